@@ -782,7 +782,12 @@ void CallGlobalFunction(CQJValue& result, CQJScope* scope, const CString& name, 
       if (n < 1) return;
       const double d = args[0].ToNumber();
       const bool nan = name == u"isNaN";
-      if (nan ? !std::isnan(d) : std::isfinite(d)) {
+      // A number answers by itself; any other value that is a number only
+      // by conversion (a boolean, an object) answers by its text, so true
+      // ("true") is not a number.
+      const BYTE kind = args[0].GetKind();
+      const bool number = kind == CQJValue::kNumber || kind == CQJValue::kInt || kind == CQJValue::kUnsigned;
+      if (nan ? !std::isnan(d) && (number || kind == CQJValue::kString) : std::isfinite(d)) {
         result = CQJValue(!nan);
         return;
       }

@@ -51,6 +51,13 @@ CRect EditGuideValues::PlaceNearCursor(const CRect& window, const CPoint& cursor
   return r;
 }
 
+bool EditGuideValues::TakeTypedPosition(const CString& text) {
+  double typed = 0;
+  if (!ParseWholeReal(text, typed) || !std::isfinite(typed)) return false;
+  position = typed;
+  return true;
+}
+
 void EditGuideValues::LoadProfile() {
   acrossAll = GetProfileInt(CString(u"GuideSettings"), CString(u"AcrossScene"), 0) != 0;
 }
@@ -91,6 +98,27 @@ void CEditGuideDlg::CreateControls() {
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAcross(); }, kIdAcross);
+  // The stage shows the guide where it is typed, as it is typed.
+  position->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    e.Skip();
+    OnTyped();
+  });
+  if (m_values.keepTitle)
+    for (int id : {kIdHorizontal, kIdVertical})
+      Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) {
+        e.Skip();
+        OnTyped();
+      }, id);
+}
+
+void CEditGuideDlg::OnTyped() {
+  auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(kIdPosition));
+  if (!field || !onTyped) return;
+  EditGuideValues typed = m_values;
+  if (!typed.TakeTypedPosition(FromWx(field->GetValue()))) return;
+  if (typed.keepTitle)
+    if (auto* vertical = dynamic_cast<wxRadioButton*>(FindWindow(kIdVertical))) typed.horizontal = !vertical->GetValue();
+  onTyped(typed.horizontal, typed.position);
 }
 
 BOOL CEditGuideDlg::OnInitDialog() {
@@ -136,11 +164,13 @@ void CEditGuideDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void InstallGuideDialog() {
-  SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across) {
+  SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across,
+                          const GuideTypedListener& typed) {
     // A new guide may belong to the scene shown or to every scene; the
     // choice starts from the last one made.
     CEditGuideDlg dlg(parent, across != nullptr, !insert, horizontal, true);
     dlg.m_values.position = pixels;
+    dlg.onTyped = typed;
     if (dlg.DoModal() != IDOK) return false;
     pixels = dlg.m_values.position;
     if (across) *across = dlg.m_values.acrossAll;

@@ -4,6 +4,8 @@
 // and rules live in EditGuideValues, which works without a window.
 #pragma once
 
+#include <functional>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "shell/framework/dialog.h"
@@ -26,6 +28,9 @@ struct EditGuideValues {
   // pixels inside the desktop's left and right and 50 inside its top and
   // bottom (left and top win for a window too large).
   CRect PlaceNearCursor(const CRect& window, const CPoint& cursor, const CRect& desktop) const;
+  // The position field's text while it is typed: true, taking it, when it
+  // is a number (what OK would accept).
+  bool TakeTypedPosition(const CString& text);
   // "GuideSettings"/"AcrossScene" of the profile.
   void LoadProfile();
   void SaveProfile() const;
@@ -48,10 +53,13 @@ class CEditGuideDlg : public CXDialog {
   void DoDataExchange(CDataExchange* pDX) override;
 
   EditGuideValues m_values;
+  // Hears the place (pixels) and direction while the user types them.
+  std::function<void(bool horizontal, double pixels)> onTyped;
 
  private:
   void Refresh();
   void OnAcross();
+  void OnTyped();
 };
 
 // Makes the stage ask for guide positions with this dialog (installed once

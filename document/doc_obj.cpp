@@ -10,6 +10,8 @@
 #include "document/movie_export.h"
 #include "files/browsers.h"
 #include "files/file_spec.h"
+#include "files/temp_files.h"
+#include "media/media_obj.h"
 #include "components/script_engine.h"
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
@@ -64,6 +66,15 @@ SImageReductions ImageReductionsOf(CDorvoObj* owner, IStyleDocument* document) {
     r.movieResolution = root->GetImageResolutionReduction();
   }
   return r;
+}
+
+// The copies of kept movie files that the decoders read go to a folder of
+// the program's scratch folder, made once ("VID" and a unique ending) and
+// made again should it be gone; the scratch folder goes at the program's end.
+CString MediaTempFolder() {
+  static CString folder;
+  if (folder.IsEmpty() || !FileExists(folder)) folder = GetAppTempFileName(CString(u"VID"));
+  return folder;
 }
 
 // A component's hooks reach the folder of the movie that holds it and the
@@ -134,6 +145,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   SetImageReductionsResolver(&ImageReductionsOf);
+  SetMediaTempFolderProvider(&MediaTempFolder);
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);

@@ -1,8 +1,10 @@
 // libFuzzer entry of the video packet readers: any bytes as a Sorenson
 // H.263 picture header, and as screen video frames and Sorenson H.263
-// pictures decoded one after the other onto the same picture.
+// pictures decoded one after the other onto the same picture; and as
+// QuickTime video and sound sample descriptions whose codec header is read.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/media_h263_decoder.h"
 #include "platform/media_screen_video.h"
@@ -27,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   h263.Decode(data, size);
   h263.Decode(data, half);
   h263.Decode(data + half, size - half);
+  const std::vector<BYTE> description(data, data + size);
+  QuickTimeVideoCodecHeader(description);
+  QuickTimeSoundCodecHeader(description);
   return 0;
 }

@@ -202,6 +202,15 @@ void CGraphicObj::SetWindingFill(bool on) {
   if (CShapeCore* core = GetOwnCore()) core->SetWindingFill(on);
 }
 
+bool CGraphicObj::GetWholeShapeWinding() const {
+  const CShapeCore* core = GetOwnCore();
+  return core && core->GetWindingFill();
+}
+
+void CGraphicObj::SetWholeShapeWinding(bool on) {
+  if (CShapeCore* core = GetOwnCore()) core->SetWindingFill(on);
+}
+
 bool CGraphicObj::GetFillOverlaps() const {
   const CShapeCore* core = GetOwnCore();
   return core && core->GetFillOverlaps();

@@ -72,6 +72,11 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void SetWindingFill(bool on);
   bool GetFillOverlaps() const;
   void SetFillOverlaps(bool on);
+  // The non-zero rule for the whole shape as the player draws it from SWF
+  // 10 on (the core's winding flag, which the shape's SWF record carries):
+  // overlaps then fill without the shape being written as glyphs.
+  bool GetWholeShapeWinding() const;
+  void SetWholeShapeWinding(bool on);
   bool IsAutoShape() const;
   bool IsPlacementLocked() const { return m_placementLocked; }
   // While locked the matrix is read and written as placed, never at the

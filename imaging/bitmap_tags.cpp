@@ -1,6 +1,7 @@
 #include "imaging/bitmap_tags.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "imaging/bitmap_encoders.h"
@@ -120,24 +121,78 @@ namespace {
 // One finished encoding of the shared cache: found again for any character
 // with the same, unchanged pixel block and the same settings.
 struct SEncodingRecord {
+  // The pixel object whose character made it (never followed).
+  const CBitsObj* object = nullptr;
   std::weak_ptr<const std::vector<DWORD>> pixels;
   size_t jpegBytes = 0;
   std::vector<LONG> key;
   std::shared_ptr<const SBitmapEncoding> encoding;
 };
 
+// Pixel objects that outlive it (held by other statics) still tell it when
+// they go: once it is destroyed, as the process ends, it is not touched.
+bool g_encodingCacheGone = false;
+// Pixel objects may go on other threads (a preview decoded aside).
+std::mutex g_encodingCacheMutex;
+
+struct SEncodingCache {
+  std::vector<SEncodingRecord> records;
+  ~SEncodingCache() { g_encodingCacheGone = true; }
+};
+
 std::vector<SEncodingRecord>& EncodingCache() {
-  static std::vector<SEncodingRecord> cache;
-  return cache;
+  static SEncodingCache cache;
+  return cache.records;
 }
 
 size_t g_encodeCount = 0;
 
 }  // namespace
 
-void FlushBitmapEncodingCache() { EncodingCache().clear(); }
+void FlushBitmapEncodingCache() {
+  std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+  if (!g_encodingCacheGone) EncodingCache().clear();
+}
 void CBitsCore::FlushStaticCache() { FlushBitmapEncodingCache(); }
 size_t CBitsCore::GetEncodeCount() { return g_encodeCount; }
+
+void CBitsCore::ForgetPixels(const CBitsObj* bits) {
+  if (!bits) return;
+  std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+  if (g_encodingCacheGone) return;
+  std::erase_if(EncodingCache(), [bits](const SEncodingRecord& r) { return r.object == bits; });
+}
+
+int CBitsCore::GetEncodedFormat(CDorvoObj* owner) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  return e ? e->kind : int(kBitmapAutomatic);
+}
+
+bool CBitsCore::GetEncodedHasAlpha(CDorvoObj* owner) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  return e && e->hasAlpha;
+}
+
+size_t CBitsCore::GetEncodedDataSize(CDorvoObj* owner) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  return e ? e->MainSize() + e->AlphaSize() : 0;
+}
+
+size_t CBitsCore::GetTagHeaderSize(CDorvoObj* owner) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  return e ? SwfBitmapHeaderSize(e->kind, e->hasAlpha) : 0;
+}
+
+size_t CBitsCore::GetExportSize(CDorvoObj* owner) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  return e ? e->TotalSize() : 0;
+}
+
+CString CBitsCore::GetEncodedInfoText(CDorvoObj* owner, bool compact) const {
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
+  if (!e || e->kind == kBitmapAutomatic) return CString();
+  return FormatEncodedSizeText(e->width, e->height, e->TotalSize(), compact);
+}
 
 std::vector<LONG> CBitsCore::GetEncodingKey(int resolution, int quality) const {
   return {m_crop[0], m_crop[1], m_crop[2], m_crop[3], m_resolution, resolution, m_effect, m_effectBlend, m_brightness,
@@ -167,11 +222,16 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode(int resolution, int qua
   if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return nullptr;
   const std::shared_ptr<const std::vector<DWORD>>& source = bits->GetSharedPixels();
   const std::vector<LONG> key = GetEncodingKey(resolution, quality);
-  std::vector<SEncodingRecord>& cache = EncodingCache();
-  // Records of pixels that are gone go with them.
-  std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
-  for (const SEncodingRecord& r : cache)
-    if (r.pixels.lock() == source && r.jpegBytes == bits->GetJpegBytes().size() && r.key == key) return r.encoding;
+  {
+    std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+    if (!g_encodingCacheGone) {
+      std::vector<SEncodingRecord>& cache = EncodingCache();
+      // Records of pixels that are gone go with them.
+      std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
+      for (const SEncodingRecord& r : cache)
+        if (r.pixels.lock() == source && r.jpegBytes == bits->GetJpegBytes().size() && r.key == key) return r.encoding;
+    }
+  }
 
   std::vector<DWORD> pixels;
   LONG width = 0, height = 0;
@@ -209,7 +269,10 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode(int resolution, int qua
                         FormatEncodedSizeText(width, height, encoding->TotalSize(), false);
     Services().SetStatusText(FormatString(6043u, bits->GetFileName(), how));
   }
-  cache.push_back({source, bits->GetJpegBytes().size(), key, encoding});
+  {
+    std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+    if (!g_encodingCacheGone) EncodingCache().push_back({bits, source, bits->GetJpegBytes().size(), key, encoding});
+  }
   return encoding;
 }
 

@@ -250,6 +250,7 @@ CBitsObj::~CBitsObj() {
     LiveBits().erase(this);
     std::erase(FoldedBits(), this);
   }
+  CBitsCore::ForgetPixels(this);
   CLoadFailObjs::Forget(this);
 }
 
@@ -300,11 +301,18 @@ bool CBitsObj::Draw(CCanvas& dc, const CRect& rect, bool keepAspect, bool smooth
 }
 
 void CBitsObj::Clear() {
+  CBitsCore::ForgetPixels(this);
   m_fileName.Empty();
   m_sourceId = 0;
   m_fromJpeg = 0;
   m_jpegBytes.clear();
   CPixels::Clear();
+}
+
+void CBitsObj::SetPixelData(const DWORD* data, LONG width, LONG height) {
+  // Encodings of the pixels being replaced can never serve again.
+  CBitsCore::ForgetPixels(this);
+  CPixels::SetPixelData(data, width, height);
 }
 
 void CBitsObj::SetDecodedImage(SDecodedImage& image, const CString& fileName, LONG fileSize) {
@@ -352,6 +360,7 @@ CSmartHandle<CBitsObj> CBitsObj::FindIdentical() {
 
 void CBitsObj::Copy(const CBitsObj& other) {
   if (&other == this) return;
+  CBitsCore::ForgetPixels(this);
   static_cast<CPixels&>(*this) = other;
   m_fileName = other.m_fileName;
   m_sourceId = (other.m_sourceId & 0x80000000u) ? other.m_sourceId : 0;
@@ -598,7 +607,7 @@ void CBitsObj::SetAlphaPlane(const std::vector<BYTE>& alpha) {
   std::vector<DWORD> words = GetPixelWords();
   if (alpha.size() != words.size() || words.empty()) return;
   for (size_t i = 0; i < words.size(); ++i) words[i] = (words[i] & 0x00FFFFFFu) | DWORD(alpha[i]) << 24;
-  CPixels::SetPixelData(words.data(), m_width, m_height);
+  SetPixelData(words.data(), m_width, m_height);
 }
 
 // ---------------------------------------------------------------- CBitsCore
@@ -956,8 +965,7 @@ CString CBitsCore::GetImportedInfoText() const {
 CString CBitsCore::GetFullInfoText() const {
   const std::shared_ptr<const SBitmapEncoding> e = GetEncoding();
   if (!e || e->kind == kBitmapAutomatic) return CString();
-  return FormatEncodedInfo(e->width, e->height, e->kind, e->hasAlpha, true) + u" " +
-         FormatEncodedSizeText(e->width, e->height, e->TotalSize(), false);
+  return FormatEncodedInfo(e->width, e->height, e->kind, e->hasAlpha, true) + u" " + GetEncodedInfoText();
 }
 
 CBitsObj* CBitsCore::GetBitsForWrite() {

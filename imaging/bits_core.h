@@ -125,6 +125,7 @@ class CBitsObj : public CObject, public CPixels {
   void SetJpegBytes(std::vector<BYTE> bytes) { m_jpegBytes = std::move(bytes); }
 
   void Clear() override;
+  void SetPixelData(const DWORD* data, LONG width, LONG height) override;
   // Takes the pixels, format text, bits and (for a JPEG that can go into a
   // SWF file unchanged) the bytes of a decoded image file.
   void SetDecodedImage(SDecodedImage& image, const CString& fileName, LONG fileSize);
@@ -358,10 +359,27 @@ class CBitsCore : public CCharacter {
   // The encoding is that of the effective quality and resolution for
   // `owner` (see GetEffectiveResolution).
   std::shared_ptr<const SBitmapEncoding> GetEncoding(CDorvoObj* owner = nullptr) const;
+  // The parts of that encoding, encoding first when needed: its kind (255
+  // when nothing can be encoded), whether it carries alpha, the bytes of
+  // its data (the JPEG stream or zlib body and the alpha plane), the SWF
+  // overhead of its tag (header included) and the two together, the bytes
+  // the image adds to an exported file.
+  int GetEncodedFormat(CDorvoObj* owner = nullptr) const;
+  bool GetEncodedHasAlpha(CDorvoObj* owner = nullptr) const;
+  size_t GetEncodedDataSize(CDorvoObj* owner = nullptr) const;
+  size_t GetTagHeaderSize(CDorvoObj* owner = nullptr) const;
+  size_t GetExportSize(CDorvoObj* owner = nullptr) const;
+  // "Size: 1234 bytes  5.2%" of the exported image (compact: "Size: 1.2
+  // KB"); empty when nothing is exported.
+  CString GetEncodedInfoText(CDorvoObj* owner = nullptr, bool compact = false) const;
   // How many encodings were made (not found in a cache) in this process.
   static size_t GetEncodeCount();
   // Empties the shared cache of encodings.
   static void FlushStaticCache();
+  // Drops the shared cache's encodings of one pixel object: its pixels
+  // changed or it goes. Both do nothing once the cache itself is gone (the
+  // process is ending).
+  static void ForgetPixels(const CBitsObj* bits);
   bool GetInvert() const { return m_invert != 0; }
   void SetInvert(bool on) { SetSetting(m_invert, BYTE(on ? 1 : 0)); }
   // Colours kept (1..256; 0 all) and bits per channel (1..7; 8 all).

@@ -1,14 +1,19 @@
 #include "media/media_obj.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "media/media_open.h"
+#include "platform/random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -497,6 +502,9 @@ bool CMediaObj::GetStoredVideo(int i, SStoredVideoFormat& format) const {
       format.width = Be16(&b[32]);
       format.height = Be16(&b[34]);
       format.bitCount = Be16(&b[82]);
+      // Without its header a decoder of H.264 or MPEG-4 pictures kept
+      // apart from it decodes nothing.
+      format.extradata = QuickTimeVideoCodecHeader(b);
       return format.width > 0 && format.height > 0;
     }
     default:
@@ -896,9 +904,39 @@ const std::vector<short>& CMediaObj::GetDecodedPcm() const {
     SDecodedAudio audio;
     const std::vector<BYTE>& mp3 = Mp3Bytes();
     if (DecodeMp3Bytes(mp3.data(), mp3.size(), audio) && audio.channels == channels) m_pcm = std::move(audio.samples);
+  } else if (format == 0xE0 && (m_sound.front()->GetKind() >> 4) == kCodecStoredQuickTime) {
+    DecodeStoredQuickTimeSound(m_pcm);
   }
   m_pcm.resize(m_pcm.size() - m_pcm.size() % size_t(std::max(1, channels)));
   return m_pcm;
+}
+
+void CMediaObj::DecodeStoredQuickTimeSound(std::vector<short>& pcm) const {
+  // Compressed sound (AAC, ALAC, IMA and the like) in the format of the
+  // first sample's description, its codec header beside it.
+  const MediaRecordArray<CSampleDescriptionObj>& d = m_descriptions[2];
+  const SStoredSound stored = GetStoredSound(0);
+  if (!stored.known || d.empty() || !d[0] || d[0]->bytes.size() < 36) return;
+  SStoredAudioFormat format;
+  format.fourcc = Le32(&d[0]->bytes[4]);
+  format.channels = stored.channels;
+  format.rate = stored.rate;
+  format.bits = stored.bits;
+  format.extradata = QuickTimeSoundCodecHeader(d[0]->bytes);
+  std::vector<std::pair<const BYTE*, size_t>> samples;
+  for (size_t i = 0; i < m_sound.size(); ++i) {
+    if ((m_sound[i]->GetKind() >> 4) != kCodecStoredQuickTime) continue;
+    const BYTE* p = nullptr;
+    size_t size = 0;
+    GetPayload(*m_sound[i], false, p, size);
+    if (p) samples.emplace_back(p, size);
+  }
+  SDecodedAudio audio;
+  std::string error;
+  // The sound is read at the rate and channel count the description gives.
+  if (DecodeStoredAudio(format, samples, audio, error) && audio.channels == GetChannels() &&
+      audio.rate == GetSampleRate())
+    pcm = std::move(audio.samples);
 }
 
 int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const {
@@ -1318,29 +1356,80 @@ std::string RawExtension(const std::vector<BYTE>& raw, const CString& path) {
 
 }  // namespace
 
-bool CMediaObj::DecodeRawSource() {
-  if (m_raw.empty()) return false;
-  // The decoders read files: the bytes go to a temporary copy beside the
-  // program's other temporary files, removed again at once.
-  static std::atomic<int> counter{0};
+namespace {
+
+MediaTempFolderProvider g_tempFolderProvider = nullptr;
+
+// Without the program's folder: one of this process, private to the user.
+std::string FallbackTempFolder() {
   std::error_code error;
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(error) / ("kovrin-" + std::to_string(::getpid()));
-  if (error || (!std::filesystem::create_directories(folder, error) && error)) return false;
-  const std::filesystem::path file =
-      folder / ("video" + std::to_string(++counter) + "." + RawExtension(m_raw, m_path));
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(m_raw.data()), std::streamsize(m_raw.size()));
-    if (!out) {
-      std::filesystem::remove(file, error);
-      return false;
+      std::filesystem::temp_directory_path(error) / ("kovrin-media-" + std::to_string(::getpid()));
+  if (error) return std::string();
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return std::string();
+  return folder.string() + "/";
+}
+
+}  // namespace
+
+void SetMediaTempFolderProvider(MediaTempFolderProvider provider) { g_tempFolderProvider = provider; }
+
+CString CMediaObj::WriteTempFile() const {
+  if (m_raw.empty()) return CString();
+  std::string folder = g_tempFolderProvider ? g_tempFolderProvider().ToUtf8() : std::string();
+  if (folder.empty()) folder = FallbackTempFolder();
+  if (folder.empty()) return CString();
+  const std::string extension = RawExtension(m_raw, m_path);
+  // A new file of its own: a name that is taken (or a link planted under
+  // it) is never written through; another number is tried.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::vector<char> name(folder.size() + 64);
+    std::snprintf(name.data(), name.size(), "%svideo%d.%s", folder.c_str(), AppRand(), extension.substr(0, 16).c_str());
+    const std::string path = name.data();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return CString();
     }
+    size_t done = 0;
+    while (done < m_raw.size()) {
+      const ssize_t n = ::write(fd, m_raw.data() + done, m_raw.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done != m_raw.size() || !closed) {
+      ::unlink(path.c_str());
+      return CString();
+    }
+    return CString::FromUtf8(path);
   }
+  return CString();
+}
+
+bool CMediaObj::DecodeRawSource() {
+  if (m_raw.empty()) return false;
+  // The decoders read files: the bytes go to a temporary copy, removed
+  // again at once.
+  const CString copy = WriteTempFile();
+  if (copy.IsEmpty()) return false;
+  const std::string file = copy.ToUtf8();
   CMediaObj decoded;
-  const UINT result = OpenMediaFile(decoded, file.string(), true);
-  std::filesystem::remove(file, error);
-  std::filesystem::remove(folder, error);  // only when no other copy is in it
+  const UINT result = OpenMediaFile(decoded, file, true);
+  ::unlink(file.c_str());
+  // The process's own folder goes once no other copy is in it.
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  if (parent.filename().string().rfind("kovrin-media-", 0) == 0) ::rmdir(parent.c_str());
+  // A sound the movie did not use stays unused.
+  if (!m_rawHasSound) {
+    decoded.m_sound.clear();
+    decoded.m_audioDuration = 0;
+    decoded.m_largestSound = 0;
+    decoded.m_soundRate = decoded.m_mp3BitRate = decoded.m_mp3FrameSize = 0;
+  }
   if (result != 0 || (decoded.m_video.empty() && decoded.m_sound.empty())) return false;
   const CString path = m_path;
   MediaRecordArray<CSampleDescriptionObj> descriptions[3];

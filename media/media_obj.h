@@ -20,6 +20,12 @@
 class CFLVTag;
 struct SStoredVideoFormat;
 
+// The folder the media's temporary files go to, ending in '/': the
+// program gives a folder of its own scratch folder. Without one, a folder
+// private to this process in the system's temporary folder is used.
+using MediaTempFolderProvider = CString (*)();
+void SetMediaTempFolderProvider(MediaTempFolderProvider provider);
+
 class CMediaObj : public CObject {
   DECLARE_SERIAL(CMediaObj)
  public:
@@ -158,9 +164,20 @@ class CMediaObj : public CObject {
   // ---- copies, comparison, sharing ----
   void Copy(const CMediaObj& other);
   // A media object that holds only a movie file's bytes (kept whole by an
-  // older movie) gets its pictures and sound decoded from them; the bytes
-  // then go. False when they do not decode.
+  // older movie) gets its pictures and sound decoded from them (its sound
+  // only while the movie used it); the bytes then go. False when they do
+  // not decode.
   bool DecodeRawSource();
+  // The movie file such an object keeps (empty otherwise).
+  const std::vector<BYTE>& GetRawBytes() const { return m_raw; }
+  // Its sound is not used (the movie refused the sound's format): the
+  // media has no sound, and decoding the file keeps none.
+  void DisableRawAudio() { m_rawHasSound = false; }
+  // The kept file written to a new file of the media's temporary folder
+  // (see SetMediaTempFolderProvider), named "video", a random number and
+  // the file's own extension; its path, the file the caller's to delete.
+  // Empty when nothing could be written.
+  CString WriteTempFile() const;
   const MediaRecordArray<CMediaTypeObj>& GetVideoMediaTypes() const { return m_videoTypes; }
   const MediaRecordArray<CMediaTypeObj>& GetSoundMediaTypes() const { return m_soundTypes; }
   const MediaRecordArray<CSampleDescriptionObj>& GetSampleDescriptions(int which) const {
@@ -196,6 +213,7 @@ class CMediaObj : public CObject {
   // The DirectShow media type a stored sample's header names, or null.
   const CMediaTypeObj* GetSampleMediaType(const CFLVTag& t, bool video) const;
   bool DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;
+  void DecodeStoredQuickTimeSound(std::vector<short>& pcm) const;
   void BuildWaveform() const;
   bool BuildsWaveformAside() const;
   // `first` is told when the job is done; it is registered before the

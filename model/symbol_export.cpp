@@ -178,8 +178,12 @@ bool CSymbolObj::GetTargetDefault(CSwf*, bool requireName) {
 
 bool CSymbolObj::IsExportTarget(CSwf* writer) { return IsPlainExport(writer) && IsTarget(0); }
 
+bool CSymbolObj::IsExportedThroughProxy(CSwf* writer) const {
+  return IsPlainExport(writer) && IsMediaInstanceWithEffects();
+}
+
 void CSymbolObj::AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree) {
-  if (IsPlainExport(writer) && IsVideoInstanceWithEffects()) {
+  if (IsExportedThroughProxy(writer)) {
     if (m_exportProxy) m_exportProxy->AllocateDepths(writer, counter, outFirst, outOwn, subtree);
     return;
   }
@@ -189,7 +193,7 @@ void CSymbolObj::AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& 
 void CSymbolObj::AllocateChildDepths(CSwf* writer, CSimpleSymbolObj* child, int& counter, CDorvoObj* subtree) {
   // The proxy stands where the clip stands: it is what the frames place.
   if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, child);
-      symbol && IsPlainExport(writer) && symbol->IsVideoInstanceWithEffects()) {
+      symbol && symbol->IsExportedThroughProxy(writer)) {
     if (CSymbolObj* proxy = symbol->GetExportProxy()) CSimpleSymbolObj::AllocateChildDepths(writer, proxy, counter, subtree);
     return;
   }
@@ -197,7 +201,7 @@ void CSymbolObj::AllocateChildDepths(CSwf* writer, CSimpleSymbolObj* child, int&
 }
 
 void CSymbolObj::AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree) {
-  if (IsPlainExport(writer) && IsVideoInstanceWithEffects()) {
+  if (IsExportedThroughProxy(writer)) {
     if (m_exportProxy) m_exportProxy->AllocateChildrenDepths(writer, counter, subtree);
     return;
   }
@@ -820,10 +824,12 @@ bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) 
 }
 
 bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {
-  // A clip that shows a library video with effects is written by its proxy.
+  // A clip that shows a library sound or video with effects is written by
+  // its proxy, the copy of the library media that carries the clip's
+  // effects (the library media's own definition knows nothing of them).
   // Without one (its copy could not be made) nothing of it is written, and
   // the rest of the movie still is.
-  if (IsPlainExport(writer) && IsVideoInstanceWithEffects())
+  if (IsExportedThroughProxy(writer))
     return m_exportProxy ? m_exportProxy->ExportAtFrame(writer, frame) : !writer->IsAborted();
   // The place info carries the matrix and colour from frame to frame; the
   // blend mode and filters that effects which ended before this frame left

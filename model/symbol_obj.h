@@ -357,6 +357,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // proxy). The second asks the same of a library video.
   bool IsMediaInstanceWithEffects() const;
   bool IsVideoInstanceWithEffects() const;
+  // In a file export such a clip places, defines and counts depths through
+  // its proxy alone.
+  bool IsExportedThroughProxy(CSwf* writer) const;
   virtual bool StreamsMedia() const { return false; }
   virtual bool HasStreamAudio() const { return false; }
   virtual bool HasColourEffectOnMedia();

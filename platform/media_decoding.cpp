@@ -36,6 +36,7 @@ namespace {
   X(av_channel_layout_default) \
   X(av_codec_get_id) \
   X(av_mallocz) \
+  X(avformat_get_mov_audio_tags) \
   X(avformat_get_mov_video_tags) \
   X(avformat_get_riff_video_tags) \
   X(av_channel_layout_uninit) \
@@ -1102,5 +1103,83 @@ bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::
     error = "The video's pictures do not decode.";
     return false;
   }
+  return true;
+}
+
+bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
+                       SDecodedAudio& out, std::string& error, double maxSeconds) {
+  out = SDecodedAudio();
+  if (samples.empty()) {
+    error = "The sound holds no samples.";
+    return false;
+  }
+  if (format.channels < 1 || format.channels > 8 || format.rate <= 0 || format.rate > 384000) {
+    error = "The sound's format is out of range.";
+    return false;
+  }
+  if (!MediaLibrariesLoaded(&error)) return false;
+  const AVCodecTag* const tables[] = {Av().avformat_get_mov_audio_tags(), nullptr};
+  const AVCodecID id = Av().av_codec_get_id(tables, unsigned(format.fourcc));
+  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : Av().avcodec_find_decoder(id);
+  if (!decoder) {
+    error = "The sound's codec is not known here.";
+    return false;
+  }
+  CodecPtr codec(Av().avcodec_alloc_context3(decoder));
+  if (!codec) {
+    error = "The sound cannot be decoded.";
+    return false;
+  }
+  codec->sample_rate = format.rate;
+  Av().av_channel_layout_default(&codec->ch_layout, format.channels);
+  codec->bits_per_coded_sample = format.bits;
+  codec->codec_tag = unsigned(format.fourcc);
+  codec->thread_count = 1;
+  if (!format.extradata.empty() && format.extradata.size() < (1u << 20)) {
+    auto* extra = static_cast<uint8_t*>(Av().av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (extra) {
+      std::memcpy(extra, format.extradata.data(), format.extradata.size());
+      codec->extradata = extra;
+      codec->extradata_size = int(format.extradata.size());
+    }
+  }
+  if (Av().avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+    error = "The sound cannot be decoded.";
+    return false;
+  }
+  AudioSink sink;
+  bool started = false, failed = false;
+  size_t limit = 0;
+  // The decoder knows the stream's layout only once it decoded a frame.
+  auto take = [&](AVFrame* f) {
+    if (!started) {
+      started = true;
+      if (!sink.Start(codec.get(), out)) return failed = true, false;
+      limit = size_t(std::max(1.0, maxSeconds * out.rate));
+    }
+    if (sink.Add(f, out, limit)) return true;
+    return failed = true, false;
+  };
+  PacketPtr packet(Av().av_packet_alloc());
+  FramePtr frame(Av().av_frame_alloc());
+  for (const auto& [data, size] : samples) {
+    if (!data || size == 0 || size > (1u << 28)) continue;
+    if (!packet || Av().av_new_packet(packet.get(), int(size)) < 0) break;
+    std::memcpy(packet->data, data, size);
+    const int sent = Av().avcodec_send_packet(codec.get(), packet.get());
+    Av().av_packet_unref(packet.get());
+    if (sent < 0 && sent != AVERROR(EAGAIN)) continue;
+    if (Drain(codec.get(), frame.get(), take) < 0 || failed) break;
+  }
+  if (!failed) {
+    Av().avcodec_send_packet(codec.get(), nullptr);
+    Drain(codec.get(), frame.get(), take);
+  }
+  if (failed || out.samples.empty()) {
+    out = SDecodedAudio();
+    error = "The sound's samples do not decode.";
+    return false;
+  }
+  out.codec = Av().avcodec_get_name(id);
   return true;
 }

@@ -102,6 +102,21 @@ bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::
                        std::vector<BYTE>& bgra, int& width, int& height, std::string& error,
                        long long maxPixels = 4096LL * 4096LL);
 
+// A sound stream that a movie kept sample by sample from a QuickTime file:
+// its sample description's data format (the file's four bytes read
+// little-endian), channels, rate and sample size, and the codec's own
+// header bytes.
+struct SStoredAudioFormat {
+  DWORD fourcc = 0;
+  int channels = 0, rate = 0, bits = 0;
+  std::vector<BYTE> extradata;
+};
+// Decodes the samples in order into 16-bit samples of at most two
+// channels. False with a reason when the codec is unknown here, the sound
+// is longer than `maxSeconds` or nothing decodes.
+bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
+                       SDecodedAudio& out, std::string& error, double maxSeconds = 3600);
+
 // A video file written picture by picture (MPEG-4 in AVI, or what the
 // extension names): pictures of 32-bit pixels (blue, green, red, alpha,
 // rows top down). The file appears at its path only when Close succeeds; a

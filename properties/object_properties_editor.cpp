@@ -32,12 +32,14 @@ namespace {
 constexpr UINT kEffectPanelCommand = 34084;
 constexpr UINT kScriptPanelCommand = 34074;
 
-void ShowPanelFor(const CDorvoObj& object) {
+// The effect settings for an effect, the script panel for an event, else
+// the Object panel, which takes the focus.
+void ShowPanelFor(const CDorvoObj* object) {
   auto* frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   if (!frame) return;
-  if (object.IsEffectObj()) {
+  if (object && object->IsEffectObj()) {
     frame->ExecuteCommand(kEffectPanelCommand);
-  } else if (object.IsEventObj()) {
+  } else if (object && object->IsEventObj()) {
     frame->ExecuteCommand(kScriptPanelCommand);
   } else {
     for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -149,6 +151,14 @@ bool EditObjectProperties(CDorvoObj* object, CDocObj* fallback) {
     }
     parent->SelectChild(object);
   }
-  ShowPanelFor(*object);
+  ShowPanelFor(object);
   return false;
+}
+
+void ShowPanelForSelection(CDocObj* root) {
+  if (!root) return;
+  // Down to the innermost selection: a selected effect or event sits in
+  // its symbol's effect or event list.
+  CDorvoObj* container = CDorvoObj::GetSelectionContainer(root, false, true);
+  ShowPanelFor(container ? container->GetFirstSelectedChild() : nullptr);
 }

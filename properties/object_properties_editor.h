@@ -48,3 +48,8 @@ bool EditContentList(const std::vector<CDorvoObj*>& items, CDocObj* doc, wxWindo
 // edited already; false when there is nothing to edit it in, or after the
 // panel came up (nothing more for the caller to do).
 bool EditObjectProperties(CDorvoObj* object, CDocObj* fallback);
+
+// Brings up the panel that edits what the movie `root` has selected: the
+// effect settings when an effect is selected, the script panel when an
+// event is, else the Object panel, which takes the focus.
+void ShowPanelForSelection(CDocObj* root);

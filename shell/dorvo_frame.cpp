@@ -75,6 +75,8 @@
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
 #include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 #include <wx/display.h>
 #include <wx/textctrl.h>
@@ -242,6 +244,31 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(kObjectPropertiesCommand, &CDorvoFrame::OnUpdateObjectProperties)
 END_COMMAND_MAP()
 
+namespace {
+
+// Ctrl+Tab in a floating panel's own window goes to the main frame, which
+// hears only the keys typed in its own windows. A dialog keeps its keys.
+class FloatingPanelMovieKeys : public wxEventFilter {
+ public:
+  explicit FloatingPanelMovieKeys(CDorvoFrame& frame) : m_frame(frame) {}
+  int FilterEvent(wxEvent& e) override {
+    if (e.GetEventType() != wxEVT_CHAR_HOOK) return Event_Skip;
+    auto& key = static_cast<wxKeyEvent&>(e);
+    if (key.GetKeyCode() != WXK_TAB || !key.ControlDown() || key.AltDown()) return Event_Skip;
+    auto* w = wxDynamicCast(e.GetEventObject(), wxWindow);
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    if (!top || top == &m_frame || wxDynamicCast(top, wxDialog) || !top->GetParent() ||
+        wxGetTopLevelParent(top->GetParent()) != &m_frame)
+      return Event_Skip;
+    return m_frame.SwitchMovie(!key.ShiftDown()) ? Event_Processed : Event_Skip;
+  }
+
+ private:
+  CDorvoFrame& m_frame;
+};
+
+}  // namespace
+
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
   m_pMessages->SetHandler(frame_msg::kQueueUpdateStatusBar, [this](long) {
     RefreshStatusBar();
@@ -254,6 +281,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  if (m_pMovieKeyFilter) wxEvtHandler::RemoveFilter(m_pMovieKeyFilter.get());
   if (m_pSwitchTimer) m_pSwitchTimer->Stop();
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) ForgetMovies();
@@ -298,6 +326,14 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pStage = new CStageWindow(host);
     // Components dragged from the browser are placed where they drop.
     InstallComponentDropTarget(m_pStage);
+    // The outline takes components too, at the row they are dropped on.
+    COutlinePage::SetTreeDropInstaller([](COutlinePage& page, wxWindow& tree) {
+      InstallComponentDropTarget(&tree, {[&page](const wxPoint& p) { return page.ComponentOver(p); },
+                                         [&page] { page.ComponentLeft(); },
+                                         [&page](const CString& path, const wxPoint& p) {
+                                           return page.DropComponentFile(path, p) != nullptr;
+                                         }});
+    });
     // The pointer's place on the stage, in movie pixels.
     m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
       e.Skip();
@@ -403,6 +439,10 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // Tool letters work wherever the keyboard is but in a field that takes
   // text; the stage takes its own (a text typed there keeps its letters).
   // Ctrl+Tab goes through the movies by their last use.
+  if (!m_pMovieKeyFilter) {
+    m_pMovieKeyFilter = std::make_unique<FloatingPanelMovieKeys>(*this);
+    wxEvtHandler::AddFilter(m_pMovieKeyFilter.get());
+  }
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     const int code = e.GetKeyCode();
     // The older clipboard keys: Shift+Delete cuts, Ctrl+Insert copies and
@@ -1576,9 +1616,10 @@ void CDorvoFrame::UpdateMinimumSize() {
 
 bool CDorvoFrame::SwitchMovie(bool forward) {
   CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  // A dialog keeps its own Ctrl+Tab.
+  // A dialog keeps its own Ctrl+Tab; the frame's windows and its floating
+  // panels do not.
   for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-    if (w->IsTopLevel() && w != this) return false;
+    if (wxDynamicCast(w, wxDialog)) return false;
   std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, false);
   if (!active || docs.size() < 2) return false;
   // The order is taken when the switching starts: Tab after Tab with Ctrl
@@ -1589,7 +1630,12 @@ bool CDorvoFrame::SwitchMovie(bool forward) {
   const size_t n = m_switchOrder.size();
   size_t at = size_t(it - m_switchOrder.begin());
   at = forward ? (at + 1) % n : (at + n - 1) % n;
+  // The keyboard goes back where it was once Ctrl is released: showing
+  // another movie rebuilds what the panels show.
+  if (!m_bDocSwitching) m_switchFocus = wxWindow::FindFocus();
   m_pMovies->ActivateDocument(m_switchOrder[at], false);
+  if (wxWindow* focus = m_switchFocus.get(); focus && focus->IsShownOnScreen() && wxWindow::FindFocus() != focus)
+    focus->SetFocus();
   if (!m_bDocSwitching) {
     m_bDocSwitching = true;
     // Releasing Ctrl makes the movie reached the most recent one.
@@ -1611,6 +1657,9 @@ void CDorvoFrame::EndMovieSwitching() {
   m_bDocSwitching = false;
   m_switchOrder.clear();
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) doc->TouchActivationTime();
+  wxWindow* focus = m_switchFocus.get();
+  m_switchFocus = nullptr;
+  if (focus && focus->IsShownOnScreen() && wxWindow::FindFocus() != focus) focus->SetFocus();
 }
 
 void CDorvoFrame::RememberCurrentTool() {

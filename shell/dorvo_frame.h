@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/weakref.h>
+
 #include "shell/frame_messages.h"
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
@@ -284,6 +286,12 @@ class CDorvoFrame : public CXMainFrame {
   bool m_bDocSwitching = false;
   std::vector<class CDorvoDoc*> m_switchOrder;
   std::unique_ptr<class wxTimer> m_pSwitchTimer;
+  // The window that had the keyboard when the switching began: it has it
+  // again when Ctrl is released.
+  wxWeakRef<wxWindow> m_switchFocus;
+  // Ctrl+Tab typed in a floating panel (a window of its own) reaches the
+  // frame through the application's events.
+  std::unique_ptr<class wxEventFilter> m_pMovieKeyFilter;
   // The Insert menu's effect popup.
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;

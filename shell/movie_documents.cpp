@@ -18,6 +18,8 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc_template.h"
 #include "document/upload_publish.h"
+#include "files/file_dialog.h"
+#include "files/temp_files.h"
 #include "files/template_info.h"
 #include "platform/resources.h"
 #include "model/dorvo_obj.h"
@@ -131,6 +133,15 @@ bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   const bool changed = doc != m_pActive;
   m_pActive = doc;
   if (stamp) doc->TouchActivationTime();
+  // The next Open starts in the folder of the movie in front, and scripts
+  // find that folder as the folder of movie files.
+  if (const CString path = doc->GetPathName(); !path.IsEmpty()) {
+    const CString folder = path.Left(path.ReverseFind(u'/') + 1);
+    if (!folder.IsEmpty()) {
+      SetWorkingFolder(0, folder);
+      CFileDialogEx::SetMovieDialogFolder(folder);
+    }
+  }
   {
     // The stage and the panels change over without flicker; the panels fill
     // again once the frame draws.

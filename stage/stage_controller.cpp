@@ -97,7 +97,10 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
   m_sliceShape = nullptr;
-  if (doc != m_doc) m_points.Clear();
+  if (doc != m_doc) {
+    m_points.Clear();
+    if (m_doc) KeepView();
+  }
   m_doc = doc;
   m_opened = nullptr;
   m_viewClip = nullptr;
@@ -118,6 +121,42 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   SyncViewMatrix();
   m_picture.InvalidateAllContent();
   InvalidateAllWindow();
+}
+
+void CStageController::KeepView() {
+  CStageView kept = m_view;
+  // A movie clip shown on its own keeps its view in itself; what the movie
+  // keeps is its scenes' view.
+  if (m_viewClip) {
+    kept.SetWorkAreaCentred(false);
+    if (!kept.SetViewMatrix(m_sceneView)) kept.CenterStage();
+  }
+  // A view the user never zoomed or scrolled is placed afresh next time,
+  // as the initial zoom says then.
+  if (kept.IsAsOpened()) m_keptViews.erase(m_doc);
+  else m_keptViews[m_doc] = kept;
+}
+
+bool CStageController::RestoreKeptView() {
+  const auto it = m_doc ? m_keptViews.find(m_doc) : m_keptViews.end();
+  if (it == m_keptViews.end()) return false;
+  const double w = m_view.GetStageWidth(), h = m_view.GetStageHeight();
+  const int windowW = m_view.GetWindowWidth(), windowH = m_view.GetWindowHeight();
+  m_view = it->second;
+  m_keptViews.erase(it);
+  // What is kept is the scenes' view: a clip shown on its own takes up its
+  // own view from there again.
+  m_viewClip = nullptr;
+  m_view.SetWorkAreaCentred(false);
+  // The movie's stage may have been resized through a script meanwhile; the
+  // window may have changed with the panels around it, which the view
+  // follows as it would have while shown.
+  m_view.SetStageSize(w, h);
+  SetWindowSize(windowW, windowH);
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+  return true;
 }
 
 CDocObj* CStageController::GetDocObj() const { return m_doc ? m_doc->GetDocObj() : nullptr; }
@@ -171,8 +210,12 @@ void CStageController::SetWindowSize(int w, int h) {
   const CDoubleRect visible = m_view.GetVisibleDocRect();
   m_view.SetWindowSize(w, h);
   if (keepArea) {
+    // Still the movie's initial view, adjusted to its room: the user did
+    // not zoom it.
+    const bool opened = m_view.IsAsOpened();
     m_view.SetZoom(m_view.GetZoom() * std::min(double(w) / oldW, double(h) / oldH));
     m_view.CenterOn(CDoublePoint((visible.left + visible.right) / 40.0, (visible.top + visible.bottom) / 40.0));
+    if (opened) m_view.MarkAsOpened();
   }
   SyncViewMatrix();
   m_picture.InvalidateView();

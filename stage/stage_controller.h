@@ -55,8 +55,17 @@ class CStageController {
   CStageController& operator=(const CStageController&) = delete;
 
   // ---- the document ----
-  // The movie the stage shows (null: none). The view is set up for it.
+  // The movie the stage shows (null: none). The view is set up for it;
+  // the movie shown before keeps its zoom and scroll for when it is shown
+  // again (unless its view is still as its initial zoom placed it).
   void SetDocument(CDorvoDoc* doc);
+  // Takes up the view the movie shown now kept when another was shown, at
+  // the window's present size; false when it kept none (the movie is
+  // shown for the first time, or its view was never zoomed or scrolled).
+  bool RestoreKeptView();
+  // A closed movie's kept view goes (a movie opened later may be given the
+  // same document object).
+  void ForgetKeptView(const CDorvoDoc* doc) { m_keptViews.erase(doc); }
   CDorvoDoc* GetDocument() const { return m_doc; }
   CDocObj* GetDocObj() const;
   // The timeline the stage edits: the movie's open timeline, else its
@@ -168,6 +177,13 @@ class CStageController {
   // ruler and a new one goes across the other. False when no guide is there
   // or nothing changed.
   bool EditGuideAt(const CDoublePoint& window, const CString& label = CString(u"Editing Guideline"));
+  // While the guide's place is asked, the stage shows the guide where the
+  // question stands (first where it was offered, then where the user types
+  // it): not a guide of the movie, only drawn. It goes when the question
+  // is answered, whatever the answer.
+  void ShowProvisionalGuide(bool horizontal, double positionTwips);
+  void HideProvisionalGuide();
+  const SStageGuide* GetProvisionalGuide() const { return m_hasProvisionalGuide ? &m_provisionalGuide : nullptr; }
   // `insert`: the guide is a new one (the question's title says so); for
   // an edit the answer may also change `horizontal`.
   std::function<bool(bool& horizontal, bool insert, double& pixels)> askGuidePosition;
@@ -416,6 +432,8 @@ class CStageController {
   CDoublePoint DocToWindow(const CDoublePoint& d) const { return m_view.DocToWindow(d); }
 
  private:
+  // The movie shown now is left: its scenes' view is kept.
+  void KeepView();
   CDoubleRect SelectionWindowBounds() const;
   bool TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label, bool record,
                          bool resize, bool duplicate = false);
@@ -447,6 +465,10 @@ class CStageController {
   // the scenes' view while a clip is shown.
   CSpriteObj* m_viewClip = nullptr;
   CMatrix3 m_sceneView;
+  SStageGuide m_provisionalGuide;
+  bool m_hasProvisionalGuide = false;
+  // The scenes' view of each movie not shown now.
+  std::map<const CDorvoDoc*, CStageView> m_keptViews;
   CStagePicture m_picture;
   CStageGuides m_guides;
   mutable CShapePointSelection m_points;

@@ -71,6 +71,41 @@ bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
   });
 }
 
+void CStageController::ShowProvisionalGuide(bool horizontal, double positionTwips) {
+  if (!std::isfinite(positionTwips)) return;
+  if (m_hasProvisionalGuide && m_provisionalGuide.horizontal == horizontal &&
+      m_provisionalGuide.position == positionTwips)
+    return;
+  m_provisionalGuide = SStageGuide{horizontal, positionTwips, false};
+  m_hasProvisionalGuide = true;
+  InvalidateAllWindow();
+}
+
+void CStageController::HideProvisionalGuide() {
+  if (!m_hasProvisionalGuide) return;
+  m_hasProvisionalGuide = false;
+  InvalidateAllWindow();
+}
+
+namespace {
+
+// The provisional guide shows while a guide's place is asked, and goes
+// however the asking ends.
+class ProvisionalGuideShown {
+ public:
+  ProvisionalGuideShown(CStageController& stage, bool horizontal, double pixels) : m_stage(stage) {
+    m_stage.ShowProvisionalGuide(horizontal, std::round(pixels * 20.0));
+  }
+  ~ProvisionalGuideShown() { m_stage.HideProvisionalGuide(); }
+  ProvisionalGuideShown(const ProvisionalGuideShown&) = delete;
+  ProvisionalGuideShown& operator=(const ProvisionalGuideShown&) = delete;
+
+ private:
+  CStageController& m_stage;
+};
+
+}  // namespace
+
 bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window) {
   if (!askGuidePosition && !askNewGuide) return AddGuideAt(horizontal, window);
   CDocObj* root = GetDocObj();
@@ -82,11 +117,14 @@ bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window
   const bool offerAcross = !root->IsEditingSymbol() && root->GetCurrentTimelineOpen() &&
                            root->GetCurrentTimelineOpen()->IsSceneObj();
   bool across = true;
-  if (askNewGuide) {
-    if (!askNewGuide(horizontal, pixels, offerAcross, across) || !std::isfinite(pixels)) return false;
-  } else {
-    bool asked = horizontal;
-    if (!askGuidePosition(asked, true, pixels) || !std::isfinite(pixels)) return false;
+  {
+    const ProvisionalGuideShown shown(*this, horizontal, pixels);
+    if (askNewGuide) {
+      if (!askNewGuide(horizontal, pixels, offerAcross, across) || !std::isfinite(pixels)) return false;
+    } else {
+      bool asked = horizontal;
+      if (!askGuidePosition(asked, true, pixels) || !std::isfinite(pixels)) return false;
+    }
   }
   if (!offerAcross) across = true;
   const double position = std::round(pixels * 20.0);
@@ -446,7 +484,10 @@ bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& la
     CGuideLine* guide = scene->GetGuideline(own);
     double pixels = guide->GetPosition() / 20.0;
     bool horizontal = guide->IsHorizontal();
-    if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
+    {
+      const ProvisionalGuideShown shown(*this, horizontal, pixels);
+      if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
+    }
     const double position = std::round(pixels * 20.0);
     if (position == guide->GetPosition() && horizontal == guide->IsHorizontal()) return false;
     return Edit(label, [&](CSymbolObj&) {
@@ -463,7 +504,10 @@ bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& la
   const SMovieGuide guide = root->GetGuides()[size_t(index)];
   double pixels = guide.position / 20.0;
   bool horizontal = guide.horizontal;
-  if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
+  {
+    const ProvisionalGuideShown shown(*this, horizontal, pixels);
+    if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
+  }
   const double position = std::round(pixels * 20.0);
   if (position == guide.position && horizontal == guide.horizontal) return false;
   return EditMovie(label, [&](CDocObj& movie) {

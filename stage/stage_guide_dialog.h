@@ -11,9 +11,13 @@ class wxWindow;
 
 // A new guide given `across` is offered the choice between the current
 // scene and every scene ("Across all scenes"); the choice comes back there.
-using GuideDialogRunner =
-    std::function<bool(wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across)>;
+// While the dialog is open, `typed` (when set) hears every place and
+// direction the user types that is a number, so that the stage can show
+// the guide there.
+using GuideTypedListener = std::function<void(bool horizontal, double pixels)>;
+using GuideDialogRunner = std::function<bool(wxWindow* parent, bool& horizontal, bool insert, double& pixels,
+                                             bool* across, const GuideTypedListener& typed)>;
 void SetGuideDialogRunner(GuideDialogRunner runner);
 // False without a runner (nothing is asked).
 bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels, bool* chosenHorizontal = nullptr,
-                        bool* across = nullptr);
+                        bool* across = nullptr, const GuideTypedListener& typed = nullptr);

@@ -19,13 +19,17 @@ CDoubleRect CStageView::GetWorkArea() const {
 void CStageView::SetWindowSize(int width, int height) {
   m_windowW = std::max(1, width);
   m_windowH = std::max(1, height);
-  if (m_centred) CenterStage();
+  if (m_centred) {
+    const bool opened = m_asOpened;
+    CenterStage();
+    m_asOpened = opened;
+  }
 }
 
 void CStageView::SetZoom(double zoom, const CDoublePoint& anchor) {
   if (!std::isfinite(zoom)) return;
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-  m_centred = false;
+  m_centred = m_asOpened = false;
   const CDoublePoint doc = m_scroll + anchor / m_zoom;
   m_zoom = zoom;
   m_scroll = doc - anchor / m_zoom;
@@ -52,7 +56,7 @@ void CStageView::FitRect(const CDoubleRect& r) {
   else if (std::fabs(h) < 1e-10 && std::fabs(w) >= 1e-10) fit = (m_windowW - m_inset) / w;
   else if (std::fabs(w) < 1e-10 || std::fabs(h) < 1e-10) fit = 1.0;
   else fit = std::min(ratio(m_windowW - m_inset, w), ratio(m_windowH - m_inset, h));
-  m_centred = false;
+  m_centred = m_asOpened = false;
   m_zoom = std::clamp(fit * 0.98, kMinZoom, kMaxZoom);
   // Centred in the part of the window the rulers leave.
   const CDoublePoint c((r.left + r.right) / 40.0, (r.top + r.bottom) / 40.0);
@@ -66,6 +70,7 @@ void CStageView::CenterStage() {
   const double y = m_stageH <= m_windowH || m_workCentred ? (wa.top + wa.bottom) / 2 - m_windowH / 2.0 : -8.0;
   m_scroll = CDoublePoint(x, y);
   m_centred = true;
+  m_asOpened = false;
 }
 
 CDoubleRect CStageView::GetScrollRange() const {
@@ -103,7 +108,7 @@ bool CStageView::SetViewMatrix(const CMatrix3& m) {
   if (!std::isfinite(zoom) || zoom < kMinZoom / 2 || zoom > kMaxZoom * 2) return false;
   const CDoublePoint t = m.GetTranslation();
   if (!std::isfinite(t.x) || !std::isfinite(t.y)) return false;
-  m_centred = false;
+  m_centred = m_asOpened = false;
   m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   m_scroll = CDoublePoint(-t.x / 20.0 / m_zoom, -t.y / 20.0 / m_zoom);
   return true;
@@ -111,7 +116,7 @@ bool CStageView::SetViewMatrix(const CMatrix3& m) {
 
 void CStageView::ScrollTo(const CDoublePoint& docPixel) {
   if (!std::isfinite(docPixel.x) || !std::isfinite(docPixel.y)) return;
-  m_centred = false;
+  m_centred = m_asOpened = false;
   // Scrolling goes as far as the range from where the view stands; from
   // there the range has grown again.
   const CDoubleRect r = GetScrollRange();
@@ -121,7 +126,7 @@ void CStageView::ScrollTo(const CDoublePoint& docPixel) {
 
 void CStageView::CenterOn(const CDoublePoint& docPixel) {
   if (!std::isfinite(docPixel.x) || !std::isfinite(docPixel.y)) return;
-  m_centred = false;
+  m_centred = m_asOpened = false;
   m_scroll = docPixel - CDoublePoint(m_windowW / 2.0, m_windowH / 2.0) / m_zoom;
 }
 

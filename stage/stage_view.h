@@ -65,6 +65,12 @@ class CStageView {
   // twips); false, changing nothing, for a matrix never set up (its
   // homogeneous element 0) or one without a usable scale.
   bool SetViewMatrix(const CMatrix3& m);
+  // The view as a movie's initial zoom placed it: set by whoever applied
+  // it, cleared by every zoom and scroll after that (a change of the
+  // window's size keeps it). Such a view may be placed afresh when the
+  // movie is shown again.
+  void MarkAsOpened() { m_asOpened = true; }
+  bool IsAsOpened() const { return m_asOpened; }
 
   CDoublePoint WindowToDoc(const CDoublePoint& windowPx) const;
   CDoublePoint DocToWindow(const CDoublePoint& docTwips) const;
@@ -86,4 +92,5 @@ class CStageView {
   double m_zoom = 1.0;
   CDoublePoint m_scroll{0, 0};
   bool m_centred = false;
+  bool m_asOpened = false;
 };

@@ -275,11 +275,12 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   m_ctrl.askGuidePosition = [this](bool& horizontal, bool insert, double& pixels) {
     // The dialog takes the mouse: the stage holds it no longer.
     if (HasCapture()) ReleaseMouse();
-    return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal);
+    return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal, nullptr, ShowTypedGuide());
   };
   m_ctrl.askNewGuide = [this](bool horizontal, double& pixels, bool offerAcross, bool& across) {
     if (HasCapture()) ReleaseMouse();
-    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr);
+    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr,
+                              ShowTypedGuide());
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them
@@ -355,15 +356,28 @@ CStageWindow::~CStageWindow() {
   m_ctrl.onInvalidate = nullptr;
 }
 
+GuideTypedListener CStageWindow::ShowTypedGuide() {
+  // Drawn at once: the dialog holds the events that would paint later.
+  return [this](bool horizontal, double pixels) {
+    m_ctrl.ShowProvisionalGuide(horizontal, std::round(pixels * 20.0));
+    Update();
+  };
+}
+
 void CStageWindow::SyncDocument() {
   CDorvoDoc* doc = activeDocument ? activeDocument() : nullptr;
   if (doc == m_ctrl.GetDocument()) return;
   StopPlaying();
   m_ctrl.SetDocument(doc);
+  // A movie shown before comes back as the user left it; one shown for
+  // the first time (or never zoomed or scrolled) takes the initial zoom.
+  const bool kept = doc && m_ctrl.RestoreKeptView();
   const wxSize s = GetClientSize();
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (doc) ApplyInitialZoom();
+  if (doc && !kept) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
+  // The zoom readout shows this movie's zoom.
+  if (m_ctrl.onViewChanged) m_ctrl.onViewChanged();
   Refresh(false);
 }
 
@@ -387,12 +401,16 @@ void CStageWindow::ApplyInitialZoom() {
     view.CenterStage();
   else
     view.ZoomToFit();
+  view.MarkAsOpened();
 }
 
 void CStageWindow::OnDocumentClosed(CDocument* doc) {
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  m_ctrl.ForgetKeptView(movie);
   if (!doc || doc != static_cast<CDocument*>(m_ctrl.GetDocument())) return;
   StopPlaying();
   m_ctrl.SetDocument(nullptr);
+  m_ctrl.ForgetKeptView(movie);
   Refresh(false);
 }
 
@@ -441,7 +459,10 @@ void CStageWindow::OnSize(wxSizeEvent& e) {
   const wxSize s = GetClientSize();
   const bool first = m_ctrl.View().GetWindowWidth() <= 1;
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (first && m_ctrl.GetDocument()) m_ctrl.View().CenterStage();
+  if (first && m_ctrl.GetDocument()) {
+    m_ctrl.View().CenterStage();
+    m_ctrl.View().MarkAsOpened();
+  }
   Refresh(false);
   e.Skip();
 }
@@ -542,6 +563,14 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
       if (g.horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
       else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
     }
+  }
+  // The guide a guide dialog is placing, even with the guides hidden: it
+  // shows them when it is added.
+  if (const SStageGuide* g = m_ctrl.GetProvisionalGuide()) {
+    dc.SetPen(wxPen(Colour(guides.guideColour)));
+    const CDoublePoint w = m_ctrl.DocToWindow(CDoublePoint(g->position, g->position));
+    if (g->horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
+    else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
   }
   WxOverlay overlay(dc);
   m_ctrl.DrawOverlay(overlay);

@@ -108,6 +108,8 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   void TrackRulerMarkers(const wxPoint& at, bool inside);
   void ApplyCursor();
   SStageMouse MouseOf(const wxMouseEvent& e) const;
+  // What a guide dialog tells of the place typed: the stage shows it.
+  std::function<void(bool, double)> ShowTypedGuide();
 
   CStageController m_ctrl;
   CStageCommands m_commands{m_ctrl};

@@ -178,6 +178,24 @@ bool CLineStyle::HasSameDashPattern(const CLineStyle* other) const {
   return na == 0 || a->HasSameDashPattern(*b);
 }
 
+bool CLineStyle::IsSimilar(const CLineStyle& other, double tolerance) const {
+  if (std::fabs(GetStrokeWidth() / 20.0 - other.GetStrokeWidth() / 20.0) > tolerance) return false;
+  if (GetStartCap() != other.GetStartCap() || GetEndCap() != other.GetEndCap() ||
+      GetJoinStyle() != other.GetJoinStyle() || GetNoHScale() != other.GetNoHScale() ||
+      GetNoVScale() != other.GetNoVScale() || GetPixelHinting() != other.GetPixelHinting() ||
+      GetNoClose() != other.GetNoClose())
+    return false;
+  if (std::fabs(GetMiterLimit() - other.GetMiterLimit()) > tolerance || !HasSameDashPattern(&other)) return false;
+  const CFillStyle* a = m_pFill;
+  const CFillStyle* b = other.m_pFill;
+  if (!a || !b) return a == b;
+  if (a->IsSolid() != b->IsSolid() || a->IsGradient() != b->IsGradient() || a->IsBitmap() != b->IsBitmap())
+    return false;
+  return !a->IsSolid() ||
+         !static_cast<const CFillSolid*>(a)->GetFillSolidColor().IsDifferent(
+             static_cast<const CFillSolid*>(b)->GetFillSolidColor());
+}
+
 bool CLineStyle::NeedsLineStyle2() const {
   if (m_pFill && !m_pFill->IsSolid()) return true;
   CSmartHandle<CStrokeStyle> s = GetStrokeStyle();

@@ -74,6 +74,10 @@ class CLineStyle : public CChild {
   // The width as written to SWF.
   WORD GetScaledWidth() const;
   bool HasSameDashPattern(const CLineStyle* other) const;
+  // Whether the two lines draw alike: widths within `tolerance` pixels,
+  // the same caps, join, flags and dash pattern, miter limits within
+  // `tolerance`, and fills of one kind (solid ones of one colour).
+  bool IsSimilar(const CLineStyle& other, double tolerance) const;
   // The line needs the SWF 8 LINESTYLE2 record (DefineShape4).
   bool NeedsLineStyle2() const;
 

@@ -460,8 +460,10 @@ class CTextContent {
   // The layout changed the bounds: cached bounds go, and the object keeps
   // its reference point where it was.
   virtual void OnBoundsChanged(const CDoubleRect& oldBounds, bool hadBounds) { (void)oldBounds, (void)hadBounds; }
-  // The caret is scrolled into view after a layout (in-place editing).
-  virtual void ScrollCaretIntoView(int wantedLine) { (void)wantedLine; }
+  // The caret is scrolled into view after a layout (in-place editing), so
+  // that a change made while the text is edited (its box, font or size
+  // from a panel) leaves the caret's line shown.
+  void ScrollCaretIntoView(int wantedLine) { ScrollToCaret(wantedLine); }
   // What loading asks of the movie object: its name (old files keep the
   // text or the variable there), making it a script target, and the
   // symbol's export option of some versions.

@@ -48,6 +48,34 @@ class CComponentDropTarget : public wxDropTarget {
   wxFileDataObject* m_files = nullptr;
 };
 
+// A drop on another window: components only, as its actions say.
+class CComponentSiteTarget : public wxDropTarget {
+ public:
+  explicit CComponentSiteTarget(ComponentDropActions actions) : m_actions(std::move(actions)) {
+    m_component = new wxCustomDataObject(ComponentDragFormat());
+    SetDataObject(m_component);
+  }
+  wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override { return OnDragOver(x, y, def); }
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
+    return m_actions.over && m_actions.over(wxPoint(x, y)) ? wxDragCopy : wxDragNone;
+  }
+  void OnLeave() override {
+    if (m_actions.leave) m_actions.leave();
+  }
+  bool OnDrop(wxCoord x, wxCoord y) override { return m_actions.over && m_actions.over(wxPoint(x, y)); }
+  wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override {
+    const bool got = GetData();
+    if (m_actions.leave) m_actions.leave();
+    if (!got || !m_actions.drop) return wxDragNone;
+    const std::string path(static_cast<const char*>(m_component->GetData()), m_component->GetSize());
+    return m_actions.drop(CString::FromUtf8(path), wxPoint(x, y)) ? wxDragCopy : wxDragNone;
+  }
+
+ private:
+  ComponentDropActions m_actions;
+  wxCustomDataObject* m_component = nullptr;
+};
+
 }  // namespace
 
 const wxDataFormat& ComponentDragFormat() {
@@ -81,4 +109,8 @@ CSymbolObj* PlaceDroppedComponent(CStageWindow& stage, const CString& path, int 
 
 void InstallComponentDropTarget(CStageWindow* stage) {
   if (stage) stage->SetDropTarget(new CComponentDropTarget(*stage));
+}
+
+void InstallComponentDropTarget(wxWindow* window, ComponentDropActions actions) {
+  if (window) window->SetDropTarget(new CComponentSiteTarget(std::move(actions)));
 }

@@ -5,6 +5,10 @@
 // window, which opens or imports them.
 #pragma once
 
+#include <functional>
+
+#include <wx/gdicmn.h>
+
 #include "platform/cstring.h"
 
 class CStageWindow;
@@ -22,3 +26,18 @@ bool DragComponentFile(wxWindow* source, const CString& path);
 CSymbolObj* PlaceDroppedComponent(CStageWindow& stage, const CString& path, int x, int y);
 // Makes the stage take dropped components.
 void InstallComponentDropTarget(CStageWindow* stage);
+
+// What a window other than the stage does with a component dragged over it
+// (the outline places it at the row it is dropped on). Points are the
+// window's client points.
+struct ComponentDropActions {
+  // Whether the component would go at the point (the window may show
+  // where); false shows that it cannot be dropped there.
+  std::function<bool(const wxPoint& client)> over;
+  // The drag left the window (or ended).
+  std::function<void()> leave;
+  // Places the file's component at the point; false when nothing was placed.
+  std::function<bool(const CString& path, const wxPoint& client)> drop;
+};
+// Makes `window` take dropped components.
+void InstallComponentDropTarget(wxWindow* window, ComponentDropActions actions);

@@ -378,14 +378,18 @@ bool CContentPage::OpenRow(int row) {
 
 bool CContentPage::BeginDrag(int row) {
   // Symbols, images, sounds and videos of the library have instances to
-  // place: the pressed item, or every selected one when it is selected.
+  // place; the movie's own objects (movie mode) are placed as copies. The
+  // pressed item goes, or every selected one when it is selected.
+  const auto draggable = [this](const CDorvoObj* o) {
+    return m_options.libraryMode ? CanPlace(o) : o && o->IsSymbolObj() && !o->IsSceneObj() && !o->IsButtonState();
+  };
   CDorvoObj* item = ObjectOf(row);
-  if (!m_options.libraryMode || !CanPlace(item)) return false;
+  if (!draggable(item)) return false;
   m_dragSet.clear();
   m_pressedInSelection = nullptr;
   if (std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end()) {
     for (CDorvoObj* selected : m_selection)
-      if (CanPlace(selected)) m_dragSet.push_back(selected);
+      if (draggable(selected)) m_dragSet.push_back(selected);
   }
   if (m_dragSet.empty()) m_dragSet.push_back(item);
   m_pDragged = item;

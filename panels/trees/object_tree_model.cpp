@@ -233,6 +233,21 @@ CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& ite
 CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at) {
   // Nothing goes into a timeline whose children are read-only.
   if (timeline.IsReadonlyChildren()) return nullptr;
+  // An object of the movie itself (the content tree's movie mode) has no
+  // library item to link to: a copy of its own goes there. (Linking by its
+  // name could find another library item of that name.)
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (auto* symbol = dynamic_cast<CSymbolObj*>(&item); symbol && !item.IsSceneObj() && root && !root->IsInLibrary(&item)) {
+    DocUpdateScope scope(doc);
+    if (!root->AddCopiesTo({symbol}, timeline)) return nullptr;
+    // The copy's origin on the point, as a library instance's goes; its
+    // effects move with it.
+    auto* placed = dynamic_cast<CSymbolObj*>(timeline.GetFirstSelectedChild());
+    if (!placed) return nullptr;
+    placed->OffsetWithEffects(at - placed->GetPlacementMatrix().GetTranslation());
+    timeline.SetModifiedUp();
+    return placed;
+  }
   if (auto* medium = dynamic_cast<CMediaContentObj*>(&item))
     return item.GetName().IsEmpty() ? nullptr : PlaceLibraryMedia(doc, timeline, *medium, at);
   if (auto* image = dynamic_cast<CImageObj*>(&item)) return PlaceLibraryImage(doc, timeline, *image, at);

@@ -82,7 +82,9 @@ bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& name, CString* ref
 // before it, or after it when `after`. Both must share the parent.
 bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after);
 // Places an instance of the library item on the timeline at a point of the
-// stage (twips) and selects it; null when the item cannot be placed.
+// stage (twips) and selects it; null when the item cannot be placed. An
+// object of the movie itself (not the library's) is placed as a copy, its
+// origin on the point.
 CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at);
 // The middle of the movie's stage in twips (where "Place on Stage" puts an
 // instance); the origin without a movie.

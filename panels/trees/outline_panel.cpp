@@ -24,6 +24,7 @@
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_menus.h"
 #include "panels/trees/tree_menus.h"
+#include "properties/object_properties_editor.h"
 #include "model/button_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/framework/command_ids.h"
@@ -53,6 +54,12 @@ class CSceneTree : public CXTree {
   void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
   void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
+  void OnItemDoubleClick(int row) override {
+    // The grey "empty" row of an empty movie clip takes no click at all.
+    if (!m_page->ObjectOf(row)) return;
+    CXTree::OnItemDoubleClick(row);
+    m_page->RowDoubleClick(row);
+  }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
   void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
@@ -211,6 +218,7 @@ void COutlinePage::OnCreatePanel() {
         DropPlace place;
         return FindDropPlace(p, place);
       });
+  if (s_treeDropInstaller) s_treeDropInstaller(*this, *m_pTree);
   UpdateButtons();
 }
 
@@ -250,11 +258,46 @@ bool COutlinePage::FindDropPlace(const wxPoint& client, DropPlace& place) const 
 }
 
 bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
+  CDorvoDoc* doc = GetMovie();
+  if (!item) {
+    m_pTree->SetInsertLine(-1);
+    return false;
+  }
+  return DropMade(client, [&](CSceneObj& timeline) {
+    return tree_edit::PlaceLibraryItem(doc, timeline, *item, tree_edit::StageCentre(doc));
+  });
+}
+
+bool COutlinePage::ComponentOver(const wxPoint& client) {
+  DropPlace place;
+  const bool takes = FindDropPlace(client, place);
+  m_pTree->SetInsertLine(takes ? InsertRowAt(client) : -1);
+  return takes;
+}
+
+void COutlinePage::ComponentLeft() { m_pTree->SetInsertLine(-1); }
+
+CSymbolObj* COutlinePage::DropComponentFile(const CString& path, const wxPoint& client) {
+  CDorvoDoc* doc = GetMovie();
+  std::unique_ptr<CDorvoDoc> component = doc && !path.IsEmpty() ? CDorvoDoc::LoadComponentFile(path) : nullptr;
+  if (!component) {
+    m_pTree->SetInsertLine(-1);
+    return nullptr;
+  }
+  CSymbolObj* placed = nullptr;
+  DropMade(client, [&](CSceneObj&) -> CDorvoObj* {
+    placed = doc->GetDocObj()->InsertComponent(*component->GetDocObj(), nullptr, false);
+    return placed;
+  });
+  return placed;
+}
+
+bool COutlinePage::DropMade(const wxPoint& client, const std::function<CDorvoObj*(CSceneObj& timeline)>& make) {
   m_pTree->SetInsertLine(-1);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   DropPlace place;
-  if (!item || !root || !FindDropPlace(client, place)) return false;
+  if (!root || !FindDropPlace(client, place)) return false;
   CDorvoObj* target = place.target;
   CDorvoObj* into = place.into;
   CSceneObj* timeline = place.timeline;
@@ -265,16 +308,22 @@ bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
   while (scene->GetParent() && scene->GetParent() != root) scene = scene->GetParent();
   if (scene->GetParent() == root && scene != root->GetCurrentTimelineOpen() && !root->IsEditingSymbol())
     root->SelectChild(scene);
-  CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
-  if (!placed) return false;
-  if (into != timeline) {
-    if (POSITION pos = timeline->FindChild(placed)) timeline->RemoveChildAtPosition(pos);
-    into->InsertChildAfter(into->FindChild(target), placed);
+  CDorvoObj* placed = make(*timeline);
+  CDorvoObj* parent = placed ? placed->GetParent() : nullptr;
+  if (!parent) return false;
+  if (into != parent) {
+    // Made elsewhere (a group's object is made in its timeline): moved in,
+    // right after the row's object, or first in the scene or clip.
+    if (POSITION pos = parent->FindChild(placed)) parent->RemoveChildAtPosition(pos);
+    placed->SetParent(into);
+    if (!target) into->AddChildTail(placed);
+    else if (target == into) into->AddChildHead(placed);
+    else into->InsertChildAfter(into->FindChild(target), placed);
     into->ChangeSelection(placed, false, false, false);
     into->SetModifiedUp();
   } else if (!target) {
-    if (POSITION pos = timeline->FindChild(placed)) timeline->MoveChildToBack(pos);
-  } else if (target != timeline) {
+    if (POSITION pos = parent->FindChild(placed)) parent->MoveChildToBack(pos);
+  } else if (target != into) {
     tree_edit::MoveTo(doc, *placed, *target, true);
   }
   return true;
@@ -654,12 +703,36 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   // entries, and opens the object's attributes.
   CDorvoObj* o = ObjectOf(row);
   CDorvoDoc* doc = GetMovie();
-  if (!o || !doc || !m_flagToggled) return;
+  if (!o || !doc) return;
+  if (!m_flagToggled) {
+    // The first click changed no flag of its own (with Ctrl or Alt it
+    // changed the timeline's): a double click as anywhere on the row.
+    ShowPanelForObject(o);
+    return;
+  }
   timeline_edit::ToggleFlag(doc, *o, flag);
   while (doc->GetStateList()->GetCount() > m_undoBeforeFlag) doc->DropLastUndoState();
   m_flagToggled = false;
   CallAfter([this] {
     if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(kObjectAttributesCommand);
+  });
+}
+
+void COutlinePage::RowDoubleClick(int row) { ShowPanelForObject(ObjectOf(row)); }
+
+void COutlinePage::ShowPanelForObject(CDorvoObj* o) {
+  CDorvoDoc* doc = GetMovie();
+  if (!o || !doc) return;
+  // The first click may have taken it out of the selection (Ctrl): the
+  // panel edits the object double-clicked.
+  if (CDorvoObj* parent = o->GetParent(); parent && !parent->IsChildObjectSelected(o)) {
+    DocUpdateScope scope(doc);
+    parent->ChangeSelection(o, false, false, false);
+  }
+  // Shown once the tree has finished with the click: the panel takes the
+  // focus, which the tree would take back.
+  CallAfter([this] {
+    if (CDorvoDoc* movie = GetMovie()) ShowPanelForSelection(movie->GetDocObj());
   });
 }
 
@@ -710,6 +783,14 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
 }
 
 std::function<void()> COutlinePage::s_endTextEditing;
+COutlinePage::TreeDropInstaller COutlinePage::s_treeDropInstaller;
+
+void COutlinePage::SetTreeDropInstaller(TreeDropInstaller install) {
+  s_treeDropInstaller = std::move(install);
+  if (!s_treeDropInstaller) return;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* page = dynamic_cast<COutlinePage*>(bar); page && page->m_pTree) s_treeDropInstaller(*page, *page->m_pTree);
+}
 
 void COutlinePage::SetTextEditEnder(std::function<void()> end) { s_endTextEditing = std::move(end); }
 

@@ -30,10 +30,12 @@
 XTreeRow OutlineRowOf(const TreeItem& item);
 
 class CSceneObj;
+class CSymbolObj;
 class CSceneTree;
 class CMenuButton;
 class CXFlatButton;
 class wxKeyEvent;
+class wxWindow;
 
 class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   DECLARE_DYNAMIC_INLINE(COutlinePage, CMoviePanel, "COutlinePage")
@@ -90,11 +92,25 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void PressReleased(int row);
   // Show/hide (0), lock (1) or outline view (2) of the row's object.
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
+  // A double click on a flag cell leaves the flag as it was, without the
+  // two undo entries, and opens the object's attributes; where the first
+  // click changed no flag of the row, it is a double click on the row.
   void FlagDoubleClick(int row, int flag);
+  // A double click on an object's row (the tree has opened or closed it
+  // already): the object is selected when it is not, and the panel that
+  // edits the selection comes up: the effect settings for an effect, the
+  // script panel for an event, else the Object panel.
+  void RowDoubleClick(int row);
   static constexpr UINT kObjectAttributesCommand = 33336;
   // Ends the text the stage's text tool is typing into (the program
   // installs it), so that the menu's commands act on the finished text.
   static void SetTextEditEnder(std::function<void()> end);
+  // Makes the tree take what other windows of the program drag by the
+  // toolkit's drag and drop (the components browser's components): the
+  // program installs it, and the panel runs it on its tree once the tree
+  // is made (at once for a tree made already).
+  using TreeDropInstaller = std::function<void(COutlinePage& page, wxWindow& tree)>;
+  static void SetTreeDropInstaller(TreeDropInstaller install);
   void ShowMenu(int row, const wxPoint& screen);
   // The menu a right click on a row shows: the object's; away from the
   // rows the movie's, whatever is selected; none (null) on the grey
@@ -111,6 +127,14 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // its siblings (inside a group too), below the rows at the end of the
   // last scene; one undo entry. Refused where the objects are read-only.
   bool DropLibraryItem(CDorvoObj* item, const wxPoint& client);
+  // A component file dragged from the components browser: whether it
+  // would go at the point (the tree shows where), the drag leaving, and
+  // the component placed there as the library's items are (the movie's
+  // settings raised when the user agrees; one undo entry). The placed
+  // component, or null (no movie, no component in the file, no place).
+  bool ComponentOver(const wxPoint& client);
+  void ComponentLeft();
+  CSymbolObj* DropComponentFile(const CString& path, const wxPoint& client);
   struct DropPlace {
     CDorvoObj* target = nullptr;  // the row's object (null: below the rows)
     CDorvoObj* into = nullptr;    // the new object's parent
@@ -118,6 +142,7 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   };
   bool FindDropPlace(const wxPoint& client, DropPlace& place) const;
   static std::function<void()> s_endTextEditing;
+  static TreeDropInstaller s_treeDropInstaller;
 
  private:
   // A command of the context menu or of an editing key, for object `o`.
@@ -127,6 +152,10 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void RunDocumentCommand(UINT command);
   bool IsDocumentCommandEnabled(UINT command);
   void UpdateButtons();
+  void ShowPanelForObject(CDorvoObj* o);
+  // What `make` puts on the timeline (the drop's scene current first),
+  // moved to the drop place: the one undo entry of a drop.
+  bool DropMade(const wxPoint& client, const std::function<CDorvoObj*(CSceneObj& timeline)>& make);
   // The column buttons sit over the tree's flag columns.
   void PlaceColumnButtons();
 

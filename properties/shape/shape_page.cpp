@@ -1,8 +1,10 @@
 #include "properties/shape/shape_page.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -327,14 +329,23 @@ void ShowGridRowOf(wxSizer* grid, wxWindow* w, bool show) {
 
 void CObjectPage::ShowFillControls(const ShapePageEnabling& en) {
   wxSizer* fills = m_pFillKind->GetContainingSizer();
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pFillKind, m_pFillColor, m_pGradientEnd, m_pGradientBar,
-                                                      m_pSpread, m_pFillTransform, m_pFitToShape, m_pFillOptions})
-    ShowGridRowOf(fills, w, en.fillShown);
+  const auto show = [](wxSizer* grid, std::initializer_list<wxWindow*> windows, bool shown) {
+    for (wxWindow* w : windows) ShowGridRowOf(grid, w, shown);
+  };
+  show(fills, {m_pFillKind, m_pFillTransform, m_pFitToShape, m_pFillOptions}, en.fillShown);
+  show(fills, {m_pFillColor}, en.colorShown);
+  show(fills, {m_pGradientEnd, m_pGradientBar}, en.gradientShown);
+  show(fills, {m_pSpread}, en.gradientModeShown);
+  show(fills, {m_pLineWidth, m_pLineColor}, en.lineShown);
   wxSizer* extras = m_pBitmapType->GetContainingSizer();
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pBitmapType, m_pImageOpen, m_pImageDetails, m_pPreview,
-                                                      m_pLinearRgb, m_pFocal})
-    ShowGridRowOf(extras, w, en.fillShown);
-  ShowGridRowOf(extras, m_pFillOverlaps, en.fillShown && en.fillOverlapsShown);
+  show(extras, {m_pBitmapType, m_pImageOpen, m_pImageDetails}, en.imageShown);
+  show(extras, {m_pPreview}, en.fillShown);
+  // The image's texts share the preview's row.
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pImageFileName, m_pImageInfo, m_pImageEncodedInfo})
+    w->Show(en.fillShown && en.imageShown);
+  show(extras, {m_pLinearRgb, m_pFocal}, en.gradientModeShown);
+  show(extras, {m_pFillOverlaps}, en.fillShown && en.fillOverlapsShown);
+  show(extras, {m_pLineStyle, m_pCaps[0], m_pLineFlags[0]}, en.lineShown);
 }
 
 FillTarget CObjectPage::CurrentFillTarget() const {
@@ -378,6 +389,13 @@ bool CObjectPage::ApplyEdits(const ShapePageEdits& given) {
   }
   // Read the selection again: the shapes may have changed since the fill.
   m_shapes = shape_page::Shapes(GetTargets());
+  // The winding rule has no control: a change to several shapes gives the
+  // others the one of the shape the page shows.
+  if (m_shapes.size() > 1 && m_shapes.front()) {
+    const bool winding = m_shapes.front()->GetWholeShapeWinding();
+    for (CGraphicObj* g : m_shapes)
+      if (g && g->GetWholeShapeWinding() != winding) edits.wholeShapeWinding = winding;
+  }
   return shape_page::Apply(GetMovie(), m_shapes, edits);
 }
 
@@ -574,8 +592,15 @@ void CObjectPage::RefreshPages() {
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
   CDorvoDoc* movie = GetMovie();
-  const int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
-  m_enabled = shape_page::EnablingOf(m_values, shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate));
+  int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
+  ShapePageConditions conditions = shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate);
+  // An open line has no fill to edit: its stroke style is edited instead.
+  if (editTarget == 2 && !conditions.fillClosed && m_pEditTarget) {
+    m_pEditTarget->SetSelection(0);
+    editTarget = 0;
+    conditions.editTarget = 0;
+  }
+  m_enabled = shape_page::EnablingOf(m_values, conditions);
   const ShapePageEnabling& en = m_enabled;
   ShowFillControls(en);
   m_pSummary->SetLabel(m_shapeTemplate ? wxString("Drawing tool")
@@ -665,7 +690,14 @@ void CObjectPage::CreateTextBox() {
   grid->AddGrowableCol(1);
   // The installed families with the recently picked ones on top.
   m_pFace = new CFontCombo(m_pTextBox, kFontFace);
-  m_pSize = new wxTextCtrl(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  {
+    static const char* const kSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18", "20", "22",
+                                         "24", "26", "28", "36", "48", "72", "80", "88", "96"};
+    wxArrayString sizes;
+    for (const char* size : kSizes) sizes.Add(size);
+    m_pSize = new wxComboBox(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, sizes,
+                             wxTE_PROCESS_ENTER);
+  }
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Font:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFace, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -779,6 +811,25 @@ void CObjectPage::CreateTextBox() {
     ApplyTextEdits(edits);
   };
   m_pSize->Bind(wxEVT_TEXT_ENTER, [commitSize](wxCommandEvent&) { commitSize(); });
+  m_pSize->Bind(wxEVT_COMBOBOX, [this, commitSize](wxCommandEvent& e) {
+    if (e.GetSelection() >= 0) m_pSize->ChangeValue(m_pSize->GetString(unsigned(e.GetSelection())));
+    m_sizeText = m_pSize->GetValue();
+    commitSize();
+  });
+  // Only a number is typed: anything else beeps and the field shows what
+  // it held before.
+  m_pSize->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (m_bFilling) return;
+    const wxString typed = m_pSize->GetValue();
+    const long value = std::strtol(typed.utf8_str(), nullptr, 10);
+    if (!typed.empty() && typed.Strip(wxString::both) != wxString::Format("%ld", value)) {
+      wxBell();
+      m_pSize->ChangeValue(m_sizeText);
+      m_pSize->SetInsertionPointEnd();
+      return;
+    }
+    m_sizeText = typed;
+  });
   m_pSize->Bind(wxEVT_KILL_FOCUS, [commitSize](wxFocusEvent& e) {
     commitSize();
     e.Skip();
@@ -843,7 +894,8 @@ void CObjectPage::RefreshTextBox() {
                      movie->GetWindows().IsTypingText(movie));
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
-  m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+  m_sizeText = m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---");
+  m_pSize->ChangeValue(m_sizeText);
   // The tips name the face and the size shown.
   m_pSize->SetToolTip(m_textValues.size.determined ? wxString::Format("Font size: %d points", m_textValues.size.value)
                                                    : wxString("The font size in points"));

@@ -9,8 +9,11 @@
 // selection, the text page (font face from the installed families, size,
 // render mode and FlashType settings, "Edit..." for the characters in the
 // "Enter Text" window, the direction static text flows in, and the
-// characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
-// colour, the line's width (pixels) and colour. Fields the shapes do not
+// characters of the fonts to embed) for texts, else the shape page: what it
+// edits (the line's stroke style, the line's fill or the shape's fill; an
+// open line has only its stroke style), then the controls of that: the
+// fill's kind and those of its kind (colour, gradient, image), or the
+// line's style, width, colour, caps, join and flags. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
 #pragma once
@@ -137,6 +140,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kTextType = 3069,
     kTextMargins = 3052,
     kTextIndent = 1810,
+    // The spins of the indent, letter spacing and leading fields (the
+    // shape page's thickness spin has 3139).
+    kTextIndentSpin = 1809,
+    kTextSpacingSpin = 3142,
+    kTextLeadingSpin = 3140,
     kTextAutoHeight = 3025,
     kTextAutoKern = 3026,
     kTextSpacing = 2063,
@@ -176,6 +184,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSceneClickLabel = 2299,
     kSceneUrlLabel = 2639,
     kSceneTargetLabel = 2636,
+    // The title over the URL and the target frame.
+    kSceneLinkGroup = 2126,
     kMovieProperties = 2230,
     kClipClosedDisplay = 2901,
     kClipCheckerboard = 1200,
@@ -392,6 +402,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxChoice* m_pSceneClick = nullptr;
   wxTextCtrl* m_pSceneUrl = nullptr;
   wxComboBox* m_pSceneTarget = nullptr;
+  wxStaticText* m_pSceneLinkGroup = nullptr;
   wxButton* m_pMovieProperties = nullptr;
   ScenePageValues m_sceneValues;
   wxChoice* m_pClipClosed = nullptr;
@@ -476,7 +487,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The FlashType settings (a double click on the anti-alias button): one
   // undo entry with the click before it.
   void EditFlashTypeSettings();
-  wxTextCtrl* m_pSize = nullptr;
+  // The size in points, typed or chosen from the usual sizes; what it
+  // showed last stays while something other than a number is typed.
+  wxComboBox* m_pSize = nullptr;
+  wxString m_sizeText;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
   wxChoice* m_pHeightUnits = nullptr;

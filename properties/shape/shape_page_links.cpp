@@ -48,7 +48,8 @@ void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
                             "the shape's fill");
   row->Add(new wxStaticText(box, wxID_ANY, "Edit:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row->Add(m_pEditTarget, 1, wxEXPAND);
-  sizer->Add(row, 0, wxEXPAND | wxTOP, 6);
+  // On top: the target decides which of the controls below show.
+  sizer->Insert(0, row, 0, wxEXPAND | wxBOTTOM, 6);
   auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
   m_pShapePicker = new CLibraryPicker(box, kShapePicker, wxDefaultPosition, wxSize(160, 48));
   m_pShapePicker->SetToolTip("Library content");
@@ -62,6 +63,8 @@ void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
     // No line to edit (none, or overlaps filled): the fill stays the target.
     const int at = m_pEditTarget->GetSelection();
     if ((at == 0 && !m_enabled.targetLine) || (at == 1 && !m_enabled.targetLineFill)) m_pEditTarget->SetSelection(2);
+    // An open line has no fill of its own.
+    if (m_pEditTarget->GetSelection() == 2 && !m_enabled.targetFill) m_pEditTarget->SetSelection(at == 2 ? 0 : at);
     RefreshPanel();
   });
   m_pShapePicker->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -275,6 +275,7 @@ void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyl
   }
   const bool overlapsPossible = shape_page::CanFillOverlaps(g);
   v.fillOverlaps.Take(overlapsPossible && g.GetFillOverlaps());
+  v.wholeShapeWinding.Take(g.GetWholeShapeWinding());
   if (!overlapsPossible) v.fillOverlapsEditable = false;
   (void)part;
   // The template has no place on the stage.
@@ -297,52 +298,86 @@ void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
   CDWordArray dashes;
   for (DWORD d : kind == kLineCustom ? (e.dashes.set ? e.dashes.value : std::vector<DWORD>()) : DashesOf(kind))
     dashes.Add(d);
-  ForEachCorePart(g, [&](CShapeWithStyle& part, bool first) {
-    CLineStyleArray& lines = part.GetLineStyles();
-    if (kind == kLineNone) {
-      if (lines.GetCount() == 0) return;
-      lines.RemoveAll();
-      SetEdgeLines(part, 0);
-      return;
-    }
-    if (lines.GetCount() > 0) {
-      // The line keeps its width and colour and takes the pattern; a line
-      // following a library stroke style leaves it first (keeping its look),
-      // so that the library's style and its other lines stay as they are.
-      // A part of several lines becomes one of the first line's look as
-      // soon as one of them takes the new pattern: every stroked edge of
-      // the part then draws that line.
-      bool collapse = false;
-      for (int i = 0; lines.GetCount() > 1 && i < lines.GetCount() && !collapse; ++i) {
-        auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
-        if (!l) continue;
-        bool samePattern = l->GetDashCount() == int(dashes.GetSize());
-        for (int d = 0; samePattern && d < int(dashes.GetSize()); ++d) samePattern = l->GetDashAt(d) == dashes[d];
-        collapse = !samePattern || !l->GetLibraryLink().IsEmpty();
-      }
-      if (collapse) {
-        CLineStyleArray kept;
-        kept.TakeStyleFrom(lines, 0, true);
+  std::vector<CShapeCore*> cores;
+  g.CollectShapeCores(cores, nullptr);
+  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
+  // A shape tween's key shapes take the pattern in turn, up to the first
+  // whose lines already draw as the shape's own line with the new pattern:
+  // the keys from there on have it already.
+  std::unique_ptr<CLineStyle> wanted;
+  CShapeWithStyle* ownPart = g.GetOwnCore() ? g.GetOwnCore()->GetFirstShape() : nullptr;
+  if (kind != kLineNone && cores.size() > 1 && ownPart && ownPart->GetFirstLineStyle()) {
+    wanted = std::make_unique<CLineStyle>(owner, ownPart->GetFirstLineStyle());
+    // Its own stroke style: the pattern set below must not reach a
+    // library stroke style the line follows.
+    wanted->SetLibraryLink(CString());
+    wanted->SetDashPattern(dashes);
+  }
+  for (CShapeCore* core : cores) {
+    if (!core) continue;
+    bool endedSimilar = false;
+    bool first = true;
+    const CShapePartList& parts = core->GetParts();
+    for (POSITION p = parts.GetHeadPosition(); p;) {
+      CShapeWithStyle* at = parts.GetNext(p);
+      const bool isFirst = first;
+      first = false;
+      if (!at) continue;
+      CShapeWithStyle& part = *at;
+      CLineStyleArray& lines = part.GetLineStyles();
+      if (kind == kLineNone) {
+        if (lines.GetCount() == 0) continue;
         lines.RemoveAll();
-        lines.MoveAllFrom(kept, true);
-        CShapeCore::SetRecordStyles(part, -1, 1);
+        SetEdgeLines(part, 0);
+        continue;
       }
-      for (int i = 0; i < lines.GetCount(); ++i)
-        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
-          if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
-          l->SetDashPattern(dashes);
+      if (lines.GetCount() > 0) {
+        if (wanted) {
+          endedSimilar = true;
+          for (int i = 0; i < lines.GetCount() && endedSimilar; ++i) {
+            auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
+            endedSimilar = l && l->IsSimilar(*wanted, 0.5);
+          }
         }
-      return;
+        // The line keeps its width and colour and takes the pattern; a line
+        // following a library stroke style leaves it first (keeping its
+        // look), so that the library's style and its other lines stay as
+        // they are. A part of several lines becomes one of the first line's
+        // look as soon as one of them takes the new pattern: every stroked
+        // edge of the part then draws that line.
+        bool collapse = false;
+        for (int i = 0; lines.GetCount() > 1 && i < lines.GetCount() && !collapse; ++i) {
+          auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
+          if (!l) continue;
+          bool samePattern = l->GetDashCount() == int(dashes.GetSize());
+          for (int d = 0; samePattern && d < int(dashes.GetSize()); ++d) samePattern = l->GetDashAt(d) == dashes[d];
+          collapse = !samePattern || !l->GetLibraryLink().IsEmpty();
+        }
+        if (collapse) {
+          CLineStyleArray kept;
+          kept.TakeStyleFrom(lines, 0, true);
+          lines.RemoveAll();
+          lines.MoveAllFrom(kept, true);
+          CShapeCore::SetRecordStyles(part, -1, 1);
+        }
+        for (int i = 0; i < lines.GetCount(); ++i)
+          if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
+            if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
+            l->SetDashPattern(dashes);
+          }
+        continue;
+      }
+      if (!isFirst && part.GetFillStyleCount() == 0) continue;
+      // A part without a line gets one: the width and colour typed with it,
+      // else a black pixel.
+      const WORD width = WORD(e.lineWidth.set ? std::clamp(e.lineWidth.value, 0, 0xFFFF) : 20);
+      const CColor colour = e.lineColor.set ? e.lineColor.value : CColor(0, 0, 0, 255);
+      const int index = lines.AddSolid(owner, colour, width);
+      if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(index - 1))) l->SetDashPattern(dashes);
+      SetEdgeLines(part, index);
     }
-    if (!first && part.GetFillStyleCount() == 0) return;
-    // A part without a line gets one: the width and colour typed with it,
-    // else a black pixel.
-    const WORD width = WORD(e.lineWidth.set ? std::clamp(e.lineWidth.value, 0, 0xFFFF) : 20);
-    const CColor colour = e.lineColor.set ? e.lineColor.value : CColor(0, 0, 0, 255);
-    const int index = lines.AddSolid(owner, colour, width);
-    if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(index - 1))) l->SetDashPattern(dashes);
-    SetEdgeLines(part, index);
-  });
+    if (wanted && endedSimilar) break;
+  }
 }
 
 void WriteLineLook(CGraphicObj& g, const ShapePageEdits& e) {
@@ -445,6 +480,8 @@ bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& 
     if (line) WriteLine(*g, edits);
     if (look) WriteLineLook(*g, edits);
     if (edits.fillOverlaps.set) g->SetFillOverlaps(edits.fillOverlaps.value);
+    if (edits.wholeShapeWinding.set && g->GetWholeShapeWinding() != edits.wholeShapeWinding.value)
+      g->SetWholeShapeWinding(edits.wholeShapeWinding.value);
     if (CShapeCore* core = g->GetOwnCore()) core->CollectStyles();
     g->ResetShapeAtFrameCache();
     g->SetModifiedUp();
@@ -632,8 +669,16 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   c.noContent = !root || root->GetChildren().IsEmpty();
   c.swf8 = SwfVersionOf(doc) >= 8;
+  c.swf10 = SwfVersionOf(doc) >= 10;
   if (!c.any) return c;
   CGraphicObj& g = *shapes.front();
+  c.wholeShapeWinding = g.GetWholeShapeWinding();
+  if (templateMode) {
+    c.fillClosed = !doc || doc->GetToolName() != CString(u"Line Tool");
+  } else {
+    const CShapeWithStyle* first = g.GetOwnCore() ? g.GetOwnCore()->GetFirstShape() : nullptr;
+    c.fillClosed = !first || first->IsClosed();
+  }
   c.locked = !templateMode && g.ArePropertiesReadonlyOrLinked();
   c.keyframed = g.HasShapeMorph();
   const LibraryTarget fillTarget = editTarget == 1 ? LibraryTarget::kLineColor : LibraryTarget::kFill;
@@ -646,10 +691,24 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
 ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions& c) {
   ShapePageEnabling e;
   e.fillShown = c.editTarget != 0;
-  e.fillOverlapsShown = c.editTarget == 2 && !c.keyframed;
+  {
+    const bool known = v.fillKind.determined;
+    const bool gradientKind = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial);
+    const bool imageKind = v.fillKind.Is(FillKind::Bitmap);
+    e.colorShown = e.fillShown && !imageKind;
+    e.gradientShown = e.fillShown && (!known || gradientKind);
+    e.gradientModeShown = e.gradientShown && !c.keyframed;
+    e.imageShown = e.fillShown && (!known || imageKind);
+    e.fillOverlapsShown =
+        c.editTarget == 2 && !c.keyframed && (!known || v.fillKind.Is(FillKind::Solid));
+    e.lineShown = c.editTarget == 0;
+  }
   if (!c.any) return e;
   const bool open = !c.locked && !c.noContent;
-  const bool overlaps = v.fillOverlaps.Is(true);
+  // Filled overlaps leave the shape without a line to edit (it is written
+  // as glyphs), unless the SWF 10 player fills them by the winding rule.
+  const bool windingRule = c.swf10 && c.wholeShapeWinding;
+  const bool overlaps = v.fillOverlaps.Is(true) && !windingRule;
   const bool lineFill = c.editTarget == 1;
   const bool hasLine = v.lineStyle.seen && !v.lineStyle.Is(kLineNone);
   const bool lineOk = !overlaps && hasLine && open && !c.lineLinked;
@@ -675,7 +734,7 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   e.imageOpen = fillOpen && (!lineFill || (c.swf8 && hasLine));
   e.imageDetails = fillOpen && bitmap && !c.templateMode;
   e.imageReload = fillOpen && bitmap && v.imageFile.determined && !v.imageFile.value.IsEmpty();
-  e.fillOverlaps = open && !lineFill && !c.keyframed && v.fillOverlapsEditable;
+  e.fillOverlaps = open && !lineFill && !c.keyframed && v.fillOverlapsEditable && !windingRule;
   e.lineStyle = !overlaps && open;
   e.thickness = lineOk;
   // The line's colour is its fill's: a stroke style from the library
@@ -687,6 +746,7 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   e.miter = e.lineFlags && v.join.Is(2);
   e.targetLine = !overlaps && open;
   e.targetLineFill = e.targetLine && hasLine;
+  e.targetFill = c.fillClosed;
   e.picker = open;
   e.libraryButton = !c.noContent && !c.locked &&
                     (c.editTarget == 0 ? !overlaps && hasLine : !v.fillKind.Is(FillKind::None) && v.fillKind.seen);

@@ -57,6 +57,9 @@ struct ShapePageValues {
   // cannot take it.
   Mixed<bool> fillOverlaps;
   bool fillOverlapsEditable = false;
+  // The non-zero rule for the whole shape (SWF 10): no control shows it;
+  // a change to several shapes gives them all the first shape's.
+  Mixed<bool> wholeShapeWinding;
   // The shape's size on the stage in pixels.
   Mixed<double> width, height;
   // The image fill's picture as read and as it is encoded for the movie
@@ -113,6 +116,7 @@ struct ShapePageEdits {
   Edit<bool> linearRgb;
   Edit<double> focalPoint;
   Edit<bool> fillOverlaps;
+  Edit<bool> wholeShapeWinding;
   Edit<double> width, height;
   // Every gradient or image fill's transform fitted to its part's bounds.
   bool fitToShape = false;
@@ -123,7 +127,8 @@ struct ShapePageEdits {
     return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
            noHScale.set || noVScale.set || pixelHinting.set || noClose.set || imageFile.set || bitmapTiled.set ||
-           linearRgb.set || focalPoint.set || fillOverlaps.set || width.set || height.set || fitToShape;
+           linearRgb.set || focalPoint.set || fillOverlaps.set || wholeShapeWinding.set || width.set || height.set ||
+           fitToShape;
   }
 };
 
@@ -137,6 +142,10 @@ struct ShapePageConditions {
   // The shape has shape keys (a shape tween).
   bool keyframed = false;
   bool swf8 = true;
+  // From SWF 10 the player fills overlaps itself when the shape has the
+  // whole-shape winding rule.
+  bool swf10 = false;
+  bool wholeShapeWinding = false;
   // The edited fill (of the shape or of the line, by the target) or the
   // line's stroke style follows a library item.
   bool fillLinked = false;
@@ -146,6 +155,9 @@ struct ShapePageConditions {
   // The library controls' target: 0 the line's stroke style, 1 the line's
   // fill, 2 the shape's fill.
   int editTarget = 2;
+  // The shape's own fill can be edited: its first part's contours are
+  // closed (for the template: the tool in hand is not the line tool).
+  bool fillClosed = true;
   // The page edits the drawing tools' template.
   bool templateMode = false;
   // Anything shown at all.
@@ -165,12 +177,21 @@ struct ShapePageEnabling {
   bool fillOverlaps = false;
   bool lineStyle = false, thickness = false, lineColor = false;
   bool lineFlags = false, caps = false, miter = false;
-  bool targetLine = false, targetLineFill = false;
+  bool targetLine = false, targetLineFill = false, targetFill = true;
   bool picker = false, libraryButton = false;
   // Which controls are shown at all: the fill controls edit a fill (the
   // shape's or the line's), not the stroke style; only the shape's own
   // fill can fill overlapping contours, and a shape tween blends none.
   bool fillShown = true, fillOverlapsShown = true;
+  // Of the fill controls, those of the fill's kind: the colour for a
+  // colour (and, disabled, for no fill; a gradient's first stop), the bar,
+  // end colour, spread, interpolation and focal point for a gradient (a
+  // shape tween blends none of the last three), the image's tiling, texts
+  // and buttons for an image. Fills of several kinds show them all.
+  bool colorShown = true, gradientShown = true, gradientModeShown = true, imageShown = true;
+  // The stroke style's controls (style, thickness, colour, caps, join,
+  // miter and flags) show while the stroke style is the edit target.
+  bool lineShown = true;
 };
 
 namespace shape_page {

@@ -88,6 +88,10 @@ void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
   grid->Add(new wxStaticText(box, kSceneClickLabel, "On Click:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneClick, 1, wxEXPAND);
   grid->AddSpacer(1);
+  m_pSceneLinkGroup = new wxStaticText(box, kSceneLinkGroup, "Link");
+  grid->Add(m_pSceneLinkGroup, 0, wxALIGN_CENTER_VERTICAL);
+  grid->AddSpacer(1);
+  grid->AddSpacer(1);
   m_pSceneUrl = new wxTextCtrl(box, kSceneUrl, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   grid->Add(new wxStaticText(box, kSceneUrlLabel, "URL:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneUrl, 1, wxEXPAND);
@@ -131,6 +135,7 @@ void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
     const bool link = e.GetSelection() == 2;
     m_pSceneUrl->Enable(link);
     m_pSceneTarget->Enable(link);
+    m_pSceneLinkGroup->Enable(link);
     if (link && FromWx(m_pSceneUrl->GetValue()).IsEmpty()) {
       m_pSceneUrl->SetFocus();
       return;
@@ -178,6 +183,7 @@ void CObjectPage::RefreshSceneExtras(const ScenePageValues& v) {
   const bool link = m_pSceneClick->GetSelection() == 2;
   m_pSceneUrl->Enable(link);
   m_pSceneTarget->Enable(link);
+  m_pSceneLinkGroup->Enable(link);
   // A background scene stays on stage: it neither stops, overlaps nor
   // advances; only a label scene is an anchor.
   m_pSceneFlags[0]->Enable(!v.backgroundScene);

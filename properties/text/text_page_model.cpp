@@ -1,5 +1,7 @@
 #include "properties/text/text_page_model.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -272,6 +274,12 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     t->InvalidateLayout();
     t->SetModifiedUp();
   }
+  // A new font is what the text tool gives the next text: the template
+  // takes the edited text's settings (the template itself takes nothing
+  // from itself).
+  if (e.face.set || e.bold.set || e.italic.set)
+    if (IDocRoot* root = texts.front()->GetDocRootInterface(); root && root->FindTextTemplate() != texts.front())
+      root->TakeTemplateFrom(texts.front());
   return true;
 }
 
@@ -328,6 +336,17 @@ bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& e, bo
   }
   if (rest.Any()) done = Apply(doc, {text}, rest, recordUndo) || done;
   return done;
+}
+
+double SpinStep(const Mixed<double>& shown, int step, double minimum) {
+  const double from = shown.determined && std::isfinite(shown.value) ? shown.value : 0.0;
+  return std::clamp(from + step, minimum, 32767.0);
+}
+
+double SpinMinimum(const TextPageValues& v, bool indent) {
+  if (!indent) return -32767.0;
+  const bool field = v.textType.seen && !v.textType.Is(CTextContent::kStatic);
+  return field || v.deviceFonts.Is(true) ? 0.0 : -32767.0;
 }
 
 }  // namespace text_page

@@ -176,5 +176,12 @@ void ReadTypingStyle(TextPageValues& values, const CTextObj& templ);
 // text is unchanged until typed into, and the typing records), the
 // others to the text as Apply does.
 bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& edits, bool recordUndo = true);
+// The spins of the indent, letter spacing and leading fields: the shown
+// value (0 when mixed or not a number) moved by `step` and kept within
+// `minimum`..32767.
+double SpinStep(const Mixed<double>& shown, int step, double minimum);
+// The least of those values: a field's or a device-font text's first
+// line cannot start left of its box (indent 0); else -32767.
+double SpinMinimum(const TextPageValues& values, bool indent);
 
 }  // namespace text_page

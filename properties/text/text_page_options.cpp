@@ -7,6 +7,7 @@
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -17,6 +18,7 @@
 #include "shell/framework/flat_controls.h"
 #include "text/text_content.h"
 #include "properties/shape/shape_page.h"
+#include "properties/text/font_type.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -112,7 +114,20 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
     m_pTextNumbers[i] =
         new wxTextCtrl(box, kNumbers[i].id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pTextNumbers[i]->SetToolTip(kNumbers[i].tip);
-    row(kNumbers[i].label, m_pTextNumbers[i]);
+    wxSpinButton* spin = nullptr;
+    if (i < 3) {
+      // Indent, letter spacing and leading step by one with their spins.
+      static const int kSpinIds[3] = {kTextIndentSpin, kTextSpacingSpin, kTextLeadingSpin};
+      auto* field = new wxBoxSizer(wxHORIZONTAL);
+      field->Add(m_pTextNumbers[i], 1, wxEXPAND);
+      spin = new wxSpinButton(box, kSpinIds[i], wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+      spin->SetRange(-1000000, 1000000);
+      field->Add(spin, 0, wxEXPAND);
+      grid->Add(new wxStaticText(box, wxID_ANY, kNumbers[i].label), 0, wxALIGN_CENTER_VERTICAL);
+      grid->Add(field, 1, wxEXPAND);
+    } else {
+      row(kNumbers[i].label, m_pTextNumbers[i]);
+    }
     auto commit = [this, i] {
       if (m_bFilling) return;
       wxTextCtrl* field = m_pTextNumbers[i];
@@ -147,6 +162,25 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
     m_pTextNumbers[i]->Bind(wxEVT_KILL_FOCUS, [commit](wxFocusEvent& e) {
       commit();
       e.Skip();
+    });
+    if (!spin) continue;
+    const auto stepBy = [this, i, commit](int step) {
+      if (m_bFilling || !m_pTextNumbers[i]->IsEnabled()) return;
+      Mixed<double> shown;
+      double typed = 0;
+      if (m_pTextNumbers[i]->GetValue().ToCDouble(&typed)) shown.Take(typed);
+      const double next = text_page::SpinStep(shown, step, text_page::SpinMinimum(m_textValues, i == 0));
+      m_pTextNumbers[i]->ChangeValue(wxString::FromCDouble(next));
+      commit();
+    };
+    // The spin keeps no position of its own: the field holds the value.
+    spin->Bind(wxEVT_SPIN_UP, [stepBy](wxSpinEvent& e) {
+      stepBy(1);
+      e.Veto();
+    });
+    spin->Bind(wxEVT_SPIN_DOWN, [stepBy](wxSpinEvent& e) {
+      stepBy(-1);
+      e.Veto();
     });
   }
   sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
@@ -189,9 +223,22 @@ void CObjectPage::RefreshTextExtras() {
                                  : v.variable.determined ? ToWx(v.variable.value)
                                                          : wxString("---"));
   m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
-  for (int i = 0; i < 3; ++i) m_pTextNumbers[i]->Enable(any);
+  // A first-line indent needs a box: margins, which fields always have.
+  const bool marginsOn = v.margins.Is(true) || (v.textType.seen && !v.textType.Is(CTextContent::kStatic));
+  for (int i = 0; i < 3; ++i) {
+    const bool enabled = any && (i != 0 || marginsOn);
+    m_pTextNumbers[i]->Enable(enabled);
+    if (wxWindow* spin = m_pTextNumbers[i]->GetParent()->FindWindow(
+            i == 0 ? kTextIndentSpin : i == 1 ? kTextSpacingSpin : kTextLeadingSpin))
+      spin->Enable(enabled);
+  }
   m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
+  // HTML text takes its alignment from its tags, and it and device-font
+  // text render as the player's fonts do.
+  const bool html = v.html.Is(true);
+  m_pTextAlign->Enable(any && !html);
+  m_pFontType->Enable(any && !html && !v.deviceFonts.Is(true));
   for (int i = 0; i < 13; ++i) {
     const Mixed<bool>& value = v.*(kChecks[i].value);
     m_pTextChecks[i]->Set3StateValue(!value.seen        ? wxCHK_UNCHECKED
@@ -203,6 +250,17 @@ void CObjectPage::RefreshTextExtras() {
     bool enabled = any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) || (scope == 2 && !m_textTemplate));
     if (kChecks[i].id == kTextHtml) enabled = enabled && v.htmlEditable;
     if (kChecks[i].id == kTextAutoHeight) enabled = enabled && v.autoHeightEditable;
+    // HTML text takes its bold and italic from its tags; a field always
+    // has its margins; only input text takes typed line breaks.
+    if (kChecks[i].id == kTextBold || kChecks[i].id == kTextItalic) enabled = enabled && !html;
+    if (kChecks[i].id == kTextMargins) enabled = enabled && v.textType.Is(CTextContent::kStatic);
+    if (kChecks[i].id == kTextMultiline) enabled = enabled && v.textType.Is(CTextContent::kInput);
+    // The font's kerning pairs apply to static text the movie draws itself.
+    if (kChecks[i].id == kTextAutoKern) {
+      const bool canFlow = v.textType.Is(CTextContent::kStatic) && !v.deviceFonts.Is(true) && !html;
+      enabled = enabled && canFlow;
+      if (!canFlow) m_pTextChecks[i]->Set3StateValue(wxCHK_UNCHECKED);
+    }
     m_pTextChecks[i]->Enable(enabled);
     m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
   }

@@ -36,6 +36,7 @@
 #include "shell/framework/dock_panel.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "support/made_images.h"
 #include "text/text_obj.h"
 
@@ -147,7 +148,7 @@ class ComponentBrowserScenario : public testing::Test {
   CDorvoDoc* m_doc = nullptr;
   CComponentsPage* m_browser = nullptr;
   CPropListPage* m_parameters = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {

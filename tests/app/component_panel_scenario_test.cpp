@@ -29,6 +29,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -105,7 +106,7 @@ class ComponentPanelScenario : public testing::Test {
   CSymbolObj* m_bars = nullptr;
   CSymbolObj* m_other = nullptr;
   CAuthorComponentPanel* m_panel = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {

@@ -29,6 +29,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "support/sent_input.h"
 #include "support/artifacts.h"
 #include "support/x_titles.h"
 
@@ -110,13 +111,13 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   Pump(0.5);
   // The user makes a new movie and inserts a scene: unsaved changes, which
   // the title marks.
-  wxUIActionSimulator sim;
+  test_support::SentInput sim;
   sim.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
   Pump(0.3);
-  sim.Char('N', wxMOD_CONTROL);
+  sim.CharNow('N', wxMOD_CONTROL);
   Pump(0.5);
   for (int tries = 0; tries < 3 && !programWindow(true); ++tries) {
-    sim.Char(WXK_F5, wxMOD_SHIFT);
+    sim.CharNow(WXK_F5, wxMOD_SHIFT);
     PumpUntil([&] { return programWindow(true); }, 20);
   }
   ASSERT_TRUE(programWindow(true)) << "the movie has changes: " << window.title;

@@ -38,6 +38,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -102,7 +103,7 @@ class DocumentCommandsScenario : public testing::Test {
   CDorvoDoc* m_movie = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   // Selects again what the undo's restore left unselected.
   std::function<void()> m_prepare = [] {};
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include <wx/button.h>
@@ -24,6 +25,13 @@
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "keyboard_input.h"
+#include "files/file_dialog.h"
+#include "files/temp_files.h"
+#include "support/artifacts.h"
+#include "platform/profile.h"
+#include "stage/stage_window.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -96,6 +104,139 @@ TEST_F(DocumentSelector, TheTabStripFollowsTheMoviesAndAClickActivates) {
   EXPECT_EQ(strip->DocumentOfTab(0), movies[0]);
   EXPECT_EQ(strip->DocumentOfTab(1), movies[2]);
   EXPECT_EQ(strip->TabIndexOfDocument(movies[1]), -1);
+}
+
+// Each movie keeps its zoom and scroll while another is shown, whichever
+// way the user goes back to it: a click on its tab, its item in the Window
+// menu or Ctrl+Tab. A movie opened afterwards still starts at the initial
+// zoom, and one never zoomed or scrolled follows that preference.
+TEST_F(DocumentSelector, EachMovieKeepsItsZoomAndScrollAcrossSwitches) {
+  DocumentSelectorTabCtrl* strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  CStageWindow* stage = Frame()->GetStage();
+  ASSERT_NE(stage, nullptr);
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+  const std::vector<CDorvoDoc*> movies = NewMovies(2);
+  auto shows = [&](CDorvoDoc* movie) {
+    return PumpUntil([&] { return stage->Controller().GetDocument() == movie; }, 5);
+  };
+  ASSERT_TRUE(shows(movies[1]));
+  const CStageView& view = stage->Controller().View();
+  const double initial = view.GetZoom();
+  const CDoublePoint initialScroll = view.GetScroll();
+
+  // The second movie zoomed in twice from the keyboard and moved with the
+  // hand tool.
+  test_support::SentInput sim;
+  PointAtMiddle(sim, stage);
+  sim.MouseClick();
+  Pump(0.2);
+  sim.CharNow('=', wxMOD_CONTROL);
+  sim.CharNow('=', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return view.GetZoom() > initial * 2; }, 3));
+  sim.CharNow('h');
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kHand; }, 3));
+  const wxRect area = stage->GetScreenRect();
+  const wxPoint from(area.x + area.width / 2, area.y + area.height / 2);
+  sim.MouseMove(from);
+  sim.MouseDown();
+  for (int i = 1; i <= 4; ++i) {
+    sim.MouseMove(from + wxPoint(-15 * i, -10 * i));
+    Pump(0.05);
+  }
+  sim.MouseUp();
+  Pump(0.2);
+  sim.CharNow('v');
+  Pump(0.2);
+  const double zoomed = view.GetZoom();
+  const CDoublePoint scrolled = view.GetScroll();
+  ASSERT_NE(scrolled.x, initialScroll.x) << "the hand moved the view";
+  Screenshot(Frame(), "switch-zoomed-movie");
+  auto expectAsLeft = [&](const char* how) {
+    EXPECT_DOUBLE_EQ(view.GetZoom(), zoomed) << how;
+    EXPECT_NEAR(view.GetScroll().x, scrolled.x, 1e-6) << how;
+    EXPECT_NEAR(view.GetScroll().y, scrolled.y, 1e-6) << how;
+  };
+
+  // By its tab and back: the first movie as it was, then the second. (The
+  // strip is clicked through its own handler: in the test's frame the
+  // status bar's other panes leave it only a few pixels.)
+  auto clickTab = [&](int tab) { strip->ClickTab(tab); };
+  clickTab(0);
+  ASSERT_TRUE(shows(movies[0]));
+  EXPECT_DOUBLE_EQ(view.GetZoom(), initial) << "the first movie as it was";
+  Screenshot(Frame(), "switch-first-movie");
+  clickTab(1);
+  ASSERT_TRUE(shows(movies[1]));
+  expectAsLeft("back by its tab");
+  Screenshot(Frame(), "switch-back-zoom-kept");
+
+  // Through the Window menu's items.
+  int first = -1, second = -1;
+  for (int i = 0; i < 9; ++i) {
+    if (Frame()->GetWindowListDocument(i) == movies[0]) first = i;
+    if (Frame()->GetWindowListDocument(i) == movies[1]) second = i;
+  }
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  MenuPickByKeys(sim, Frame(), "w" + std::to_string(first + 1), 0.3, 0.2);
+  ASSERT_TRUE(shows(movies[0]));
+  MenuPickByKeys(sim, Frame(), "w" + std::to_string(second + 1), 0.3, 0.2);
+  ASSERT_TRUE(shows(movies[1]));
+  expectAsLeft("back through the Window menu");
+
+  // Ctrl+Tab there and back.
+  PointAtMiddle(sim, stage);
+  sim.CharNow(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() == movies[0] && !Frame()->IsSwitchingMovies(); }, 3));
+  ASSERT_TRUE(shows(movies[0]));
+  sim.CharNow(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() == movies[1] && !Frame()->IsSwitchingMovies(); }, 3));
+  ASSERT_TRUE(shows(movies[1]));
+  expectAsLeft("back by Ctrl+Tab");
+
+  // The first movie was never zoomed: with the preference changed it is
+  // shown fitted now, and so is a movie opened afterwards.
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 1);
+  clickTab(0);
+  ASSERT_TRUE(shows(movies[0]));
+  CStageView fitted = view;
+  fitted.ZoomToFit();
+  EXPECT_DOUBLE_EQ(view.GetZoom(), fitted.GetZoom()) << "a view never changed follows the preference";
+  const std::vector<CDorvoDoc*> third = NewMovies(1);
+  ASSERT_TRUE(shows(third[0]));
+  EXPECT_DOUBLE_EQ(view.GetZoom(), fitted.GetZoom()) << "a new movie starts fitted";
+  clickTab(1);
+  ASSERT_TRUE(shows(movies[1]));
+  expectAsLeft("the preference leaves a zoomed movie alone");
+  Screenshot(Frame(), "switch-kept-after-preference");
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+}
+
+// The movie in front decides where the next Open starts and which folder
+// scripts know as the folder of movies.
+TEST_F(DocumentSelector, TheActiveMoviesFolderIsTheFolderOfMovies) {
+  kovrin::test::TempDir one, two;
+  const std::vector<CDorvoDoc*> movies = NewMovies(2);
+  // Saved as the user saves them (a name of their own).
+  ASSERT_TRUE(movies[0]->DoSave(CString::FromUtf8(one.File("first.qmv"))));
+  ASSERT_TRUE(movies[1]->DoSave(CString::FromUtf8(two.File("second.qmv"))));
+  // Without the last slash, links resolved.
+  auto plain = [](const std::string& folder) {
+    std::error_code ec;
+    std::string p = std::filesystem::weakly_canonical(folder, ec).string();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+  };
+  struct Case {
+    CDorvoDoc* movie;
+    std::string folder;
+  } cases[] = {{movies[0], one.path()}, {movies[1], two.path()}};
+  for (const Case& c : cases) {
+    App()->GetMovieDocuments()->ActivateDocument(c.movie, true);
+    EXPECT_EQ(plain(GetWorkingFolder(0, false).ToUtf8()), plain(c.folder));
+    EXPECT_EQ(plain(CFileDialogEx::GetMovieDialogFolder().ToUtf8()), plain(c.folder));
+  }
 }
 
 TEST_F(DocumentSelector, TheLastItemOfALongWindowListOpensTheWindowsDialog) {

@@ -42,6 +42,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -102,7 +103,7 @@ class DocumentViewScenario : public testing::Test {
   ViewHostWnd* m_host = nullptr;
   CStageWindow* m_stage = nullptr;
   DockLayout m_saved;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(DocumentViewScenario, TheLayoutTabHoldsTheStageAndPanelsSitBesideIt) {

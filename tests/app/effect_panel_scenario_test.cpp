@@ -68,6 +68,7 @@
 #include "stage/stage_window.h"
 #include "styles/ui/gradient_bar.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -319,7 +320,7 @@ class EffectPanelScenario : public testing::Test {
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;
   CSceneObj* m_scene = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetting) {

@@ -47,6 +47,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
 
@@ -159,7 +160,7 @@ class EffectsBrowserScenario : public testing::Test {
   CSymbolObj* m_shape = nullptr;
   CEffectsBrowserPage* m_browser = nullptr;
   CEffectsTree* m_tree = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(EffectsBrowserScenario, ClickReplacesAltClickInsertsArrowKeysApply) {

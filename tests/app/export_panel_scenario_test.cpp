@@ -30,6 +30,7 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -83,7 +84,7 @@ class ExportPanelScenario : public testing::Test {
   CDorvoDoc* m_movie = nullptr;
   CSceneObj* m_scene = nullptr;
   std::vector<CGraphicObj*> m_shapes;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(ExportPanelScenario, FollowsTheSelectionAndWritesWhatIsTyped) {

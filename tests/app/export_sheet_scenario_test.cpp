@@ -49,6 +49,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -146,7 +147,7 @@ class ExportSheetScenario : public testing::Test {
   CDocObj* m_root = nullptr;
   TempDir m_dir;
   std::string m_path;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {

@@ -51,6 +51,7 @@
 #include "styles/fill_style_array.h"
 #include "styles/ui/gradient_bar.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "support/key_colour_option.h"
 #include "support/swf_tags.h"
 #include "support/rect_shape.h"
@@ -174,7 +175,7 @@ class FiltersScenario : public testing::Test {
   CDorvoDoc* m_doc = nullptr;
   CSceneObj* m_scene = nullptr;
   CGraphicObj* m_box = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <wx/menu.h>
@@ -34,6 +35,7 @@
 #include "keyboard_input.h"
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
+#include "dialogs/find_replace_dialog.h"
 #include "document/doc_command_table.h"
 #include "media/ui/media_commands.h"
 #include "stage/stage_commands.h"
@@ -119,7 +121,7 @@ class FrameScenario : public testing::Test {
   EStageTool Tool() const { return m_frame->GetStage()->Controller().GetToolId(); }
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 // The movie answers every id of its wide ranges (and sends on those its
@@ -388,6 +390,80 @@ TEST_F(FrameScenario, CtrlTabGoesThroughThreeMoviesByTheirLastUse) {
   m_sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
   EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == order.back(); }, 3));
   Screenshot(m_frame, "ctrl-shift-tab");
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go through the movies wherever the keyboard
+// is in the main frame's windows: the timeline, a panel's tree, a panel's
+// text field, a floating panel. Once Ctrl is up the keyboard is back where
+// it was.
+TEST_F(FrameScenario, CtrlTabSwitchesMoviesWithTheFocusInTheTimelineOrAPanel) {
+  CDorvoDoc* a = m_doc;
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* b = ActiveMovie();
+  ASSERT_NE(a, b);
+  m_frame->ResetToDefaultLayout();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  XDockingDialogBar* align = XDockingDialogBar::FindByClassName(CString(u"CAlignPage"));
+  ASSERT_NE(align, nullptr);
+  dock->FloatPanel(align->GetPanelKey(), CRect(60, 60, 320, 280));
+  dock->Realize();
+  Pump(0.3);
+  auto* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  auto* transform = test_support::FindPanel<CTransformPage>();
+  ASSERT_NE(transform, nullptr);
+  if (!m_frame->IsPanelOfClassVisible(CString(u"CTransformPage"))) m_frame->ExecuteCommand(frame_cmd::kTransformPanel);
+  Pump(0.2);
+  struct Place {
+    const char* name;
+    std::function<wxWindow*()> window;
+  };
+  const Place places[] = {
+      {"timeline", [&]() -> wxWindow* { return m_frame->GetTimelineCtrl(); }},
+      {"outline tree", [&]() -> wxWindow* { return outline->GetTree(); }},
+      {"text field",
+       [&]() -> wxWindow* { return transform->FindWindow(CTransformPage::kFirstId + CTransformPage::kX); }},
+      {"floating panel", [&]() -> wxWindow* { return align; }},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    wxWindow* w = place.window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->IsShownOnScreen());
+    PointAtMiddle(m_sim, w);
+    w->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == w || (w->IsDescendant(wxWindow::FindFocus())); }, 3));
+    wxWindow* focused = wxWindow::FindFocus();
+    CDorvoDoc* before = ActiveMovie();
+    CDorvoDoc* other = before == a ? b : a;
+    m_sim.Char(WXK_TAB, wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == other && !m_frame->IsSwitchingMovies(); }, 3));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focused; }, 2)) << "the keyboard stays";
+    Screenshot(m_frame, std::string("ctrl-tab-from-") + place.name);
+    m_sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == before && !m_frame->IsSwitchingMovies(); }, 3))
+        << "Ctrl+Shift+Tab";
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focused; }, 2));
+  }
+  m_frame->ResetToDefaultLayout();
+
+  // A dialog keeps Ctrl+Tab for its own controls, even one left open
+  // beside the frame.
+  CFindReplaceDlg* find = CFindReplaceDlg::ShowFor(ActiveMovie(), true, m_frame);
+  ASSERT_NE(find, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return find->IsShownOnScreen(); }, 3));
+  PointAtMiddle(m_sim, find);
+  find->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == find; }, 3));
+  CDorvoDoc* before = ActiveMovie();
+  m_sim.Char(WXK_TAB, wxMOD_CONTROL);
+  Pump(0.5);
+  EXPECT_EQ(ActiveMovie(), before) << "Ctrl+Tab in a dialog";
+  EXPECT_FALSE(m_frame->IsSwitchingMovies());
+  Screenshot(m_frame, "ctrl-tab-in-dialog");
+  find->Close();
+  Pump(0.2);
 }
 
 // A project opened joins Recent Projects, which a restart reads again; its

@@ -55,6 +55,7 @@
 #include "stage/stage_window.h"
 #include "stage/tools/select_tool.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "support/dialog_input.h"
 #include "support/find_panel.h"
 #include "text/text_obj.h"
@@ -140,7 +141,7 @@ class MovieCommandsScenario : public testing::Test {
   CDorvoDoc* m_second = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {

@@ -67,6 +67,7 @@
 #include "styles/line_style.h"
 #include "styles/line_style_array.h"
 #include "text/text_obj.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -166,7 +167,7 @@ class PanelScenario : public testing::Test {
   CTextObj* m_text = nullptr;
   CEffectObj* m_effect = nullptr;
   CSpriteObj* m_star = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
@@ -278,6 +279,17 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   ASSERT_TRUE(object->GetValues().gradient.determined);
   EXPECT_EQ(object->GetValues().gradient.value.size(), 2u);
   EXPECT_EQ(Undos(), beforeFill + 1);
+  // The line's thickness shows with the stroke style as the edit target.
+  {
+    auto* target = dynamic_cast<wxChoice*>(object->FindWindow(CObjectPage::kEditTarget));
+    ASSERT_NE(target, nullptr);
+    target->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, target->GetId());
+    chosen.SetEventObject(target);
+    chosen.SetInt(0);
+    target->GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_TRUE(PumpUntil([&] { return object->FindWindow(CObjectPage::kLineWidth)->IsShown(); }, 3));
+  }
   TypeInto(object->FindWindow(CObjectPage::kLineWidth), "3");
   EXPECT_TRUE(PumpUntil([&] { return object->GetValues().lineWidth.Is(60); }, 3));
   EXPECT_EQ(Undos(), beforeFill + 2);
@@ -626,11 +638,15 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   m_sim.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return colourItems() == 0; }, 3));
   Screenshot(m_frame, "content-colours-closed");
-  // The next double click must not count as a third click of this one.
-  const wxLongLong closed = wxGetLocalTimeMillis();
+  // Clicks must not join the one before them into a double click (on a
+  // colour's row that opens its editor and waits for the user).
   int dclick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, tree);
   if (dclick <= 0) dclick = 400;
-  PumpUntil([&] { return wxGetLocalTimeMillis() - closed > dclick * 2; }, 5);
+  auto apartFromTheLastClick = [&] {
+    const wxLongLong last = wxGetLocalTimeMillis();
+    PumpUntil([&] { return wxGetLocalTimeMillis() - last > dclick * 2; }, 5);
+  };
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(groupRow(ContentTreeModel::kColors)));
   Pump(0.1);
   m_sim.MouseDblClick();
@@ -638,6 +654,7 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   // The Reload button: the movie's sound reads its file again, a colour
   // has none.
   wxButton* reload = content->GetButton(CContentPage::kReloadId);
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(content->FindItem(sound)));
   Pump(0.1);
   m_sim.MouseClick();
@@ -647,11 +664,7 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   const int colourRow = groupRow(ContentTreeModel::kColors) + 1;
   CDorvoObj* colour = content->ObjectOf(colourRow);
   ASSERT_NE(colour, nullptr);
-  // The tree may scroll the colour's row to where the sound's was: a click
-  // there soon after would be a double click, which opens the colour's
-  // editor.
-  const wxLongLong chosen = wxGetLocalTimeMillis();
-  PumpUntil([&] { return wxGetLocalTimeMillis() - chosen > dclick * 2; }, 5);
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(colourRow));
   Pump(0.1);
   m_sim.MouseClick();

@@ -60,6 +60,7 @@
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
 #include "support/rect_shape.h"
@@ -127,7 +128,7 @@ class PanelsWholeScenario : public testing::Test {
   CDorvoDoc* m_doc = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   kovrin::test::TempDir m_dir;
 };
 

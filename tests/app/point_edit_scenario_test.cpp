@@ -39,6 +39,7 @@
 #include "stage/tools/select_tool.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
+#include "support/wx_screenshot.h"
 
 namespace app_test {
 namespace {
@@ -92,22 +93,7 @@ class PointEditScenario : public testing::Test {
     m_stage->Refresh(false);
     m_stage->Update();
     Pump(0.1);
-    if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
-    const wxRect f = m_frame->GetScreenRect();
-    const wxRect st = m_stage->GetScreenRect();
-    wxBitmap bmp(f.width, f.height, 24);
-    {
-      wxMemoryDC to(bmp);
-      wxScreenDC screen;
-      to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
-      to.DrawBitmap(m_stage->RenderToBitmap(), st.x - f.x, st.y - f.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(size_t(out.GetSize()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    kovrin::test::WriteArtifact(".png", bytes, "PointEditScenario-" + name);
+    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "PointEditScenario-" + name);
   }
   // Point `k` of record `index` of a shape's first part, on the window.
   CDoublePoint PointOf(CGraphicObj* g, int index, int k) {

@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
@@ -226,7 +227,7 @@ class PropertyPagesScenario : public testing::Test {
   CTextObj* m_text = nullptr;
   CSpriteObj* m_clip = nullptr;
   CObjectPage* m_object = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   kovrin::test::TempDir m_dir;
 };
 
@@ -254,6 +255,8 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     Screenshot(m_frame, "header-tool-name");
   }
   const size_t beforeTemplate = Undos();
+  // The stroke style's controls show with it as the edit target.
+  Choose(CObjectPage::kEditTarget, 0);
   {
     auto* styles = Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle);
     ASSERT_NE(styles, nullptr);
@@ -274,6 +277,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   }
   EXPECT_EQ(Undos(), beforeTemplate) << "the tool's defaults are no edit of the movie";
   Screenshot(m_frame, "01-shape-template");
+  Choose(CObjectPage::kEditTarget, 2);
 
   // The drawn rectangle takes them.
   const size_t beforeDraw = Undos();
@@ -412,11 +416,11 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     EXPECT_EQ(Undos(), beforeDetails);
   }
   OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
-  OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
-  EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   Screenshot(m_frame, "03-shape-image");
   // The line's stroke style into the library as a new item the line links to.
   Choose(CObjectPage::kEditTarget, 0);
+  OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
+  EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   // The stroke style has no fill: the fill controls go while it is edited.
   for (int id : {int(CObjectPage::kFillKind), int(CObjectPage::kFillColor), int(CObjectPage::kGradientBar),
                  int(CObjectPage::kBitmapType), int(CObjectPage::kImageOpen), int(CObjectPage::kFillPreview),
@@ -607,6 +611,7 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   Select({m_a});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
   // A line wide enough to show what fills it.
+  Choose(CObjectPage::kEditTarget, 0);
   OneUndo("thick line", [&] { TypeInto(CObjectPage::kLineWidth, "8"); });
   Choose(CObjectPage::kEditTarget, 1);
   // The line's fill shows the fill controls again, without fill overlaps.
@@ -756,6 +761,188 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
     const std::string described = kovrin::test::DescribeSwfFile(swfPath);
     EXPECT_NE(described.find("fill=bitmap("), std::string::npos) << described;
   }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The shape page shows the controls of what it edits: of the fill, those
+// of its kind (a colour, a gradient's bar and modes, an image's tiling,
+// texts and buttons); of the stroke style, its own and no fill control.
+// The scene page's "Link" title goes with the URL and target fields; the
+// text page's leading steps with its spin, one undo entry a step.
+TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
+  m_doc->GetDocObj()->SetSwfVersion(8);
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  const auto shown = [&](int id) {
+    wxWindow* w = Control<wxWindow>(id);
+    return w && w->IsShown();
+  };
+  struct Expect {
+    int id;
+    bool shown;
+  };
+  const auto expectShown = [&](const char* what, std::initializer_list<Expect> controls) {
+    SCOPED_TRACE(what);
+    for (const Expect& e : controls) EXPECT_TRUE(PumpUntil([&] { return shown(e.id) == e.shown; }, 3)) << e.id;
+  };
+  using P = CObjectPage;
+  expectShown("a colour", {{P::kFillColor, true}, {P::kFillOverlaps, true}, {P::kGradientBar, false},
+                           {P::kSpreadMode, false}, {P::kLinearRgb, false}, {P::kBitmapType, false},
+                           {P::kImageOpen, false}, {P::kImageInfo, false}, {P::kLineStyle, false},
+                           {P::kLineWidth, false}, {P::kStartCap, false}, {P::kPixelHinting, false}});
+  Screenshot(m_frame, "kinds-1-colour");
+  auto* kinds = Control<wxChoice>(P::kFillKind);
+  ASSERT_NE(kinds, nullptr);
+  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Linear gradient")); });
+  expectShown("a gradient", {{P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
+                             {P::kLinearRgb, true}, {P::kFocalPoint, true}, {P::kFillOverlaps, false},
+                             {P::kBitmapType, false}, {P::kImageDetails, false}});
+  Reveal(Control<wxWindow>(P::kGradientBar));
+  Screenshot(m_frame, "kinds-2-gradient");
+
+  const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string pngPath = m_dir.File("kinds.png");
+  std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  {
+    ScopedServices<> services;
+    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+    OneUndo("image", [&] { Choose(P::kFillKind, kinds->FindString("Image")); });
+  }
+  expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
+                           {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
+                           {P::kFillPreview, true}, {P::kFillColor, false}, {P::kGradientBar, false},
+                           {P::kSpreadMode, false}, {P::kFocalPoint, false}});
+  Reveal(Control<wxWindow>(P::kBitmapType));
+  Screenshot(m_frame, "kinds-3-image");
+
+  // The stroke style: its own controls, which change the line.
+  Choose(P::kEditTarget, 0);
+  expectShown("the stroke style", {{P::kLineStyle, true}, {P::kLineWidth, true}, {P::kThicknessSpin, true},
+                                   {P::kLineColor, true}, {P::kStartCap, true}, {P::kMiterLimit, true},
+                                   {P::kNoHScale, true}, {P::kFillKind, false}, {P::kBitmapType, false},
+                                   {P::kFillPreview, false}, {P::kImageInfo, false}});
+  OneUndo("no close", [&] { ClickOn(P::kNoClose); });
+  EXPECT_TRUE(LineOf(m_a)->GetNoClose());
+  Reveal(Control<wxWindow>(P::kLineStyle));
+  Screenshot(m_frame, "kinds-4-stroke-style");
+  Choose(P::kEditTarget, 2);
+  expectShown("the fill again", {{P::kLineStyle, false}, {P::kStartCap, false}, {P::kBitmapType, true}});
+  // An open line has no fill: its stroke style is edited.
+  CGraphicObj* line = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    line = new CGraphicObj(m_scene);
+    m_scene->AddChildTail(line);
+    line->SetName(CString(u"open"));
+    auto* part = new CShapeWithStyle();
+    line->GetOwnCore()->AddShape(part);
+    part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), WORD(40)));
+    part->AddMoveTo(2000, 4000);
+    part->AddEdge(6000, 4000, 1, 0, 0);
+    part->AddEdge(6000, 6000, 1, 0, 0);
+  }
+  Select({line});
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxChoice>(P::kEditTarget)->GetSelection() == 0; }, 3));
+  expectShown("an open line", {{P::kLineStyle, true}, {P::kLineWidth, true}, {P::kFillKind, false}});
+  Choose(P::kEditTarget, 2);
+  EXPECT_EQ(Control<wxChoice>(P::kEditTarget)->GetSelection(), 0) << "no fill to go to";
+  Reveal(Control<wxWindow>(P::kEditTarget));
+  Pump(0.3);
+  Screenshot(m_frame, "kinds-4a-open-line");
+
+  // The scene: the link's title is enabled with its fields.
+  Select({});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(P::kSceneBox)->IsShown(); }, 3));
+  auto* linkTitle = Control<wxWindow>(P::kSceneLinkGroup);
+  ASSERT_NE(linkTitle, nullptr);
+  EXPECT_TRUE(linkTitle->IsShown());
+  EXPECT_FALSE(linkTitle->IsEnabled()) << "no link to go to";
+  Choose(P::kSceneClickAction, 2);
+  EXPECT_TRUE(PumpUntil([&] { return linkTitle->IsEnabled(); }, 3));
+  EXPECT_TRUE(Control<wxWindow>(P::kSceneUrl)->IsEnabled());
+  Reveal(linkTitle);
+  Screenshot(m_frame, "kinds-5-scene-link");
+  Choose(P::kSceneClickAction, 0);
+
+  // The text's leading: a click on the upper half of its spin adds one.
+  Select({m_text});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(P::kTextBox)->IsShown(); }, 3));
+  auto* leading = Control<wxTextCtrl>(P::kTextLeading);
+  auto* spin = Control<wxWindow>(P::kTextLeadingSpin);
+  ASSERT_TRUE(leading && spin);
+  ASSERT_TRUE(PumpUntil([&] { return spin->IsEnabled(); }, 3));
+  double before = 0;
+  ASSERT_TRUE(leading->GetValue().ToCDouble(&before)) << leading->GetValue();
+  OneUndo("leading up", [&] {
+    Reveal(spin);
+    const wxRect r = spin->GetScreenRect();
+    // "+" is the upper half of a vertical spin, the right half of one
+    // drawn across.
+    m_sim.MouseMove(r.x + r.width * 3 / 4, r.y + r.height / 4);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  });
+  EXPECT_TRUE(PumpUntil([&] {
+    const Mixed<double> now = text_page::Read({m_text}).leading;
+    return now.determined && std::fabs(now.value - (before + 1)) < 1e-6;
+  }, 3)) << leading->GetValue();
+  Screenshot(m_frame, "kinds-6-text-leading-spin");
+  // The size from the usual sizes; letters typed over it are refused.
+  auto* size = Control<wxComboBox>(P::kFontSize);
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(size->FindString("48"), wxNOT_FOUND);
+  ASSERT_FALSE(text_page::Read({m_text}).size.Is(48)) << "another size first";
+  OneUndo("size 48", [&] {
+    Reveal(size);
+    const int at = size->FindString("48");
+    size->SetSelection(at);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, P::kFontSize);
+    chosen.SetEventObject(size);
+    chosen.SetInt(at);
+    size->GetEventHandler()->ProcessEvent(chosen);
+    Pump(0.3);
+  });
+  EXPECT_TRUE(text_page::Read({m_text}).size.Is(48));
+  const size_t beforeLetters = Undos();
+  TypeInto(P::kFontSize, "ab");
+  EXPECT_EQ(size->GetValue(), "48");
+  EXPECT_EQ(Undos(), beforeLetters);
+  EXPECT_TRUE(text_page::Read({m_text}).size.Is(48));
+  // An input field: typed line breaks, margins of its own. As HTML its
+  // tags give bold, italic and alignment, and it renders as the player's
+  // fonts do.
+  EXPECT_TRUE(Control<wxWindow>(P::kTextMultiline)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextIndent)->IsEnabled()) << "a field has margins";
+  EXPECT_FALSE(Control<wxWindow>(P::kTextAutoKern)->IsEnabled()) << "kerning is static text's";
+  EXPECT_EQ(Control<CFlatCheckBox>(P::kTextAutoKern)->Get3StateValue(), wxCHK_UNCHECKED);
+  for (int id : {int(P::kTextBold), int(P::kTextAlign), int(P::kFontType)})
+    EXPECT_TRUE(Control<wxWindow>(id)->IsEnabled()) << id;
+  OneUndo("html", [&] { ClickOn(P::kTextHtml); });
+  ASSERT_TRUE(m_text->html);
+  for (int id : {int(P::kTextBold), int(P::kTextItalic), int(P::kTextAlign), int(P::kFontType)})
+    EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(id)->IsEnabled(); }, 3)) << id;
+  Screenshot(m_frame, "kinds-7-text-html");
+  // A static text without a box: no indent, its own kerning.
+  CTextObj* label = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    label = new CTextObj(u"Label", m_scene);
+    m_scene->AddChildTail(label);
+    label->SetName(CString(u"label"));
+    label->SetMarginsEnabled(false);
+  }
+  Select({label});
+  ASSERT_TRUE(PumpUntil([&] { return text_page::Read({label}).textCount == 1 && m_object->FindWindow(P::kTextBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(P::kTextIndent)->IsEnabled(); }, 3));
+  EXPECT_FALSE(Control<wxWindow>(P::kTextIndentSpin)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextAutoKern)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextMultiline)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextSelectable)->IsEnabled()) << "a field's option";
+  Pump(0.3);
+  Screenshot(m_frame, "kinds-8-static-text");
   m_doc->SetModifiedFlag(FALSE);
 }
 

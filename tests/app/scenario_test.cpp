@@ -33,6 +33,7 @@
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -96,7 +97,7 @@ class Scenario : public testing::Test {
   CString Path() const { return ActiveMovie() ? ActiveMovie()->GetPathName() : CString(); }
 
   CDorvoFrame* m_frame = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   std::unique_ptr<ModalDriver> m_driver;
 };
 

@@ -84,6 +84,7 @@
 #include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -179,23 +180,7 @@ class StageScenario : public testing::Test {
     m_stage->Refresh(false);
     m_stage->Update();
     Pump(0.1);
-    if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
-    const wxRect f = m_frame->GetScreenRect();
-    const wxRect st = m_stage->GetScreenRect();
-    wxBitmap bmp(f.width, f.height, 24);
-    {
-      wxMemoryDC to(bmp);
-      wxScreenDC screen;
-      to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
-      const wxBitmap stage = m_stage->RenderToBitmap();
-      to.DrawBitmap(stage, st.x - f.x, st.y - f.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(size_t(out.GetSize()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    kovrin::test::WriteArtifact(".png", bytes, "StageScenario-" + name);
+    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "StageScenario-" + name);
   }
   CGraphicObj* Shape(int fromTop) {
     int i = 0;
@@ -350,7 +335,7 @@ class StageScenario : public testing::Test {
 
   CDorvoFrame* m_frame = nullptr;
   CStageWindow* m_stage = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   std::unique_ptr<StageModalDriver> m_driver;
 };
 
@@ -1017,6 +1002,66 @@ TEST_F(StageScenario, AGuideAtTheCursorGoesWhereTheMouseLastWasAndMayBeTheScenes
   ASSERT_TRUE(PumpUntil([&] { return root->GetGuides().size() == 1; }, 5));
   EXPECT_NEAR(root->GetGuides()[0].position / 20, 60, 1.5);
   EXPECT_EQ(scene->GetGuideLines().size(), 1u);
+}
+
+// Insert Horizontal Guide shows the guide on the stage while its dialog is
+// open, where the position typed puts it, as it is typed. Escape cancels:
+// no guide and no undo entry; typed and confirmed with Return, the guide
+// stays where it was shown, as one undo entry.
+TEST_F(StageScenario, AGuideBeingInsertedShowsWhereItsPositionIsTyped) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+  ASSERT_TRUE(root->GetGuides().empty());
+  // The guide goes across every scene: a guide of the movie.
+  WriteProfileInt(CString(u"GuideSettings"), CString(u"AcrossScene"), 1);
+  test_support::SentInput keys;
+  // The guide's place as the stage shows it, in movie pixels (-1: none).
+  auto shown = [&] {
+    const SStageGuide* g = Stage().GetProvisionalGuide();
+    return g && g->horizontal ? g->position / 20 : -1.0;
+  };
+  auto insert = [&](const char* typed, int answerKey, const char* shot) {
+    bool asked = false;
+    double offered = -1, whileTyped = -1;
+    m_driver->Next([&, typed, answerKey, shot](wxDialog& dlg) {
+      asked = true;
+      offered = shown();
+      auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition));
+      if (!position) {
+        dlg.EndModal(wxID_CANCEL);
+        return;
+      }
+      // Typed over the offered place, key by key.
+      position->SetFocus();
+      position->SelectAll();
+      keys.Text(typed);
+      const double want = std::atof(typed);
+      PumpUntil([&] { return std::fabs(shown() - want) < 1e-9; }, 5);
+      whileTyped = shown();
+      Pump(0.1);
+      test_support::Screenshot(m_frame, shot);
+      keys.CharNow(answerKey);
+    });
+    m_frame->ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
+    EXPECT_TRUE(PumpUntil([&] { return asked && Stage().GetProvisionalGuide() == nullptr; }, 10));
+    EXPECT_GE(offered, 0) << "shown at once at the offered place";
+    return whileTyped;
+  };
+  const size_t undos = movie->GetStateList()->GetCount();
+  EXPECT_DOUBLE_EQ(insert("150", WXK_ESCAPE, "guide-typed-then-cancelled"), 150) << "shown where typed";
+  Pump(0.2);
+  EXPECT_TRUE(root->GetGuides().empty()) << "Cancel leaves no guide";
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos) << "and no undo entry";
+  Shot("guide-cancelled");
+
+  EXPECT_DOUBLE_EQ(insert("75.5", WXK_RETURN, "guide-typed"), 75.5);
+  ASSERT_TRUE(PumpUntil([&] { return root->GetGuides().size() == 1; }, 5));
+  EXPECT_TRUE(root->GetGuides()[0].horizontal);
+  EXPECT_DOUBLE_EQ(root->GetGuides()[0].position / 20, 75.5) << "where it was shown";
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1) << "one undo entry";
+  Shot("guide-inserted");
 }
 
 TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {

@@ -38,6 +38,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -149,7 +150,7 @@ class ToolOptionsScenario : public testing::Test {
   CDorvoFrame* m_frame = nullptr;
   CStageWindow* m_stage = nullptr;
   CStagePalette* m_palette = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(ToolOptionsScenario, ThePencilPageEditsTheMovieSmoothingAndAfterAsksForIt) {

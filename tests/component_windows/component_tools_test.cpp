@@ -26,6 +26,10 @@
 #include "components/ui/components_page.h"
 #include "components/ui/components_page_modal.h"
 #include "components/ui/components_tree.h"
+#include "document/doc_update_scope.h"
+#include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_ctrl.h"
+#include "shell/framework/dock_layout.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/framework/dock_windows.h"
@@ -704,4 +708,60 @@ TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) 
 }
 
 }  // namespace
+// A component dragged from the browser onto the outline: the tree takes the
+// drag where a drop may go, and the component goes right after the row's
+// object, or at the end of the last scene below the rows, one undo entry
+// each; a file without a component places nothing.
+TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheOutlineGoesWhereItIsDropped) {
+  auto* outline = dynamic_cast<COutlinePage*>(XDockingDialogBar::FindByClassName(CString(u"COutlinePage")));
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(outline->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  test_support::Pump(0.3);
+  CXTree* tree = outline->GetTree();
+  EXPECT_NE(tree->GetDropTarget(), nullptr) << "the tree takes dropped components";
+  auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  CGraphicObj *first = nullptr, *last = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    first = AddShape(*scene, u"first");
+    last = AddShape(*scene, u"last");
+  }
+  test_support::Pump(0.2);
+  const std::string file = WriteComponent(m_dir, "outline.qmv");
+  auto rowPoint = [&](CDorvoObj* o) {
+    wxRect r;
+    EXPECT_TRUE(tree->GetRowRect(outline->FindItem(o), r, true));
+    return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+  };
+  const int undo = UndoCount();
+  EXPECT_TRUE(outline->ComponentOver(rowPoint(first)));
+  CSymbolObj* placed = outline->DropComponentFile(CString::FromUtf8(file), rowPoint(first));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetParent(), scene);
+  POSITION after = scene->FindChild(first);
+  scene->GetChildren().GetNext(after);
+  EXPECT_EQ(after ? scene->GetChildren().GetAt(after) : nullptr, placed) << "right after the row's object";
+  EXPECT_TRUE(scene->IsChildObjectSelected(placed));
+  EXPECT_EQ(UndoCount(), undo + 1);
+  test_support::Pump(0.2);
+  // Below the rows: the end of the last scene.
+  const wxPoint below(4, tree->GetClientSize().y - 4);
+  CSymbolObj* atEnd = outline->DropComponentFile(CString::FromUtf8(file), below);
+  ASSERT_NE(atEnd, nullptr);
+  EXPECT_EQ(scene->GetChildren().GetTail(), atEnd);
+  EXPECT_EQ(UndoCount(), undo + 2);
+  EXPECT_EQ(outline->DropComponentFile(CString::FromUtf8(m_dir.File("gone.qmv")), rowPoint(last)), nullptr);
+  EXPECT_EQ(UndoCount(), undo + 2) << "nothing placed, nothing to undo";
+  // Where the objects are read-only nothing goes.
+  scene->SetReadonlyChildren(true);
+  EXPECT_FALSE(outline->ComponentOver(rowPoint(last)));
+  EXPECT_EQ(outline->DropComponentFile(CString::FromUtf8(file), rowPoint(last)), nullptr);
+  scene->SetReadonlyChildren(false);
+  outline->ComponentLeft();
+  test_support::Screenshot(m_frame, "outline-components-dropped");
+}
+
 }  // namespace component_windows

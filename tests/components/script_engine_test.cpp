@@ -56,6 +56,14 @@ const EngineScriptCase kEngineScriptCases[] = {
     {"Conversions", "trace(Number(\"0x1F\")); trace(Number(\"010\")); trace(int(\"3.9\")); trace(parseInt(\"ff\", 16)); "
                     "trace(parseFloat(\"12abc\")); trace(isNaN(\"abc\")); trace(String(12)); trace(Boolean(\"0\"));",
      "31\n8\n3\n255\n0\ntrue\n12\ntrue"},
+    // isNaN of a value that is a number only by conversion asks its text:
+    // true ("true") is not a number, a numeric text or a number is.
+    {"ConversionEdges", "trace(int(true)); trace(int(\"abc\")); trace(Number(\"-0x10\")); trace(Number(\"0.5\")); "
+                        "trace(parseInt(\"12abc\", 10)); trace(parseInt(\"ff\", 99)); trace(trim(\"  a  \"));",
+     "1\n0\n-16\n0.5\n12\n0\na"},
+    {"IsNaNOfOtherKinds", "trace(isNaN(true)); trace(isNaN(\"12\")); trace(isNaN(12)); trace(isNaN(0/0)); "
+                          "trace(isFinite(true)); trace(isFinite(\"abc\"));",
+     "true\nfalse\nfalse\ntrue\ntrue\nfalse"},
     {"TypeOf", "trace(typeof 1); trace(typeof \"s\"); trace(typeof undefined); trace(typeof null); "
                "trace(typeof {}); trace(typeof function () {});",
      "number\nstring\nundefined\nnull\nobject\nfunction"},

@@ -4,6 +4,8 @@
 // window refusing a position that is not a number.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <wx/radiobut.h>
 
 #include <wx/checkbox.h>
@@ -43,6 +45,25 @@ TEST(EditGuideValues, CaptionFollowsTheCallersChoice) {
     v.keepTitle = c.keepTitle;
     v.horizontal = c.horizontal;
     EXPECT_EQ(v.Title().ToUtf8(), c.title);
+  }
+}
+
+// What is typed into the position field is taken while it is typed only
+// when OK would take it: a number, blanks around it aside.
+TEST(EditGuideValues, ATypedPositionIsTakenWhenItIsANumber) {
+  struct Case {
+    const char16_t* text;
+    bool taken;
+    double position;
+  } cases[] = {
+      {u"80.5", true, 80.5}, {u" 12 ", true, 12}, {u"-3.25", true, -3.25}, {u"", false, 7},
+      {u"12px", false, 7},   {u"-", false, 7},    {u"1e999", false, 7},
+  };
+  for (const Case& c : cases) {
+    EditGuideValues v;
+    v.position = 7;
+    EXPECT_EQ(v.TakeTypedPosition(CString(c.text)), c.taken) << CString(c.text).ToUtf8();
+    EXPECT_DOUBLE_EQ(v.position, c.position) << CString(c.text).ToUtf8();
   }
 }
 
@@ -168,6 +189,52 @@ TEST_F(GuideDialogWindow, TheStageAsksThroughTheInstalledDialog) {
   EXPECT_EQ(title, "Insert Vertical Guide");
   EXPECT_FALSE(directionShown) << "a new guide has its command's direction";
   EXPECT_DOUBLE_EQ(pixels, 33.25);
+  SetModalHookForTesting(nullptr);
+}
+
+// The stage hears each place typed while the dialog is open (and for an
+// edited guide its direction), not what is not a number; a new guide keeps
+// its command's direction.
+TEST_F(GuideDialogWindow, TheStageHearsEachPlaceAsItIsTyped) {
+  InstallGuideDialog();
+  struct Heard {
+    bool horizontal;
+    double pixels;
+  };
+  std::vector<Heard> heard;
+  bool insert = true;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition));
+    if (!t) return int(wxID_CANCEL);
+    heard.clear();
+    t->SetValue("4");
+    t->SetValue("4x");
+    t->SetValue("45.5");
+    if (!insert)
+      if (auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical))) {
+        vertical->SetValue(true);
+        wxCommandEvent turned(wxEVT_RADIOBUTTON, CEditGuideDlg::kIdVertical);
+        turned.SetEventObject(vertical);
+        vertical->GetEventHandler()->ProcessEvent(turned);
+      }
+    return int(wxID_CANCEL);
+  });
+  double pixels = 10;
+  auto listen = [&](bool horizontal, double px) { heard.push_back({horizontal, px}); };
+  EXPECT_FALSE(RunEditGuideDialog(m_frame, true, true, pixels, nullptr, nullptr, listen));
+  ASSERT_EQ(heard.size(), 2u) << "\"4x\" is not a place";
+  EXPECT_DOUBLE_EQ(heard[0].pixels, 4);
+  EXPECT_DOUBLE_EQ(heard[1].pixels, 45.5);
+  EXPECT_TRUE(heard[1].horizontal);
+  EXPECT_DOUBLE_EQ(pixels, 10) << "Cancel hands nothing back";
+
+  insert = false;
+  bool chosen = true;
+  EXPECT_FALSE(RunEditGuideDialog(m_frame, true, false, pixels, &chosen, nullptr, listen));
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_TRUE(heard[1].horizontal);
+  EXPECT_FALSE(heard[2].horizontal) << "an edited guide turned";
+  EXPECT_DOUBLE_EQ(heard[2].pixels, 45.5);
   SetModalHookForTesting(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
+#include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -604,8 +605,8 @@ TEST(MovieSoundTest, ClipWithAStreamedSoundComesBackAndStreamsTheSame) {
     sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
     before = Compile(root, u"/tmp/clip_sound.swf");
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("clip_sound.qmv")), "clip_sound");
-    kovrin::test::WriteArtifact("swf", before, "clip_sound");
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(dir.File("clip_sound.qmv")), "clip_sound");
+    kovrin::test::WriteArtifact(".swf", before, "clip_sound");
   }
   const std::vector<std::vector<BYTE>> streamed = ClipSoundTags(before);
   ASSERT_EQ(streamed.size(), 7u) << "the head and one block a frame";
@@ -649,7 +650,7 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
       }
     };
     collect(ParseSwfMovieTags(swf));
-    if (library) kovrin::test::WriteArtifact("swf", swf, fade ? "library_sound_fade" : "library_sound");
+    if (library) kovrin::test::WriteArtifact(".swf", swf, fade ? "library_sound_fade" : "library_sound");
     return blocks;
   };
   CSymbolObj* copy = nullptr;
@@ -665,6 +666,67 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
   ASSERT_GE(plain.size(), 12u);
   EXPECT_EQ(soundtrack(true, false, &copy), plain);
   EXPECT_EQ(copy, nullptr) << "no effects, no copy";
+}
+
+TEST(MovieSoundTest, ClipOfALibrarySoundStreamsInItsOwnSpriteThroughItsCopy) {
+  // A sound that streams in a sprite of its own (scripts reach it), put
+  // into the library and shown through an instance that fades it out: the
+  // instance's sprite is the copy's, and it streams the fade as the sound
+  // placed on its own does (the library sound's own sprite knows nothing
+  // of the instance's effects).
+  ScopedServices<> services;
+  struct SOutput {
+    std::vector<std::vector<BYTE>> blocks;
+    int sprites = 0;
+  };
+  auto exported = [](bool library, bool fade, CSymbolObj** copy) {
+    SOutput out;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    CSceneObj* scene = NewSoundMovie(root);
+    CSymbolObj* shown = AddSound(*scene, u"tune", PcmCore(root, 1.0, 22050, 1), true);
+    if (library) shown = shown->AddToLibraryAsLink(CString(u"tuneItem"));
+    EXPECT_NE(shown, nullptr);
+    if (!shown) return out;
+    if (fade) {
+      // Sound fading out over the first 10 frames.
+      auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(35008, &shown->GetEffectList()));
+      EXPECT_NE(e, nullptr);
+      if (!e) return out;
+      e->SetStartFrame(0);
+      e->SetDuration(10);
+      const double volume[4] = {-1, -1, 0, 0};
+      e->SetVolumeSettings(volume);
+      shown->AddEffect(e);
+    }
+    const std::vector<BYTE> swf = Compile(root, u"/tmp/library_sound_sprite.swf");
+    if (copy) *copy = shown->GetExportProxy();
+    const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+    for (const SSwfTagNode& t : tags) {
+      if (t.code != SwfTag::kDefineSprite) continue;
+      ++out.sprites;
+      for (const SSwfTagNode& c : t.children)
+        if (c.code == SwfTag::kSoundStreamBlock) out.blocks.push_back(c.body);
+    }
+    EXPECT_EQ(Count(tags, SwfTag::kSoundStreamBlock), 0) << "nothing streams on the main timeline";
+    if (library) kovrin::test::WriteArtifact(".swf", swf, fade ? "library_sound_sprite_fade" : "library_sound_sprite");
+    return out;
+  };
+  CSymbolObj* copy = nullptr;
+  const SOutput own = exported(false, true, nullptr);
+  const SOutput plain = exported(false, false, nullptr);
+  ASSERT_GE(own.blocks.size(), 12u);
+  ASSERT_TRUE(own.blocks != plain.blocks) << "the fade lowers the sound";
+  const SOutput linked = exported(true, true, &copy);
+  EXPECT_NE(copy, nullptr);
+  EXPECT_TRUE(linked.blocks == own.blocks) << "the instance's fade is heard";
+  EXPECT_EQ(linked.sprites, 1) << "the copy's sprite, not the library sound's as well";
+  // Without effects the instance shows the library sound's own sprite.
+  const SOutput plainLinked = exported(true, false, &copy);
+  EXPECT_EQ(copy, nullptr);
+  EXPECT_TRUE(plainLinked.blocks == plain.blocks);
+  EXPECT_EQ(plainLinked.sprites, 1);
 }
 
 TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
@@ -689,7 +751,7 @@ TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
     AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 2, 1), true);
     before = Compile(root);
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("sounds.qmv")));
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(dir.File("sounds.qmv")));
   }
   CDorvoDoc again;
   CString error;

@@ -237,6 +237,73 @@ TEST(BitmapEncoding, ASecondExportOfUnchangedImagesEncodesNothingAgain) {
   EXPECT_EQ(CBitsCore::GetEncodeCount(), before + 3);
 }
 
+TEST(BitmapEncoding, EncodedGettersDescribeTheTagThatIsWritten) {
+  // What the image properties and the export report show of an image is
+  // what its definition tag takes in the file: the tag's body after the id,
+  // the id and the long tag header.
+  for (const SChoice& choice : {kChoices[0], kChoices[7]}) {
+    for (const SImage& image : kImages) {
+      SCOPED_TRACE(std::string(image.name) + " / " + choice.name);
+      CBitsJPEG bits;
+      image.make(bits);
+      bits.SetCompression(choice.compression);
+      bits.SetQuality(80);
+      SBitmapTag tag;
+      ASSERT_TRUE(bits.EncodeTag(tag));
+      const auto e = bits.GetEncoding();
+      EXPECT_EQ(bits.GetEncodedFormat(), e->kind);
+      EXPECT_EQ(bits.GetEncodedHasAlpha(), std::string(image.name) == "alpha");
+      EXPECT_EQ(bits.GetExportSize(), 6 + 2 + tag.body.size()) << "tag " << tag.code;
+      EXPECT_EQ(bits.GetEncodedDataSize() + bits.GetTagHeaderSize(), bits.GetExportSize());
+      for (bool compact : {false, true})
+        EXPECT_EQ(bits.GetEncodedInfoText(nullptr, compact),
+                  FormatEncodedSizeText(kW, kH, bits.GetExportSize(), compact));
+      const std::string full = bits.GetFullInfoText().ToUtf8(), size = bits.GetEncodedInfoText().ToUtf8();
+      EXPECT_EQ(full.substr(full.size() - size.size()), size);
+    }
+  }
+  // Nothing to encode: nothing is reported.
+  CBitsJPEG empty;
+  EXPECT_EQ(empty.GetEncodedFormat(), int(kBitmapAutomatic));
+  EXPECT_FALSE(empty.GetEncodedHasAlpha());
+  EXPECT_EQ(empty.GetExportSize(), 0u);
+  EXPECT_EQ(empty.GetEncodedDataSize(), 0u);
+  EXPECT_TRUE(empty.GetEncodedInfoText().IsEmpty());
+}
+
+TEST(BitmapEncoding, ForgottenPixelsAreEncodedAgain) {
+  // The shared cache keeps an encoding for every character of the same
+  // pixel object until that object's encodings are forgotten (its pixels
+  // changed or it went); other objects' encodings stay.
+  CBitsJPEG a, other;
+  MakeDrawing(a);
+  MakeLogo(other);
+  SBitmapTag tag;
+  ASSERT_TRUE(a.EncodeTag(tag));
+  ASSERT_TRUE(other.EncodeTag(tag));
+  auto encodeCopy = [&](const CBitsJPEG& from) {
+    CBitsJPEG copy;
+    copy.Copy(from);
+    copy.InvalidateCache();
+    const size_t before = CBitsCore::GetEncodeCount();
+    EXPECT_TRUE(copy.EncodeTag(tag));
+    return CBitsCore::GetEncodeCount() - before;
+  };
+  EXPECT_EQ(encodeCopy(a), 0u) << "found in the shared cache";
+  CBitsCore::ForgetPixels(a.GetBits().GetPointer());
+  EXPECT_EQ(encodeCopy(a), 1u);
+  EXPECT_EQ(encodeCopy(a), 0u) << "kept again";
+  EXPECT_EQ(encodeCopy(other), 0u);
+  // A pixel object whose pixels are replaced forgets its encodings at once:
+  // the same pixels set again are encoded anew.
+  CBitsObj* pixels = a.GetBitsForWrite();
+  const std::vector<DWORD> same = pixels->GetPixelWords();
+  pixels->SetPixelData(same.data(), kW, kH);
+  EXPECT_EQ(encodeCopy(a), 1u);
+  CBitsCore::ForgetPixels(nullptr);
+  EXPECT_EQ(encodeCopy(other), 0u);
+}
+
 // A large image's encoding tells each step in the status bar, named by
 // the image; a small one's steps are too quick to show.
 TEST(BitmapEncoding, ALargeImageShowsItsEncodingStepsInTheStatusBar) {

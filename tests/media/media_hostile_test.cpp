@@ -170,4 +170,36 @@ TEST(MediaHostile, VideoPacketsOnDamagedData) {
   }
 }
 
+TEST(MediaHostile, QuickTimeCodecHeadersOfDamagedDescriptions) {
+  // A video description with an 'esds' atom (lengths in four bytes) and a
+  // sound description whose 'wave' atom holds one: the decoder information
+  // is found in both; damaged copies give a header or none, never one
+  // read from outside the description.
+  const std::vector<BYTE> info = {0x00, 0x00, 0x01, 0xB0, 0x01, 0x00, 0x00, 0x01, 0xB5, 0x89};
+  std::vector<BYTE> config = {0x20, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x05, 0x80, 0x80, 0x80, BYTE(info.size())};
+  config.insert(config.end(), info.begin(), info.end());
+  // Stream 1, depending on stream 7, with a URL and a clock reference.
+  std::vector<BYTE> stream = {0, 1, 0xE0, 0, 7, 3, 'u', 'r', 'l', 0, 9, 0x04, 0x80, 0x80, 0x80, BYTE(config.size())};
+  stream.insert(stream.end(), config.begin(), config.end());
+  std::vector<BYTE> esds = {0, 0, 0, BYTE(8 + 4 + 5 + stream.size()), 'e', 's', 'd', 's', 0, 0, 0, 0,
+                            0x03, 0x80, 0x80, 0x80, BYTE(stream.size())};
+  esds.insert(esds.end(), stream.begin(), stream.end());
+  std::vector<BYTE> video(86, 0);
+  video.insert(video.end(), esds.begin(), esds.end());
+  video[3] = BYTE(video.size());
+  std::vector<BYTE> wave = {0, 0, 0, BYTE(8 + esds.size()), 'w', 'a', 'v', 'e'};
+  wave.insert(wave.end(), esds.begin(), esds.end());
+  std::vector<BYTE> sound(36, 0);
+  sound.insert(sound.end(), wave.begin(), wave.end());
+  sound[3] = BYTE(sound.size());
+  ASSERT_EQ(QuickTimeVideoCodecHeader(video), info);
+  ASSERT_EQ(QuickTimeSoundCodecHeader(sound), info);
+  for (const auto* good : {&video, &sound}) {
+    for (const auto& bytes : Damaged(*good, 500)) {
+      EXPECT_LE(QuickTimeVideoCodecHeader(bytes).size(), bytes.size());
+      EXPECT_LE(QuickTimeSoundCodecHeader(bytes).size(), bytes.size());
+    }
+  }
+}
+
 }  // namespace

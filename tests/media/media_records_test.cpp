@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "media/media_open.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "platform/random.h"
 #include "support/archive_bytes.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
@@ -100,6 +103,96 @@ TEST(MediaRecords, StoredMediaWithRecordsAndKeptFilesOpensAndDecodes) {
     EXPECT_EQ(copy.GetVideoMediaTypes().size(), 1u);
     EXPECT_TRUE(SameMediaRecords(copy.GetSoundMediaTypes(), media->GetSoundMediaTypes()));
   }
+}
+
+// The temporary folder the tests hand the media objects.
+CString g_testTempFolder;
+CString TestTempFolder() { return g_testTempFolder; }
+struct ScopedTempFolder {
+  explicit ScopedTempFolder(const std::string& folder) {
+    g_testTempFolder = CString::FromUtf8(folder + "/");
+    SetMediaTempFolderProvider(&TestTempFolder);
+  }
+  ~ScopedTempFolder() { SetMediaTempFolderProvider(nullptr); }
+};
+
+TEST(MediaRecords, AKeptFileIsCopiedToANewTemporaryFileOfItsOwnKind) {
+  // The decoders read a kept movie file from a copy in the temporary
+  // folder named "video", a random number and the file's extension (by
+  // its first bytes, else by the name it was imported from). A file
+  // already there under the name drawn is left alone: another is drawn.
+  kovrin::test::TempDir dir;
+  ScopedTempFolder folder(dir.path());
+  struct Case {
+    const char* path;
+    std::vector<uint8_t> bytes;
+    const char* extension;
+  };
+  std::vector<Case> cases = {
+      {"C:\\media\\tone.bin", WavFile(), "wav"},
+      {"C:\\media\\clip.dat", {0, 0, 0, 20, 'f', 't', 'y', 'p', 'q', 't', ' ', ' '}, "mov"},
+      {"C:\\media\\film.mpg", {0, 0, 1, 0xBA, 0x44}, "mpg"},
+      {"C:\\media.old\\film", {1, 2, 3, 4, 5}, "dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // Stored without sound, these bytes decode to nothing: they stay kept.
+    const std::vector<uint8_t> stored = StoredMedia(c.path, c.bytes, false);
+    std::unique_ptr<CMediaObj> media;
+    ASSERT_NO_THROW(media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end())));
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(media->IsRawSource());
+    EXPECT_EQ(media->GetRawBytes(), std::vector<BYTE>(c.bytes.begin(), c.bytes.end()));
+    // The name the next number gives is taken.
+    AppSrand(77);
+    const std::string taken = dir.File("video" + std::to_string(AppRand()) + "." + c.extension);
+    std::ofstream(taken, std::ios::binary) << "keep";
+    AppSrand(77);
+    const std::string copy = media->WriteTempFile().ToUtf8();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_NE(copy, taken);
+    EXPECT_EQ(copy.rfind(dir.File("video"), 0), 0u) << copy;
+    EXPECT_EQ(copy.substr(copy.size() - std::strlen(c.extension) - 1), std::string(".") + c.extension);
+    EXPECT_EQ(kovrin::test::ReadFileBytes(copy), c.bytes);
+    EXPECT_EQ(kovrin::test::ReadFileBytes(taken), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    std::remove(copy.c_str());
+    std::remove(taken.c_str());
+  }
+  // Nothing kept, nothing written; a folder that takes no file, no path.
+  CMediaObj plain;
+  EXPECT_TRUE(plain.WriteTempFile().IsEmpty());
+  const std::vector<uint8_t> stored = StoredMedia("C:\\a.avi", {1, 2, 3}, false);
+  auto media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end()));
+  ASSERT_NE(media, nullptr);
+  g_testTempFolder = CString::FromUtf8(dir.File("missing") + "/");
+  EXPECT_TRUE(media->WriteTempFile().IsEmpty());
+}
+
+TEST(MediaRecords, AKeptFileWhoseSoundTheMovieDidNotUseDecodesWithoutIt) {
+  kovrin::test::TempDir dir;
+  const std::string flv = dir.File("clip.flv");
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(flv));
+  const std::vector<uint8_t> bytes = kovrin::test::ReadFileBytes(flv);
+  for (bool used : {true, false}) {
+    SCOPED_TRACE(used);
+    const std::vector<uint8_t> stored = StoredMedia("C:\\media\\clip.flv", bytes, used);
+    auto media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end()));
+    ASSERT_NE(media, nullptr);
+    EXPECT_FALSE(media->IsRawSource());
+    EXPECT_GT(media->GetVideoSampleCount(), 0);
+    EXPECT_EQ(media->HasAudio(), used);
+    EXPECT_EQ(media->GetSoundSampleCount() > 0, used);
+    EXPECT_EQ(media->GetAudioDuration() > 0, used);
+  }
+  // A file that does not decode stays kept; its sound refused, it has none.
+  const std::vector<uint8_t> stored = StoredMedia("C:\\media\\broken.avi", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, true);
+  auto media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end()));
+  ASSERT_NE(media, nullptr);
+  ASSERT_TRUE(media->IsRawSource());
+  EXPECT_TRUE(media->HasAudio());
+  media->DisableRawAudio();
+  EXPECT_FALSE(media->HasAudio());
+  EXPECT_EQ(media->GetAudioSampleCount(0), 0);
 }
 
 TEST(MediaRecords, MediaTypesCompareCopyAndStore) {

@@ -19,7 +19,9 @@
 #include "platform/archive.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
+#include "support/artifacts.h"
 #include "support/stored_media.h"
+#include "support/video_files.h"
 
 namespace stored_samples_test {
 namespace {
@@ -197,6 +199,212 @@ TEST(StoredSamples, EachFrameworkSampleFormOpensShowsItsPicturesAndGivesItsSound
     std::unique_ptr<CMediaObj> reopened = Load(again);
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->IsEqual(*media));
+  }
+}
+
+// A QuickTime video description with an atom after its 86 bytes (and the
+// four zero bytes some writers end the list with).
+std::vector<uint8_t> WithAtom(std::vector<uint8_t> d, const char* type, const std::vector<uint8_t>& body) {
+  const size_t size = 8 + body.size();
+  for (int i = 3; i >= 0; --i) d.push_back(uint8_t(size >> (8 * i)));
+  d.insert(d.end(), type, type + 4);
+  d.insert(d.end(), body.begin(), body.end());
+  d.insert(d.end(), 4, 0);
+  for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(d.size() >> (8 * (3 - i)));
+  return d;
+}
+
+// An MPEG-4 descriptor; `padded` writes its length in four bytes, as
+// QuickTime does.
+std::vector<uint8_t> Descriptor(uint8_t tag, const std::vector<uint8_t>& body, bool padded) {
+  std::vector<uint8_t> d{tag};
+  if (padded) d.insert(d.end(), {0x80, 0x80, 0x80});
+  d.push_back(uint8_t(body.size()));
+  d.insert(d.end(), body.begin(), body.end());
+  return d;
+}
+
+// An 'esds' body: version and flags, then the stream descriptor holding
+// the decoder configuration (MPEG-4 video) with the decoder's header.
+std::vector<uint8_t> Esds(const std::vector<uint8_t>& header, bool padded) {
+  std::vector<uint8_t> config{0x20, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> info = Descriptor(0x05, header, padded);
+  config.insert(config.end(), info.begin(), info.end());
+  std::vector<uint8_t> stream{0, 1, 0};
+  const std::vector<uint8_t> decoder = Descriptor(0x04, config, padded), sl = Descriptor(0x06, {2}, padded);
+  stream.insert(stream.end(), decoder.begin(), decoder.end());
+  stream.insert(stream.end(), sl.begin(), sl.end());
+  std::vector<uint8_t> body{0, 0, 0, 0};
+  const std::vector<uint8_t> es = Descriptor(0x03, stream, padded);
+  body.insert(body.end(), es.begin(), es.end());
+  return body;
+}
+
+TEST(StoredSamples, QuickTimePicturesDecodeWithTheCodecHeaderOfTheirDescription) {
+  // H.264 and MPEG-4 pictures that QuickTime kept sample by sample carry
+  // no header of their own: the decoder's setup is in an atom of the
+  // sample description ('avcC', or the decoder information inside
+  // 'esds'), without which nothing decodes.
+  struct Case {
+    const char* name;
+    const char* encoder;
+    const char* fourcc;
+    std::vector<uint8_t> (*atom)(const std::vector<uint8_t>& header, const char*& type);
+    // FFmpeg's MPEG-4 decoder guesses a setup for pictures without one.
+    bool needsHeader;
+  };
+  const Case cases[] = {
+      {"h264", "libx264", "avc1",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "avcC", header; }, true},
+      {"mpeg-4", "mpeg4", "mp4v",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "esds", Esds(header, true); },
+       false},
+      {"mpeg-4, short lengths", "mpeg4", "mp4v",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "esds", Esds(header, false); },
+       false},
+  };
+  constexpr int kWidth = 64, kHeight = 48, kCount = 12;
+  kovrin::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.encoder) + ".mov");
+    ASSERT_TRUE(kovrin::test::WritePatternVideo(path, c.encoder, kWidth, kHeight, kCount, 10));
+    kovrin::test::SDemuxedVideo demuxed;
+    ASSERT_TRUE(kovrin::test::DemuxVideoWithFfmpeg(path, demuxed));
+    ASSERT_GE(demuxed.packets.size(), size_t(kCount - 2));
+    const int count = int(demuxed.packets.size());
+    ASSERT_FALSE(demuxed.header.empty()) << "the header is kept apart from the pictures";
+    // The header as written, none, or an atom that claims more bytes than
+    // the description holds (read as none).
+    for (int form = 0; form < 3; ++form) {
+      const bool withHeader = form == 0;
+      if (!withHeader && !c.needsHeader) continue;
+      SCOPED_TRACE(form == 0 ? "with its header" : form == 1 ? "without it" : "damaged");
+      SStoredSampleMedia m;
+      m.videoDuration = kCount / 10.0;
+      m.frameRate = 10;
+      for (size_t i = 0; i < demuxed.packets.size(); ++i) {
+        SStoredSampleMedia::Sample sample;
+        sample.bytes = demuxed.packets[i];
+        sample.time = demuxed.times[i];
+        sample.kind = demuxed.keys[i] ? 0x1E : 0x2E;
+        m.video.push_back(sample);
+        const char* type = nullptr;
+        std::vector<uint8_t> d = kovrin::test::QuickTimeVideoDescription(c.fourcc, kWidth, kHeight, 24);
+        const std::vector<uint8_t> body = c.atom(demuxed.header, type);
+        if (form != 1) d = WithAtom(d, type, body);
+        if (form == 2) d[86] = 0x7F;
+        m.videoDescriptions.push_back(d);
+      }
+      std::unique_ptr<CMediaObj> media = Load(m.Archive());
+      ASSERT_NE(media, nullptr);
+      for (int f : {0, 5, count - 1}) {
+        std::vector<BYTE> bgra;
+        int w = 0, h = 0;
+        const double time = demuxed.times[size_t(f)];
+        const bool shown = media->DecodeVideoFrame(time + 0.01, bgra, w, h);
+        if (!withHeader) {
+          EXPECT_FALSE(shown) << f;
+          continue;
+        }
+        ASSERT_TRUE(shown) << f;
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        const int picture = int(std::lround(time * 10));
+        EXPECT_GT(kovrin::test::PictureSnr(bgra, kovrin::test::PatternPicture(kWidth, kHeight, picture)), 25.0) << f;
+        if (f == 5) kovrin::test::WriteArtifact(".bgra", bgra, std::string("quicktime-") + c.encoder + "-frame5");
+      }
+    }
+  }
+}
+
+// An atom: its size, its type and its body.
+std::vector<uint8_t> Atom(const char* type, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> a;
+  const size_t size = 8 + body.size();
+  for (int i = 3; i >= 0; --i) a.push_back(uint8_t(size >> (8 * i)));
+  a.insert(a.end(), type, type + 4);
+  a.insert(a.end(), body.begin(), body.end());
+  return a;
+}
+
+TEST(StoredSamples, CompressedQuickTimeSoundDecodesWithTheCodecHeaderOfItsDescription) {
+  // AAC and Apple Lossless sound kept sample by sample: the decoder's setup
+  // is in an atom after the sound description, on its own ('esds', 'alac')
+  // or inside its 'wave' atom as QuickTime writes it.
+  constexpr int kToneRate = 22050;
+  constexpr double kSeconds = 0.5;
+  struct Case {
+    const char* name;
+    const char* encoder;
+    const char* fourcc;
+    int channels;
+    bool inWave;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"aac", "aac", "mp4a", 1, false, false},
+      {"aac in its wave atom", "aac", "mp4a", 2, true, false},
+      {"apple lossless", "alac", "alac", 1, false, true},
+  };
+  kovrin::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.encoder) + std::to_string(c.channels) + ".mov");
+    ASSERT_TRUE(kovrin::test::WriteToneAudio(path, c.encoder, kToneRate, c.channels, kSeconds));
+    kovrin::test::SDemuxedAudio demuxed;
+    ASSERT_TRUE(kovrin::test::DemuxAudioWithFfmpeg(path, demuxed));
+    ASSERT_FALSE(demuxed.header.empty());
+    // FFmpeg gives the body of 'esds' decoded, and the 'alac' atom whole.
+    std::vector<uint8_t> atom = c.lossless ? demuxed.header : Atom("esds", Esds(demuxed.header, true));
+    if (c.inWave) {
+      std::vector<uint8_t> wave = Atom("frma", {'m', 'p', '4', 'a'});
+      const std::vector<uint8_t> mp4a = Atom("mp4a", {0, 0, 0, 0});
+      wave.insert(wave.end(), mp4a.begin(), mp4a.end());
+      wave.insert(wave.end(), atom.begin(), atom.end());
+      wave.insert(wave.end(), 8, 0);
+      atom = Atom("wave", wave);
+    }
+    for (bool withHeader : {true, false}) {
+      if (!withHeader && !c.lossless) continue;
+      SCOPED_TRACE(withHeader ? "with its header" : "without it");
+      SStoredSampleMedia m;
+      m.soundDuration = kSeconds;
+      for (size_t i = 0; i < demuxed.packets.size(); ++i) {
+        SStoredSampleMedia::Sample sample;
+        sample.bytes = demuxed.packets[i];
+        sample.time = demuxed.times[i];
+        sample.kind = 0xE0;
+        m.sound.push_back(sample);
+        std::vector<uint8_t> d = kovrin::test::QuickTimeSoundDescription(c.fourcc, c.channels, 16, kToneRate);
+        if (withHeader) d.insert(d.end(), atom.begin(), atom.end());
+        d[2] = uint8_t(d.size() >> 8), d[3] = uint8_t(d.size());
+        m.soundDescriptions.push_back(d);
+      }
+      std::unique_ptr<CMediaObj> media = Load(m.Archive());
+      ASSERT_NE(media, nullptr);
+      ASSERT_EQ(media->GetChannels(), c.channels);
+      ASSERT_EQ(media->GetSampleRate(), kToneRate);
+      const std::vector<short>& pcm = media->GetDecodedPcm();
+      if (!withHeader) {
+        EXPECT_TRUE(pcm.empty());
+        continue;
+      }
+      const size_t total = size_t(kSeconds * kToneRate);
+      ASSERT_GE(pcm.size(), total * size_t(c.channels));
+      if (c.lossless) {
+        for (size_t i = 0; i < total; i += 31)
+          ASSERT_EQ(pcm[i * size_t(c.channels)], short(std::sin(double(i) / 9.0) * 8000)) << i;
+      } else {
+        // Lossy, and led in by the encoder's delay: the tone's loudness.
+        double sum = 0;
+        for (short v : pcm) sum += double(v) * v;
+        const double rms = std::sqrt(sum / double(total * size_t(c.channels)));
+        EXPECT_NEAR(rms, 8000 / std::sqrt(2.0), 1000);
+      }
+      std::vector<short> out(100 * size_t(c.channels));
+      EXPECT_EQ(media->ReadPcm(1000, 100, kToneRate, c.channels, out.data()), 100);
+    }
   }
 }
 

@@ -113,7 +113,8 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
                                  P::kTextTrackAsMenu, P::kTextFlow};
   const std::vector<int> scene = {P::kHeaderName,       P::kSceneAnchor,     P::kSceneClickAction, P::kSceneUrl,
                                   P::kSceneTarget,      P::kSceneOverlap,    P::kSceneUrlLabel,    P::kSceneTargetLabel,
-                                  P::kSceneClickLabel,  P::kSceneOverlapLabel, P::kSceneFramesLabel, P::kSceneTintLabel};
+                                  P::kSceneClickLabel,  P::kSceneOverlapLabel, P::kSceneFramesLabel, P::kSceneTintLabel,
+                                  P::kSceneLinkGroup};
   const std::vector<int> clip = {P::kHeaderTarget,       P::kClipClosedDisplay, P::kClipCheckerboard,
                                  P::kClipBackground,     P::kClipDisplayLabel,  P::kClipDisplaySuffix,
                                  P::kClipBackgroundGroup, P::kClipOpenInLayout, P::kClipEditInPlace,
@@ -154,7 +155,8 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
        {P::kTextMaxChars}},
       {"the scene's link and click", P::kSceneBox, &scene, u"-link-onclick",
        {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget, P::kSceneUrlLabel, P::kSceneTargetLabel,
-        P::kSceneClickLabel}},
+        P::kSceneClickLabel, P::kSceneLinkGroup}},
+      {"the title over the link's fields", P::kSceneBox, &scene, u"-URLFrame", {P::kSceneLinkGroup}},
       // The target frame is one field, typed or chosen: the edit's key and
       // the menu button's both name it; its label has a key of its own.
       {"the target frame's menu", P::kSceneBox, &scene, u"-FrameMenu", {P::kSceneTarget}},
@@ -164,7 +166,7 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"the overlap with its labels, the tint's label", P::kSceneBox, &scene, u"-overlap-BackgroundTint",
        {P::kSceneOverlap, P::kSceneOverlapLabel, P::kSceneFramesLabel, P::kSceneTintLabel}},
       {"the link but its menu given back", P::kSceneBox, &scene, u"-link+FrameMenu",
-       {P::kSceneUrl, P::kSceneUrlLabel, P::kSceneTargetLabel}},
+       {P::kSceneUrl, P::kSceneUrlLabel, P::kSceneTargetLabel, P::kSceneLinkGroup}},
       {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
       {"the clip's closed display with its labels and its background", P::kClipBox, &clip,
        u"-display-BackgroundColor",

@@ -1,6 +1,8 @@
 // The property pages' read and apply steps on movies built by code: shared
 // values show, values that differ across the selection are undetermined and
 // left alone on apply, and each apply is one undo entry.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "properties/transform/transform_model.h"
 #include "properties/undo_history.h"
 #include "platform/system_fonts.h"
+#include "text/text_content.h"
 #include "text/text_obj.h"
 #include "styles/gradient.h"
 
@@ -986,6 +989,71 @@ TEST(TextPage, TheTypingStyleIsTheTemplatesFormat) {
   EXPECT_EQ(text->GetBoldInRange(5, 6), 1);
   EXPECT_EQ(text->GetFontSizeInRange(0, 5), 12);
   CTextObj::SetTypingStyleText(nullptr);
+}
+
+// A new face, bold or italic given to a text is what the text tool gives
+// the next text: the template takes the text's settings. Other edits
+// leave the template as it is.
+TEST(TextPage, ANewFontOnATextBecomesTheTextToolsDefault) {
+  Movie movie;
+  CTextObj* text = AddText(movie, u"Hello");
+  CTextObj* templ = text_page::Template(&movie.doc);
+  ASSERT_NE(templ, nullptr);
+  templ->SetFontSizeInRange(0, 0, 30);
+  text->SetFontSizeInRange(0, 5, 12);
+  TextPageEdits size;
+  size.size = 14;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {text}, size));
+  EXPECT_EQ(templ->GetFontSizeInRange(0, 0), 30) << "a size alone is no new font";
+  TextPageEdits bold;
+  bold.bold = true;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {text}, bold));
+  EXPECT_EQ(templ->GetBoldInRange(0, 0), 1);
+  EXPECT_EQ(templ->GetFontSizeInRange(0, 0), 14) << "the text's settings with it";
+  EXPECT_TRUE(templ->text.IsEmpty()) << "not its characters";
+}
+
+// The spins of the indent, letter spacing and leading: one step from the
+// shown value (0 when mixed), within their range; a field's indent (or a
+// device-font text's) starts at 0.
+TEST(TextPage, TheNumberSpinsStepWithinTheirRange) {
+  const auto shown = [](std::optional<double> v) {
+    Mixed<double> m;
+    if (v) {
+      m.Take(*v);
+    } else {
+      m.Take(1);
+      m.Take(2);
+    }
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::optional<double> value;
+    int step;
+    double minimum, expected;
+  } cases[] = {
+      {"up", 2.5, 1, -32767, 3.5},
+      {"down below zero", 0, -1, -32767, -1},
+      {"down at the field's minimum", 0, -1, 0, 0},
+      {"mixed counts as zero", std::nullopt, 1, -32767, 1},
+      {"at the top", 32767, 1, -32767, 32767},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_page::SpinStep(shown(c.value), c.step, c.minimum), c.expected) << c.what;
+
+  TextPageValues staticText;
+  staticText.textType.Take(CTextContent::kStatic);
+  staticText.deviceFonts.Take(false);
+  TextPageValues field = staticText;
+  field.textType = Mixed<int>();
+  field.textType.Take(CTextContent::kInput);
+  TextPageValues deviceFonts = staticText;
+  deviceFonts.deviceFonts = Mixed<bool>();
+  deviceFonts.deviceFonts.Take(true);
+  EXPECT_EQ(text_page::SpinMinimum(staticText, true), -32767);
+  EXPECT_EQ(text_page::SpinMinimum(field, true), 0);
+  EXPECT_EQ(text_page::SpinMinimum(deviceFonts, true), 0);
+  EXPECT_EQ(text_page::SpinMinimum(field, false), -32767) << "spacing and leading go below 0";
 }
 
 // A field's height is kept in pixels or in lines: the choice reads as

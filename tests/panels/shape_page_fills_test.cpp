@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "panel_fixtures.h"
+#include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "effects/effect_base.h"
 #include "effects/types/effect_factory.h"
@@ -17,12 +21,14 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "properties/shape/shape_page_library.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
 #include "styles/solid_color.h"
+#include "styles/stroke_style.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
@@ -221,6 +227,136 @@ TEST(ShapePageGradient, ANewKindReachesTheTweensKeyShape) {
   image.imageFile = WritePng(dir, "key.png");
   ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
   EXPECT_TRUE(keyFill()->IsBitmap());
+}
+
+// A line style goes to the tween's key shapes in turn, keeping each key's
+// width and colour, and stops at the first key that already draws the
+// shape's line with the new pattern: the keys after it are left as they
+// are. "None" takes every key's line; "Solid" gives every key one again.
+TEST(ShapePageLine, ALineStyleReachesTheKeyShapesUpToOneThatHasIt) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CEffectBase* first = AddShapeTween(a);
+  ASSERT_NE(first, nullptr);
+  auto* second = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &a->GetEffectList()));
+  ASSERT_NE(second, nullptr);
+  second->SetStartFrame(10);
+  second->SetDuration(10);
+  a->AddEffect(second);
+  second->SetHasMorph(true);
+  std::vector<CShapeCore*> cores;
+  a->CollectShapeCores(cores, nullptr);
+  ASSERT_EQ(cores.size(), 3u) << "the shape and two keys";
+  const auto lineOf = [&](size_t core) { return cores[core]->GetFirstShape()->GetFirstLineStyle(); };
+  const auto dashes = [&](size_t core) {
+    std::vector<DWORD> out;
+    if (CLineStyle* l = lineOf(core))
+      for (int i = 0; i < l->GetDashCount(); ++i) out.push_back(l->GetDashAt(i));
+    return out;
+  };
+  // The last key is wider: it keeps its width.
+  lineOf(2)->SetWidth(100);
+  ShapePageEdits dash;
+  dash.lineStyle = kLineDash;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, dash));
+  for (size_t i = 0; i < cores.size(); ++i) EXPECT_EQ(dashes(i), shape_page::DashesOf(kLineDash)) << "core " << i;
+  EXPECT_EQ(lineOf(2)->GetStrokeWidth(), 100);
+
+  // The first key already has the dotted line the shape is given: the
+  // last key keeps its dashes.
+  CDWordArray dots;
+  for (DWORD d : shape_page::DashesOf(kLineDot)) dots.Add(d);
+  lineOf(1)->SetDashPattern(dots);
+  ShapePageEdits dot;
+  dot.lineStyle = kLineDot;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, dot));
+  EXPECT_EQ(dashes(0), shape_page::DashesOf(kLineDot));
+  EXPECT_EQ(dashes(2), shape_page::DashesOf(kLineDash)) << "after a key that had it";
+
+  ShapePageEdits none;
+  none.lineStyle = kLineNone;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, none));
+  for (size_t i = 0; i < cores.size(); ++i) EXPECT_EQ(lineOf(i), nullptr) << "core " << i;
+  ShapePageEdits solid;
+  solid.lineStyle = kLineSolid;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, solid));
+  for (size_t i = 0; i < cores.size(); ++i) {
+    ASSERT_NE(lineOf(i), nullptr) << "core " << i;
+    EXPECT_TRUE(dashes(i).empty());
+  }
+}
+
+// Lines draw alike when their widths lie within the tolerance (pixels) and
+// everything else of their look is the same.
+TEST(ShapePageLine, SimilarLinesDifferOnlyWithinTheTolerance) {
+  const auto line = [](WORD width, const CColor& colour) {
+    return std::make_unique<CLineStyle>(nullptr, new CFillSolid(nullptr, colour), width);
+  };
+  const auto base = line(40, kRed);
+  struct Case {
+    const char* name;
+    std::function<void(CLineStyle&)> change;
+    bool similar;
+  } cases[] = {
+      {"the same", [](CLineStyle&) {}, true},
+      {"wider by 0.5 pixels", [](CLineStyle& l) { l.SetWidth(50); }, true},
+      {"wider by 0.55 pixels", [](CLineStyle& l) { l.SetWidth(51); }, false},
+      {"another colour", [](CLineStyle& l) { l.SetFill(new CFillSolid(nullptr, kBlue)); }, false},
+      {"another cap", [](CLineStyle& l) { l.SetStartCap(CStrokeStyle::kCapSquare); }, false},
+      {"another join", [](CLineStyle& l) { l.SetJoinStyle(CStrokeStyle::kJoinMiter); }, false},
+      {"pixel hinting", [](CLineStyle& l) { l.SetPixelHinting(true); }, false},
+      {"dashed",
+       [](CLineStyle& l) {
+         CDWordArray d;
+         d.Add(18);
+         d.Add(6);
+         l.SetDashPattern(d);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const auto other = line(40, kRed);
+    c.change(*other);
+    EXPECT_EQ(base->IsSimilar(*other, 0.5), c.similar) << c.name;
+    EXPECT_EQ(other->IsSimilar(*base, 0.5), c.similar) << c.name;
+  }
+}
+
+// The whole-shape winding rule (the SWF 10 player fills overlaps itself)
+// is kept with the shape, saved with the movie, and a change to several
+// shapes gives them the first shape's.
+TEST(ShapePageFill, WholeShapeWindingIsAppliedSavedAndLoaded) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  a->SetWholeShapeWinding(true);
+  EXPECT_TRUE(shape_page::Read({a}).wholeShapeWinding.Is(true));
+  EXPECT_FALSE(shape_page::Read({a, b}).wholeShapeWinding.determined);
+  ShapePageEdits edits;
+  edits.fillColor = kGreen;
+  edits.wholeShapeWinding = true;
+  const int undos = movie.UndoCount();
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, edits));
+  EXPECT_EQ(movie.UndoCount(), undos + 1) << "one entry with the colour";
+  EXPECT_TRUE(b->GetWholeShapeWinding());
+  EXPECT_FALSE(b->GetWindingFill()) << "scripts still read the old property as false";
+
+  const std::string path = dir.File("winding.qmv");
+  CString error;
+  ASSERT_TRUE(movie.doc.OnSaveDocument(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path), "whole-shape-winding");
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  for (const char16_t* name : {u"a", u"b"}) {
+    auto* g = dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(name), false, nullptr, true));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->GetWholeShapeWinding());
+  }
+  reloaded.SetModifiedFlag(FALSE);
+  movie.doc.SetModifiedFlag(FALSE);
 }
 
 // A part of two colours given a gradient (or back a colour) holds one
@@ -465,6 +601,13 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
   templ.templateMode = true;
   ShapePageConditions empty = open;
   empty.noContent = true;
+  // The shape fills by the non-zero rule as a whole: the SWF 10 player
+  // fills its overlaps, earlier ones need it written as glyphs.
+  ShapePageConditions winding10 = open;
+  winding10.swf10 = true;
+  winding10.wholeShapeWinding = true;
+  ShapePageConditions winding9 = winding10;
+  winding9.swf10 = false;
 
   using E = ShapePageEnabling;
   struct Case {
@@ -516,6 +659,12 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
       {"fill overlaps, shape fill", &solid, &open, &E::fillOverlaps, true},
       {"fill overlaps, line fill", &solid, &lineFill, &E::fillOverlaps, false},
       {"fill overlaps, shape tween", &solid, &tween, &E::fillOverlaps, false},
+      {"fill overlaps, SWF 10 winding rule", &solid, &winding10, &E::fillOverlaps, false},
+      {"fill overlaps, winding rule before SWF 10", &solid, &winding9, &E::fillOverlaps, true},
+      {"line style, overlaps by the SWF 10 winding rule", &overlapping, &winding10, &E::lineStyle, true},
+      {"fill kind, overlaps by the SWF 10 winding rule", &overlapping, &winding10, &E::fillKind, true},
+      {"line target, overlaps by the SWF 10 winding rule", &overlapping, &winding10, &E::targetLine, true},
+      {"line style, winding rule before SWF 10", &overlapping, &winding9, &E::lineStyle, false},
       {"fit, gradient", &linear, &open, &E::fitToShape, true},
       {"fit, tiled image", &tiled, &open, &E::fitToShape, false},
       {"fit, single image", &single, &open, &E::fitToShape, true},
@@ -574,6 +723,51 @@ TEST(ShapePageEnabling, TheEditTargetDecidesWhichFillControlsShow) {
   }
 }
 
+// Of the fill controls only those of the fill's kind show; fills of
+// several kinds show them all. The stroke style's controls show while it
+// is the edit target, and then no fill control does.
+TEST(ShapePageEnabling, TheFillsKindDecidesWhichOfItsControlsShow) {
+  struct Case {
+    const char* name;
+    int target;
+    std::optional<FillKind> kind;  // none: the shapes' fills differ
+    bool keyframed;
+    bool color, gradient, gradientMode, image, overlaps, line;
+  };
+  const Case cases[] = {
+      {"no fill", 2, FillKind::None, false, true, false, false, false, false, false},
+      {"colour", 2, FillKind::Solid, false, true, false, false, false, true, false},
+      {"linear gradient", 2, FillKind::Linear, false, true, true, true, false, false, false},
+      {"radial gradient of a tween", 2, FillKind::Radial, true, true, true, false, false, false, false},
+      {"image", 2, FillKind::Bitmap, false, false, false, false, true, false, false},
+      {"mixed fills", 2, std::nullopt, false, true, true, true, true, true, false},
+      {"line's gradient", 1, FillKind::Linear, false, true, true, true, false, false, false},
+      {"line's image", 1, FillKind::Bitmap, false, false, false, false, true, false, false},
+      {"stroke style over a gradient", 0, FillKind::Linear, false, false, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePageValues v;
+    v.lineStyle.Take(kLineSolid);
+    if (c.kind) {
+      v.fillKind.Take(*c.kind);
+    } else {
+      v.fillKind.Take(FillKind::Solid);
+      v.fillKind.Take(FillKind::Bitmap);
+    }
+    ShapePageConditions conditions;
+    conditions.editTarget = c.target;
+    conditions.keyframed = c.keyframed;
+    const ShapePageEnabling e = shape_page::EnablingOf(v, conditions);
+    EXPECT_EQ(e.colorShown, c.color);
+    EXPECT_EQ(e.gradientShown, c.gradient);
+    EXPECT_EQ(e.gradientModeShown, c.gradientMode);
+    EXPECT_EQ(e.imageShown, c.image);
+    EXPECT_EQ(e.fillOverlapsShown, c.overlaps);
+    EXPECT_EQ(e.lineShown, c.line);
+  }
+}
+
 // A shape whose properties are read-only.
 struct LockedShape : CGraphicObj {
   using CGraphicObj::CGraphicObj;
@@ -626,6 +820,21 @@ TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
   EXPECT_TRUE(shape_page::ConditionsOf(&movie.doc, {a}, 2, false).keyframed);
   EXPECT_TRUE(shape_page::ConditionsOf(nullptr, {a}, 2, false).noContent);
   EXPECT_FALSE(shape_page::ConditionsOf(&movie.doc, {}, 2, false).any);
+  // A closed shape has a fill to edit, an open line none.
+  c = shape_page::ConditionsOf(&movie.doc, {a}, 2, false);
+  EXPECT_TRUE(c.fillClosed);
+  EXPECT_TRUE(shape_page::EnablingOf(shape_page::Read({a}), c).targetFill);
+  auto* line = new CGraphicObj(movie.scene);
+  movie.scene->AddChildTail(line);
+  auto* stroke = new CShapeWithStyle();
+  line->GetOwnCore()->AddShape(stroke);
+  stroke->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, kBlue), WORD(20)));
+  stroke->AddMoveTo(0, 0);
+  stroke->AddEdge(400, 0, 1, 0, 0);
+  stroke->AddEdge(400, 300, 1, 0, 0);
+  c = shape_page::ConditionsOf(&movie.doc, {line}, 2, false);
+  EXPECT_FALSE(c.fillClosed);
+  EXPECT_FALSE(shape_page::EnablingOf(shape_page::Read({line}), c).targetFill);
 }
 
 }  // namespace shape_page_fills_test

@@ -4,6 +4,7 @@
 // placing a library symbol, each edit one undo entry.
 #include <gtest/gtest.h>
 
+#include "base/values/matrix3.h"
 #include "document/content_list.h"
 #include "document/state_list.h"
 #include "panel_fixtures.h"
@@ -11,6 +12,7 @@
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
 #include "model/content_obj.h"
+#include "model/symbol_obj.h"
 #include "panels/content/content_tree_model.h"
 #include "panels/trees/object_tree_model.h"
 #include "styles/solid_color.h"
@@ -246,6 +248,39 @@ TEST(ContentTree, LibraryFillsAndASymbolDroppedOnTheStagePlacesAnInstance) {
   EXPECT_EQ(movie.UndoCount(), before + 1);
   // A scene or an unnamed object is no library symbol to place.
   EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *movie.scene, CDoublePoint()), nullptr);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// An object of the movie itself (dragged from the movie mode) is placed as
+// a copy of its own, its origin at the point, as one undo entry: it is not linked to
+// the library symbol that happens to share its name.
+TEST(ContentTree, AMovieObjectPlacedOnTheStageIsACopyNotALink) {
+  Movie movie;
+  CContentList* library = movie.root->EnsureLibrary();
+  auto* namesake = new CSpriteObj(library, true);
+  library->AddChildTail(namesake);
+  namesake->SetName(CString(u"box"));
+  AddShape(*namesake, CColor(9, 9, 9), 0, u"point");
+  CGraphicObj* shape = AddShape(*movie.scene, CColor(255, 0, 0), 20, u"box");
+  const int children = movie.scene->GetChildCount();
+  const int before = movie.UndoCount();
+  CDorvoObj* placed = tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *shape, CDoublePoint(3000, 1500));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_NE(placed, shape);
+  EXPECT_TRUE(placed->IsGraphicObj());
+  EXPECT_FALSE(placed->IsLibraryInstance());
+  EXPECT_EQ(placed->GetParent(), movie.scene);
+  EXPECT_EQ(movie.scene->GetChildCount(), children + 1);
+  EXPECT_TRUE(movie.scene->IsChildObjectSelected(placed));
+  EXPECT_FALSE(movie.scene->IsChildObjectSelected(shape));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  // Its origin is where it was dropped, as an instance's is.
+  const CDoublePoint at = placed->GetPlacementMatrix().GetTranslation();
+  EXPECT_NEAR(at.x, 3000, 0.5);
+  EXPECT_NEAR(at.y, 1500, 0.5);
+  // A timeline whose objects are read-only takes no copy either.
+  movie.scene->SetReadonlyChildren(true);
+  EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *shape, CDoublePoint()), nullptr);
   EXPECT_EQ(movie.UndoCount(), before + 1);
 }
 

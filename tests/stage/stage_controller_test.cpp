@@ -502,6 +502,77 @@ TEST_F(StageControllerTest, TheZoomFollowsTheLayoutWhenTheOptionIsOn) {
   EXPECT_FALSE(GetAdjustZoomOnLayoutChange());
 }
 
+// The stage shows one movie at a time: the one it leaves keeps its zoom and
+// scroll, and takes them up again when shown again, also at another window
+// size. A view never zoomed or scrolled keeps nothing (the initial zoom
+// places it again), nor does a closed movie.
+TEST_F(StageControllerTest, EachMovieKeepsItsViewWhileAnotherIsShown) {
+  SetAdjustZoomOnLayoutChange(false);
+  CDorvoDoc other;
+  ASSERT_TRUE(other.OnNewDocument());
+  m_stage.View().SetZoom(2.25, CDoublePoint(0, 0));
+  m_stage.View().ScrollTo(CDoublePoint(40, 30));
+  const CStageView left = m_stage.View();
+  m_stage.SetDocument(&other);
+  EXPECT_FALSE(m_stage.RestoreKeptView()) << "shown for the first time";
+  m_stage.View().CenterStage();
+  m_stage.View().MarkAsOpened();
+  m_stage.SetWindowSize(700, 500);
+
+  m_stage.SetDocument(&m_doc);
+  ASSERT_TRUE(m_stage.RestoreKeptView());
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), left.GetZoom());
+  EXPECT_DOUBLE_EQ(m_stage.View().GetScroll().x, left.GetScroll().x);
+  EXPECT_DOUBLE_EQ(m_stage.View().GetScroll().y, left.GetScroll().y);
+  EXPECT_EQ(m_stage.View().GetWindowWidth(), 700) << "at the window's present size";
+  EXPECT_EQ(m_stage.GetDocObj()->GetViewTransform(), m_stage.View().GetViewMatrix()) << "the model maps by it";
+  EXPECT_FALSE(m_stage.RestoreKeptView()) << "taken once";
+
+  m_stage.SetDocument(&other);
+  EXPECT_FALSE(m_stage.RestoreKeptView()) << "a view as opened is placed afresh";
+  m_stage.View().SetZoom(0.5);
+  m_stage.SetDocument(&m_doc);
+  m_stage.ForgetKeptView(&other);
+  m_stage.SetDocument(&other);
+  EXPECT_FALSE(m_stage.RestoreKeptView()) << "forgotten when closed";
+  m_stage.SetDocument(&m_doc);
+  EXPECT_TRUE(m_stage.RestoreKeptView());
+}
+
+// A movie left while one of its clips is edited on its own keeps its scenes'
+// view; the clip keeps its own.
+TEST_F(StageControllerTest, AMovieLeftInAClipKeepsItsScenesView) {
+  struct Restore {
+    bool was = GetOpenSpriteOnDoubleClick();
+    ~Restore() { SetOpenSpriteOnDoubleClick(was); }
+  } restore;
+  SetOpenSpriteOnDoubleClick(true);
+  SetAdjustZoomOnLayoutChange(false);
+  DrawSelectedSquare();
+  doccmd::RunDocumentCommand(m_doc, doccmd::kGroupAsMovieClip);
+  m_stage.OnDocumentChanged();
+  auto* clip = dynamic_cast<CSpriteObj*>(m_stage.HitObject({250, 250}));
+  ASSERT_NE(clip, nullptr);
+  m_stage.SetZoom(1.5, CDoublePoint(0, 0));
+  const CMatrix3 scenes = m_stage.View().GetViewMatrix();
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  ASSERT_EQ(m_stage.GetClipAlone(), clip);
+  m_stage.SetZoom(3, CDoublePoint(0, 0));
+  const CMatrix3 own = m_stage.View().GetViewMatrix();
+
+  CDorvoDoc other;
+  ASSERT_TRUE(other.OnNewDocument());
+  m_stage.SetDocument(&other);
+  m_stage.SetDocument(&m_doc);
+  ASSERT_TRUE(m_stage.RestoreKeptView());
+  ASSERT_EQ(m_stage.GetClipAlone(), clip);
+  EXPECT_EQ(m_stage.View().GetViewMatrix(), own) << "the clip shown on its own, as it was";
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
+  EXPECT_EQ(m_stage.View().GetViewMatrix(), scenes) << "and the scenes as they were";
+}
+
 // The colours of the handles the overlay draws.
 class HandleColours : public IStageOverlay {
  public:
@@ -2684,6 +2755,11 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
   EXPECT_EQ(text->firstVisibleLine, 0);
   m_stage.KeyDown(kStageKeyEnd, false, true);
   EXPECT_GE(text->firstVisibleLine, 4);
+  // The box made one line high from outside the tool (a panel): the new
+  // layout keeps the caret's last line shown.
+  text->SetBoxLines(1, true);
+  text->RelayoutNow();
+  EXPECT_EQ(text->firstVisibleLine, 5);
   m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(text->firstVisibleLine, 0);
 
@@ -3255,6 +3331,58 @@ TEST_F(StageControllerTest, AnEditedGuideTurnedGoesToTheOtherRuler) {
   }
   m_stage.askGuidePosition = nullptr;
 }
+// While a guide's place is asked the stage shows the guide where the
+// question stands: at the offered place at once, then wherever the user
+// types it. It is no guide of the movie: Cancel leaves no guide and no undo
+// entry, OK adds the guide at the typed place as one undo entry, and the
+// provisional guide goes either way (also for an edited guide).
+TEST_F(StageControllerTest, AGuideBeingPlacedShowsWhereItIsTyped) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->GetGuidesMutable().clear();
+  m_stage.SyncGuidesWithMovie();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::vector<SStageGuide> seen;
+    m_stage.askNewGuide = [&](bool horizontal, double& pixels, bool, bool&) {
+      EXPECT_TRUE(horizontal);
+      if (const SStageGuide* g = m_stage.GetProvisionalGuide()) seen.push_back(*g);
+      // Typed: 120.5 pixels.
+      m_stage.ShowProvisionalGuide(true, 120.5 * 20);
+      if (const SStageGuide* g = m_stage.GetProvisionalGuide()) seen.push_back(*g);
+      EXPECT_TRUE(root->GetGuides().empty()) << "not a guide of the movie while asked";
+      pixels = 120.5;
+      return ok;
+    };
+    const int entries = UndoDepth(m_doc);
+    // At window y 250: movie pixel 200 (the stage starts at 50).
+    EXPECT_EQ(m_stage.InsertGuideAt(true, {300, 250}), ok);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].position, 200 * 20) << "shown at the offered place at once";
+    EXPECT_EQ(seen[1].position, 120.5 * 20) << "then where it is typed";
+    EXPECT_EQ(m_stage.GetProvisionalGuide(), nullptr) << "gone when answered";
+    EXPECT_EQ(UndoDepth(m_doc), entries + (ok ? 1 : 0));
+    EXPECT_EQ(root->GetGuides().size(), ok ? 1u : 0u);
+    if (ok) EXPECT_EQ(root->GetGuides()[0].position, 120.5 * 20);
+  }
+  m_stage.askNewGuide = nullptr;
+
+  // An edited guide: shown at its own place first, gone after.
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  m_stage.SyncGuidesWithMovie();
+  bool shownWhileAsked = false;
+  m_stage.askGuidePosition = [&](bool&, bool insert, double& pixels) {
+    EXPECT_FALSE(insert);
+    const SStageGuide* g = m_stage.GetProvisionalGuide();
+    shownWhileAsked = g && g->horizontal && g->position == 120.5 * 20;
+    pixels = 90;
+    return false;
+  };
+  EXPECT_FALSE(m_stage.EditGuideAt(m_stage.DocToWindow(CDoublePoint(300 * 20, 120.5 * 20))));
+  EXPECT_TRUE(shownWhileAsked);
+  EXPECT_EQ(m_stage.GetProvisionalGuide(), nullptr);
+  m_stage.askGuidePosition = nullptr;
+}
+
 // The resize cursors of a turned object's handles turn with it (an
 // ellipse's corner handles, which lie off its outline).
 TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {

@@ -200,6 +200,35 @@ TEST(StageView, ACentredStageStaysCentredUntilTheViewIsMoved) {
   EXPECT_DOUBLE_EQ(v.GetZoom(), 2) << "and the user's zoom";
 }
 
+// A view as the initial zoom left it may be placed afresh when its movie is
+// shown again; any zoom or scroll by the user makes it the user's.
+TEST(StageView, OnlyAZoomOrScrollEndsTheViewAsOpened) {
+  struct Case {
+    const char* change;
+    void (*apply)(CStageView&);
+    bool stillAsOpened;
+  } cases[] = {
+      {"window resized", [](CStageView& v) { v.SetWindowSize(600, 450); }, true},
+      {"stage resized", [](CStageView& v) { v.SetStageSize(800, 600); }, true},
+      {"zoomed", [](CStageView& v) { v.SetZoom(2); }, false},
+      {"scrolled", [](CStageView& v) { v.ScrollByWindowPixels(10, 0); }, false},
+      {"fitted", [](CStageView& v) { v.ZoomToFit(); }, false},
+      {"centred", [](CStageView& v) { v.CenterStage(); }, false},
+      {"centred on a point", [](CStageView& v) { v.CenterOn(CDoublePoint(10, 10)); }, false},
+      {"a stored view taken up", [](CStageView& v) { v.SetViewMatrix(CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1)); }, false},
+  };
+  for (const Case& c : cases) {
+    CStageView v;
+    v.SetStageSize(550, 400);
+    v.SetWindowSize(900, 700);
+    EXPECT_FALSE(v.IsAsOpened()) << "a view nobody placed";
+    v.CenterStage();
+    v.MarkAsOpened();
+    c.apply(v);
+    EXPECT_EQ(v.IsAsOpened(), c.stillAsOpened) << c.change;
+  }
+}
+
 TEST(StageGuides, SnappingToTheGridAndGuidesWithinTheTolerance) {
   CStageGuides g;
   g.gridX = g.gridY = 400;  // 20 pixels

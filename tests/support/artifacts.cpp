@@ -23,7 +23,9 @@ std::string WriteArtifact(std::string_view extension, std::string_view bytes, st
     if (c == '/' || c == '\\') c = '_';
   std::error_code ec;
   fs::create_directories(dir, ec);
-  fs::path path = fs::path(dir) / (base + std::string(extension));
+  // "swf" and ".swf" both name the extension.
+  const std::string dot = !extension.empty() && extension.front() != '.' ? "." : "";
+  fs::path path = fs::path(dir) / (base + dot + std::string(extension));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   return out ? path.string() : std::string();

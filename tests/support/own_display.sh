@@ -3,20 +3,25 @@
 # that picks a free display number itself (no race between programs started
 # together), so that programs running side by side never take each other's
 # focus, pointer, keys or clipboard (the X selections belong to a display).
-# The program also gets a runtime folder and a temporary folder of its own,
-# removed when it ends: the single-instance socket, the program's temporary
-# files and anything the toolkit keeps for a session are never shared with
-# a program running beside it. Without Xvfb the program runs on the display
+# The program also gets a runtime folder, a temporary folder and a home of
+# its own, removed when it ends: the single-instance socket, the program's
+# temporary files, its settings, layouts and recent lists, and anything the
+# toolkit keeps for a session are never shared with a program running
+# beside it, nor read from or left in the home of whoever runs the tests. Without Xvfb the program runs on the display
 # it was given, with the same private folders.
 scratch=$(mktemp -d) || exit 1
-mkdir -m 700 "$scratch/run" "$scratch/tmp"
+mkdir -m 700 "$scratch/run" "$scratch/tmp" "$scratch/home"
 XDG_RUNTIME_DIR="$scratch/run"
 TMPDIR="$scratch/tmp"
+HOME="$scratch/home"
+XDG_CONFIG_HOME="$HOME/.config"
+XDG_DATA_HOME="$HOME/.local/share"
+XDG_CACHE_HOME="$HOME/.cache"
 # The toolkit's settings stay in memory (no dconf service to share), and no
 # accessibility bus is looked for.
 GSETTINGS_BACKEND=memory
 NO_AT_BRIDGE=1
-export XDG_RUNTIME_DIR TMPDIR GSETTINGS_BACKEND NO_AT_BRIDGE
+export XDG_RUNTIME_DIR TMPDIR HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME GSETTINGS_BACKEND NO_AT_BRIDGE
 server=
 cleanup() {
   if [ -n "$server" ]; then

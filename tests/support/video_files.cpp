@@ -187,6 +187,136 @@ bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe) {
   return true;
 }
 
+bool DemuxVideoWithFfmpeg(const std::string& path, SDemuxedVideo& video) {
+  video = SDemuxedVideo();
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+  int index = -1;
+  if (avformat_find_stream_info(f, nullptr) >= 0)
+    index = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0) {
+    avformat_close_input(&f);
+    return false;
+  }
+  const AVStream* st = f->streams[index];
+  const AVCodecParameters* p = st->codecpar;
+  video.width = p->width;
+  video.height = p->height;
+  if (p->extradata && p->extradata_size > 0) video.header.assign(p->extradata, p->extradata + p->extradata_size);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(f, packet) >= 0) {
+    if (packet->stream_index == index) {
+      video.packets.emplace_back(packet->data, packet->data + packet->size);
+      video.keys.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
+      video.times.push_back(packet->pts == AV_NOPTS_VALUE ? 0 : double(packet->pts) * av_q2d(st->time_base));
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&f);
+  return !video.packets.empty();
+}
+
+bool WriteToneAudio(const std::string& path, const char* encoderName, int rate, int channels, double seconds) {
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, nullptr, path.c_str()) < 0 || !out) return false;
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+  AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+  AVStream* stream = c ? avformat_new_stream(out, nullptr) : nullptr;
+  bool ok = stream != nullptr;
+  AVSampleFormat sampleFormat = AV_SAMPLE_FMT_FLTP;
+  if (ok) {
+    // The encoder's first format of the two this writer fills.
+    for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+      if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_S16P || *f == AV_SAMPLE_FMT_S16) {
+        sampleFormat = *f;
+        break;
+      }
+    c->sample_fmt = sampleFormat;
+    c->sample_rate = rate;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->bit_rate = 64000;
+    c->time_base = AVRational{1, rate};
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ok = avcodec_open2(c, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, c) >= 0;
+  }
+  if (ok) {
+    stream->time_base = c->time_base;
+    ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+  }
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  const int perFrame = ok && c->frame_size > 0 ? c->frame_size : 1024;
+  auto drain = [&]() {
+    while (avcodec_receive_packet(c, packet) >= 0) {
+      av_packet_rescale_ts(packet, c->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      av_interleaved_write_frame(out, packet);
+    }
+  };
+  const int total = int(seconds * rate);
+  for (int start = 0; ok && start < total; start += perFrame) {
+    av_frame_unref(frame);
+    frame->format = sampleFormat;
+    frame->sample_rate = rate;
+    av_channel_layout_default(&frame->ch_layout, channels);
+    frame->nb_samples = std::min(perFrame, total - start);
+    if (c->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) frame->nb_samples = perFrame;
+    ok = av_frame_get_buffer(frame, 0) >= 0;
+    for (int i = 0; ok && i < frame->nb_samples; ++i) {
+      const double v = start + i < total ? std::sin((start + i) / 9.0) * 8000 : 0;
+      for (int ch = 0; ch < channels; ++ch) {
+        if (sampleFormat == AV_SAMPLE_FMT_FLTP) reinterpret_cast<float*>(frame->data[ch])[i] = float(v / 32768);
+        else if (sampleFormat == AV_SAMPLE_FMT_S16P) reinterpret_cast<int16_t*>(frame->data[ch])[i] = int16_t(v);
+        else reinterpret_cast<int16_t*>(frame->data[0])[i * channels + ch] = int16_t(v);
+      }
+    }
+    frame->pts = start;
+    ok = ok && avcodec_send_frame(c, frame) >= 0;
+    drain();
+  }
+  if (ok) {
+    avcodec_send_frame(c, nullptr);
+    drain();
+    av_write_trailer(out);
+  }
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&c);
+  if (out && out->pb) avio_closep(&out->pb);
+  avformat_free_context(out);
+  return ok;
+}
+
+bool DemuxAudioWithFfmpeg(const std::string& path, SDemuxedAudio& audio) {
+  audio = SDemuxedAudio();
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+  int index = -1;
+  if (avformat_find_stream_info(f, nullptr) >= 0)
+    index = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) {
+    avformat_close_input(&f);
+    return false;
+  }
+  const AVStream* st = f->streams[index];
+  const AVCodecParameters* p = st->codecpar;
+  audio.rate = p->sample_rate;
+  audio.channels = p->ch_layout.nb_channels;
+  if (p->extradata && p->extradata_size > 0) audio.header.assign(p->extradata, p->extradata + p->extradata_size);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(f, packet) >= 0) {
+    if (packet->stream_index == index) {
+      audio.packets.emplace_back(packet->data, packet->data + packet->size);
+      audio.times.push_back(packet->pts == AV_NOPTS_VALUE ? 0 : double(packet->pts) * av_q2d(st->time_base));
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&f);
+  return !audio.packets.empty();
+}
+
 SYuvPicture MovingYuvPicture(int width, int height, int index, int speed) {
   SYuvPicture p;
   p.width = width;

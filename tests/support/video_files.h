@@ -45,6 +45,31 @@ struct SFfmpegProbe {
   std::map<std::string, std::string> metadata;
 };
 bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe);
+// The video packets of a media file as its container keeps them, with
+// their key flags and times, and the codec's header that the container
+// gives beside them (what a QuickTime file holds in its sample
+// description).
+struct SDemuxedVideo {
+  std::vector<std::vector<BYTE>> packets;
+  std::vector<bool> keys;
+  std::vector<double> times;
+  std::vector<BYTE> header;
+  int width = 0, height = 0;
+};
+bool DemuxVideoWithFfmpeg(const std::string& path, SDemuxedVideo& video);
+// A tone of `seconds` (sample i of each channel: sin(i / 9) x 8000) written
+// into `path` with the named encoder ("aac", "alac") in the container its
+// extension names. False when FFmpeg cannot.
+bool WriteToneAudio(const std::string& path, const char* encoder, int rate, int channels, double seconds);
+// The sound packets of a media file as its container keeps them, with the
+// codec's header that it gives beside them.
+struct SDemuxedAudio {
+  std::vector<std::vector<BYTE>> packets;
+  std::vector<double> times;
+  std::vector<BYTE> header;
+  int rate = 0, channels = 0;
+};
+bool DemuxAudioWithFfmpeg(const std::string& path, SDemuxedAudio& audio);
 // A planar 4:2:0 picture of the visible size (chroma rounded up).
 struct SYuvPicture {
   int width = 0, height = 0;

@@ -56,4 +56,26 @@ std::string Screenshot(wxWindow* w, const std::string& suffix) {
   return kovrin::test::WriteArtifact(".png", bytes, name);
 }
 
+std::string FrameShotWithPart(wxWindow* frame, wxWindow* part, const wxBitmap& picture, const std::string& name) {
+  if (!frame || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return {};
+  const wxRect f = frame->GetScreenRect();
+  if (f.width <= 0 || f.height <= 0) return {};
+  wxBitmap bmp(f.width, f.height, 24);
+  {
+    wxMemoryDC to(bmp);
+    wxScreenDC screen;
+    to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
+    if (part && picture.IsOk()) {
+      const wxRect p = part->GetScreenRect();
+      to.DrawBitmap(picture, p.x - f.x, p.y - f.y);
+    }
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream out;
+  if (!bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) return {};
+  std::string bytes(size_t(out.GetSize()), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return kovrin::test::WriteArtifact(".png", bytes, name);
+}
+
 }  // namespace test_support

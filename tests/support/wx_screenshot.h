@@ -4,6 +4,7 @@
 
 #include <string>
 
+class wxBitmap;
 class wxWindow;
 
 namespace test_support {
@@ -11,5 +12,10 @@ namespace test_support {
 // Writes a PNG of the window's on-screen picture to the artifacts folder
 // as "<Suite>.<Test>[-suffix].png"; answers the path (empty when none).
 std::string Screenshot(wxWindow* w, const std::string& suffix = std::string());
+
+// Writes a PNG named "<name>.png" of the frame as on the screen with
+// `picture` drawn over `part`: a window the toolkit double-buffers can lag
+// behind on the screen, so its own rendering stands in for it.
+std::string FrameShotWithPart(wxWindow* frame, wxWindow* part, const wxBitmap& picture, const std::string& name);
 
 }  // namespace test_support
