@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
@@ -20,6 +19,7 @@
 #include "controls/library_picker.h"
 #include "platform/command.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/script_edit.h"
 #include "actions/content_actions.h"
 #include "model/action_obj.h"
@@ -71,7 +71,7 @@ void CActionFields::Build(bool live) {
       wxSizer* target = nullptr;
       for (size_t j = i; j-- > 0 && !target;)
         if (fields[j].toggle == f.label) target = m_rows[j].sizer;
-      auto* box = new wxCheckBox(this, f.id, ToWx(m_model->GetCaption(index)));
+      auto* box = new CFlatCheckBox(this, f.id, ToWx(m_model->GetCaption(index)));
       box->SetToolTip(tip);
       box->Bind(wxEVT_CHECKBOX, [this, index](wxCommandEvent& e) { EditedByUser(index, CString(e.IsChecked() ? u"1" : u"0")); });
       m_controls[i] = box;
@@ -90,7 +90,7 @@ void CActionFields::Build(bool live) {
     switch (f.kind) {
       case SActionDialogField::kToggle: {
         if (!control) {
-          auto* box = new wxCheckBox(this, f.id, ToWx(m_model->GetCaption(index)));
+          auto* box = new CFlatCheckBox(this, f.id, ToWx(m_model->GetCaption(index)));
           box->Bind(wxEVT_CHECKBOX, [this, index](wxCommandEvent& e) { EditedByUser(index, CString(e.IsChecked() ? u"1" : u"0")); });
           control = box;
         }
@@ -579,7 +579,7 @@ void CActionFields::ClickControl(int id) {
         return;
       }
     if (f.kind == SActionDialogField::kToggle && f.id == id) {
-      auto* box = dynamic_cast<wxCheckBox*>(m_controls[i]);
+      auto* box = dynamic_cast<CFlatCheckBox*>(m_controls[i]);
       box->SetValue(!box->GetValue());
       EditedByUser(int(i), CString(box->GetValue() ? u"1" : u"0"));
       return;
@@ -831,7 +831,7 @@ void CActionFields::ReadControls() {
       std::vector<CString> items;
       for (int r = 0; r < list->GetItemCount(); ++r) items.push_back(FromWx(list->GetTextValue(unsigned(r), 1)));
       m_model->SetValue(int(i), CActionDialogModel::JoinItems(items));
-    } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    } else if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
       m_model->SetValue(int(i), CString(box->GetValue() ? u"1" : u"0"));
     // A combo box is a choice too in some toolkits: it is asked first.
     } else if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
@@ -872,7 +872,7 @@ void CActionFields::WriteControls() {
         }
         if (selected >= 0 && selected < list->GetItemCount()) list->SelectRow(selected);
       }
-    } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    } else if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
       box->SetValue(value == "1");
     } else if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
       if (combo->GetValue() != value) combo->ChangeValue(value);

@@ -6,7 +6,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
@@ -30,6 +29,7 @@
 #include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/document_access.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
 #include "swf/format/swf_writer.h"
@@ -319,7 +319,7 @@ CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
   row1->Add(m_unitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row1->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
   auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-  m_echo = new wxCheckBox(this, kIdEchoScript, "Echo script");
+  m_echo = new CFlatCheckBox(this, kIdEchoScript, "Echo script");
   auto* clear = new wxButton(this, kIdClear, "Clear", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   // Play and Pause share a place, as Start and Stop do: one button each
   // pair, its label and id following the state.

@@ -18,7 +18,7 @@
 #include "shell/framework/dock_panel.h"
 
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxGauge;
 class wxMenu;
 class wxStaticText;
@@ -163,7 +163,7 @@ class CDebugOutputPanel : public wxPanel, public DocumentActivityObserver {
   wxStaticText* m_speedLabel = nullptr;
   wxStaticText* m_unitLabel = nullptr;
   wxGauge* m_gauge = nullptr;
-  wxCheckBox* m_echo = nullptr;
+  CFlatCheckBox* m_echo = nullptr;
   wxButton* m_startStop = nullptr;
   wxButton* m_playPause = nullptr;
   wxToggleButton* m_autoShowButton = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -12,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "action_editor/action_dialog.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -31,7 +31,7 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
     m_shown.push_back(value);
     switch (f.kind) {
       case SEventHeaderField::kCheck: {
-        auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
+        auto* box = new CFlatCheckBox(this, f.id, ToWx(f.label));
         box->SetValue(value == CString(u"1"));
         if (!f.tip.IsEmpty()) box->SetToolTip(ToWx(f.tip));
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
@@ -114,8 +114,8 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
 // object may have changed what the event takes.
 void CEventHeaderFields::ShowFieldsFor(const CEventObj& event) {
   bool changed = false;
-  std::vector<wxCheckBox*> shown;
-  for (wxCheckBox* box : m_boxes) {
+  std::vector<CFlatCheckBox*> shown;
+  for (CFlatCheckBox* box : m_boxes) {
     const SEventHeaderField* field = nullptr;
     for (const SEventHeaderField& f : m_fields.fields)
       if (f.id == box->GetId()) field = &f;
@@ -125,8 +125,8 @@ void CEventHeaderFields::ShowFieldsFor(const CEventObj& event) {
   }
   if (!changed && m_checks->GetItemCount() == shown.size()) return;
   m_checks->Clear(false);
-  for (wxCheckBox* box : m_boxes) box->Show(std::find(shown.begin(), shown.end(), box) != shown.end());
-  for (wxCheckBox* box : shown) m_checks->Add(box);
+  for (CFlatCheckBox* box : m_boxes) box->Show(std::find(shown.begin(), shown.end(), box) != shown.end());
+  for (CFlatCheckBox* box : shown) m_checks->Add(box);
   Layout();
   if (GetParent()) GetParent()->Layout();
 }
@@ -141,7 +141,7 @@ void CEventHeaderFields::Reload(const CEventObj& event) {
     const SEventHeaderField& f = m_fields.fields[i];
     m_shown[i] = f.get(event);
     wxWindow* w = FindWindow(f.id);
-    if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
       box->SetValue(m_shown[i] == CString(u"1"));
     } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
       if (m_shown[i] == CString(u"1")) radio->SetValue(true);
@@ -156,7 +156,7 @@ std::vector<CString> CEventHeaderFields::GetValues() const {
   std::vector<CString> values;
   for (const SEventHeaderField& f : m_fields.fields) {
     wxWindow* w = FindWindow(f.id);
-    if (auto* box = dynamic_cast<wxCheckBox*>(w)) values.emplace_back(box->GetValue() ? u"1" : u"0");
+    if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) values.emplace_back(box->GetValue() ? u"1" : u"0");
     else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) values.emplace_back(radio->GetValue() ? u"1" : u"0");
     else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) values.push_back(FromWx(text->GetValue()));
     else values.push_back(CString());

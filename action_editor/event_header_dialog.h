@@ -14,7 +14,7 @@
 #include "actions/events/event_header_fields.h"
 
 class CEventObj;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxGridSizer;
 
 // The header's fields as controls: the dialog's body, and the script
@@ -40,7 +40,7 @@ class CEventHeaderFields : public wxPanel {
   void Changed();
   void ShowFieldsFor(const CEventObj& event);
   const SEventHeaderDialog m_fields;
-  std::vector<wxCheckBox*> m_boxes;
+  std::vector<CFlatCheckBox*> m_boxes;
   wxGridSizer* m_checks = nullptr;
   std::vector<CString> m_shown;
   std::function<void()> m_onChange;

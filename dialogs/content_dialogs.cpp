@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -16,6 +15,7 @@
 #include "platform/resources.h"
 #include "properties/library/content_editing.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 // ---- resolving a content name clash ------------------------------------------------------------
@@ -62,7 +62,7 @@ void CResolveContentConflictDlg::CreateControls() {
   s->Add(new wxRadioButton(this, kIdOverwrite, "Overwrite the existing content", wxDefaultPosition, wxDefaultSize,
                            wxRB_GROUP),
          0, wxLEFT | wxRIGHT, 8);
-  indented(new wxCheckBox(this, kIdAlways, "Always overwrite for next conflict"));
+  indented(new CFlatCheckBox(this, kIdAlways, "Always overwrite for next conflict"));
   s->Add(new wxRadioButton(this, kIdRenameIncoming, "Rename the imported content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   nameRow(kIdIncomingName);
   s->Add(new wxRadioButton(this, kIdRenameExisting, "Rename the existing content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);

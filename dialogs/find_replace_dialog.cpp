@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/utils.h>
-#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -24,6 +23,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "text/text_obj.h"
 
@@ -245,8 +245,8 @@ void CFindReplaceDlg::CreateControls() {
   }
   s->Add(fields, 0, wxEXPAND | wxALL, 8);
   auto* options = new wxBoxSizer(wxHORIZONTAL);
-  options->Add(new wxCheckBox(this, kIdMatchCase, "Match &case"), 0, wxRIGHT, 12);
-  options->Add(new wxCheckBox(this, kIdWholeWord, "Match &whole word only"), 0);
+  options->Add(new CFlatCheckBox(this, kIdMatchCase, "Match &case"), 0, wxRIGHT, 12);
+  options->Add(new CFlatCheckBox(this, kIdWholeWord, "Match &whole word only"), 0);
   s->Add(options, 0, wxLEFT | wxRIGHT, 8);
   auto* where = new wxStaticBoxSizer(wxHORIZONTAL, this, "Search in");
   wxWindow* box = where->GetStaticBox();
@@ -261,7 +261,7 @@ void CFindReplaceDlg::CreateControls() {
   direction->Add(new wxStaticText(this, wxID_ANY, "Direction:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   direction->Add(new wxRadioButton(this, kIdUp, "&Up", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxRIGHT, 8);
   direction->Add(new wxRadioButton(this, kIdDown, "&Down"), 0, wxRIGHT, 16);
-  direction->Add(new wxCheckBox(this, kIdAllDocuments, "Search all open documents"), 0, wxALIGN_CENTER_VERTICAL);
+  direction->Add(new CFlatCheckBox(this, kIdAllDocuments, "Search all open documents"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(direction, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdFindNext, "&Find Next"), 0, wxRIGHT, 6);

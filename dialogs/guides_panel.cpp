@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -17,6 +16,7 @@
 #include "model/util/script_text.h"
 #include "platform/command.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/mti_frame.h"
 
 namespace {
@@ -36,7 +36,7 @@ CCmdTarget* CGuidePage::Frame() const {
   return dynamic_cast<CCmdTarget*>(wxGetTopLevelParent(const_cast<CGuidePage*>(this)));
 }
 
-wxCheckBox* CGuidePage::GetBox(UINT command) const {
+CFlatCheckBox* CGuidePage::GetBox(UINT command) const {
   for (size_t i = 0; i < std::size(kBoxCommands); ++i)
     if (kBoxCommands[i] == command) return m_boxes[i];
   return nullptr;
@@ -46,7 +46,7 @@ void CGuidePage::OnCreatePanel() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto box = [this](size_t i, wxWindow* parent) {
     // Command ids lie above what a window id may be.
-    m_boxes[i] = new wxCheckBox(parent, wxID_ANY, kGuideBoxTexts[i]);
+    m_boxes[i] = new CFlatCheckBox(parent, wxID_ANY, kGuideBoxTexts[i]);
     m_boxes[i]->Bind(wxEVT_CHECKBOX, [this, c = kBoxCommands[i]](wxCommandEvent&) { RunCommand(c); });
     return m_boxes[i];
   };

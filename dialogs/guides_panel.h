@@ -13,7 +13,7 @@
 class CColorMenuButton;
 class CCmdTarget;
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxChoice;
 class wxTextCtrl;
 
@@ -37,7 +37,7 @@ class CGuidePage : public CMoviePanel {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
-  wxCheckBox* GetBox(UINT command) const;
+  CFlatCheckBox* GetBox(UINT command) const;
   // A preset chosen in the tolerance list.
   void ChoosePreset(int index);
   // Reads the controls and writes what changed ("Change guides").
@@ -47,7 +47,7 @@ class CGuidePage : public CMoviePanel {
   CCmdTarget* Frame() const;
   void RunCommand(UINT command);
 
-  wxCheckBox* m_boxes[std::size(kBoxCommands)] = {};
+  CFlatCheckBox* m_boxes[std::size(kBoxCommands)] = {};
   wxButton* m_clear = nullptr;
   wxTextCtrl* m_gridH = nullptr;
   wxTextCtrl* m_gridV = nullptr;

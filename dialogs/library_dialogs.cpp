@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -17,6 +16,7 @@
 #include "media/external_obj.h"
 #include "media/video_obj.h"
 #include "media/audio_obj.h"
+#include "shell/framework/flat_controls.h"
 #include "text/text_obj.h"
 #include "geometry/graphic_obj.h"
 #include "model/sprite_obj.h"
@@ -145,10 +145,10 @@ void CAddToLibraryDlg::CreateControls() {
   field(kIdClassLabel, "AS 2.0 &Class:", kIdClass);
   box->Add(grid, 0, wxEXPAND | wxALL, 4);
   box->Add(new wxStaticText(in, kIdFlagsLabel, "Linkage:"), 0, wxLEFT | wxTOP, 4);
-  box->Add(new wxCheckBox(in, kIdExportScript, "Export for ActionScript"), 0, wxLEFT | wxTOP, 4);
-  box->Add(new wxCheckBox(in, kIdExportSharing, "Export for runtime sharing"), 0, wxLEFT | wxTOP, 4);
-  box->Add(new wxCheckBox(in, kIdImportSharing, "Import for runtime sharing"), 0, wxLEFT | wxTOP, 4);
-  box->Add(new wxCheckBox(in, kIdFirstFrame, "Export in first frame"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new CFlatCheckBox(in, kIdExportScript, "Export for ActionScript"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new CFlatCheckBox(in, kIdExportSharing, "Export for runtime sharing"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new CFlatCheckBox(in, kIdImportSharing, "Import for runtime sharing"), 0, wxLEFT | wxTOP, 4);
+  box->Add(new CFlatCheckBox(in, kIdFirstFrame, "Export in first frame"), 0, wxLEFT | wxTOP, 4);
   auto* urlRow = new wxBoxSizer(wxHORIZONTAL);
   urlRow->Add(new wxStaticText(in, kIdUrlLabel, "&URL:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   urlRow->Add(new wxTextCtrl(in, kIdUrl, wxString(), wxDefaultPosition, wxSize(220, -1)), 1);

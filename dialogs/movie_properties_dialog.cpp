@@ -1,7 +1,6 @@
 #include "dialogs/movie_properties_dialog.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
 #include "publish/export_sheet.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 // ---- the values ----------------------------------------------------------------------------------
@@ -142,13 +142,13 @@ void MoviePropertiesDialog::CreateControls() {
   // The bracket joins width and height while the aspect is locked; the
   // lock sits beside it.
   grid->Add(new DrawLinkStatic(this, kIdLink), wxGBPosition(1, 3), wxGBSpan(2, 1), wxEXPAND | wxTOP | wxBOTTOM, 8);
-  grid->Add(new wxCheckBox(this, kIdLock, "Lock aspect ratio"), wxGBPosition(1, 4), wxGBSpan(2, 1),
+  grid->Add(new CFlatCheckBox(this, kIdLock, "Lock aspect ratio"), wxGBPosition(1, 4), wxGBSpan(2, 1),
             wxALIGN_CENTER_VERTICAL);
   label(3, "Frame rate:");
   edit(3, kIdFrameRate, kIdFrameRateSpin, int(MovieProperties::kMaxSpin), "frames/sec");
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(grid, 0, wxALL, 8);
-  left->Add(new wxCheckBox(this, kIdStopAtEnd, "Stop playing at end of movie"), 0, wxLEFT | wxRIGHT, 8);
+  left->Add(new CFlatCheckBox(this, kIdStopAtEnd, "Stop playing at end of movie"), 0, wxLEFT | wxRIGHT, 8);
   left->Add(new wxButton(this, kIdExportSettings, "Export Settings for Movie..."), 0, wxALL, 8);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxBOTTOM, 6);

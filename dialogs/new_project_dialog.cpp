@@ -1,7 +1,6 @@
 #include "dialogs/new_project_dialog.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -30,6 +29,7 @@
 #include "files/template_info.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace fs = std::filesystem;
@@ -321,7 +321,7 @@ void CNewProjectDialog::CreateControls() {
   top->Add(columns, 1, wxEXPAND);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-  bottom->Add(new wxCheckBox(this, kIdStartup, "Show this window on startup"), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(new CFlatCheckBox(this, kIdStartup, "Show this window on startup"), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   bottom->Add(MakeOkCancelRow(this));
   top->Add(bottom, 0, wxEXPAND | wxALL, 6);
@@ -465,7 +465,7 @@ void CNewProjectDialog::ShowPreview() {
 void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {
     if (auto* name = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName))) m_values.projectName = FromWx(name->GetValue());
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdStartup))) m_values.showOnStartup = box->GetValue();
+    if (auto* box = dynamic_cast<CFlatCheckBox*>(FindWindow(kIdStartup))) m_values.showOnStartup = box->GetValue();
     m_values.Update();
     CXDialog::DoDataExchange(pDX);
     return;
@@ -475,7 +475,7 @@ void CNewProjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (auto* name = dynamic_cast<wxTextCtrl*>(FindWindow(kIdName)); name && FromWx(name->GetValue()) != m_values.projectName)
     name->ChangeValue(ToWx(m_values.projectName));
   if (auto* in = dynamic_cast<wxTextCtrl*>(FindWindow(kIdCreateIn))) in->ChangeValue(ToWx(m_values.createIn));
-  if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdStartup))) box->SetValue(m_values.showOnStartup);
+  if (auto* box = dynamic_cast<CFlatCheckBox*>(FindWindow(kIdStartup))) box->SetValue(m_values.showOnStartup);
   if (wxWindow* msg = FindWindow(kIdMessage)) msg->SetLabel(ToWx(m_values.message));
   if (wxWindow* plain = FindWindow(kIdDescription))
     plain->SetLabel(m_values.descriptionKind == NewProjectValues::kPlainText ? ToWx(m_values.description) : wxString());

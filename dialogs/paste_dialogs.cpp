@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -11,6 +10,7 @@
 #include <wx/treectrl.h>
 
 #include "dialogs/dialog_values.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 CString PasteFormatCaption(const CString& format) {
@@ -215,10 +215,10 @@ void CPasteOptionsDlg::CreateControls() {
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(new wxStaticText(this, wxID_ANY, "The pasted object(s) has effects and/or script.  When pasting, include :"),
          0, wxALL, 8);
-  s->Add(new wxCheckBox(this, kIdEffects, "Effects"), 0, wxLEFT | wxRIGHT, 24);
+  s->Add(new CFlatCheckBox(this, kIdEffects, "Effects"), 0, wxLEFT | wxRIGHT, 24);
   s->AddSpacer(4);
-  s->Add(new wxCheckBox(this, kIdScript, "Script"), 0, wxLEFT | wxRIGHT, 24);
-  s->Add(new wxCheckBox(this, kIdDontShow, "Don't show this dialog again"), 0, wxALL, 8);
+  s->Add(new CFlatCheckBox(this, kIdScript, "Script"), 0, wxLEFT | wxRIGHT, 24);
+  s->Add(new CFlatCheckBox(this, kIdDontShow, "Don't show this dialog again"), 0, wxALL, 8);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,6 +18,7 @@
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
 #include "properties/transform/transform_page.h"
+#include "shell/framework/flat_controls.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
 
@@ -165,15 +165,15 @@ void CReshapePage::OnCreatePanel() {
   labelled("Rotate by:", m_rotateBy);
   labelled("Skew by:", m_skewBy);
   top->Add(grid, 0, wxALL, 4);
-  m_lock = new wxCheckBox(this, kIdLock, "Lock aspect ratio");
+  m_lock = new CFlatCheckBox(this, kIdLock, "Lock aspect ratio");
   top->Add(m_lock, 0, wxLEFT | wxRIGHT, 4);
-  m_together = new wxCheckBox(this, kIdMoveTogether, "Move the transformation and reference points together");
+  m_together = new CFlatCheckBox(this, kIdMoveTogether, "Move the transformation and reference points together");
   top->Add(m_together, 0, wxLEFT | wxRIGHT | wxTOP, 4);
   // The object's own lock for resizing.
   m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (!m_bFilling && !ApplyAspectLock(m_lock->GetValue())) RefreshPanel();
   });
-  m_group = new wxCheckBox(this, kIdGroup, "Resize multiple objects as a group");
+  m_group = new CFlatCheckBox(this, kIdGroup, "Resize multiple objects as a group");
   top->Add(m_group, 0, wxLEFT | wxRIGHT | wxTOP, 4);
   m_group->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     CGroupTransform::SetEnabled(m_group->GetValue());

@@ -19,7 +19,7 @@
 class CHandlesCtrl;
 class CMatrix3;
 class CSymbolObj;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxComboBox;
 class wxTextCtrl;
 
@@ -105,8 +105,8 @@ class CReshapePage : public CMoviePanel {
   wxTextCtrl* m_widthEdit = nullptr;
   wxTextCtrl* m_heightEdit = nullptr;
   wxTextCtrl* m_rotateBy = nullptr;
-  wxCheckBox* m_lock = nullptr;
-  wxCheckBox* m_group = nullptr;
-  wxCheckBox* m_together = nullptr;
+  CFlatCheckBox* m_lock = nullptr;
+  CFlatCheckBox* m_group = nullptr;
+  CFlatCheckBox* m_together = nullptr;
   CHandlesCtrl* m_handles = nullptr;
 };

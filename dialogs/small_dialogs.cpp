@@ -1,7 +1,6 @@
 #include "dialogs/small_dialogs.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -18,6 +17,7 @@
 #include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 // ---- go to frame -------------------------------------------------------------------------------
@@ -131,7 +131,7 @@ void CBreakShapeDlg::CreateControls() {
          0, wxLEFT | wxRIGHT, 8);
   s->Add(new wxRadioButton(this, kIdTriangulate, "Triangulate all pieces"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   auto* inflateRow = new wxBoxSizer(wxHORIZONTAL);
-  inflateRow->Add(new wxCheckBox(this, kIdInflate, "Inflate all pieces by:"), 0, wxALIGN_CENTER_VERTICAL);
+  inflateRow->Add(new CFlatCheckBox(this, kIdInflate, "Inflate all pieces by:"), 0, wxALIGN_CENTER_VERTICAL);
   inflateRow->Add(new wxTextCtrl(this, kIdInflateAmount, wxString(), wxDefaultPosition, wxSize(50, -1)), 0,
                   wxLEFT, 6);
   inflateRow->Add(new wxStaticText(this, wxID_ANY, "pixels"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);

@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -24,6 +23,7 @@
 #include "player/player.h"
 #include "player/sound.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "swf/format/swf_writer.h"
 
@@ -297,7 +297,7 @@ void CPlaySoundSettingsDlg::CreateControls() {
   auto* s = new wxBoxSizer(wxVERTICAL);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
   auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(new wxCheckBox(this, kIdDontRestart, "Don't &play sound if it is already playing"), 0, wxBOTTOM, 8);
+  left->Add(new CFlatCheckBox(this, kIdDontRestart, "Don't &play sound if it is already playing"), 0, wxBOTTOM, 8);
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   grid->Add(new wxStaticText(this, wxID_ANY, "Sound &effect:"), 0, wxALIGN_CENTER_VERTICAL);
   auto* effect = new CComboboxButton(this, kIdEffect, true, wxDefaultPosition, wxSize(150, -1));
@@ -314,8 +314,8 @@ void CPlaySoundSettingsDlg::CreateControls() {
   numberRow("&Loop sound:", kIdLoops, "times");
   numberRow("&Volume:", kIdVolume, "%");
   left->Add(grid);
-  left->Add(new wxCheckBox(this, kIdFadeIn, "&Fade in first loop"), 0, wxTOP, 10);
-  left->Add(new wxCheckBox(this, kIdFadeOut, "Fade &out last loop"), 0, wxTOP, 6);
+  left->Add(new CFlatCheckBox(this, kIdFadeIn, "&Fade in first loop"), 0, wxTOP, 10);
+  left->Add(new CFlatCheckBox(this, kIdFadeOut, "Fade &out last loop"), 0, wxTOP, 6);
   body->Add(left, 1, wxALL, 8);
   auto* right = new wxBoxSizer(wxVERTICAL);
   AddPreviewControls(right);

@@ -1,7 +1,6 @@
 #include "effect_editor/effect_filter_page.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/headerctrl.h>
@@ -26,6 +25,7 @@
 #include "platform/resources.h"
 #include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -275,8 +275,16 @@ void CEffectFilterPage::MakeVisible(wxWindow* control) {
   // Scrolled to, the control has room above it for its box's heading
   // where the list is tall enough.
   const int headroom = std::clamp(client.y - r.height, 0, 24);
-  if (at.y < 0 || at.y + r.height > client.y)
-    toY = unitY > 0 ? std::max(0, at.y + y * unitY - headroom) / unitY : 0;
+  if (at.y < 0 || at.y + r.height > client.y) {
+    const int unit = std::max(1, unitY);
+    const int top = at.y + y * unitY;
+    toY = std::max(0, top - headroom) / unit;
+    // The scroll goes in whole units: rounded down, a control below the
+    // view could stay cut at the list's bottom, where a click on it gets
+    // nowhere. Its bottom comes into view, its top staying in it.
+    const int least = top + r.height - client.y;
+    if (toY * unit < least) toY = std::min((least + unit - 1) / unit, top / unit);
+  }
   // Sideways, its right end comes into sight, its left end staying in it.
   if (at.x < 0 || at.x + r.width > client.x) {
     const int left = at.x + x * unitX;
@@ -398,7 +406,7 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
           });
           cell.control = editor;
         } else if (value.type == T::kBool) {
-          auto* check = new wxCheckBox(box, wxID_ANY, wxString());
+          auto* check = new CFlatCheckBox(box, wxID_ANY, wxString());
           check->Bind(wxEVT_CHECKBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           cell.control = check;
         } else {
@@ -440,7 +448,7 @@ void CEffectFilterPage::PutValues(const CEffectBase& effect) {
     const CFilter* f = EffectFilterAt(effect, c.end, c.index);
     if (!f) continue;
     c.value = GetFilterProperty(*f, c.id);
-    if (auto* check = dynamic_cast<wxCheckBox*>(c.control)) {
+    if (auto* check = dynamic_cast<CFlatCheckBox*>(c.control)) {
       check->SetValue(c.value.flag);
     } else if (PutFilterValue(c.control, c.value)) {
       // The stops or the matrix shown in their editor.
@@ -493,7 +501,7 @@ void CEffectFilterPage::Commit(Cell& cell) {
     return;
   }
   wxVariant read;
-  if (auto* check = dynamic_cast<wxCheckBox*>(cell.control)) {
+  if (auto* check = dynamic_cast<CFlatCheckBox*>(cell.control)) {
     read = wxVariant(check->GetValue());
   } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(cell.control)) {
     const DWORD argb = ArgbOf(picker->GetColour());

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/radiobut.h>
@@ -15,6 +14,7 @@
 
 #include "effects/effect_options.h"
 #include "effects/effect_row_names.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/script_edit.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
@@ -182,7 +182,7 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
     e.control = picker;
   } else if (v && v->kind == EffectVariable::kInteger && (v->flag || IsFlagName(v->name))) {
     e.kind = Entry::kCheck;
-    auto* box = new wxCheckBox(this, wxID_ANY, label);
+    auto* box = new CFlatCheckBox(this, wxID_ANY, label);
     box->Bind(wxEVT_CHECKBOX, [this, &e](wxCommandEvent&) { Report(e.name); });
     e.control = box;
   } else {
@@ -311,7 +311,7 @@ void CEffectPageView::BuildSection(wxSizer* top, const EffectLayoutSection& sect
 void CEffectPageView::PutIntoControl(Entry& e) {
   const EffectPageValue& v = e.value;
   switch (e.kind) {
-    case Entry::kCheck: static_cast<wxCheckBox*>(e.control)->SetValue(v.value != 0); break;
+    case Entry::kCheck: static_cast<CFlatCheckBox*>(e.control)->SetValue(v.value != 0); break;
     case Entry::kRadios:
       e.chosen = false;
       for (size_t i = 0; i < e.radios.size(); ++i) {
@@ -398,7 +398,7 @@ void CEffectPageView::Read(EffectSettingsPage& page) const {
     if (!v) continue;
     v->expression = e->value.expression;
     switch (e->kind) {
-      case Entry::kCheck: v->value = static_cast<wxCheckBox*>(e->control)->GetValue() ? 1 : 0; break;
+      case Entry::kCheck: v->value = static_cast<CFlatCheckBox*>(e->control)->GetValue() ? 1 : 0; break;
       case Entry::kRadios: {
         // A value that names no button stays as it is until one is chosen.
         const double was = e->value.value;
@@ -517,7 +517,7 @@ wxString CEffectPageView::GetShownText(const wxString& name) const {
   const Entry* e = Find(name);
   if (!e) return wxString();
   switch (e->kind) {
-    case Entry::kCheck: return static_cast<wxCheckBox*>(e->control)->GetValue() ? "1" : "0";
+    case Entry::kCheck: return static_cast<CFlatCheckBox*>(e->control)->GetValue() ? "1" : "0";
     case Entry::kRadios: {
       const double v = e->value.value;
       return v >= 0 && size_t(v) < e->value.choices.size() ? ToWx(e->value.choices[size_t(v)]) : wxString();

@@ -19,7 +19,7 @@
 #include "effects/effect_settings.h"
 
 class CXEditPopup;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxRadioButton;
 class wxSizer;
 class wxStaticBox;

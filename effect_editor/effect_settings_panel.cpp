@@ -5,7 +5,6 @@
 #include <string>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -31,6 +30,7 @@
 #include "properties/filters/filter_page.h"
 #include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -95,17 +95,17 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
   general->Add(m_duration, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(general, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
   auto* flags = new wxWrapSizer(wxHORIZONTAL);
-  m_startFromCurrent = new wxCheckBox(this, kNewStartId, "New start");
+  m_startFromCurrent = new CFlatCheckBox(this, kNewStartId, "New start");
   m_startFromCurrent->SetToolTip("Continue on from the position at the end of the previous effects");
-  m_resetAtStart = new wxCheckBox(this, kResetElementsId, "Reset elem.");
+  m_resetAtStart = new CFlatCheckBox(this, kResetElementsId, "Reset elem.");
   m_resetAtStart->SetToolTip("Reset elements to their original positions at the start of the effect");
-  m_filters = new wxCheckBox(this, kFilterId, "Filter");
-  m_author = new wxCheckBox(this, kAuthorId, "Author");
+  m_filters = new CFlatCheckBox(this, kFilterId, "Filter");
+  m_author = new CFlatCheckBox(this, kAuthorId, "Author");
   m_author->SetToolTip(
       "Author a custom effect by defining custom pages and formulas for effect setting values");
-  m_morphing = new wxCheckBox(this, kMorphingId, "Morphing");
+  m_morphing = new CFlatCheckBox(this, kMorphingId, "Morphing");
   m_morphing->SetToolTip("Morph the shape into a shape edited at the effect's start");
-  for (wxCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_morphing, m_filters, m_author})
+  for (CFlatCheckBox* c : {m_startFromCurrent, m_resetAtStart, m_morphing, m_filters, m_author})
     flags->Add(c, 0, wxRIGHT | wxTOP, 4);
   top->Add(flags, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   m_pages = new wxNotebook(this, wxID_ANY);

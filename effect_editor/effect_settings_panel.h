@@ -30,7 +30,7 @@ class CMenuButton;
 class wxNotebook;
 class CEffectPageView;
 class wxSpinCtrl;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxTextCtrl;
 
 class CEffectSettingsPanel : public wxPanel {
@@ -166,15 +166,15 @@ class CEffectSettingsPanel : public wxPanel {
   wxButton* m_stop = nullptr;
   wxButton* m_moreTabs = nullptr;
   wxButton* m_fewerTabs = nullptr;
-  wxCheckBox* m_morphing = nullptr;
-  wxCheckBox* m_author = nullptr;
+  CFlatCheckBox* m_morphing = nullptr;
+  CFlatCheckBox* m_author = nullptr;
   wxButton* m_save = nullptr;
   CMenuButton* m_load = nullptr;
   wxTextCtrl* m_name = nullptr;
   wxSpinCtrl* m_duration = nullptr;
-  wxCheckBox* m_startFromCurrent = nullptr;
-  wxCheckBox* m_resetAtStart = nullptr;
-  wxCheckBox* m_filters = nullptr;
+  CFlatCheckBox* m_startFromCurrent = nullptr;
+  CFlatCheckBox* m_resetAtStart = nullptr;
+  CFlatCheckBox* m_filters = nullptr;
   wxNotebook* m_pages = nullptr;
   CEffectFilterPage* m_filterPage = nullptr;
   bool m_filling = false;

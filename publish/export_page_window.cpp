@@ -1,7 +1,6 @@
 #include "publish/export_page_window.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
@@ -29,6 +28,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -65,7 +65,7 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
       case EPageControl::kList:
         break;
       case EPageControl::kCheck:
-        control = new wxCheckBox(parent, c.id, ToWx(c.label));
+        control = new CFlatCheckBox(parent, c.id, ToWx(c.label));
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         parent->Bind(wxEVT_CHECKBOX, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         break;
@@ -194,7 +194,7 @@ CWindowExchange::CWindowExchange(CExportPageWindow& page)
 CString CWindowExchange::Get(int id) {
   wxWindow* w = m_parent.FindWindow(id);
   if (auto* button = dynamic_cast<CMenuButton*>(w)) return CString::FromUtf8(std::to_string(button->GetCurSel()));
-  if (auto* check = dynamic_cast<wxCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
+  if (auto* check = dynamic_cast<CFlatCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
   if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
   if (auto* choice = dynamic_cast<wxChoice*>(w)) return CString::FromUtf8(std::to_string(choice->GetSelection()));
   if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) return FromWx(edit->GetValue());
@@ -207,7 +207,7 @@ void CWindowExchange::Set(int id, const CString& value) {
   if (auto* button = dynamic_cast<CMenuButton*>(w)) {
     button->SetLabel(ToWx(value));
     button->Refresh();
-  } else if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
+  } else if (auto* check = dynamic_cast<CFlatCheckBox*>(w)) {
     check->SetValue(on);
   } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
     if (on) radio->SetValue(true);

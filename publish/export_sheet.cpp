@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -15,6 +14,7 @@
 #include "publish/export_page_window.h"
 #include "publish/video_compressor_dialog.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -70,7 +70,7 @@ BOOL ExportSettingsDialog::OnInitDialog() {
     // The caption's first line; the second is the tip.
     const CString text = LoadString(7245);
     const int nl = text.Find(u'\n');
-    m_dontShowCheck = new wxCheckBox(this, kIdDontShow, ToWx(nl < 0 ? text : text.Left(nl)));
+    m_dontShowCheck = new CFlatCheckBox(this, kIdDontShow, ToWx(nl < 0 ? text : text.Left(nl)));
     if (nl >= 0) m_dontShowCheck->SetToolTip(ToWx(text.Mid(nl + 1)));
     m_dontShowCheck->SetValue(m_dontShowAgain != 0);
     m_dontShowCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_dontShowAgain = m_dontShowCheck->GetValue() ? 1 : 0; });

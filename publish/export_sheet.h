@@ -11,7 +11,7 @@ class CDocObj;
 class CDorvoDoc;
 class CExportPage;
 class CExportPageWindow;
-class wxCheckBox;
+class CFlatCheckBox;
 
 class ExportSettingsDialog : public CPropertySheetWithTree {
  public:
@@ -34,7 +34,7 @@ class ExportSettingsDialog : public CPropertySheetWithTree {
   // Before an export: the "Don't show this dialog on export again" check
   // box (id 1507), null otherwise.
   static constexpr int kIdDontShow = 1507;
-  wxCheckBox* DontShowCheck() const { return m_dontShowCheck; }
+  CFlatCheckBox* DontShowCheck() const { return m_dontShowCheck; }
   // The check box's value: the inverse of the option when the sheet was
   // made; written back to the option when the sheet closes either way.
   int m_dontShowAgain = 0;
@@ -44,7 +44,7 @@ class ExportSettingsDialog : public CPropertySheetWithTree {
   CDocObj* m_movie;
   int m_initialPage;
   bool m_beforeExport;
-  wxCheckBox* m_dontShowCheck = nullptr;
+  CFlatCheckBox* m_dontShowCheck = nullptr;
   std::vector<CExportPageWindow*> m_pageWindows;
 };
 

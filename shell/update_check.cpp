@@ -55,12 +55,34 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
+bool IsAutoUpdateCheckOn() { return GetProfileInt(kSection, u"Updates_Automated", 1) != 0; }
+
+void SetAutoUpdateCheck(bool on) {
+  if (IsAutoUpdateCheckOn() != on) WriteProfileInt(kSection, u"Updates_Automated", on ? 1 : 0);
+}
+
+bool IsUpdatePreReleasesOn() { return GetProfileInt(kSection, u"Updates_PreReleases", 0) != 0; }
+
+void SetUpdatePreReleases(bool on) {
+  if (IsUpdatePreReleasesOn() != on) WriteProfileInt(kSection, u"Updates_PreReleases", on ? 1 : 0);
+}
+
+int GetUpdateCheckFrequency() { return GetProfileInt(kSection, u"Updates_Frequency", -1); }
+
+void SetUpdateCheckFrequency(int frequency) {
+  if (GetUpdateCheckFrequency() != frequency) WriteProfileInt(kSection, u"Updates_Frequency", frequency);
+}
+
+namespace {
+// A stored frequency out of range (none stored, or damaged) reads as weekly.
+int FrequencyChoice(int stored) { return stored < 0 || stored > 3 ? 2 : stored; }
+}  // namespace
+
 UpdateSettings UpdateSettings::Read() {
   UpdateSettings s;
-  s.automated = GetProfileInt(kSection, u"Updates_Automated", 1) != 0;
-  s.frequency = GetProfileInt(kSection, u"Updates_Frequency", -1);
-  if (s.frequency < 0 || s.frequency > 3) s.frequency = 2;
-  s.preReleases = GetProfileInt(kSection, u"Updates_PreReleases", 0) != 0;
+  s.automated = IsAutoUpdateCheckOn();
+  s.frequency = FrequencyChoice(GetUpdateCheckFrequency());
+  s.preReleases = IsUpdatePreReleasesOn();
   s.url = GetProfileString(kSection, u"Updates_URL", CString::FromUtf8(kDefaultUpdateUrl)).ToUtf8();
   const std::string last = GetProfileString(kSection, u"Updates_LastCheck").ToUtf8();
   int64_t when = 0;
@@ -69,14 +91,10 @@ UpdateSettings UpdateSettings::Read() {
 }
 
 void UpdateSettings::WriteOptions() const {
-  auto put = [](const char16_t* entry, int value, int dflt) {
-    if (GetProfileInt(kSection, entry, dflt) != value) WriteProfileInt(kSection, entry, value);
-  };
-  put(u"Updates_Automated", automated ? 1 : 0, 1);
-  // A stored value out of range reads as weekly: weekly again is no change.
-  const int stored = GetProfileInt(kSection, u"Updates_Frequency", -1);
-  if ((stored < 0 || stored > 3 ? 2 : stored) != frequency) WriteProfileInt(kSection, u"Updates_Frequency", frequency);
-  put(u"Updates_PreReleases", preReleases ? 1 : 0, 0);
+  SetAutoUpdateCheck(automated);
+  // Weekly again over a stored value that reads as weekly is no change.
+  if (FrequencyChoice(GetUpdateCheckFrequency()) != frequency) SetUpdateCheckFrequency(frequency);
+  SetUpdatePreReleases(preReleases);
 }
 
 void UpdateSettings::WriteLastCheck(int64_t when) {

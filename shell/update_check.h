@@ -32,6 +32,17 @@ struct UpdateCheckResult {
   std::string error;
 };
 
+// The three options of the check one at a time, as the preferences page
+// and the application's update command keep them. Each setter writes the
+// settings only when the value changes. The frequency is the stored one
+// (-1 when none is stored); UpdateSettings reads it as a choice.
+bool IsAutoUpdateCheckOn();
+void SetAutoUpdateCheck(bool on);
+bool IsUpdatePreReleasesOn();
+void SetUpdatePreReleases(bool on);
+int GetUpdateCheckFrequency();
+void SetUpdateCheckFrequency(int frequency);
+
 // The settings of the check.
 struct UpdateSettings {
   bool automated = true;

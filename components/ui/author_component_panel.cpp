@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/grid.h>
@@ -29,6 +28,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/page_values.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -276,7 +276,7 @@ void CAuthorComponentPanel::OnCreatePanel() {
   s->Add(top, 0, wxEXPAND | wxALL, 4);
   s->Add(m_pSheet, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
   if (IsWizardPanel()) {
-    m_pIgnoreScripts = new wxCheckBox(this, kIgnoreWizardScriptsId, ToWx(CString(kIgnoreScriptsText)));
+    m_pIgnoreScripts = new CFlatCheckBox(this, kIgnoreWizardScriptsId, ToWx(CString(kIgnoreScriptsText)));
     m_pIgnoreScripts->SetToolTip(ToWx(CString(kIgnoreScriptsText)));
     m_pIgnoreScripts->SetValue(IgnoreWizardScripts());
     m_pIgnoreScripts->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetIgnoreWizardScripts(m_pIgnoreScripts->GetValue()); });

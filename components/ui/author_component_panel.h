@@ -20,7 +20,7 @@
 #include "properties/movie_panel.h"
 
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxGrid;
 class wxStaticText;
 class CScriptEditorCtrl;
@@ -114,7 +114,7 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   wxGrid* GetFilesGrid() const { return m_pFiles; }
   // The wizard panel's "Ignore script in wizards" box (null on the
   // component panel).
-  wxCheckBox* GetIgnoreScriptsBox() const { return m_pIgnoreScripts; }
+  CFlatCheckBox* GetIgnoreScriptsBox() const { return m_pIgnoreScripts; }
   // The editor of a hook's page; null when the panel has no page for it.
   CScriptEditorCtrl* GetHookEditor(int hook) const;
   // Whether a cell of the parameters page takes input (the type and
@@ -172,7 +172,7 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   wxGrid* m_pConstants = nullptr;
   wxGrid* m_pHandles = nullptr;
   wxGrid* m_pFiles = nullptr;
-  wxCheckBox* m_pIgnoreScripts = nullptr;
+  CFlatCheckBox* m_pIgnoreScripts = nullptr;
   std::vector<std::pair<int, CScriptEditorCtrl*>> m_hookEditors;
 };
 

@@ -2,7 +2,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/dcmemory.h>
 #include <wx/notebook.h>
@@ -23,6 +22,7 @@
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -78,7 +78,7 @@ void CObjAttributeDlg::CreateControls() {
 
   auto box = [&](wxSizer* into, int which) {
     const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(which);
-    auto* check = new wxCheckBox(page, info.id, info.caption);
+    auto* check = new CFlatCheckBox(page, info.id, info.caption);
     check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
       if (m_exchanging) return;
       UpdateData(TRUE);

@@ -1,7 +1,6 @@
 #include "files/ui/classic_file_dialog.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/filectrl.h>
@@ -23,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "properties/images/picture_preview.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -115,10 +115,10 @@ void FileDialogXP::CreateControls() {
   m_view->Append("List");
   bottom->Add(m_view, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
   if (m_request.previewPane) {
-    m_box = new wxCheckBox(this, kIdShowPreview, ToWx(LoadString(kShowPreviewText)));
+    m_box = new CFlatCheckBox(this, kIdShowPreview, ToWx(LoadString(kShowPreviewText)));
     m_box->SetValue(m_showPreview);
   } else if (m_request.uploadBox) {
-    m_box = new wxCheckBox(this, kIdUploadBox, ToWx(LoadString(kUploadBoxText)));
+    m_box = new CFlatCheckBox(this, kIdUploadBox, ToWx(LoadString(kUploadBoxText)));
     m_box->SetValue(m_uploadViaFtp);
   }
   if (m_box) bottom->Add(m_box, 0, wxALIGN_CENTER_VERTICAL);

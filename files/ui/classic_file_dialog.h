@@ -18,7 +18,7 @@
 
 class CMoviePreview;
 class CPicture;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxChoice;
 class wxFileCtrlEvent;
 class wxGenericFileCtrl;
@@ -37,7 +37,7 @@ class FileDialogXP : public wxDialog {
   // Where a video file plays instead.
   CMoviePreview* GetMovie() const { return m_movie; }
   // The "Show preview" or "Queue for FTP upload" box; null without either.
-  wxCheckBox* GetBox() const { return m_box; }
+  CFlatCheckBox* GetBox() const { return m_box; }
 
   bool GetShowPreview() const { return m_showPreview; }
   // Shows or hides the preview pane; turning it on previews the selection
@@ -92,7 +92,7 @@ class FileDialogXP : public wxDialog {
   wxChoice* m_view = nullptr;
   CPicture* m_preview = nullptr;
   CMoviePreview* m_movie = nullptr;
-  wxCheckBox* m_box = nullptr;
+  CFlatCheckBox* m_box = nullptr;
   wxBoxSizer* m_columns = nullptr;
   wxTimer m_previewTimer;
   wxTimer m_tick;

@@ -2,7 +2,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
@@ -36,6 +35,7 @@
 #include "platform/services.h"
 #include "properties/images/picture_preview.h"
 #include "properties/pages/assets_page.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 using namespace import_settings;
@@ -110,11 +110,11 @@ int Selection(const wxWindow* parent, int id, int fallback) {
 }
 
 void SetCheck(const wxWindow* parent, int id, bool on) {
-  if (auto* c = Find<wxCheckBox>(parent, id)) c->SetValue(on);
+  if (auto* c = Find<CFlatCheckBox>(parent, id)) c->SetValue(on);
 }
 
 bool Checked(const wxWindow* parent, int id, bool fallback) {
-  auto* c = Find<wxCheckBox>(parent, id);
+  auto* c = Find<CFlatCheckBox>(parent, id);
   return c ? c->GetValue() : fallback;
 }
 
@@ -271,16 +271,16 @@ void CImportVideoVideoPage::CreateControls() {
   settings->Add(Label(this, "Frame size for compressed video:"), 0, wxTOP, 4);
   settings->Add(Row({Label(this, "Width:"), MakeEdit(this, kIdFrameWidth, 40), Label(this, "%"),
                      Label(this, "Height:"), MakeEdit(this, kIdFrameHeight, 40), Label(this, "%"),
-                     new wxCheckBox(this, kIdFrameLink, "Link")}));
+                     new CFlatCheckBox(this, kIdFrameLink, "Link")}));
   settings->Add(Label(this, "Size on stage:", kIdStageLabel), 0, wxTOP, 4);
   settings->Add(Row({MakeEdit(this, kIdStageWidth, 50), MakeChoice(this, kIdStageWidthUnit, {"%", "pixel"}),
                      MakeEdit(this, kIdStageHeight, 50), MakeChoice(this, kIdStageHeightUnit, {"%", "pixel"}),
-                     new wxCheckBox(this, kIdStageLink, "Link")}));
+                     new CFlatCheckBox(this, kIdStageLink, "Link")}));
   auto* spin = new wxSpinButton(this, 2071, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   spin->SetRange(0, 1000);
   settings->Add(Row({Label(this, "Keyframe interval:"), MakeEdit(this, kIdKeyframe, 50), spin, Label(this, "seconds")}));
-  settings->Add(new wxCheckBox(this, kIdDeepMotion, "Deep motion detection"));
-  settings->Add(new wxCheckBox(this, kIdTwoPass, "2 pass encoding"));
+  settings->Add(new CFlatCheckBox(this, kIdDeepMotion, "Deep motion detection"));
+  settings->Add(new CFlatCheckBox(this, kIdTwoPass, "2 pass encoding"));
   left->Add(settings, 0, wxEXPAND | wxBOTTOM, 4);
   auto* exportedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Exported video properties");
   exportedBox->Add(MakeReadOnly(this, kIdExported), 0, wxEXPAND);
@@ -973,7 +973,7 @@ void CInsertVideoDlg::CreateControls() {
   top->Add(Label(this, "Format:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   top->Add(MakeChoice(this, kIdFormat, {"MX Video", "Screen Video", "Flash 8 Video", "Audio only"}), 0,
            wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-  top->Add(new wxCheckBox(this, kIdImportAudio, "Import audio"), 0, wxALIGN_CENTER_VERTICAL);
+  top->Add(new CFlatCheckBox(this, kIdImportAudio, "Import audio"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(top, 0, wxALL, 6);
   auto* source = new wxBoxSizer(wxHORIZONTAL);
   source->Add(Label(this, "Source:", kIdSourceLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);

@@ -4,7 +4,6 @@
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -26,6 +25,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "model/content_obj.h"
+#include "shell/framework/flat_controls.h"
 #include "styles/fill_style.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -191,8 +191,8 @@ void ImagePropertiesExportDlg::CreateControls() {
   preload->SetToolTip("How or if to preload the content");
   preloadRow->Add(preload, 1);
   settings->Add(preloadRow, 0, wxEXPAND | wxALL, 3);
-  settings->Add(new wxCheckBox(this, kIdTiled, "Tiled"), 0, wxALL, 3);
-  auto* smoothing = new wxCheckBox(this, kIdSmoothing, "Allow smoothing");
+  settings->Add(new CFlatCheckBox(this, kIdTiled, "Tiled"), 0, wxALL, 3);
+  auto* smoothing = new CFlatCheckBox(this, kIdSmoothing, "Allow smoothing");
   smoothing->SetToolTip("Allow the image to be smoothed (antialiased)");
   settings->Add(smoothing, 0, wxALL, 3);
   auto* compressionRow = new wxBoxSizer(wxHORIZONTAL);
@@ -204,13 +204,13 @@ void ImagePropertiesExportDlg::CreateControls() {
   compressionRow->Add(compression, 1);
   settings->Add(compressionRow, 0, wxEXPAND | wxALL, 3);
   AddNumberRow(settings, "Image quality:", kIdQuality, kIdQualitySlider, 0, 100, 5, nullptr);
-  auto* ignore = new wxCheckBox(this, kIdIgnoreOverrides, "Ignore export quality overrides");
+  auto* ignore = new CFlatCheckBox(this, kIdIgnoreOverrides, "Ignore export quality overrides");
   ignore->SetToolTip("Ignore the image quality settings for the current scene and movie in Export panel");
   settings->Add(ignore, 0, wxALL, 3);
   auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
   keyRow->Add(new wxStaticText(this, 3101, "Transparency:", wxDefaultPosition, wxSize(130, -1)), 0,
               wxALIGN_CENTER_VERTICAL);
-  auto* use = new wxCheckBox(this, kIdUseTransparent, "Has a transparent color");
+  auto* use = new CFlatCheckBox(this, kIdUseTransparent, "Has a transparent color");
   use->SetToolTip("Set a color (or range of colors) to be treated as transparent");
   keyRow->Add(use, 0, wxALIGN_CENTER_VERTICAL);
   settings->Add(keyRow, 0, wxALL, 3);
@@ -255,10 +255,10 @@ void ImagePropertiesExportDlg::Push() {
   if (auto* t = Find<wxTextCtrl>(this, kIdExported))
     t->ChangeValue(ToWx(first ? first->GetFullInfoText() : CString()));
   if (auto* c = Find<wxChoice>(this, kIdPreload)) c->SetSelection(std::clamp(m_values.preload, 0, 4));
-  if (auto* c = Find<wxCheckBox>(this, kIdTiled)) c->SetValue(m_values.tiled);
-  if (auto* c = Find<wxCheckBox>(this, kIdSmoothing)) c->SetValue(m_values.smoothing);
-  if (auto* c = Find<wxCheckBox>(this, kIdIgnoreOverrides)) c->SetValue(m_values.ignoreOverrides);
-  if (auto* c = Find<wxCheckBox>(this, kIdUseTransparent)) c->SetValue(m_values.useTransparent);
+  if (auto* c = Find<CFlatCheckBox>(this, kIdTiled)) c->SetValue(m_values.tiled);
+  if (auto* c = Find<CFlatCheckBox>(this, kIdSmoothing)) c->SetValue(m_values.smoothing);
+  if (auto* c = Find<CFlatCheckBox>(this, kIdIgnoreOverrides)) c->SetValue(m_values.ignoreOverrides);
+  if (auto* c = Find<CFlatCheckBox>(this, kIdUseTransparent)) c->SetValue(m_values.useTransparent);
   if (auto* c = Find<wxChoice>(this, kIdCompression)) {
     int index = wxNOT_FOUND;
     const auto& rows = image_compression::Rows();
@@ -276,10 +276,10 @@ void ImagePropertiesExportDlg::Push() {
 
 void ImagePropertiesExportDlg::Pull() {
   if (auto* c = Find<wxChoice>(this, kIdPreload)) m_values.preload = std::max(0, c->GetSelection());
-  if (auto* c = Find<wxCheckBox>(this, kIdTiled)) m_values.tiled = c->GetValue();
-  if (auto* c = Find<wxCheckBox>(this, kIdSmoothing)) m_values.smoothing = c->GetValue();
-  if (auto* c = Find<wxCheckBox>(this, kIdIgnoreOverrides)) m_values.ignoreOverrides = c->GetValue();
-  if (auto* c = Find<wxCheckBox>(this, kIdUseTransparent)) m_values.useTransparent = c->GetValue();
+  if (auto* c = Find<CFlatCheckBox>(this, kIdTiled)) m_values.tiled = c->GetValue();
+  if (auto* c = Find<CFlatCheckBox>(this, kIdSmoothing)) m_values.smoothing = c->GetValue();
+  if (auto* c = Find<CFlatCheckBox>(this, kIdIgnoreOverrides)) m_values.ignoreOverrides = c->GetValue();
+  if (auto* c = Find<CFlatCheckBox>(this, kIdUseTransparent)) m_values.useTransparent = c->GetValue();
   if (auto* c = Find<wxChoice>(this, kIdCompression)) {
     const auto& rows = image_compression::Rows();
     const int i = c->GetSelection();
@@ -529,7 +529,7 @@ BOOL CImagePropertiesDialog::OnInitDialog() {
     reload->SetToolTip("Reload the content from the external file");
     m_upper = new CPicture(this, kIdUpperPreview, false);
     m_lower = new CPicture(this, kIdLowerPreview, true);
-    m_live = new wxCheckBox(this, kIdPreviewOnStage, ToWx(LoadString(7824)));
+    m_live = new CFlatCheckBox(this, kIdPreviewOnStage, ToWx(LoadString(7824)));
     m_live->SetToolTip("Update the page with changes as they are made");
     new wxButton(this, kIdUpdateOriginal, ToWx(LoadString(7827)));
     new wxButton(this, kIdReset, ToWx(LoadString(7694)));

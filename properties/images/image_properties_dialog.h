@@ -20,7 +20,7 @@ class CDorvoDoc;
 class CDorvoObj;
 class CPicture;
 class CImagePropertiesDialog;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxTextCtrl;
 
 // The base of the four pages: every slider drag, spin, edit, button, check
@@ -190,7 +190,7 @@ class CImagePropertiesDialog : public CPropertySheetWithTree {
   CPicture* m_upper = nullptr;
   CPicture* m_lower = nullptr;
   wxTextCtrl* m_sourceEdit = nullptr;
-  wxCheckBox* m_live = nullptr;
+  CFlatCheckBox* m_live = nullptr;
   CString m_sourceName;
   bool m_extraMade = false;
 };

@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -37,19 +37,19 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
   columns->Add(frames, 0, wxEXPAND | wxALL, 4);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
-  m_masked = new wxCheckBox(this, kIdMasked, "&Masked");
+  m_masked = new CFlatCheckBox(this, kIdMasked, "&Masked");
   m_masked->SetValue(choice.masked);
   // A mask belongs to a movie clip chosen when the dialog opens.
   m_masked->Enable(choice.kind == 1);
   right->Add(m_masked, 0, wxALL, 3);
-  m_background = new wxCheckBox(this, kIdBackground, "Include &background rectangle");
+  m_background = new CFlatCheckBox(this, kIdBackground, "Include &background rectangle");
   m_background->SetValue(choice.includeBackground);
   right->Add(m_background, 0, wxALL, 3);
   if (swf) {
-    m_scripts = new wxCheckBox(this, kIdScripts, "Include decompiled s&cripts");
+    m_scripts = new CFlatCheckBox(this, kIdScripts, "Include decompiled s&cripts");
     m_scripts->SetValue(choice.importScripts);
     right->Add(m_scripts, 0, wxALL, 3);
-    m_textAsShapes = new wxCheckBox(this, kIdTextAsShapes, "Import text as &shapes if the font doesn't exist");
+    m_textAsShapes = new CFlatCheckBox(this, kIdTextAsShapes, "Import text as &shapes if the font doesn't exist");
     m_textAsShapes->SetValue(choice.textAsShape);
     right->Add(m_textAsShapes, 0, wxALL, 3);
   }
@@ -124,7 +124,7 @@ CMetafileImportDialog::CMetafileImportDialog(wxWindow* parent, const SMetafileIm
                                                 {kIdNewScene, "Import objects into a new s&cene"}};
   const bool values[3] = {choice.mergeAsOneShape, choice.textAsShape, choice.newScene};
   for (int i = 0; i < 3; ++i) {
-    auto* box = new wxCheckBox(this, boxes[i].first, boxes[i].second);
+    auto* box = new CFlatCheckBox(this, boxes[i].first, boxes[i].second);
     box->SetValue(values[i]);
     top->Add(box, 0, wxALL, 5);
   }
@@ -138,7 +138,7 @@ CMetafileImportDialog::CMetafileImportDialog(wxWindow* parent, const SMetafileIm
 
 void CMetafileImportDialog::Read(SMetafileImportChoice& choice) const {
   auto value = [this](int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id));
+    auto* box = dynamic_cast<CFlatCheckBox*>(FindWindow(id));
     return box && box->GetValue();
   };
   choice.mergeAsOneShape = value(kIdMerge);

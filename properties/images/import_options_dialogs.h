@@ -12,7 +12,7 @@
 #include "document/import_options.h"
 #include "document/import_metafile.h"
 
-class wxCheckBox;
+class CFlatCheckBox;
 class wxListBox;
 class wxRadioButton;
 
@@ -31,7 +31,7 @@ class CImportSwfDlg : public wxDialog {
  private:
   SImportChoice m_choice;
   wxListBox* m_frames = nullptr;
-  wxCheckBox *m_masked = nullptr, *m_background = nullptr, *m_scripts = nullptr, *m_textAsShapes = nullptr;
+  CFlatCheckBox *m_masked = nullptr, *m_background = nullptr, *m_scripts = nullptr, *m_textAsShapes = nullptr;
   wxRadioButton* m_kinds[3] = {};
   wxRadioButton* m_modes[3] = {};
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -12,6 +11,7 @@
 #include "document/dorvo_doc.h"
 #include "properties/text/font_combo.h"
 #include "properties/text/font_type.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "text/lib_font_obj.h"
@@ -62,8 +62,8 @@ CFontStyleDlg::CFontStyleDlg(wxWindow* parent, const CFontStyleCore& from, const
   grid->Add(new wxStaticText(this, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_mode, 1, wxEXPAND);
   auto* styles = new wxBoxSizer(wxHORIZONTAL);
-  m_bold = new wxCheckBox(this, kBold, "&Bold");
-  m_italic = new wxCheckBox(this, kItalic, "&Italic");
+  m_bold = new CFlatCheckBox(this, kBold, "&Bold");
+  m_italic = new CFlatCheckBox(this, kItalic, "&Italic");
   m_bold->SetValue(from.bold != 0);
   m_italic->SetValue(from.italic != 0);
   styles->Add(m_bold, 0, wxRIGHT, 12);

@@ -14,7 +14,7 @@ class CDorvoDoc;
 class CFontCombo;
 class CFontTypeButton;
 class CLibFontObj;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxSpinCtrl;
 
 // Every item's font style takes `style`; false when there is no item or
@@ -37,7 +37,7 @@ class CFontStyleDlg : public wxDialog {
   CFontCombo* m_face = nullptr;
   wxString m_faceShown;  // what the face box showed at the start
   wxSpinCtrl* m_size = nullptr;
-  wxCheckBox* m_bold = nullptr;
-  wxCheckBox* m_italic = nullptr;
+  CFlatCheckBox* m_bold = nullptr;
+  CFlatCheckBox* m_italic = nullptr;
   CFontTypeButton* m_mode = nullptr;
 };

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_bar.h"
@@ -40,7 +40,7 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   m_pSpread->SetToolTip("Spread Mode");
   m_pKind->SetToolTip("Gradient Type");
   grid->AddSpacer(1);
-  m_pLinearRgb = new wxCheckBox(this, kLinearRgb, "Linear RGB");
+  m_pLinearRgb = new CFlatCheckBox(this, kLinearRgb, "Linear RGB");
   m_pLinearRgb->SetToolTip("Interpolation Method (off=sRGB)");
   grid->Add(m_pLinearRgb, 0);
   m_pFocalLabel = new wxStaticText(this, kFocalLabel, "Focal:");

@@ -18,7 +18,7 @@ class CGradient;
 class CGradientBar;
 class CGradientTypeButton;
 class CSpreadModeButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
@@ -38,7 +38,7 @@ class CGradientPropertiesDlg : public wxDialog {
   void Enabling();
   std::unique_ptr<CGradient> m_gradient;
   int m_swfVersion = 8;
-  wxCheckBox* m_pLinearRgb = nullptr;
+  CFlatCheckBox* m_pLinearRgb = nullptr;
   wxTextCtrl* m_pFocal = nullptr;
   wxStaticText* m_pFocalLabel = nullptr;
   wxWindow* m_pPreview = nullptr;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/content_obj.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/services.h"
 #include "shell/framework/wx_services.h"
@@ -150,7 +150,7 @@ StrokeStylePropertiesDialog::StrokeStylePropertiesDialog(wxWindow* parent, const
                              "All anchors will be aligned to full pixels"};
   auto* flags = new wxFlexGridSizer(2, 2, 4);
   for (int i = 0; i < 4; ++i) {
-    m_flags[i] = new wxCheckBox(this, flagIds[i], flagTexts[i]);
+    m_flags[i] = new CFlatCheckBox(this, flagIds[i], flagTexts[i]);
     m_flags[i]->SetToolTip(wxString::FromUTF8(flagTips[i]));
     flags->Add(m_flags[i]);
     m_flags[i]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Apply(); });

@@ -20,7 +20,7 @@ class CStrokeStyle;
 class CStrokeStyleObj;
 class CLineStyleComboBox;
 class CLineTypeButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxSpinButton;
 class wxSpinEvent;
 class wxStaticText;
@@ -107,7 +107,7 @@ class StrokeStylePropertiesDialog : public wxDialog {
   StrokeForm m_form;
   int m_swfVersion;
   CLineTypeButton* m_caps[3] = {};
-  wxCheckBox* m_flags[4] = {};
+  CFlatCheckBox* m_flags[4] = {};
   CLineStyleComboBox* m_lineStyle = nullptr;
   wxTextCtrl* m_thickness = nullptr;
   wxSpinButton* m_spin = nullptr;

@@ -1,6 +1,5 @@
 #include "properties/pages/assets_page.h"
 
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "base/content/has_asset_attributes.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 // ---- the values -----------------------------------------------------------------------------
@@ -85,7 +85,7 @@ void CAssetsPage::CreateControls() {
   SetTitle("Assets");
   auto* s = new wxBoxSizer(wxVERTICAL);
   auto* asset = new wxStaticBoxSizer(wxVERTICAL, this, " Export ");
-  asset->Add(new wxCheckBox(this, kIdAssetEnabled, "Enable asset"), 0, wxALL, 4);
+  asset->Add(new CFlatCheckBox(this, kIdAssetEnabled, "Enable asset"), 0, wxALL, 4);
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   grid->AddGrowableCol(1, 1);
   auto row = [&](wxFlexGridSizer* g, int labelId, const char* label, int id) {
@@ -98,7 +98,7 @@ void CAssetsPage::CreateControls() {
   asset->Add(grid, 0, wxEXPAND | wxALL, 4);
   s->Add(asset, 0, wxEXPAND | wxALL, 6);
   auto* import = new wxStaticBoxSizer(wxVERTICAL, this, " Import ");
-  import->Add(new wxCheckBox(this, kIdImportEnabled, "Enable import"), 0, wxALL, 4);
+  import->Add(new CFlatCheckBox(this, kIdImportEnabled, "Enable import"), 0, wxALL, 4);
   auto* importGrid = new wxFlexGridSizer(2, 6, 6);
   importGrid->AddGrowableCol(1, 1);
   row(importGrid, wxID_ANY, "From SWF file:", kIdImportFile);

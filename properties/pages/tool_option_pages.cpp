@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -11,6 +10,7 @@
 #include "document/dorvo_doc.h"
 #include "platform/numtext.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 CToolSubDlg::CToolSubDlg(wxWindow* parent, Host host) : wxPanel(parent, wxID_ANY), m_host(std::move(host)) {}
@@ -31,7 +31,7 @@ CToolPencilDlg::CToolPencilDlg(wxWindow* parent, Host host) : CToolSubDlg(parent
                                 wxTE_RIGHT | wxTE_PROCESS_ENTER);
   m_pSmoothing->SetToolTip("Smoothing amount");
   col->Add(m_pSmoothing, 0, wxEXPAND | wxBOTTOM, 2);
-  m_pAfter = new wxCheckBox(this, kAfter, "After");
+  m_pAfter = new CFlatCheckBox(this, kAfter, "After");
   m_pAfter->SetToolTip("Adjust smoothing amount after drawing");
   col->Add(m_pAfter, 0);
   SetSizer(col);

@@ -20,7 +20,7 @@
 #include <string>
 
 class CDorvoDoc;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxTextCtrl;
 
 class CToolSubDlg : public wxPanel {
@@ -75,7 +75,7 @@ class CToolPencilDlg : public CToolSubDlg {
   // whole number.
   bool ReadControls();
   wxTextCtrl* m_pSmoothing = nullptr;
-  wxCheckBox* m_pAfter = nullptr;
+  CFlatCheckBox* m_pAfter = nullptr;
   int m_smoothing = 50;
   bool m_after = false;
 };

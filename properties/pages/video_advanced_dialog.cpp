@@ -1,17 +1,17 @@
 #include "properties/pages/video_advanced_dialog.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 
 CVideoAdvancedDlg::CVideoAdvancedDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Advanced H.263 Compression Settings") {
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Motion vector searching options");
-  m_pExhaustive = new wxCheckBox(group->GetStaticBox(), kExhaustive, "Use exhaustive searching method");
+  m_pExhaustive = new CFlatCheckBox(group->GetStaticBox(), kExhaustive, "Use exhaustive searching method");
   group->Add(m_pExhaustive, 0, wxALL, 6);
   col->Add(group, 0, wxEXPAND | wxALL, 8);
   auto* buttons = new wxStdDialogButtonSizer();

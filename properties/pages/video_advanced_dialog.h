@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-class wxCheckBox;
+class CFlatCheckBox;
 
 class CVideoAdvancedDlg : public wxDialog {
  public:
@@ -18,5 +18,5 @@ class CVideoAdvancedDlg : public wxDialog {
   void SetExhaustive(bool on);
 
  private:
-  wxCheckBox* m_pExhaustive = nullptr;
+  CFlatCheckBox* m_pExhaustive = nullptr;
 };

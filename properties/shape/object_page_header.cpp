@@ -1,7 +1,6 @@
 // The header row of the Object panel's object pages: the type's icon, the
 // name, the Target box, or the library symbol an instance shows (a link
 // that opens that symbol for editing), and the library options button.
-#include <wx/checkbox.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "platform/canvas.h"
 #include "properties/pages/object_header.h"
 #include "properties/shape/shape_page.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "text/text_obj.h"
 
@@ -30,7 +30,8 @@ void CObjectPage::CreateHeader() {
   m_pHeaderName = new wxTextCtrl(m_pHeader, kHeaderName, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
   m_pHeaderName->SetToolTip(" The name of the selected object");
-  m_pHeaderTarget = new wxCheckBox(m_pHeader, kHeaderTarget, "Target", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pHeaderTarget =
+      new CFlatCheckBox(m_pHeader, kHeaderTarget, "Target", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   m_pHeaderTarget->SetToolTip("Make the object addressable by scripts");
   m_pHeaderLink = new wxStaticText(m_pHeader, kHeaderLink, wxEmptyString);
   m_pHeaderLink->SetToolTip("Instance of named symbol.\nClick to edit symbol.");

@@ -3,7 +3,6 @@
 
 #include <wx/scrolwin.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include "media/media_stream_obj.h"
 #include "model/button_obj.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "properties/pages/video_advanced_dialog.h"
 #include "properties/object_properties_editor.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-void ShowTriState(wxCheckBox* box, const Mixed<bool>& v) {
+void ShowTriState(CFlatCheckBox* box, const Mixed<bool>& v) {
   box->Set3StateValue(!v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
 }
 
@@ -61,7 +61,7 @@ void CObjectPage::CreateButtonBox() {
       grid->AddSpacer(1);
       continue;
     }
-    auto* box = new wxCheckBox(m_pButtonBox, o.id, o.text, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    auto* box = new CFlatCheckBox(m_pButtonBox, o.id, o.text, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
     m_pButtonFlags[o.edit] = box;
     grid->Add(box, 0, wxTOP, 4);
     const int index = o.edit;
@@ -96,7 +96,7 @@ void CObjectPage::RefreshButtonBox(const std::vector<CButtonObj*>& buttons) {
 void CObjectPage::CreateGroupBox() {
   m_pGroupBox = new wxPanel(m_pScroll, kGroupBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
-  m_pGroupTrack = new wxCheckBox(m_pGroupBox, kTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize,
+  m_pGroupTrack = new CFlatCheckBox(m_pGroupBox, kTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize,
                                  wxCHK_3STATE);
   col->Add(m_pGroupTrack, 0, wxTOP, 4);
   m_pGroupTrack->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
@@ -306,7 +306,7 @@ void CObjectPage::CreateVideoBox(wxWindow* parent, wxSizer* sizer) {
                                      wxTE_PROCESS_ENTER | wxTE_RIGHT);
   grid->Add(m_pVideoKeyframes, 1, wxEXPAND);
   auto* col = new wxBoxSizer(wxVERTICAL);
-  m_pVideoStreaming = new wxCheckBox(m_pVideoBox, kVideoStreaming, "Streaming", wxDefaultPosition, wxDefaultSize,
+  m_pVideoStreaming = new CFlatCheckBox(m_pVideoBox, kVideoStreaming, "Streaming", wxDefaultPosition, wxDefaultSize,
                                      wxCHK_3STATE);
   col->Add(m_pVideoStreaming, 0, wxBOTTOM, 6);
   col->Add(grid, 0, wxEXPAND);
@@ -406,7 +406,7 @@ void CObjectPage::RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams) 
 void CObjectPage::CreateExternalBox() {
   m_pExternalBox = new wxPanel(m_pScroll, kExternalBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
-  auto* automatic = new wxCheckBox(m_pExternalBox, kExternalAutomatic, "Use automatic scripting");
+  auto* automatic = new CFlatCheckBox(m_pExternalBox, kExternalAutomatic, "Use automatic scripting");
   col->Add(automatic, 0, wxTOP, 4);
   col->Add(new wxStaticText(m_pExternalBox, wxID_ANY, "External filename or URL:"), 0, wxTOP, 6);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -416,7 +416,7 @@ void CObjectPage::CreateExternalBox() {
   auto* browse = new wxButton(m_pExternalBox, kExternalBrowse, "...", wxDefaultPosition, wxSize(44, -1));
   row->Add(browse, 0, wxLEFT, 4);
   col->Add(row, 0, wxEXPAND | wxTOP, 2);
-  col->Add(new wxCheckBox(m_pExternalBox, kExternalAutoPlay, "Auto-play"), 0, wxTOP, 4);
+  col->Add(new CFlatCheckBox(m_pExternalBox, kExternalAutoPlay, "Auto-play"), 0, wxTOP, 4);
   auto* grid = new wxFlexGridSizer(3, 4, 6);
   auto size = [&](const char* label, int id) {
     grid->Add(new wxStaticText(m_pExternalBox, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -465,8 +465,8 @@ bool CObjectPage::ApplyExternalBox() {
   double number = 0;
   if (width->GetValue().ToCDouble(&number) && number >= 0) v.width = number;
   if (height->GetValue().ToCDouble(&number) && number >= 0) v.height = number;
-  v.autoPlay = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay))->GetValue();
-  v.automatic = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic))->GetValue();
+  v.autoPlay = dynamic_cast<CFlatCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay))->GetValue();
+  v.automatic = dynamic_cast<CFlatCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic))->GetValue();
   return media_page::ApplyExternal(GetMovie(), m_externals, edited, v);
 }
 
@@ -485,10 +485,10 @@ void CObjectPage::RefreshExternalBox(const std::vector<CExternalObj*>& externals
   m_pExternalBox->FindWindow(kExternalBrowse)->Enable(look.urlEnabled);
   text(kExternalWidth, wxString::Format("%.15g", v.width), look.sizeEnabled);
   text(kExternalHeight, wxString::Format("%.15g", v.height), look.sizeEnabled);
-  auto* autoPlay = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay));
+  auto* autoPlay = dynamic_cast<CFlatCheckBox*>(m_pExternalBox->FindWindow(kExternalAutoPlay));
   autoPlay->SetValue(v.autoPlay);
   autoPlay->Enable(look.autoPlayEnabled);
-  auto* automatic = dynamic_cast<wxCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic));
+  auto* automatic = dynamic_cast<CFlatCheckBox*>(m_pExternalBox->FindWindow(kExternalAutomatic));
   automatic->SetValue(v.automatic);
   automatic->Enable(look.automaticEnabled);
   m_pExternalBox->Layout();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
@@ -35,6 +34,7 @@
 #include "properties/text/character_map.h"
 #include "document/document_windows.h"
 #include "properties/text/text_flow_button.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
 #include "text/text_obj.h"
@@ -1029,13 +1029,13 @@ void CObjectPage::OnTextPopupClosed() {
 
 namespace {
 
-wxCheckBox* AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* label) {
-  auto* box = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+CFlatCheckBox* AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* label) {
+  auto* box = new CFlatCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   sizer->Add(box, 0, wxTOP, 4);
   return box;
 }
 
-void ShowMixed(wxCheckBox* box, const Mixed<bool>& v) {
+void ShowMixed(CFlatCheckBox* box, const Mixed<bool>& v) {
   box->Set3StateValue(!v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
 }
 
@@ -1057,7 +1057,7 @@ void CObjectPage::CreateSceneBox() {
   col->Add(grid, 0, wxEXPAND);
   const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};
   for (int i = 0; i < 3; ++i) {
-    m_pSceneFlags[i] = new wxCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
+    m_pSceneFlags[i] = new CFlatCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
     col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
     m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
       CSceneObj* scene = GetTargetScene();

@@ -52,7 +52,7 @@ class CTextFlowButton;
 class wxButton;
 class CGradientBar;
 class CSpreadModeButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxRadioButton;
@@ -303,11 +303,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   CLineStyleComboBox* m_pLineStyle = nullptr;
   CLineTypeButton* m_pCaps[3] = {};  // start cap, join, end cap
   wxTextCtrl* m_pMiter = nullptr;
-  wxCheckBox* m_pLineFlags[4] = {};  // no h-scale, no v-scale, pixel hint, no close
+  CFlatCheckBox* m_pLineFlags[4] = {};  // no h-scale, no v-scale, pixel hint, no close
   wxChoice* m_pBitmapType = nullptr;
-  wxCheckBox* m_pLinearRgb = nullptr;
+  CFlatCheckBox* m_pLinearRgb = nullptr;
   wxTextCtrl* m_pFocal = nullptr;
-  wxCheckBox* m_pFillOverlaps = nullptr;
+  CFlatCheckBox* m_pFillOverlaps = nullptr;
   wxStaticText* m_pImageInfo = nullptr;
   wxStaticText* m_pImageFileName = nullptr;
   wxStaticText* m_pImageEncodedInfo = nullptr;
@@ -344,7 +344,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxPanel* m_pHeader = nullptr;
   wxStaticBitmap* m_pHeaderIcon = nullptr;
   wxTextCtrl* m_pHeaderName = nullptr;
-  wxCheckBox* m_pHeaderTarget = nullptr;
+  CFlatCheckBox* m_pHeaderTarget = nullptr;
   wxStaticText* m_pHeaderLink = nullptr;
   wxStaticText* m_pHeaderTool = nullptr;
   // The picture the header shows (an object kind's, or a tool's).
@@ -384,7 +384,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // Indent, letter spacing, leading, variable, maximum characters.
   wxTextCtrl* m_pTextNumbers[5] = {};
   // In the order of kTextCheckIds (text_page_options.cpp).
-  wxCheckBox* m_pTextChecks[13] = {};
+  CFlatCheckBox* m_pTextChecks[13] = {};
   void RefreshTextBox();
   void CreateSceneBox();
   void RefreshSceneBox(CSceneObj* scene);
@@ -396,8 +396,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void CreateClipExtras(wxSizer* sizer);
   void RefreshClipExtras();
   void ApplySceneEdits(const ScenePageEdits& edits);
-  wxCheckBox* m_pSceneAnchor = nullptr;
-  wxCheckBox* m_pSceneBackgroundRole = nullptr;
+  CFlatCheckBox* m_pSceneAnchor = nullptr;
+  CFlatCheckBox* m_pSceneBackgroundRole = nullptr;
   wxTextCtrl* m_pSceneOverlap = nullptr;
   wxChoice* m_pSceneClick = nullptr;
   wxTextCtrl* m_pSceneUrl = nullptr;
@@ -409,7 +409,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxRadioButton* m_pClipCheckerboard = nullptr;
   wxRadioButton* m_pClipSingleColour = nullptr;
   CColorMenuButton* m_pClipBackground = nullptr;
-  wxCheckBox* m_pClipTrack = nullptr;
+  CFlatCheckBox* m_pClipTrack = nullptr;
   wxButton* m_pClipEditInPlace = nullptr;
   wxButton* m_pClipOpenInLayout = nullptr;
   wxStaticText* m_pClipBackgroundGroup = nullptr;
@@ -450,7 +450,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pVideoQuality = nullptr;
   wxTextCtrl* m_pVideoBitRate = nullptr;
   wxTextCtrl* m_pVideoKeyframes = nullptr;
-  wxCheckBox* m_pVideoStreaming = nullptr;
+  CFlatCheckBox* m_pVideoStreaming = nullptr;
   media_page::VideoSettingsValues m_videoValues;
   void RefreshGroupBox(const std::vector<CSymbolObj*>& groups);
 
@@ -458,16 +458,16 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxPanel* m_pGroupBox = nullptr;
   // In the order of ButtonPageEdits: over, down, hit, bounding box, show
   // all, track as menu.
-  wxCheckBox* m_pButtonFlags[6] = {};
-  wxCheckBox* m_pGroupTrack = nullptr;
+  CFlatCheckBox* m_pButtonFlags[6] = {};
+  CFlatCheckBox* m_pGroupTrack = nullptr;
 
   wxPanel* m_pSceneBox = nullptr;
   wxPanel* m_pClipBox = nullptr;
   wxTextCtrl* m_pSceneName = nullptr;
   CColorMenuButton* m_pSceneBackground = nullptr;
-  wxCheckBox* m_pSceneFlags[3] = {};
+  CFlatCheckBox* m_pSceneFlags[3] = {};
   wxTextCtrl* m_pClipName = nullptr;
-  wxCheckBox* m_pClipFlags[3] = {};
+  CFlatCheckBox* m_pClipFlags[3] = {};
   ClipPageValues m_clipValues;
 
   // The current ramp with the first and last stops' colours set.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -24,6 +23,7 @@
 #include "properties/images/picture_preview.h"
 #include "properties/library/custom_line_dialog.h"
 #include "properties/shape/shape_page_library.h"
+#include "shell/framework/flat_controls.h"
 #include "styles/fill_style.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "properties/shape/shape_page.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr UINT kUnableToReadImage = 7814;
 constexpr UINT kOpenImageCaption = 7567;
 
-void ShowCheck(wxCheckBox* box, const Mixed<bool>& v) {
+void ShowCheck(CFlatCheckBox* box, const Mixed<bool>& v) {
   box->Set3StateValue(!v.seen ? wxCHK_UNCHECKED : !v.determined ? wxCHK_UNDETERMINED
                                                   : v.value       ? wxCHK_CHECKED
                                                                   : wxCHK_UNCHECKED);
@@ -111,7 +111,7 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
   const int flagIds[] = {kNoHScale, kNoVScale, kPixelHinting, kNoClose};
   auto* flags = new wxGridSizer(2, 2, 4);
   for (int i = 0; i < 4; ++i) {
-    m_pLineFlags[i] = new wxCheckBox(box, flagIds[i], kFlagNames[i], wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_pLineFlags[i] = new CFlatCheckBox(box, flagIds[i], kFlagNames[i], wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
     m_pLineFlags[i]->SetToolTip(kFlagTips[i]);
     flags->Add(m_pLineFlags[i]);
     m_pLineFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
@@ -179,7 +179,7 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
     ApplyEdits(edits);
   });
 
-  m_pLinearRgb = new wxCheckBox(box, kLinearRgb, "Linear RGB", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pLinearRgb = new CFlatCheckBox(box, kLinearRgb, "Linear RGB", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   m_pLinearRgb->SetToolTip("Blend the gradient's colours in linear RGB");
   m_pFocal = edit(kFocalPoint, "Focal position (-1.0 ~ 1.0)");
   grid->AddSpacer(1);
@@ -191,7 +191,8 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
     edits.linearRgb = e.GetInt() == wxCHK_CHECKED;
     ApplyEdits(edits);
   });
-  m_pFillOverlaps = new wxCheckBox(box, kFillOverlaps, "Fill overlaps", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pFillOverlaps =
+      new CFlatCheckBox(box, kFillOverlaps, "Fill overlaps", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   m_pFillOverlaps->SetToolTip("Fill where contours overlap");
   grid->AddSpacer(1);
   grid->Add(m_pFillOverlaps, 0);

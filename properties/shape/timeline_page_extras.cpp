@@ -2,7 +2,6 @@
 // the movie-clip page's closed display, background when opened and button
 // tracking.
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
@@ -20,6 +19,7 @@
 #include "document/dorvo_doc.h"
 #include "shell/framework/app.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
 
@@ -60,9 +60,9 @@ void CObjectPage::ApplySceneEdits(const ScenePageEdits& edits) {
 
 void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
   wxWindow* box = m_pSceneBox;
-  m_pSceneAnchor = new wxCheckBox(box, kSceneAnchor, "Use as anchor");
+  m_pSceneAnchor = new CFlatCheckBox(box, kSceneAnchor, "Use as anchor");
   m_pSceneAnchor->SetToolTip("The scene's first frame is a named anchor the browser's Back button returns to");
-  m_pSceneBackgroundRole = new wxCheckBox(box, kSceneBackgroundRole, "Use as background");
+  m_pSceneBackgroundRole = new CFlatCheckBox(box, kSceneBackgroundRole, "Use as background");
   m_pSceneBackgroundRole->SetToolTip("Leave objects on stage at end of the scene");
   sizer->Add(m_pSceneAnchor, 0, wxTOP, 4);
   sizer->Add(m_pSceneBackgroundRole, 0, wxTOP, 4);
@@ -211,7 +211,8 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   colour->Add(m_pClipSingleColour, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   colour->Add(m_pClipBackground, 1, wxEXPAND);
   sizer->Add(colour, 0, wxEXPAND | wxTOP, 4);
-  m_pClipTrack = new wxCheckBox(box, kClipTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pClipTrack =
+      new CFlatCheckBox(box, kClipTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   sizer->Add(m_pClipTrack, 0, wxTOP, 4);
   auto* open = new wxBoxSizer(wxHORIZONTAL);
   m_pClipEditInPlace = new wxButton(box, kClipEditInPlace, "Edit in Place");

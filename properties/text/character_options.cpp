@@ -1,10 +1,10 @@
 #include "properties/text/character_options.h"
 
-#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -30,7 +30,7 @@ CTextAdvancedDlg::CTextAdvancedDlg(wxWindow* parent, int flags, const CString& c
   top->Add(m_all, 0, wxLEFT | wxRIGHT | wxTOP, 10);
   top->Add(m_only, 0, wxLEFT | wxRIGHT | wxTOP, 10);
   for (int i = 0; i < 5; ++i) {
-    m_groups[i] = new wxCheckBox(this, kGroups[i].id, kGroups[i].label);
+    m_groups[i] = new CFlatCheckBox(this, kGroups[i].id, kGroups[i].label);
     m_groups[i]->SetValue((flags & kGroups[i].bit) != 0);
     // Indented under "Only these characters:".
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -56,7 +56,7 @@ CTextAdvancedDlg::CTextAdvancedDlg(wxWindow* parent, int flags, const CString& c
 
 void CTextAdvancedDlg::UpdateEnabling() {
   const bool only = m_only->GetValue();
-  for (wxCheckBox* box : m_groups) box->Enable(only);
+  for (CFlatCheckBox* box : m_groups) box->Enable(only);
   m_characters->Enable(only && m_groups[4]->GetValue());
 }
 

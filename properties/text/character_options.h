@@ -8,7 +8,7 @@
 
 #include "platform/cstring.h"
 
-class wxCheckBox;
+class CFlatCheckBox;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -41,7 +41,7 @@ class CTextAdvancedDlg : public wxDialog {
   void UpdateEnabling();
   wxRadioButton* m_all = nullptr;
   wxRadioButton* m_only = nullptr;
-  wxCheckBox* m_groups[5] = {};
+  CFlatCheckBox* m_groups[5] = {};
   wxTextCtrl* m_characters = nullptr;
   CString m_original;
 };

@@ -1,13 +1,13 @@
 #include "properties/text/text_entry_popup.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include "controls/prop_item.h"
 #include "platform/profile.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -66,7 +66,7 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& titl
   m_applyAsYouType = !modal && GetProfileInt(CString(kSection), CString(kApplyKey), 0) != 0;
   m_edit = new wxTextCtrl(this, kIdText, wxEmptyString, wxDefaultPosition, wxSize(320, 140),
                           wxTE_MULTILINE | wxTE_PROCESS_ENTER);
-  m_applyBox = new wxCheckBox(this, kIdApplyAsYouType, "Apply changes as you type");
+  m_applyBox = new CFlatCheckBox(this, kIdApplyAsYouType, "Apply changes as you type");
   m_applyBox->SetToolTip("Update the page with changes as they are made");
   m_applyBox->SetValue(m_applyAsYouType);
   m_apply = new wxButton(this, kIdApply, "Apply");

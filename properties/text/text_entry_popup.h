@@ -14,7 +14,7 @@
 #include "platform/cstring.h"
 
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxTextCtrl;
 
 // What the popup hands its text to.
@@ -68,7 +68,7 @@ class TextEntryPopupDialog : public wxDialog {
   void OnTextChanged();
   void UpdateButtons();
   wxTextCtrl* m_edit = nullptr;
-  wxCheckBox* m_applyBox = nullptr;
+  CFlatCheckBox* m_applyBox = nullptr;
   wxButton* m_apply = nullptr;
   wxButton* m_close = nullptr;
   ITextPopupOwner* m_owner = nullptr;

@@ -5,7 +5,6 @@
 // "Track as menu".
 #include <cmath>
 
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -16,6 +15,7 @@
 
 #include "controls/color_menu.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "text/text_content.h"
 #include "properties/shape/shape_page.h"
 #include "properties/text/font_type.h"
@@ -187,7 +187,7 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
   auto* checks = new wxGridSizer(2, 2, 4);
   for (int i = 0; i < 13; ++i) {
     const CheckRow& r = kChecks[i];
-    m_pTextChecks[i] = new wxCheckBox(box, r.id, r.label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_pTextChecks[i] = new CFlatCheckBox(box, r.id, r.label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
     m_pTextChecks[i]->SetToolTip(r.tip);
     checks->Add(m_pTextChecks[i]);
     m_pTextChecks[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {

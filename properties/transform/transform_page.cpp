@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +17,7 @@
 #include "platform/services.h"
 #include "properties/key_signs.h"
 #include "properties/page_values.h"
+#include "shell/framework/flat_controls.h"
 #include "styles/fill_style.h"
 
 namespace {
@@ -138,10 +138,10 @@ void CTransformPage::OnCreatePanel() {
   s->Add(signs, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
   s->Add(grid, 0, wxEXPAND | wxALL, 4);
   auto* toggles = new wxBoxSizer(wxHORIZONTAL);
-  m_lock = new wxCheckBox(this, kIdAspectLock, "Lock");
+  m_lock = new CFlatCheckBox(this, kIdAspectLock, "Lock");
   m_lock->SetToolTip("Lock aspect ratio");
   toggles->Add(m_lock, 0, wxRIGHT, 8);
-  m_group = new wxCheckBox(this, kIdGroup, "As a group");
+  m_group = new CFlatCheckBox(this, kIdGroup, "As a group");
   m_group->SetToolTip("Transform multiple objects as a group");
   toggles->Add(m_group, 0);
   s->Add(toggles, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
@@ -169,7 +169,7 @@ void CTransformPage::OnCreatePanel() {
   m_handles = new CHandlesCtrl(this, 0);
   point->Add(m_handles, 0);
   s->Add(point, 0, wxALL, 4);
-  m_together = new wxCheckBox(this, kIdMoveTogether, "Move together");
+  m_together = new CFlatCheckBox(this, kIdMoveTogether, "Move together");
   m_together->SetToolTip("Move the transformation and reference points together");
   s->Add(m_together, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { SetTransformationPoint(e.GetInt()); }, CHandlesCtrl::kNotifyId);

@@ -25,7 +25,7 @@ class CGraphicObj;
 class CHandlesCtrl;
 class CSymbolObj;
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxSizer;
 class wxTextCtrl;
 
@@ -46,9 +46,9 @@ class CTransformPage : public CMoviePanel {
   // The handle the selected objects' transformation point sits on.
   CHandlesCtrl* GetHandles() const { return m_handles; }
   const CKeySigns& GetKeySigns() const { return m_keySigns; }
-  wxCheckBox* GetMoveTogether() const { return m_together; }
-  wxCheckBox* GetAspectLock() const { return m_lock; }
-  wxCheckBox* GetGroup() const { return m_group; }
+  CFlatCheckBox* GetMoveTogether() const { return m_together; }
+  CFlatCheckBox* GetAspectLock() const { return m_lock; }
+  CFlatCheckBox* GetGroup() const { return m_group; }
   // The row of flip and rotate buttons the Transform and Reshape panels
   // share (ids kIdFlipH .. kIdRotate180; the caller binds them), and the
   // turn each of those buttons makes (false for another id).
@@ -75,9 +75,9 @@ class CTransformPage : public CMoviePanel {
   void MoveTogether(bool on);
   wxTextCtrl* m_fields[kFieldCount] = {};
   CHandlesCtrl* m_handles = nullptr;
-  wxCheckBox* m_together = nullptr;
-  wxCheckBox* m_lock = nullptr;
-  wxCheckBox* m_group = nullptr;
+  CFlatCheckBox* m_together = nullptr;
+  CFlatCheckBox* m_lock = nullptr;
+  CFlatCheckBox* m_group = nullptr;
   wxButton* m_reset = nullptr;
   TransformValues m_values;
   CKeySigns m_keySigns;

@@ -11,6 +11,7 @@
 
 #include "platform/numtext.h"
 #include "shell/framework/flat.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 wxWindow* CDataExchange::Control(int id) const { return m_pDlgWnd ? m_pDlgWnd->FindWindow(id) : nullptr; }
@@ -125,7 +126,12 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
       else
         box->SetValue(value != 0);
     }
-    if (flat) flat->SetCheck(value);
+    if (auto* flatBox = dynamic_cast<CFlatCheckBox*>(w))
+      flatBox->Set3StateValue(value == 2 && flatBox->Is3State() ? wxCHK_UNDETERMINED
+                              : value ? wxCHK_CHECKED
+                                      : wxCHK_UNCHECKED);
+    else if (flat)
+      flat->SetCheck(value);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/docview.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -75,6 +76,7 @@ bool CXDialog::Create(wxWindow* parent, const wxString& title, long style) {
     }
   });
   CreateControls();
+  SubclassFrameStatics(this);
   OnInitDialog();
   return true;
 }

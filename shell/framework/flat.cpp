@@ -51,7 +51,15 @@ wxString StripMnemonics(const wxString& s) {
 
 }  // namespace
 
-CXFlat::CXFlat(wxWindow* w) : CXWndMultipleInheritance(w), m_style(kDefaultStyle), m_next(this), m_prev(this) {}
+wxDEFINE_EVENT(EVT_FLAT_DOUBLECLICKED, wxCommandEvent);
+
+CXFlat::CXFlat(wxWindow* w)
+    : CXWndMultipleInheritance(w), m_commandEvent(wxEVT_BUTTON), m_style(kDefaultStyle), m_next(this), m_prev(this) {}
+
+int CXFlat::NextToggledCheck() const {
+  if (Has(kUserThirdState)) return m_check == 0 ? 1 : m_check == 1 ? 2 : 0;
+  return m_check > 0 ? 0 : 1;
+}
 
 CXFlat::~CXFlat() {
   // Leave the radio ring.
@@ -188,7 +196,8 @@ void CXFlat::DrawBackground(wxDC& dc, CRect& rect, UINT state) {
   bool glyph = false;
   if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) {
     int s = disabled ? 4 : pressed ? 3 : (hot || focus) ? 2 : 1;
-    if (checked) s += 4;
+    // A mixed check box draws its own glyph, neither clear nor checked.
+    if (checked) s += Has(kCheckBox) && m_check == 2 ? 8 : 4;
     const int mid = (rect.top + rect.bottom) / 2;
     CRect box(rect.left, mid - 6, rect.left + 13, mid + 7);
     CXStyle style(m_pWnd, CXStyle::kButton, Has(kRadio) ? 2 : 3);
@@ -368,15 +377,22 @@ void CXFlat::DrawText(wxDC& dc, CRect& rect, UINT state, const CString& text) {
 
 void CXFlat::PostCommand() {
   if (!m_pWnd || !Has(kNotifyParent)) return;
-  wxCommandEvent e(wxEVT_BUTTON, m_pWnd->GetId());
+  wxCommandEvent e(m_commandEvent, m_pWnd->GetId());
   e.SetEventObject(m_pWnd);
   e.SetInt(m_check);
   m_pWnd->GetEventHandler()->AddPendingEvent(e);
 }
 
+namespace {
+bool HasGlyph(const CXFlat& f) {
+  return (f.Has(CXFlat::kCheckBox) || f.Has(CXFlat::kRadio)) && f.Has(CXFlat::kCheckGlyph);
+}
+}  // namespace
+
 void CXFlat::OnMouseMove(const wxPoint& pt) {
   if (Has(kEnterPresses) && !Has(kPressed)) OnLButtonDown(pt);
-  if (Has(kToolbarLook) && !Has(kHot)) SetHot(true);
+  // A check glyph lights under the mouse as a toolbar button does.
+  if ((Has(kToolbarLook) || HasGlyph(*this)) && !Has(kHot)) SetHot(true);
 }
 
 void CXFlat::OnMouseLeave() {
@@ -384,7 +400,7 @@ void CXFlat::OnMouseLeave() {
     SetPressed(false);
     SetBit(kIdle, true, false);
   }
-  if (Has(kToolbarLook)) SetHot(false);
+  if (Has(kToolbarLook) || HasGlyph(*this)) SetHot(false);
 }
 
 void CXFlat::OnLButtonDown(const wxPoint& pt) {
@@ -407,13 +423,25 @@ void CXFlat::OnLButtonDown(const wxPoint& pt) {
   if (m_bCommandOnPress) PostCommand();
 }
 
+void CXFlat::OnLButtonDoubleClick(const wxPoint& pt) {
+  if (!m_bDoubleClick) {
+    // The press of a second click; its release follows.
+    OnLButtonDown(pt);
+    return;
+  }
+  if (!m_pWnd || !Has(kNotifyParent)) return;
+  wxCommandEvent e(EVT_FLAT_DOUBLECLICKED, m_pWnd->GetId());
+  e.SetEventObject(m_pWnd);
+  m_pWnd->GetEventHandler()->AddPendingEvent(e);
+}
+
 void CXFlat::OnLButtonUp(const wxPoint&) {
   if (!Has(kPressed) && !Has(kReleaseCommand)) return;
   SetBit(kIdle, true, false);
   SetPressed(false);
   if (Has(kAutoCheck)) {
     if (Has(kCheckBox))
-      SetCheckInGroup(m_check > 0 ? 0 : 1);
+      SetCheckInGroup(NextToggledCheck());
     else if (Has(kRadio))
       SetCheckInGroup(1);
   }
@@ -447,8 +475,20 @@ void BindFlatEvents(wxWindow* w, CXFlat* flat) {
     e.Skip();
   });
   w->Bind(wxEVT_LEFT_DOWN, [flat](wxMouseEvent& e) { flat->OnLButtonDown(e.GetPosition()); });
-  w->Bind(wxEVT_LEFT_DCLICK, [flat](wxMouseEvent& e) { flat->OnLButtonDown(e.GetPosition()); });
+  w->Bind(wxEVT_LEFT_DCLICK, [flat](wxMouseEvent& e) { flat->OnLButtonDoubleClick(e.GetPosition()); });
   w->Bind(wxEVT_LEFT_UP, [flat](wxMouseEvent& e) { flat->OnLButtonUp(e.GetPosition()); });
+  // Space presses a focused push button, as it does a native one (check
+  // boxes and radio buttons take their keys themselves; a drop-down menu
+  // button opens on Down).
+  w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
+    if (e.GetKeyCode() != ' ' || e.GetModifiers() != wxMOD_NONE || flat->Has(CXFlat::kCheckBox) ||
+        flat->Has(CXFlat::kRadio) || flat->Has(CXFlat::kDropdownMenu)) {
+      e.Skip();
+      return;
+    }
+    flat->OnLButtonDown(wxPoint(1, 1));
+    flat->OnLButtonUp(wxPoint(1, 1));
+  });
   w->Bind(wxEVT_SET_FOCUS, [w](wxFocusEvent& e) {
     w->Refresh();
     e.Skip();
@@ -475,8 +515,11 @@ wxSize CXFlatButton::DoGetBestSize() const {
   dc.SetFont(GetFont());
   wxSize s = dc.GetTextExtent(StripMnemonics(GetLabel()));
   // A check box or radio button draws its glyph left of the text: without
-  // its room a sizer-fitted dialog cuts the text short.
-  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) s.x += 13 + 2;
+  // its room a sizer-fitted dialog cuts the text short. It is no taller
+  // than the native box it stands in for: a page of such boxes (the effect
+  // panel's flags) would otherwise take the height its lists below need.
+  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph))
+    return wxSize(std::max(s.x + 16 + 13 + 2, 24), std::max(s.y, 13) + 4);
   return wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
 }
 

@@ -23,6 +23,10 @@ inline constexpr UINT ODS_CHECKED = 0x08;
 inline constexpr UINT ODS_FOCUS = 0x10;
 inline constexpr UINT ODS_DEFAULT = 0x20;
 
+// A double click on a flat button that asks for it (SetDoubleClick), told to
+// the parent when the button notifies it.
+wxDECLARE_EVENT(EVT_FLAT_DOUBLECLICKED, wxCommandEvent);
+
 class CXFlat : public CXWndMultipleInheritance {
  public:
   explicit CXFlat(wxWindow* w);
@@ -57,6 +61,8 @@ class CXFlat : public CXWndMultipleInheritance {
     kSizeIcon = 0x1000000,
     kCentreImage = 0x2000000,
     kNeverPressedLook = 0x4000000,
+    // A check box whose click or Space goes on from checked to mixed.
+    kUserThirdState = 0x8000000,
   };
   bool Has(unsigned bit) const { return (m_style & bit) != 0; }
   // Changes one bit; with `repaint` the control is redrawn when it changed.
@@ -84,9 +90,19 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetBitmap(const wxBitmap& bitmap);
   virtual void SetFlatFont(const wxFont* font);
   void SetCommandOnPress(bool on) { m_bCommandOnPress = on; }
+  // Off (the default), a double click is a second click; on, it is one
+  // double click.
+  void SetDoubleClick(bool on) { m_bDoubleClick = on; }
+  void OnLButtonDoubleClick(const wxPoint& pt);
 
   // Checks and radio rings.
+  // 0 clear, 1 checked, 2 mixed (a check box showing a selection whose
+  // items differ).
   int GetCheck() const { return m_check; }
+  // What a click or Space makes of a check box's state: checked and mixed
+  // clear, clear checks; with the third state for the user checked goes to
+  // mixed.
+  int NextToggledCheck() const;
   void SetCheck(int value) { SetCheckInGroup(value); }
   // Ignored while a mouse button is held on the control.
   void SetCheckInGroup(int value);
@@ -116,9 +132,13 @@ class CXFlat : public CXWndMultipleInheritance {
 
  protected:
   void PostCommand();
+  // What the parent hears of a click: a button's click, or a native check
+  // box's toggle for the stand-in of one.
+  wxEventType m_commandEvent;
 
   std::unique_ptr<wxFont> m_font;
   bool m_bCommandOnPress = false;
+  bool m_bDoubleClick = false;
   wxBitmap m_icon;
   wxBitmap m_bitmap;
   int m_radioIndex = 0;

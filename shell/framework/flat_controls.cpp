@@ -1,9 +1,13 @@
 #include "shell/framework/flat_controls.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dc.h>
+#include <wx/dialog.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
 
 namespace {
 
@@ -27,6 +31,33 @@ void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
     if (!HandleFlatCheckKey(*flat, e.GetKeyCode())) e.Skip();
   });
+  // The label's '&' letter with Alt reaches the box from anywhere in its
+  // dialog, as a native box's does. Not in the main window, where Alt and a
+  // letter open its menus.
+  auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(w));
+  if (!dialog) return;
+  auto alive = std::make_shared<bool>(true);
+  w->Bind(wxEVT_DESTROY, [alive, w](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == w) *alive = false;
+    e.Skip();
+  });
+  dialog->Bind(wxEVT_CHAR_HOOK, [alive, w, flat](wxKeyEvent& e) {
+    if (*alive && IsFlatAccessKey(w->GetLabel(), e.GetModifiers(), e.GetKeyCode()) && w->IsShownOnScreen() &&
+        w->IsEnabled()) {
+      w->SetFocus();
+      HandleFlatCheckKey(*flat, flat->Has(CXFlat::kRadio) ? '+' : ' ');
+      return;
+    }
+    e.Skip();
+  });
+}
+
+bool IsFlatAccessKey(const wxString& label, int modifiers, int key) {
+  if (modifiers != wxMOD_ALT || key <= 0 || key > 0xFFFF) return false;
+  wxString shown;
+  const int at = wxControl::FindAccelIndex(label, &shown);
+  if (at < 0 || size_t(at) >= shown.length()) return false;
+  return wxString(shown[size_t(at)]).Lower() == wxString(wxUniChar(key)).Lower();
 }
 
 bool HandleFlatCheckKey(CXFlat& flat, int key) {
@@ -34,7 +65,7 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
   if (!box && !radio) return false;
   int value;
   if (key == ' ')
-    value = box ? (flat.GetCheck() < 1 ? 1 : 0) : 1;
+    value = box ? flat.NextToggledCheck() : 1;
   else if (key == '+' || key == '=')
     value = 1;
   else if (key == '-' || key == '_')
@@ -51,10 +82,45 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
   return true;
 }
 
+CFlatCheckBox::CFlatCheckBox(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
+                             const wxSize& size, long style)
+    : CXFlatButton(parent, id, label, pos, size),
+      m_threeState((style & (wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER)) != 0) {
+  m_commandEvent = wxEVT_CHECKBOX;
+  SetCheckBox(true);
+  SetToolbarLook(false);
+  SetCheckGlyph(true);
+  SetLeftText(true);
+  SetStyleBit3(true);
+  SetNotifyParent(true);
+  SetBit(kUserThirdState, (style & wxCHK_ALLOW_3RD_STATE_FOR_USER) != 0, false);
+  BindFlatCheckKeys(this, this);
+  // The size asked before the glyph was set no longer holds.
+  SetInitialSize(size);
+}
+
+wxCheckBoxState CFlatCheckBox::Get3StateValue() const {
+  switch (GetCheck()) {
+    case 0: return wxCHK_UNCHECKED;
+    case 1: return wxCHK_CHECKED;
+    default: return wxCHK_UNDETERMINED;
+  }
+}
+
+void CFlatCheckBox::Set3StateValue(wxCheckBoxState state) {
+  if (state == wxCHK_UNDETERMINED)
+    SetCheck(m_threeState ? 2 : 0);
+  else
+    SetCheck(state == wxCHK_CHECKED ? 1 : 0);
+}
+
 CFlatStatic::CFlatStatic(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size) {
   Create(parent, id, pos, size, wxBORDER_NONE);
   SetLabel(label);
   SetToolbarLook(false);
+  // A click on a frame or label leaves the focus where it was, as on a
+  // native static: a field being typed into keeps it.
+  SetTakeFocus(false);
   SetInitialSize(size);
 }
 
@@ -115,6 +181,38 @@ void CFlatStatic::DrawFace(wxDC& dc, CRect& rect, UINT state) {
     }
   }
   CXFlat::DrawFace(dc, rect, state);
+}
+
+std::vector<CFlatStatic*> SubclassFrameStatics(wxWindow* dialog) {
+  std::vector<CFlatStatic*> made;
+  if (!dialog) return made;
+  std::vector<wxStaticLine*> lines;
+  std::vector<wxWindow*> todo{dialog};
+  while (!todo.empty()) {
+    wxWindow* w = todo.back();
+    todo.pop_back();
+    for (wxWindow* child : w->GetChildren()) {
+      if (auto* line = dynamic_cast<wxStaticLine*>(child))
+        lines.push_back(line);
+      else
+        todo.push_back(child);
+    }
+  }
+  for (wxStaticLine* line : lines) {
+    const bool vertical = line->IsVertical();
+    const wxSize thin(vertical ? 2 : -1, vertical ? -1 : 2);
+    auto* flat = new CFlatStatic(line->GetParent(), line->GetId(), wxString(), line->GetPosition(),
+                                 wxSize(vertical ? 2 : line->GetSize().x, vertical ? line->GetSize().y : 2));
+    flat->SetSunken(true);
+    flat->SetFrameOnly(true);
+    flat->SetMinSize(thin);
+    flat->Enable(line->IsEnabled());
+    flat->Show(line->IsShown());
+    if (wxSizer* sizer = line->GetContainingSizer()) sizer->Replace(line, flat, true);
+    line->Destroy();
+    made.push_back(flat);
+  }
+  return made;
 }
 
 void DDX_FlatCheck(CDataExchange* pDX, int id, int glyph, int& value, bool toolbarLook, const wxBitmap& icon) {

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/checkbox.h>
+
+#include <vector>
 
 #include "shell/framework/ddx.h"
 #include "shell/framework/flat.h"
@@ -15,8 +18,35 @@
 // checks, '-' or '_' clears; a change tells the parent as a click does.
 // True when the key was one of those.
 bool HandleFlatCheckKey(CXFlat& flat, int key);
-// Lets the focused window `w` take those keys for `flat`.
+// Lets the focused window `w` take those keys for `flat`; in a dialog the
+// label's access key (Alt and the letter after '&') also turns it.
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat);
+// True when Alt and `key` are the access key of `label`, in either case.
+bool IsFlatAccessKey(const wxString& label, int modifiers, int key);
+
+// The flat check box where a page or dialog had a native one: the native
+// box's value calls and its wxEVT_CHECKBOX (the event's int is the new
+// state), so the page's handlers and data exchange stay as they are. With
+// wxCHK_3STATE it shows a mixed state (a selection whose items differ);
+// wxCHK_ALLOW_3RD_STATE_FOR_USER lets a click or Space reach that state.
+// Setting the value never notifies, as with the native box.
+class CFlatCheckBox : public CXFlatButton {
+ public:
+  CFlatCheckBox(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0);
+
+  bool GetValue() const { return GetCheck() == 1; }
+  bool IsChecked() const { return GetValue(); }
+  void SetValue(bool on) { SetCheck(on ? 1 : 0); }
+  wxCheckBoxState Get3StateValue() const;
+  // A two-state box shows a mixed value as clear.
+  void Set3StateValue(wxCheckBoxState state);
+  bool Is3State() const { return m_threeState; }
+  bool Is3rdStateAllowedForUser() const { return Has(kUserThirdState); }
+
+ private:
+  bool m_threeState;
+};
 
 // A static drawn flat: sunken or raised (setting one clears the other),
 // with a border, or only a frame (etched when sunken, bumped when raised).
@@ -35,6 +65,8 @@ class CFlatStatic : public TXFlat<wxControl> {
   void SetBorder(bool on) { SetLook(kBorder, on); }
   void SetFrameOnly(bool on) { SetLook(kFrameOnly, on); }
   unsigned GetLook() const { return m_look; }
+  // A frame or label is passed over by Tab.
+  bool AcceptsFocus() const override { return false; }
 
   void DrawBackground(wxDC& dc, CRect& rect, UINT state) override;
   void DrawFace(wxDC& dc, CRect& rect, UINT state) override;
@@ -43,6 +75,13 @@ class CFlatStatic : public TXFlat<wxControl> {
   void SetLook(unsigned bit, bool on);
   unsigned m_look = 0;
 };
+
+// Gives the plain frame lines of `dialog` (wxStaticLine anywhere in it) the
+// flat etched look: each becomes a sunken, frame-only CFlatStatic with the
+// same id, in the same place of its sizer. The window tree owns the new
+// statics; they are returned. Run when a dialog or page has made its
+// controls.
+std::vector<CFlatStatic*> SubclassFrameStatics(wxWindow* dialog);
 
 // The exchange helpers. A check state goes into the control when loading
 // and comes back from it when saving.

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "shell/framework/dialog.h"
+#include "shell/framework/flat_controls.h"
 
 IMPLEMENT_DYNAMIC(CXPropertyPage, CCmdTarget)
 IMPLEMENT_DYNCREATE(CXPropertyPagePlacebo, CXPropertyPage)
@@ -20,6 +21,7 @@ bool CXPropertyPage::Create(UINT templateId, wxWindow* parent) {
   if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL)) return false;
   Hide();
   CreateControls();
+  SubclassFrameStatics(this);
   OnInitDialog();
   return true;
 }

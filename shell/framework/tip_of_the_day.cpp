@@ -7,7 +7,6 @@
 
 #include <wx/button.h>
 #include <wx/panel.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/utilities.h"
 #include "shell/framework/wx_convert.h"
 
@@ -147,7 +147,7 @@ void CXTipOfTheDayDialog::CreateControls() {
   inner->Add(tip, 1, wxEXPAND | wxALL, 10);
   white->SetSizer(inner);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxCheckBox(this, kIdShowAtStartup, "&Show tips at startup"), 0, wxALIGN_CENTRE_VERTICAL);
+  buttons->Add(new CFlatCheckBox(this, kIdShowAtStartup, "&Show tips at startup"), 0, wxALIGN_CENTRE_VERTICAL);
   buttons->AddStretchSpacer();
   buttons->Add(new wxButton(this, kIdNext, "&Next Tip"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdOk, "Close"));

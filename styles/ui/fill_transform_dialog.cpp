@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "base/values/scalar.h"
+#include "shell/framework/flat_controls.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ CFillOptionsDlg::CFillOptionsDlg(wxWindow* parent, const FillTransform& values, 
     const int id = kEditIds[i];
     m_edits[i]->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnEdit(id); });
   }
-  m_lock = new wxCheckBox(this, kLock, "Lock aspect ratio");
+  m_lock = new CFlatCheckBox(this, kLock, "Lock aspect ratio");
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto* fit = new wxButton(this, kFit, "Fit to shape");
   fit->SetToolTip("Always adjust the fill transform settings so the image or gradient fills the shape");

@@ -11,7 +11,7 @@
 #include "base/values/matrix3.h"
 #include "base/values/double_rect.h"
 
-class wxCheckBox;
+class CFlatCheckBox;
 class wxTextCtrl;
 
 // Rounds to `decimals` places (negative: to tens, hundreds ...).
@@ -71,7 +71,7 @@ class CFillOptionsDlg : public wxDialog {
   void OnEdit(int id);
   FillTransform m_values;
   wxTextCtrl* m_edits[8] = {};
-  wxCheckBox* m_lock = nullptr;
+  CFlatCheckBox* m_lock = nullptr;
   bool m_updating = false;
   bool m_changed = false;
   bool m_hasFit = false;

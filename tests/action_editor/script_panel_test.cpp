@@ -5,7 +5,6 @@
 // the debug output.
 #include <wx/button.h>
 #include <wx/dataview.h>
-#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
@@ -42,6 +41,7 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "script/frontend/script_edit_context.h"
@@ -814,7 +814,7 @@ TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
     Pump(0.05);
     auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1523));
     auto* implements = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1527));
-    auto* dynamic = dynamic_cast<wxCheckBox*>(dialog.FindWindow(1524));
+    auto* dynamic = dynamic_cast<CFlatCheckBox*>(dialog.FindWindow(1524));
     EXPECT_TRUE(name && implements && dynamic && dialog.FindWindow(1525) && dialog.FindWindow(1529) &&
                 dialog.FindWindow(1530));
     if (!name || !implements || !dynamic) return int(wxID_CANCEL);
@@ -1021,7 +1021,7 @@ TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
   const auto released = [&] { return clip.GetScriptText().Find(CString(u"on (press,release)")) >= 0; };
   for (int attempt = 0; attempt < 2 && !released(); ++attempt) {
     wxWindow* release = panel->GetAssistantHeaderFields()->FindWindow(2295);
-    ASSERT_NE(dynamic_cast<wxCheckBox*>(release), nullptr);
+    ASSERT_NE(dynamic_cast<CFlatCheckBox*>(release), nullptr);
     wxPoint at;
     int still = 0;
     PumpUntil([&] {
@@ -1038,7 +1038,7 @@ TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
   ASSERT_TRUE(released()) << clip.GetScriptText().ToUtf8();
   EXPECT_EQ(undo.size(), entries + 1);
   ASSERT_NE(panel->GetAssistantHeaderFields(), nullptr);
-  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(panel->GetAssistantHeaderFields()->FindWindow(2295))->GetValue());
+  EXPECT_TRUE(dynamic_cast<CFlatCheckBox*>(panel->GetAssistantHeaderFields()->FindWindow(2295))->GetValue());
   Pump(0.3);
   Screenshot(Frame(), "assistant-header");
   // No fields on an event's closing brace, nor with the assistant off.

@@ -4,7 +4,6 @@
 // Cut options, each opened by its command and driven through its controls.
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -40,6 +39,7 @@
 #include "model/sprite_obj.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
@@ -71,14 +71,13 @@ std::string Status(wxDialog& dlg) {
 void Check(wxDialog& dlg, int id, bool on) {
   wxWindow* w = dlg.FindWindow(id);
   ASSERT_NE(w, nullptr) << id;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+  if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(on);
     wxCommandEvent e(wxEVT_CHECKBOX, id);
     e.SetEventObject(box);
     e.SetInt(on ? 1 : 0);
     box->ProcessWindowEvent(e);
-  }
-  if (auto* flat = dynamic_cast<CXFlatButton*>(w)) {
+  } else if (auto* flat = dynamic_cast<CXFlatButton*>(w)) {
     flat->SetCheck(on ? 1 : 0);
     wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(flat);

@@ -248,12 +248,26 @@ class EffectPanelScenario : public testing::Test {
   }
   // A filter's value on the filter page: a click into its field, then the
   // text typed over what it held.
+  // The field is scrolled wholly into the list (a field cut at the list's
+  // bottom takes no click), and the click must give it the focus: typed
+  // elsewhere, the Enter would press whatever button had the focus.
   bool TypeIntoFilter(CEffectFilterPage* page, int index, int id, bool end, const char* text) {
     wxWindow* control = page->GetValueControl(index, id, end);
     if (!control || !control->IsShownOnScreen()) return false;
     page->MakeVisible(control);
     Pump(0.05);
-    TypeInto(control, text);
+    const wxRect r = control->GetScreenRect();
+    const wxRect list(page->GetList()->GetScreenPosition(), page->GetList()->GetClientSize());
+    EXPECT_TRUE(list.Contains(r)) << "the field " << r.y << ".." << r.GetBottom() << " in the list "
+                                  << list.y << ".." << list.GetBottom();
+    ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
+    wxWindow* focus = wxWindow::FindFocus();
+    while (focus && focus != control) focus = focus->GetParent();
+    if (!focus) {
+      ADD_FAILURE() << "the click left the focus elsewhere";
+      return false;
+    }
+    TypeOver(text);
     return true;
   }
   // A click on a value's control: a check box toggles, a field takes the

@@ -5,7 +5,6 @@
 // export settings sheet. Screenshots of each step.
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -29,6 +28,7 @@
 #include "publish/export_sheet.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 
@@ -186,7 +186,7 @@ TEST_F(ExportPanelScenario, PublishAsksFirstUntilToldNotTo) {
     shown = true;
     timer.Stop();
     Pump(0.3);
-    wxCheckBox* check = sheet->DontShowCheck();
+    CFlatCheckBox* check = sheet->DontShowCheck();
     hadCheck = check && check->IsShown() && !check->GetValue();
     if (check) {
       const wxRect r = check->GetScreenRect();

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/timer.h>
 #include <wx/listctrl.h>
@@ -43,6 +42,7 @@
 #include "publish/video_compressor_dialog.h"
 #include "platform/media_decoding.h"
 #include "player/sound_capture_devices.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/dorvo_app.h"
@@ -174,7 +174,7 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
     sheet.SetActivePage(0);
     Pump(0.2);
     Choose(swf->FindWindow(1776), 2);  // SWF6
-    auto* compress = dynamic_cast<wxCheckBox*>(swf->FindWindow(1725));
+    auto* compress = dynamic_cast<CFlatCheckBox*>(swf->FindWindow(1725));
     ASSERT_NE(compress, nullptr);
     EXPECT_TRUE(compress->IsEnabled());
     if (!compress->GetValue()) Click(compress);

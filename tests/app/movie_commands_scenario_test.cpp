@@ -11,7 +11,6 @@
 // exported. Each step leaves a screenshot.
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
@@ -49,6 +48,7 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
@@ -497,7 +497,7 @@ TEST_F(MovieCommandsScenario, DrawingSnapsToHandlesAndSearchAgainGoesThroughEver
     test_support::PressControl(dlg, CFindReplaceDlg::kIdScopeEntire);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdDown);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdAdvanced);
-    auto* all = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdAllDocuments));
+    auto* all = dynamic_cast<CFlatCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdAllDocuments));
     ASSERT_NE(all, nullptr);
     if (!all->GetValue()) test_support::PressControl(dlg, CFindReplaceDlg::kIdAllDocuments);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindAll);

@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
@@ -27,6 +26,7 @@
 #include "effect_editor/effect_page_view.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/script_edit.h"
 #include "effects/effect_options.h"
 #include "shell/command_table.h"
@@ -423,7 +423,7 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   }
   CEffectSettingsPanel* settings = sheet->GetSettings();
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == et; }, 3)) << "the panel shows the text's effect";
-  auto* author = dynamic_cast<wxCheckBox*>(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
+  auto* author = dynamic_cast<CFlatCheckBox*>(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
   ASSERT_NE(author, nullptr);
   if (!author->GetValue()) {
     author->SetValue(true);

@@ -4,7 +4,6 @@
 // Paste of a symbol it holds already (Paste To Library).
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -25,6 +24,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "support/dialog_input.h"
 
@@ -197,7 +197,7 @@ TEST_F(PasteDialogWindows, PasteOptionsLeavesOutTheScript) {
     EXPECT_EQ(Utf8(dlg.GetTitle()), "Paste Options");
     EXPECT_FALSE(Enabled(dlg, CPasteOptionsDlg::kIdEffects)) << "no effects to paste";
     EXPECT_TRUE(Enabled(dlg, CPasteOptionsDlg::kIdScript));
-    auto* script = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CPasteOptionsDlg::kIdScript));
+    auto* script = dynamic_cast<CFlatCheckBox*>(dlg.FindWindow(CPasteOptionsDlg::kIdScript));
     EXPECT_TRUE(script && script->GetValue()) << "included unless the user said otherwise";
     Press(dlg, CPasteOptionsDlg::kIdScript);
     Screenshot(&dlg);

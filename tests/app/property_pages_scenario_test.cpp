@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -45,6 +44,7 @@
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "model/sprite_obj.h"
+#include "shell/framework/flat_controls.h"
 #include "stage/stage_picture.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -251,7 +251,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     EXPECT_EQ(toolName->GetLabel(), "Rectangle Tool");
     EXPECT_EQ(toolName->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_FALSE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->IsShown());
-    EXPECT_FALSE(Control<wxCheckBox>(CObjectPage::kHeaderTarget)->IsShown());
+    EXPECT_FALSE(Control<CFlatCheckBox>(CObjectPage::kHeaderTarget)->IsShown());
     Screenshot(m_frame, "header-tool-name");
   }
   const size_t beforeTemplate = Undos();
@@ -916,7 +916,7 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   EXPECT_FALSE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
   EXPECT_TRUE(Control<wxWindow>(P::kTextIndent)->IsEnabled()) << "a field has margins";
   EXPECT_FALSE(Control<wxWindow>(P::kTextAutoKern)->IsEnabled()) << "kerning is static text's";
-  EXPECT_EQ(Control<wxCheckBox>(P::kTextAutoKern)->Get3StateValue(), wxCHK_UNCHECKED);
+  EXPECT_EQ(Control<CFlatCheckBox>(P::kTextAutoKern)->Get3StateValue(), wxCHK_UNCHECKED);
   for (int id : {int(P::kTextBold), int(P::kTextAlign), int(P::kFontType)})
     EXPECT_TRUE(Control<wxWindow>(id)->IsEnabled()) << id;
   OneUndo("html", [&] { ClickOn(P::kTextHtml); });
@@ -1278,7 +1278,7 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   const bool shown = PumpUntil([&] { return link->IsShownOnScreen() && link->GetLabel() == "Star"; }, 5);
   Screenshot(m_frame, "header-library-link");
   ASSERT_TRUE(shown) << link->GetLabel() << " shown " << link->IsShown() << " header " << link->GetParent()->IsShown();
-  EXPECT_FALSE(Control<wxCheckBox>(CObjectPage::kHeaderTarget)->IsShown()) << "the link stands in place of the box";
+  EXPECT_FALSE(Control<CFlatCheckBox>(CObjectPage::kHeaderTarget)->IsShown()) << "the link stands in place of the box";
   EXPECT_EQ(link->GetForegroundColour(), wxColour(79, 79, 255));
   EXPECT_TRUE(link->GetFont().GetUnderlined());
   EXPECT_TRUE(options->IsShownOnScreen() && options->IsEnabled());

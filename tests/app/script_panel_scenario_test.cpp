@@ -49,6 +49,7 @@
 #include "media/media_obj.h"
 #include "media/media_content_obj.h"
 #include "app_env.h"
+#include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
@@ -930,7 +931,7 @@ void SetDialogField(CActionFields& f, const char* label, const char* value) {
   const std::string v(value);
   switch (field.kind) {
     case SActionDialogField::kToggle: {
-      auto* box = dynamic_cast<wxCheckBox*>(control);
+      auto* box = dynamic_cast<CFlatCheckBox*>(control);
       ASSERT_NE(box, nullptr) << label;
       if (box->GetValue() != (v == "1")) f.ClickControl(field.id);
       break;
@@ -1494,7 +1495,7 @@ TEST_F(ScriptPanelScenario, PreferencesReachThePaneAtOnceAndAnUnreadScriptIsNotW
   bool ticked = false;
   m_onDialog = [&](wxDialog& dialog) {
     wxWindow* box = dialog.FindWindow(CScriptEditorPrefsPage::kIdSimplified);
-    if (auto* check = dynamic_cast<wxCheckBox*>(box)) {
+    if (auto* check = dynamic_cast<CFlatCheckBox*>(box)) {
       check->SetValue(true);
       ticked = true;
     } else if (box) {

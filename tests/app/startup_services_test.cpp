@@ -213,6 +213,17 @@ TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
   EXPECT_EQ(s.frequency, 2) << "a stored -1 shows as weekly";
   EXPECT_FALSE(s.preReleases);
   EXPECT_EQ(s.url, kDefaultUpdateUrl);
+  EXPECT_EQ(GetUpdateCheckFrequency(), -1) << "the option itself as stored";
+  // The options one at a time: their defaults again write nothing.
+  SetAutoUpdateCheck(true);
+  SetUpdatePreReleases(false);
+  SetUpdateCheckFrequency(-1);
+  for (const char16_t* entry : {u"Updates_Automated", u"Updates_PreReleases", u"Updates_Frequency"})
+    EXPECT_EQ(GetProfileInt(u"Options", entry, 77), 77) << CString(entry).ToUtf8();
+  SetUpdatePreReleases(true);
+  EXPECT_TRUE(IsUpdatePreReleasesOn());
+  EXPECT_TRUE(UpdateSettings::Read().preReleases);
+  SetUpdatePreReleases(false);
   s.WriteOptions();
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 77), 77) << "nothing changed, nothing written";
   s.frequency = 0;

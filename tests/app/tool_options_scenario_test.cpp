@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/scrolwin.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -33,6 +32,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
@@ -115,7 +115,9 @@ class ToolOptionsScenario : public testing::Test {
   }
   CToolPencilDlg* Page() { return dynamic_cast<CToolPencilDlg*>(m_palette->GetOptionPage()); }
   wxTextCtrl* Amount() { return Page() ? dynamic_cast<wxTextCtrl*>(Page()->FindWindow(CToolPencilDlg::kSmoothing)) : nullptr; }
-  wxCheckBox* After() { return Page() ? dynamic_cast<wxCheckBox*>(Page()->FindWindow(CToolPencilDlg::kAfter)) : nullptr; }
+  CFlatCheckBox* After() {
+    return Page() ? dynamic_cast<CFlatCheckBox*>(Page()->FindWindow(CToolPencilDlg::kAfter)) : nullptr;
+  }
   // Types into the amount field and presses Enter.
   void TypeAmount(const std::string& text) {
     ClickMiddle(Amount());

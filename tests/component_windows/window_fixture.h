@@ -23,6 +23,7 @@
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "styles/fill_style.h"
@@ -47,7 +48,7 @@ inline CGraphicObj* AddShape(CSymbolObj& parent, const char16_t* name) {
 inline void Click(wxWindow& dlg, int id) {
   wxWindow* w = dlg.FindWindow(id);
   ASSERT_NE(w, nullptr) << id;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+  if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(!box->GetValue());
     wxCommandEvent e(wxEVT_CHECKBOX, id);
     e.SetEventObject(box);
@@ -72,7 +73,7 @@ inline bool Enabled(wxWindow& dlg, int id) {
 }
 
 inline bool Checked(wxWindow& dlg, int id) {
-  auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(id));
+  auto* box = dynamic_cast<CFlatCheckBox*>(dlg.FindWindow(id));
   return box && box->GetValue();
 }
 

@@ -30,6 +30,7 @@
 #include "player/sound.h"
 #include "player/sound_preview.h"
 #include "properties/images/picture_preview.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -51,6 +50,7 @@
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "files/temp_files.h"
+#include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
 #include "support/key_colour_option.h"
 #include "document/doc_obj.h"
@@ -205,7 +205,7 @@ class DialogWindows : public test_support::MovieFrameTest {
   }
   // A check box ticked or cleared by a click.
   static void Tick(wxWindow* parent, int id, bool on) {
-    auto* box = dynamic_cast<wxCheckBox*>(parent->FindWindow(id));
+    auto* box = dynamic_cast<CFlatCheckBox*>(parent->FindWindow(id));
     ASSERT_NE(box, nullptr) << id;
     box->SetValue(on);
     wxCommandEvent e(wxEVT_CHECKBOX, id);
@@ -270,7 +270,7 @@ TEST_F(DialogWindows, AddToLibraryTakesTheTypedNameAndShowsTheLinkageOnAdvanced)
     EXPECT_TRUE(linkage->IsShown());
     EXPECT_GT(host.GetSize().y, collapsed);
     dynamic_cast<wxTextCtrl*>(host.FindWindow(CAddToLibraryDlg::kIdIdentifier))->SetValue("star");
-    dynamic_cast<wxCheckBox*>(host.FindWindow(CAddToLibraryDlg::kIdExportScript))->SetValue(true);
+    dynamic_cast<CFlatCheckBox*>(host.FindWindow(CAddToLibraryDlg::kIdExportScript))->SetValue(true);
     Pump(0.2);
     Screenshot(&host, "advanced");
     dlg->ToggleAdvanced();
@@ -652,7 +652,7 @@ TEST_F(DialogWindows, TheGuidesPanelRunsTheViewCommandsAndChangesTheGuidesAsOneU
   auto* panel = ShowPanel<CGuidePage>(dialog_commands::kGuidesPanel);
   ASSERT_NE(panel, nullptr);
   CMoviePanel::RefreshAll();
-  wxCheckBox* showGrid = panel->GetBox(34099);
+  CFlatCheckBox* showGrid = panel->GetBox(34099);
   ASSERT_NE(showGrid, nullptr);
   EXPECT_FALSE(showGrid->GetValue());
   EXPECT_TRUE(panel->GetBox(33492)->GetValue()) << "guides are shown in a new movie";
@@ -1028,7 +1028,7 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   struct SGroupBack {
     ~SGroupBack() { CGroupTransform::SetEnabled(true); }
   } groupBack;
-  auto* group = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdGroup));
+  auto* group = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdGroup));
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->GetValue()) << "on unless turned off";
   auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdGroup, on); };
@@ -1049,7 +1049,7 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
     EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << same;
   }
   // With the lock the height follows the shown proportions.
-  auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
+  auto* lock = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
   ASSERT_NE(lock, nullptr);
   lock->SetValue(true);
   const double ratio = panel->GetHeight() / panel->GetWidth();
@@ -1142,14 +1142,14 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
   // With the lock a scale typed into one box shows in the other, and a
   // choice from the list scales both sides ("50").
-  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(true);
+  dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(true);
   dynamic_cast<wxComboBox*>(panel->FindWindow(CReshapePage::kIdScaleX))->SetValue("150");
   EXPECT_EQ(value(CReshapePage::kIdScaleY), "150");
   Choose(panel, CReshapePage::kIdScaleY, 1);
   EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
   EXPECT_NEAR(panel->GetHeight(), h0 / 2, 0.1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(false);
+  dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(false);
   for (const char* refused : {"0", "-20", "100", "1e9"}) {
     Type(panel, CReshapePage::kIdScaleX, refused);
     EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << refused;
@@ -1208,7 +1208,7 @@ TEST_F(DialogWindows, ThePanelsMoveBothPointsWhileTheirBoxIsTicked) {
     SCOPED_TRACE(p.name);
     m_frame->ShowPanelBar(p.panel);
     CMoviePanel::RefreshAll();
-    auto* together = dynamic_cast<wxCheckBox*>(p.panel->FindWindow(CReshapePage::kIdMoveTogether));
+    auto* together = dynamic_cast<CFlatCheckBox*>(p.panel->FindWindow(CReshapePage::kIdMoveTogether));
     ASSERT_NE(together, nullptr);
     auto tick = [&](bool on) { Tick(p.panel, CReshapePage::kIdMoveTogether, on); };
     struct SUntick {
@@ -1490,7 +1490,7 @@ TEST_F(DialogWindows, TheReshapePanelResizesAShapesPointsAndSetsItsAspectLock) {
   EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
 
   // The lock box sets each selected object's own lock.
-  auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
+  auto* lock = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
   ASSERT_NE(lock, nullptr);
   EXPECT_FALSE(lock->GetValue());
   Tick(panel, CReshapePage::kIdLock, true);
@@ -1527,7 +1527,7 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
     ~SResetChoice() { transform_panel::MoveTogetherChoice() = false; }
   } resetChoice;
   CMoviePanel::RefreshAll();
-  auto* together = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
+  auto* together = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
   ASSERT_NE(together, nullptr);
   EXPECT_FALSE(together->GetValue()) << "the points stand apart";
   const double x0 = panel->GetX(), y0 = panel->GetY();

@@ -9,7 +9,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -49,6 +48,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "styles/fill_style.h"
@@ -379,7 +379,7 @@ TEST_F(ImageProperties, OneImageShowsItsLinkageOnTheAssetsPage) {
     EXPECT_FALSE(page.FindWindow(CAssetsPage::kIdAssetEnabled)->IsEnabled()) << "no name yet";
     dynamic_cast<wxTextCtrl*>(page.FindWindow(CAssetsPage::kIdAssetName))->SetValue("Photo");
     EXPECT_TRUE(page.FindWindow(CAssetsPage::kIdAssetEnabled)->IsEnabled());
-    auto* enable = dynamic_cast<wxCheckBox*>(page.FindWindow(CAssetsPage::kIdAssetEnabled));
+    auto* enable = dynamic_cast<CFlatCheckBox*>(page.FindWindow(CAssetsPage::kIdAssetEnabled));
     enable->SetValue(true);
     wxCommandEvent e(wxEVT_CHECKBOX, CAssetsPage::kIdAssetEnabled);
     e.SetEventObject(enable);
@@ -540,7 +540,7 @@ TEST_F(ImageProperties, AMetafileAsksItsOptions) {
     EXPECT_NE(dynamic_cast<CMetafileImportDialog*>(&host), nullptr);
     host.Show();
     EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
-    auto* merge = dynamic_cast<wxCheckBox*>(host.FindWindow(CMetafileImportDialog::kIdMerge));
+    auto* merge = dynamic_cast<CFlatCheckBox*>(host.FindWindow(CMetafileImportDialog::kIdMerge));
     EXPECT_TRUE(merge && !merge->GetValue());
     if (!merge) return int(wxID_CANCEL);
     ClickOn(sim, merge);

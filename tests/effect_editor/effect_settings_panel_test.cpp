@@ -9,7 +9,6 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "effect_editor/effect_page_view.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/script_edit.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
@@ -513,7 +513,7 @@ TEST_F(EffectSettingsPanelTest, AuthorIsAClickAwayAndDefinesCustomRows) {
   int changes = 0;
   CountChangesIn(changes);
   panel->SetEffect(&zoom);
-  auto* author = dynamic_cast<wxCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
+  auto* author = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
   ASSERT_NE(author, nullptr);
   ASSERT_TRUE(author->IsShown());
   EXPECT_NE(panel->GetPageCaption(0), "Author");
@@ -569,7 +569,7 @@ TEST_F(EffectSettingsPanelTest, ARightClickGivesASettingAFormulaWhileAuthoring) 
   int changes = 0;
   CountChangesIn(changes);
   panel->SetEffect(&zoom);
-  auto* author = dynamic_cast<wxCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
+  auto* author = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
   ASSERT_NE(author, nullptr);
   author->SetValue(true);
   wxCommandEvent tick(wxEVT_CHECKBOX, author->GetId());

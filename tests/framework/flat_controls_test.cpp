@@ -3,10 +3,19 @@
 // them to a page's values.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "controls/dropdown_picker.h"
 #include "shell/framework/flat_controls.h"
@@ -56,6 +65,52 @@ TEST_F(FlatCheckAndStatic, ABoxAsksForItsGlyphAndItsWholeText) {
     EXPECT_GE(w->GetBestSize().x, textWidth + 15 + 8) << "glyph, gap and margins";
     EXPECT_GT(w->GetBestSize().x, plain->GetBestSize().x);
   }
+}
+
+// As a native box does, a flat one takes the focus from the button that
+// had it when clicked, and the keys typed next are its own: Space turns it
+// back, and nothing reaches the button (whose Enter or Space would press
+// it). Space presses a focused flat push button; a click on a flat label
+// leaves the focus where it was.
+TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
+  auto* button = new wxButton(m_panel, 111, "Insert", wxPoint(10, 10));
+  auto* box = new CFlatCheckBox(m_panel, 112, "Knockout", wxPoint(10, 60));
+  int pressed = 0;
+  std::vector<int> told;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++pressed; }, 111);
+  m_panel->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& e) { told.push_back(e.GetInt()); }, 112);
+  button->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return button->HasFocus(); }, 2));
+  wxUIActionSimulator sim;
+  sim.MouseMove(box->ClientToScreen(wxPoint(8, box->GetSize().y / 2)));
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return told.size() == 1; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return box->HasFocus(); }, 2)) << "the click moves the focus";
+  EXPECT_TRUE(box->GetValue());
+  sim.Char(' ');
+  EXPECT_TRUE(PumpUntil([&] { return told.size() == 2; }, 5));
+  EXPECT_FALSE(box->GetValue());
+  EXPECT_EQ(pressed, 0) << "the button had no key";
+  // Space presses a focused flat push button.
+  auto* apply = new CXFlatButton(m_panel, 114, "Apply", wxPoint(150, 60), wxSize(80, 24));
+  int applied = 0;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++applied; }, 114);
+  apply->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return apply->HasFocus(); }, 2));
+  sim.Char(' ');
+  EXPECT_TRUE(PumpUntil([&] { return applied == 1; }, 5)) << "Space presses it";
+  EXPECT_FALSE(apply->Has(CXFlat::kPressed)) << "and lets it go";
+  box->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return box->HasFocus(); }, 2));
+  // A flat static, as a native label, leaves the focus where it is.
+  auto* label = new CFlatStatic(m_panel, 113, "Strength", wxPoint(10, 110), wxSize(120, 22));
+  label->SetBorder(true);
+  Pump(0.1);
+  sim.MouseMove(label->ClientToScreen(wxPoint(30, 11)));
+  sim.MouseClick();
+  Pump(0.3);
+  EXPECT_TRUE(box->HasFocus()) << "the click on the label took the focus";
+  Screenshot(m_frame, "FlatCheckAndStatic-focus");
 }
 
 // Radio buttons joined by the exchange form one group: checking one clears
@@ -158,6 +213,162 @@ TEST_F(FlatCheckAndStatic, AStaticIsSunkenOrRaisedAndDrawsItsLook) {
   CDataExchange dx(m_panel, false);
   DDX_FlatStatic(&dx, 401);
   EXPECT_FALSE(line->IsFrameOnly());
+}
+
+// The flat box that stands where a native one was: the native value calls,
+// the check box event carrying the new state, a mixed state only when the
+// box has three, reached by a click or Space only when the user may set it;
+// setting a value tells nobody. Clicks come from the mouse, as a user's do.
+TEST_F(FlatCheckAndStatic, AFlatBoxInPlaceOfANativeOneKeepsItsValuesAndEvents) {
+  auto* two = new CFlatCheckBox(m_panel, 501, "Smooth", wxPoint(10, 10));
+  auto* three = new CFlatCheckBox(m_panel, 502, "Track as menu", wxPoint(10, 40), wxDefaultSize, wxCHK_3STATE);
+  auto* user = new CFlatCheckBox(m_panel, 503, "Cycle", wxPoint(10, 70), wxDefaultSize,
+                                 wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
+  std::vector<std::pair<int, int>> told;  // id, event int
+  int buttons = 0;
+  m_panel->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& e) { told.emplace_back(e.GetId(), e.GetInt()); });
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++buttons; });
+  EXPECT_FALSE(two->Is3State());
+  EXPECT_TRUE(three->Is3State());
+  EXPECT_FALSE(three->Is3rdStateAllowedForUser());
+  EXPECT_TRUE(user->Is3rdStateAllowedForUser());
+
+  two->Set3StateValue(wxCHK_UNDETERMINED);
+  EXPECT_EQ(two->Get3StateValue(), wxCHK_UNCHECKED) << "a two-state box has no mixed state";
+  three->Set3StateValue(wxCHK_UNDETERMINED);
+  EXPECT_EQ(three->GetCheck(), 2);
+  EXPECT_FALSE(three->GetValue());
+  two->SetValue(true);
+  EXPECT_TRUE(two->IsChecked());
+  Pump(0.05);
+  EXPECT_TRUE(told.empty()) << "setting a value is no click";
+
+  // A mixed box draws neither as clear nor as checked.
+  auto picture = [&] {
+    wxBitmap bmp(120, 22);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    three->DrawItem(dc, CRect(0, 0, 120, 22), 0);
+    dc.SelectObject(wxNullBitmap);
+    return bmp.ConvertToImage();
+  };
+  const wxImage mixed = picture();
+  three->SetValue(true);
+  const wxImage checked = picture();
+  three->SetValue(false);
+  const wxImage clear = picture();
+  auto same = [](const wxImage& a, const wxImage& b) {
+    return memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+  };
+  EXPECT_FALSE(same(mixed, checked));
+  EXPECT_FALSE(same(mixed, clear));
+  EXPECT_FALSE(same(checked, clear));
+
+  // Space: mixed clears on a box the user cannot set mixed; the user's own
+  // third state comes after checked.
+  three->Set3StateValue(wxCHK_UNDETERMINED);
+  HandleFlatCheckKey(*three, ' ');
+  EXPECT_EQ(three->Get3StateValue(), wxCHK_UNCHECKED);
+  for (const wxCheckBoxState next : {wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_UNCHECKED}) {
+    HandleFlatCheckKey(*user, ' ');
+    EXPECT_EQ(user->Get3StateValue(), next);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return told.size() == 4; }, 2));
+  EXPECT_EQ(told[0], std::make_pair(502, 0));
+  EXPECT_EQ(told[2], std::make_pair(503, 2)) << "the event's int is the new state";
+
+  // A click with the mouse toggles and tells the parent.
+  wxUIActionSimulator sim;
+  const wxPoint centre = two->ClientToScreen(wxPoint(8, two->GetSize().y / 2));
+  sim.MouseMove(centre);
+  sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return told.size() == 5; }, 5));
+  EXPECT_FALSE(two->GetValue());
+  if (told.size() == 5) EXPECT_EQ(told[4], std::make_pair(501, 0));
+  EXPECT_EQ(buttons, 0) << "a check box is no push button";
+
+  // The dialog exchange keeps a mixed state on a three-state box only.
+  CDataExchange load(m_panel, false);
+  int mixedValue = 2;
+  DDX_Check(&load, 502, mixedValue);
+  DDX_Check(&load, 501, mixedValue);
+  EXPECT_EQ(three->GetCheck(), 2);
+  EXPECT_EQ(two->GetCheck(), 1);
+  Screenshot(m_frame, "FlatCheckAndStatic-three-state");
+}
+
+// The plain frame lines of a dialog, also those of a page inside it, become
+// etched flat statics in the same sizer place with the same id, stretched
+// as the line was; Tab passes over them.
+TEST_F(FlatCheckAndStatic, FrameLinesOfADialogBecomeEtchedFlatStatics) {
+  auto* page = new wxPanel(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 180));
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(new wxStaticText(page, wxID_ANY, "Brightness"), 0, wxALL, 4);
+  s->Add(new wxStaticLine(page, 601), 0, wxEXPAND | wxALL, 4);
+  auto* inner = new wxPanel(page, wxID_ANY);
+  auto* innerSizer = new wxBoxSizer(wxHORIZONTAL);
+  innerSizer->Add(new wxStaticLine(inner, 602, wxDefaultPosition, wxSize(2, 40), wxLI_VERTICAL), 0, wxEXPAND);
+  inner->SetSizer(innerSizer);
+  s->Add(inner, 0, wxALL, 4);
+  page->SetSizer(s);
+  const std::vector<CFlatStatic*> made = SubclassFrameStatics(m_panel);
+  ASSERT_EQ(made.size(), 2u);
+  page->Layout();
+  Pump(0.05);
+  auto* line = dynamic_cast<CFlatStatic*>(page->FindWindow(601));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->IsSunken() && line->IsFrameOnly()) << "etched";
+  EXPECT_EQ(s->GetItem(size_t(1))->GetWindow(), line) << "in the line's place";
+  EXPECT_GT(line->GetSize().x, 200) << "stretched across the page";
+  EXPECT_LE(line->GetSize().y, 2);
+  EXPECT_FALSE(line->AcceptsFocus());
+  auto* upright = dynamic_cast<CFlatStatic*>(inner->FindWindow(602));
+  ASSERT_NE(upright, nullptr);
+  EXPECT_EQ(innerSizer->GetItem(size_t(0))->GetWindow(), upright);
+  EXPECT_TRUE(SubclassFrameStatics(m_panel).empty()) << "nothing is left to change";
+  Screenshot(m_frame, "FlatCheckAndStatic-etched-line");
+}
+
+// The access key of a label: Alt alone with the letter after a single '&',
+// in either case; "&&" is a plain '&'.
+TEST(FlatAccessKey, AltAndTheMarkedLetter) {
+  struct Case {
+    const char* label;
+    int modifiers, key;
+    bool is;
+  } const cases[] = {
+      {"&Bold", wxMOD_ALT, 'B', true},          {"&Bold", wxMOD_ALT, 'b', true},
+      {"&Bold", wxMOD_NONE, 'B', false},        {"&Bold", wxMOD_ALT | wxMOD_CONTROL, 'B', false},
+      {"Fade &out last loop", wxMOD_ALT, 'O', true}, {"Fade &out last loop", wxMOD_ALT, 'F', false},
+      {"Fish && &chips", wxMOD_ALT, 'C', true}, {"Fish && chips", wxMOD_ALT, '&', false},
+      {"Loop", wxMOD_ALT, 'L', false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFlatAccessKey(c.label, c.modifiers, c.key), c.is) << c.label << " " << c.key;
+}
+
+// A double click on a button is two clicks unless the button asks for
+// double clicks: then the first click and one double click.
+TEST_F(FlatCheckAndStatic, ADoubleClickIsTwoClicksUnlessTheButtonAsksForIt) {
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks ? "asks" : "plain");
+    auto* button = new CXFlatButton(m_panel, 701, "Edit", wxPoint(10, 120), wxSize(80, 24));
+    button->SetNotifyParent(true);
+    button->SetDoubleClick(asks);
+    int clicks = 0, doubles = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    button->Bind(EVT_FLAT_DOUBLECLICKED, [&](wxCommandEvent&) { ++doubles; });
+    Pump(0.05);
+    wxUIActionSimulator sim;
+    sim.MouseMove(button->ClientToScreen(wxPoint(40, 12)));
+    Pump(0.02);
+    sim.MouseDblClick();
+    EXPECT_TRUE(PumpUntil([&] { return clicks + doubles == 2; }, 5));
+    EXPECT_EQ(clicks, asks ? 1 : 2);
+    EXPECT_EQ(doubles, asks ? 1 : 0);
+    button->Destroy();
+    Pump(0.02);
+  }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <regex>
 
-#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -21,6 +20,7 @@
 #include "shell/framework/about_dialog.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/shell_launch.h"
@@ -228,7 +228,7 @@ TEST_F(SmallDialogs, TipOfTheDayShowsTipsAndRemembersTheStartupChoice) {
   EXPECT_TRUE(dlg->FindWindow(CXTipOfTheDayDialog::kIdNext)->IsEnabled());
   dlg->OnNextTip();
   EXPECT_EQ(tip->GetLabel(), "Two");
-  auto* box = dynamic_cast<wxCheckBox*>(dlg->FindWindow(CXTipOfTheDayDialog::kIdShowAtStartup));
+  auto* box = dynamic_cast<CFlatCheckBox*>(dlg->FindWindow(CXTipOfTheDayDialog::kIdShowAtStartup));
   EXPECT_TRUE(box->GetValue());
   box->SetValue(false);
   dlg->OnOK();

@@ -10,7 +10,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -58,6 +57,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "document/media_warnings.h"
@@ -105,7 +105,7 @@ void Type(const wxWindow& parent, int id, const char* text) {
 void Click(const wxWindow& parent, int id) {
   wxWindow* w = parent.FindWindow(id);
   ASSERT_NE(w, nullptr) << id;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+  if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(!box->GetValue());
     wxCommandEvent e(wxEVT_CHECKBOX, id);
     e.SetEventObject(w);
@@ -234,7 +234,7 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
     Choose(host, CInsertVideoDlg::kIdFormat, import_settings::kScreenVideo);
     EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdBlockWidth));
     EXPECT_FALSE(Shown(video, CImportVideoVideoPage::kIdQualityMenu));
-    EXPECT_FALSE(Find<wxCheckBox>(video, CImportVideoVideoPage::kIdDeepMotion)->IsEnabled());
+    EXPECT_FALSE(Find<CFlatCheckBox>(video, CImportVideoVideoPage::kIdDeepMotion)->IsEnabled());
     Type(video, CImportVideoVideoPage::kIdBlockWidth, "17");
     EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdBlockWidth), "15");
     Choose(host, CInsertVideoDlg::kIdFormat, import_settings::kMxVideo);
@@ -340,7 +340,7 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     // The video's linkage, typed before the pages change.
     CAssetsPage& assets = *dlg->GetAssetsPage();
     ShowPage(*dlg, &assets);
-    EXPECT_FALSE(Find<wxCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->IsEnabled()) << "no name yet";
+    EXPECT_FALSE(Find<CFlatCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->IsEnabled()) << "no name yet";
     Find<wxTextCtrl>(assets, CAssetsPage::kIdAssetName)->SetValue("intro");
     Click(assets, CAssetsPage::kIdAssetEnabled);
     Screenshot(&host, "video_assets");
@@ -351,7 +351,7 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     Click(host, CInsertVideoDlg::kIdImportAudio);
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "Assets"}));
     EXPECT_EQ(Text(assets, CAssetsPage::kIdAssetName), "intro");
-    EXPECT_TRUE(Find<wxCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->GetValue());
+    EXPECT_TRUE(Find<CFlatCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->GetValue());
 
     CImportVideoAudioPage& audio = *dlg->GetAudioPage();
     ShowPage(*dlg, &audio);
@@ -519,7 +519,7 @@ TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
   // reach the object.
   auto* url = dynamic_cast<wxTextCtrl*>(m_frame->FindWindow(CObjectPage::kExternalUrl));
   ASSERT_TRUE(PumpUntil([&] { return url && url->IsShownOnScreen(); }, 5));
-  auto* autoPlay = dynamic_cast<wxCheckBox*>(m_frame->FindWindow(CObjectPage::kExternalAutoPlay));
+  auto* autoPlay = dynamic_cast<CFlatCheckBox*>(m_frame->FindWindow(CObjectPage::kExternalAutoPlay));
   EXPECT_FALSE(autoPlay->IsEnabled()) << "no URL yet";
   Type(*url->GetParent(), CObjectPage::kExternalUrl, "clips/intro.flv");
   Type(*url->GetParent(), CObjectPage::kExternalWidth, "320");

@@ -19,12 +19,12 @@
 #include "controls/library_picker.h"
 #include "controls/menu_utils.h"
 #include "shell/framework/flat.h"
+#include "shell/framework/flat_controls.h"
 #include "text/font_style.h"
 #include "text/lib_font_obj.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
@@ -1077,7 +1077,7 @@ TEST_F(PanelWindows, TheObjectPanelShowsOnePageForTheSelection) {
   EXPECT_TRUE(shown(CObjectPage::kClipBox));
   EXPECT_FALSE(shown(CObjectPage::kSceneBox));
   // A click on "Stop playing at end" writes it to the clip as one undo entry.
-  auto* loop = dynamic_cast<wxCheckBox*>(object->FindWindow(CObjectPage::kClipLoop));
+  auto* loop = dynamic_cast<CFlatCheckBox*>(object->FindWindow(CObjectPage::kClipLoop));
   ASSERT_NE(loop, nullptr);
   EXPECT_EQ(loop->GetLabel(), "Stop playing at end");
   EXPECT_EQ(loop->GetValue(), clip->IsStopAtEnd());
@@ -1401,7 +1401,7 @@ struct MenuAnswers {
 };
 
 // A click on a check box as the user makes it: the value, then the event.
-void Click(wxCheckBox* box, wxCheckBoxState state) {
+void Click(CFlatCheckBox* box, wxCheckBoxState state) {
   ASSERT_NE(box, nullptr);
   box->Set3StateValue(state);
   wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
@@ -1439,7 +1439,7 @@ TEST_F(PanelWindows, TheButtonPageWritesAnOptionToEverySelectedButton) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->IsShown());
   EXPECT_FALSE(object->FindWindow(CObjectPage::kShapeBox)->IsShown());
-  auto check = [&](int id) { return dynamic_cast<wxCheckBox*>(page->FindWindow(id)); };
+  auto check = [&](int id) { return dynamic_cast<CFlatCheckBox*>(page->FindWindow(id)); };
   // The buttons differ in tracking: the box is undetermined.
   EXPECT_EQ(check(CObjectPage::kTrackAsMenu)->Get3StateValue(), wxCHK_UNDETERMINED);
   EXPECT_EQ(check(CObjectPage::kHasOver)->Get3StateValue(), wxCHK_UNCHECKED);
@@ -2313,7 +2313,7 @@ TEST_F(PanelWindows, TheTextPagesEnterTextWindowEditsTheCharacters) {
   ASSERT_TRUE(test_support::PumpUntil([&] { return popup->IsShownOnScreen(); }, 3));
   EXPECT_FALSE(edit->IsEnabled()) << "one window at a time";
   auto* field = dynamic_cast<wxTextCtrl*>(popup->FindWindow(TextEntryPopupDialog::kIdText));
-  auto* applyBox = dynamic_cast<wxCheckBox*>(popup->FindWindow(TextEntryPopupDialog::kIdApplyAsYouType));
+  auto* applyBox = dynamic_cast<CFlatCheckBox*>(popup->FindWindow(TextEntryPopupDialog::kIdApplyAsYouType));
   wxWindow* apply = popup->FindWindow(TextEntryPopupDialog::kIdApply);
   wxWindow* close = popup->FindWindow(TextEntryPopupDialog::kIdClose);
   ASSERT_TRUE(field && applyBox && apply && close);
@@ -2444,9 +2444,9 @@ TEST_F(PanelWindows, TheTextPagesCharacterOptionsSetWhatAFieldEmbeds) {
       pick.SetEventObject(c.all ? all : only);
       (c.all ? all : only)->GetEventHandler()->ProcessEvent(pick);
       for (int id : {int(CTextAdvancedDlg::kUpper), int(CTextAdvancedDlg::kLower), int(CTextAdvancedDlg::kPunctuation)})
-        dynamic_cast<wxCheckBox*>(dialog->FindWindow(id))->SetValue(false);
-      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kDigits))->SetValue(c.digits);
-      auto* listed = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kListed));
+        dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(id))->SetValue(false);
+      dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kDigits))->SetValue(c.digits);
+      auto* listed = dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kListed));
       listed->SetValue(c.listed);
       wxCommandEvent tick(wxEVT_CHECKBOX, listed->GetId());
       tick.SetEventObject(listed);
@@ -2894,7 +2894,7 @@ TEST_F(PanelWindows, TheContentTreeEditsTheAttributesOfSeveralSymbolsTogether) {
   content->SelectItems({star, moon});
   bool nameEnabled = true;
   SetModalHookForTesting([&](wxDialog& dlg) {
-    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(ObjectAttributes::Info(ObjectAttributes::kExclude).id));
+    auto* box = dynamic_cast<CFlatCheckBox*>(dlg.FindWindow(ObjectAttributes::Info(ObjectAttributes::kExclude).id));
     if (!box) return int(wxID_CANCEL);
     if (wxWindow* name = dlg.FindWindow(CObjAttributeDlg::kIdName)) nameEnabled = name->IsEnabled();
     dlg.Show();
@@ -2976,8 +2976,8 @@ TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
       if (!dialog) return int(wxID_CANCEL);
       shown = true;
       dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFontStyleDlg::kSize))->SetValue(c.size);
-      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kBold))->SetValue(c.bold);
-      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFontStyleDlg::kItalic))->SetValue(c.italic);
+      dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CFontStyleDlg::kBold))->SetValue(c.bold);
+      dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CFontStyleDlg::kItalic))->SetValue(c.italic);
       dynamic_cast<CFontTypeButton*>(dialog->FindWindow(CFontStyleDlg::kRenderMode))->SetMode(c.mode);
       if (c.recorded) Screenshot(dialog, "font_style");
       return c.answer;
@@ -3137,7 +3137,7 @@ TEST_F(PanelWindows, TheShapePageTypesAGradientsTransform) {
     press(CFillOptionsDlg::kFit);
     EXPECT_DOUBLE_EQ(dialog->GetValues().scaledWidth, 20);
     EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
-    auto* lock = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CFillOptionsDlg::kLock));
+    auto* lock = dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CFillOptionsDlg::kLock));
     lock->SetValue(false);
     dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CFillOptionsDlg::kWidth))->SetValue("40");
     EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 10);
@@ -3515,7 +3515,7 @@ TEST_F(PanelWindows, TheVideoPagesAdvancedDialogSetsTheExhaustiveSearch) {
     if (!dialog) return int(wxID_CANCEL);
     shown = true;
     EXPECT_FALSE(dialog->GetExhaustive());
-    auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CVideoAdvancedDlg::kExhaustive));
+    auto* check = dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CVideoAdvancedDlg::kExhaustive));
     EXPECT_NE(check, nullptr);
     if (check) Click(check, wxCHK_CHECKED);
     dialog->Show();
@@ -4119,7 +4119,7 @@ TEST_F(PanelWindows, TheVideoPagesStreamingBoxSetsTheSelectedVideos) {
   });
   auto* object = FindPanel<CObjectPage>();
   ASSERT_NE(object, nullptr);
-  auto* box = dynamic_cast<wxCheckBox*>(object->FindWindow(CObjectPage::kVideoStreaming));
+  auto* box = dynamic_cast<CFlatCheckBox*>(object->FindWindow(CObjectPage::kVideoStreaming));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(test_support::PumpUntil([&] { return box->IsShownOnScreen(); }, 2));
   EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);

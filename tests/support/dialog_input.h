@@ -42,7 +42,7 @@ inline void PressControl(wxWindow& parent, int id) {
   } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
     radio->SetValue(true);
     send(wxEVT_RADIOBUTTON, 1);
-  } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+  } else if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(!box->GetValue());
     send(wxEVT_CHECKBOX, box->GetValue());
   } else if (auto* toggle = dynamic_cast<wxToggleButton*>(w)) {
