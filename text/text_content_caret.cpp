@@ -285,7 +285,12 @@ int CTextContent::CaretTarget(int pos, bool atLineEnd, ECaretMove move, bool* ta
     case kCaretLineUp:
     case kCaretLineDown: {
       const int to = line + (move == kCaretLineUp ? -1 : 1);
-      if (to < 0 || to >= lines) return pos;
+      if (to < 0 || to >= lines) {
+        // Nothing above the first line or below the last: the caret stays,
+        // at a wrapped line's end too.
+        endFlag = atLineEnd;
+        return pos;
+      }
       return onLine(to, along(pos));
     }
     case kCaretLineHome:

@@ -201,6 +201,8 @@ TEST(TextCaret, CaretKeysStopAtTheEndsOfWrappedLines) {
       {&wrapped, 6, true, M::kCaretLineDown, 8, false},
       {&wrapped, 8, false, M::kCaretLineUp, 5, false},
       {&wrapped, 0, false, M::kCaretLineDown, 3, false},
+      // Up on the first line leaves the caret where it is.
+      {&wrapped, 3, true, M::kCaretLineUp, 3, true},
       {&wrapped, 3, true, M::kCaretPageDown, 8, false},
       // Shift+End: the start of the next line (the same place, unflagged).
       {&wrapped, 0, false, M::kCaretNextLineStart, 3, false},
