@@ -406,7 +406,7 @@ void CTextTool::OnDrag(const SStageMouse& m) {
   if (!m_edited) return;
   m_typing = false;
   bool atEnd = false;
-  const int at = CaretAt(m.window, &atEnd);
+  const int at = CaretAt(m.window, &atEnd, true);
   SetCaret(at, true, atEnd);
   Repaint();
 }
@@ -617,7 +617,7 @@ void CTextTool::MirrorCaret() {
   }
 }
 
-int CTextTool::CaretAt(const CDoublePoint& window, bool* atLineEnd) const {
+int CTextTool::CaretAt(const CDoublePoint& window, bool* atLineEnd, bool extending) const {
   if (atLineEnd) *atLineEnd = false;
   if (!EditedIsThere()) return m_caret;
   m_edited->Relayout();
@@ -630,7 +630,30 @@ int CTextTool::CaretAt(const CDoublePoint& window, bool* atLineEnd) const {
     const size_t first = size_t(std::clamp(m_edited->firstVisibleLine, 0, int(m_edited->lineOrigins.size()) - 1));
     own.y += m_edited->lineOrigins[first].x - m_edited->lineOrigins[0].x;
   }
-  return m_edited->CharIndexAtPoint(own, atLineEnd);
+  const CDoubleRect& box = m_edited->bounds;
+  const bool horizontal = m_edited->GetEffectiveOrientation() == 0 && box.right > box.left;
+  int beside = 0;  // -1 left of the box, 1 right of it
+  if (horizontal) {
+    beside = own.x < box.left ? -1 : own.x > box.right ? 1 : 0;
+    own.x = std::clamp(own.x, box.left - 1, box.right);
+  }
+  bool atEnd = false;
+  int at = m_edited->CharIndexAtPoint(own, &atEnd);
+  if (extending && beside != 0) {
+    // One character on within the line, never onto its break.
+    const int start = m_edited->CaretTarget(at, atEnd, CTextContent::kCaretLineHome, nullptr);
+    bool endFlag = false;
+    const int end = m_edited->CaretTarget(at, atEnd, CTextContent::kCaretLineEnd, &endFlag);
+    if (beside < 0 && (at > start || atEnd)) {
+      at = atEnd ? at - 1 : m_edited->CaretTarget(at, CTextContent::kCaretCharLeft);
+      atEnd = false;
+    } else if (beside > 0 && at < end) {
+      at = m_edited->CaretTarget(at, CTextContent::kCaretCharRight);
+      atEnd = at == end && endFlag;
+    }
+  }
+  if (atLineEnd) *atLineEnd = atEnd;
+  return at;
 }
 
 int CTextTool::Target(int move, bool* atLineEnd, bool fromAnchor) const {
@@ -767,6 +790,12 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
     case kStageKeyHome:
     case kStageKeyEnd: {
       const bool home = key == kStageKeyHome;
+      if (control && home && (m_edited->scrollX != 0 || m_edited->firstVisibleLine != 0)) {
+        // The text's start shows the field from its top-left corner.
+        m_edited->scrollX = m_edited->firstVisibleLine = 0;
+        m_edited->Invalidate();
+        m_stage.Picture().InvalidateAllContent();
+      }
       if (vertical || control || shift) {
         // Ctrl: the text's ends. Shift extends: Home to the start of the
         // caret's line, End to the start of the next (its break included).

@@ -105,7 +105,10 @@ class CTextTool : public CStageTool {
   bool EditedIsThere() const;
   void EndCaret();
   // The caret place a window point on the edited text stands for.
-  int CaretAt(const CDoublePoint& window, bool* atLineEnd = nullptr) const;
+  // A point beside a horizontal text's box counts as at its edge; while
+  // `extending` (a drag) it is one character further out along the line,
+  // so that dragging past a field's edge scrolls it on.
+  int CaretAt(const CDoublePoint& window, bool* atLineEnd = nullptr, bool extending = false) const;
   // A caret key's move from the caret (or the anchor), against the text's
   // layout; `atLineEnd` tells whether the target is a wrapped line's end.
   int Target(int move, bool* atLineEnd = nullptr, bool fromAnchor = false) const;

@@ -2968,6 +2968,54 @@ TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
   m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
+// Dragging past the right edge of a one-line field selects on one
+// character per move, the field scrolling with it; back past the left
+// edge it comes back the same way.
+TEST_F(StageControllerTest, DraggingPastAFieldsEdgeScrollsItOn) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  Drag({200, 200}, {290, 240});
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  text->SetDynamicText();
+  text->SetMultiline(false);
+  text->SetWordWrap(false);
+  text->RelayoutNow();
+  for (char16_t c : std::u16string(u"abcdefghijklmnopqrstuvwxyz")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  text->Relayout();
+  ASSERT_EQ(text->scrollX, 0);
+  ASSERT_GT(text->charPositions.back().y, text->bounds.right);
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  SStageMouse m;
+  m.window = view.TransformPoint(CDoublePoint(text->charPositions[0].x * 0.75 + text->charPositions[0].y * 0.25, middle)) / 20.0;
+  m_stage.MouseDown(m);
+  EXPECT_EQ(tool->GetCaret(), 0);
+  const CDoublePoint right = view.TransformPoint(CDoublePoint(text->bounds.right + 200, middle)) / 20.0;
+  const CDoublePoint left = view.TransformPoint(CDoublePoint(text->bounds.left - 200, middle)) / 20.0;
+  m.window = right;
+  m_stage.MouseMove(m, true);
+  int last = tool->GetCaret();
+  EXPECT_GT(last, 0);
+  for (int i = 0; i < 4; ++i) {
+    m_stage.MouseMove(m, true);
+    EXPECT_EQ(tool->GetCaret(), last + 1);
+    last = tool->GetCaret();
+  }
+  EXPECT_GT(text->scrollX, 0);
+  EXPECT_EQ(tool->GetAnchor(), 0);
+  m.window = left;
+  const int scrolled = text->scrollX;
+  for (int i = 0; i < 3; ++i) m_stage.MouseMove(m, true);
+  EXPECT_LT(tool->GetCaret(), last);
+  EXPECT_LT(text->scrollX, scrolled);
+  m_stage.MouseUp(m);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+}
+
 // A text edited in place: Shift with the caret keys, a drag over it or a
 // double click on a word selects; typing replaces the selection; the
 // clipboard keys copy, cut and paste plain text; all of it one undo entry.
