@@ -189,19 +189,40 @@ class CTextContent {
   std::vector<CDoubleRect> GetRangeRects(int from, int to) const;
   // The caret position nearest an own-coordinates point (twips): the
   // character before which a click there puts the caret.
-  int CharIndexAtPoint(const CDoublePoint& own) const;
+  int CharIndexAtPoint(const CDoublePoint& own) const { return CharIndexAtPoint(own, nullptr); }
+  // The same, telling in `atLineEnd` whether the place is the end of a
+  // wrapped line (after its last character) rather than the start of the
+  // next: a click past the end of a wrapped line stays on it.
+  int CharIndexAtPoint(const CDoublePoint& own, bool* atLineEnd) const;
 
   // ---- caret keys of in-place editing (against the last layout) ----------------------------------
   enum ECaretMove {
     kCaretCharLeft, kCaretCharRight, kCaretWordLeft, kCaretWordRight, kCaretLineUp, kCaretLineDown,
-    kCaretLineHome, kCaretLineEnd, kCaretPageUp, kCaretPageDown, kCaretTextHome, kCaretTextEnd
+    kCaretLineHome, kCaretLineEnd, kCaretPageUp, kCaretPageDown, kCaretTextHome, kCaretTextEnd,
+    kCaretNextLineStart
   };
   // Where a caret key takes the caret from `pos`: a CR LF or LF CR pair
   // counts as one character; the line keys keep the caret's place along
   // the line; Home and End stop at the line's ends (End before its line
   // break); a page is the lines that fit in the box (static text: the
   // first or last line).
-  int CaretTarget(int pos, ECaretMove move) const;
+  int CaretTarget(int pos, ECaretMove move) const { return CaretTarget(pos, false, move, nullptr); }
+  // The same from a caret that may stand at the end of a wrapped line
+  // (`atLineEnd`, the place `pos` then being the next line's start): the
+  // line keys take its line and its x from the end edge of that line's
+  // last character. `targetAtLineEnd` (when given) tells whether the
+  // target is such a line end: End, Up, Down and the page keys may stop
+  // there. The text's end (Ctrl+End) lies before a final line break.
+  int CaretTarget(int pos, bool atLineEnd, ECaretMove move, bool* targetAtLineEnd) const;
+  // A line starts at `pos` whose previous line ends without a break (it
+  // was wrapped there).
+  bool IsWrapPoint(int pos) const;
+  // The line the caret at `pos` is on: the wrapped line before it when
+  // it stands at that line's end.
+  int LineOfCaret(int pos, bool atLineEnd) const;
+  // The paragraph holding `pos`: its first character and the next
+  // paragraph's first (the text's end for the last).
+  void ParagraphAt(int pos, int& start, int& end) const;
   // The laid-out line holding `pos`.
   int LineOfPosition(int pos) const;
   // The caret scrolled into view (in-place editing, after a layout): a

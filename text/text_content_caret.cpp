@@ -9,6 +9,10 @@
 #include "text/text_lines.h"
 #include "text/text_shaping.h"
 
+namespace {
+bool IsBreakUnit(char16_t c) { return c == u'\r' || c == u'\n'; }
+}  // namespace
+
 int LineHoldingIndex(const std::vector<int>& starts, int index) {
   int line = 0;
   for (size_t k = 0; k < starts.size(); ++k)
@@ -132,7 +136,8 @@ std::vector<CDoubleRect> CTextContent::GetRangeRects(int from, int to) const {
   return out;
 }
 
-int CTextContent::CharIndexAtPoint(const CDoublePoint& own) const {
+int CTextContent::CharIndexAtPoint(const CDoublePoint& own, bool* atLineEnd) const {
+  if (atLineEnd) *atLineEnd = false;
   const int n = text.GetLength();
   if (n == 0 || lineOrigins.empty() || charPositions.empty()) return 0;
   const bool vertical = IsVerticalOrientation();
@@ -152,15 +157,25 @@ int CTextContent::CharIndexAtPoint(const CDoublePoint& own) const {
   const int first = lineStarts.empty() ? 0 : lineStarts[std::min(line, lineStarts.size() - 1)];
   const bool lastLine = line + 1 >= lineStarts.size();
   const int end = lastLine ? n : lineStarts[line + 1];
-  for (int i = first; i < end && size_t(i) < charPositions.size(); ++i) {
+  // The line's break (both characters of a CR LF or LF CR pair) holds no
+  // place of its own: past the last letter the caret stays before it.
+  int letters = end;
+  if (letters > first && IsBreakUnit(text[letters - 1])) {
+    --letters;
+    if (letters > first && IsBreakUnit(text[letters - 1]) && text[letters - 1] != text[letters]) --letters;
+  }
+  for (int i = first; i < letters && size_t(i) < charPositions.size(); ++i) {
     const CDoublePoint e = charPositions[size_t(i)];
     const bool rtl = size_t(i) < logAttrs.size() && logAttrs[size_t(i)] >= kAttrRightToLeft;
     const double mid = (e.x + e.y) / 2;
     if (rtl ? along > mid : along < mid) return i;
   }
-  // After the line's last character: the end of the text, or before the
-  // character that ends the line (its break).
-  return lastLine ? n : std::max(first, end - 1);
+  // After the line's last letter: the end of the text, before the line's
+  // break, or the end of a wrapped line (after its last character, not
+  // the next line's start).
+  if (lastLine) return n;
+  if (letters == end && letters > first && atLineEnd) *atLineEnd = true;
+  return letters;
 }
 
 // ---- caret keys ----------------------------------------------------------------------------------
@@ -171,9 +186,44 @@ bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 int CTextContent::LineOfPosition(int pos) const { return LineHoldingIndex(lineStarts, pos); }
 
-int CTextContent::CaretTarget(int pos, ECaretMove move) const {
+bool CTextContent::IsWrapPoint(int pos) const {
+  if (pos <= 0 || pos > text.GetLength() || IsBreak(text[pos - 1])) return false;
+  for (size_t k = 1; k < lineStarts.size(); ++k)
+    if (lineStarts[k] == pos) return true;
+  return false;
+}
+
+int CTextContent::LineOfCaret(int pos, bool atLineEnd) const {
+  const int line = LineOfPosition(pos);
+  return atLineEnd && line > 0 && IsWrapPoint(pos) ? line - 1 : line;
+}
+
+void CTextContent::ParagraphAt(int pos, int& start, int& end) const {
   const int n = text.GetLength();
   pos = std::clamp(pos, 0, n);
+  start = pos;
+  while (start > 0 && !IsBreak(text[start - 1])) --start;
+  end = pos;
+  while (end < n && !IsBreak(text[end])) ++end;
+  if (end < n) {
+    // Past the paragraph's break, both characters of a pair.
+    ++end;
+    if (end < n && IsBreak(text[end]) && text[end] != text[end - 1]) ++end;
+  }
+}
+
+int CTextContent::CaretTarget(int pos, bool atLineEnd, ECaretMove move, bool* targetAtLineEnd) const {
+  const int n = text.GetLength();
+  pos = std::clamp(pos, 0, n);
+  atLineEnd = atLineEnd && IsWrapPoint(pos);
+  bool endFlag = false;
+  struct Report {
+    bool* out;
+    bool& flag;
+    ~Report() {
+      if (out) *out = flag;
+    }
+  } report{targetAtLineEnd, endFlag};
   auto pairAt = [&](int i) {  // a CR LF or LF CR pair starts at i
     return i + 1 < n && IsBreak(text[i]) && IsBreak(text[i + 1]) && text[i] != text[i + 1];
   };
@@ -191,9 +241,17 @@ int CTextContent::CaretTarget(int pos, ECaretMove move) const {
     }
     return e;
   };
-  // Along the line: the caret's edge at a position.
+  // A line's end that is a wrap lies after its last character.
+  auto endOf = [&](int line) {
+    const int e = lineEnd(line);
+    endFlag = line + 1 < lines && e == lineStart(line + 1) && IsWrapPoint(e);
+    return e;
+  };
+  // Along the line: the caret's edge at a position (the end edge of the
+  // character before it at the end of a wrapped line).
   auto along = [&](int p) {
     if (charPositions.empty()) return 0.0;
+    if (atLineEnd && p > 0 && size_t(p - 1) < charPositions.size()) return charPositions[size_t(p - 1)].y;
     if (p < n && size_t(p) < charPositions.size()) return charPositions[size_t(p)].x;
     const size_t last = std::min(charPositions.size(), size_t(std::max(p, 1))) - 1;
     return charPositions[last].y;
@@ -204,9 +262,9 @@ int CTextContent::CaretTarget(int pos, ECaretMove move) const {
       const CDoublePoint e = charPositions[size_t(i)];
       if (x < (e.x + e.y) / 2) return i;
     }
-    return last;
+    return endOf(line);
   };
-  const int line = LineOfPosition(pos);
+  const int line = LineOfCaret(pos, atLineEnd);
   switch (move) {
     case kCaretCharLeft:
       if (pos == 0) return 0;
@@ -227,13 +285,20 @@ int CTextContent::CaretTarget(int pos, ECaretMove move) const {
     case kCaretLineUp:
     case kCaretLineDown: {
       const int to = line + (move == kCaretLineUp ? -1 : 1);
-      if (to < 0 || to >= lines) return pos;
+      if (to < 0 || to >= lines) {
+        // Nothing above the first line or below the last: the caret stays,
+        // at a wrapped line's end too.
+        endFlag = atLineEnd;
+        return pos;
+      }
       return onLine(to, along(pos));
     }
     case kCaretLineHome:
       return lineStart(line);
     case kCaretLineEnd:
-      return lineEnd(line);
+      return endOf(line);
+    case kCaretNextLineStart:
+      return line + 1 < lines ? lineStart(line + 1) : n;
     case kCaretPageUp:
     case kCaretPageDown: {
       const bool up = move == kCaretPageUp;
@@ -249,8 +314,15 @@ int CTextContent::CaretTarget(int pos, ECaretMove move) const {
     }
     case kCaretTextHome:
       return 0;
-    case kCaretTextEnd:
-      return n;
+    case kCaretTextEnd: {
+      // Before a final line break (both characters of a pair).
+      int e = n;
+      if (e > 0 && IsBreak(text[e - 1])) {
+        --e;
+        if (e > 0 && IsBreak(text[e - 1]) && text[e - 1] != text[e]) --e;
+      }
+      return e;
+    }
   }
   return pos;
 }
@@ -283,8 +355,9 @@ void CTextContent::ScrollToCaret(int wantedLine) {
   const int n = text.GetLength();
   double x = 0;
   if (!charPositions.empty()) {
-    x = caretPos < n && size_t(caretPos) < charPositions.size() ? charPositions[size_t(caretPos)].x
-                                                                : charPositions.back().y;
+    if (caretAtLineEnd && size_t(caretPos) < charPositions.size()) x = charPositions[size_t(caretPos)].y;
+    else x = caretPos < n && size_t(caretPos) < charPositions.size() ? charPositions[size_t(caretPos)].x
+                                                                     : charPositions.back().y;
   }
   if (x - scrollX < left) scrollX = std::max(0, int(std::floor(x - left)));
   else if (x - scrollX > right) scrollX = int(std::ceil(x - right));

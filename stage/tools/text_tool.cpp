@@ -204,6 +204,7 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
   // A redone insertion puts the caret after what came back.
   const int n = again->text.GetLength(), grown = std::max(0, n - length);
   m_anchor = std::clamp(anchor + (anchor == caret ? grown : 0), 0, n);
+  m_anchorAtEnd = false;
   SetCaret(caret + grown, true);
   Repaint();
   TypingChanged();
@@ -223,11 +224,14 @@ bool CTextTool::KeepCaretAcross(const std::function<bool()>& change) {
   const CDoublePoint window = view.TransformPoint(text->GetCaretPoint() + along) / 20.0;
   // The characters may all go: the caret waits at the start meanwhile.
   m_caret = m_anchor = 0;
+  m_caretAtEnd = m_anchorAtEnd = false;
   MirrorCaret();
   const bool done = change();
   if (m_edited == text && EditedIsThere()) {
     m_typing = false;
-    SetCaret(CaretAt(window), false);
+    bool atEnd = false;
+    const int at = CaretAt(window, &atEnd);
+    SetCaret(at, false, atEnd);
     Repaint();
   }
   return done;
@@ -292,32 +296,34 @@ void CTextTool::OnPress(const SStageMouse& m) {
   }
   // A press on the text being edited moves the caret (Shift extends the
   // selection; a double click selects the word there, a third click the
-  // line).
+  // paragraph).
   if (m_edited && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
     m_typing = false;
     const bool triple = m.clicks == 1 && m_afterDouble && m.window.Distance(m_doubleAt) <= 4 &&
                         std::chrono::steady_clock::now() - g_doubleTime < kTripleClickTime;
     m_afterDouble = false;
-    SetCaret(CaretAt(m.window), m.shift);
+    bool atEnd = false;
+    const int at = CaretAt(m.window, &atEnd);
+    SetCaret(at, m.shift, atEnd);
     if (m.clicks == 2) {
       int from = 0, to = 0;
       MirrorCaret();
       m_edited->GetWordRangeAtCaret(from, to);
       m_anchor = std::clamp(from, 0, Text().GetLength());
       m_caret = std::clamp(to, 0, Text().GetLength());
+      m_caretAtEnd = m_anchorAtEnd = false;
       MirrorCaret();
       m_afterDouble = true;
       m_doubleAt = m.window;
       g_doubleTime = std::chrono::steady_clock::now();
     } else if (triple) {
-      m_edited->Relayout();
-      const int line = m_edited->LineOfPosition(m_caret);
-      const int start = line < int(m_edited->lineStarts.size()) ? m_edited->lineStarts[size_t(line)] : 0;
-      m_anchor = start;
-      m_caret = m_edited->CaretTarget(start, CTextContent::kCaretLineEnd);
-      // The whole line, its break too.
-      const CString& t = Text();
-      if (m_caret < t.GetLength() && IsLineBreak(t[m_caret])) m_caret = m_edited->CaretTarget(m_caret, CTextContent::kCaretCharRight);
+      // The whole paragraph, its break too (the caret then stands at the
+      // next paragraph's start).
+      int from = 0, to = 0;
+      m_edited->ParagraphAt(m_caret, from, to);
+      m_anchor = from;
+      m_caret = to;
+      m_caretAtEnd = m_anchorAtEnd = false;
       MirrorCaret();
     }
     Repaint();
@@ -328,7 +334,9 @@ void CTextTool::OnPress(const SStageMouse& m) {
   // A click on a text of the timeline edits it.
   if (auto* text = dynamic_cast<CTextObj*>(m_stage.HitObject(m.window)); text && !text->IsLocked()) {
     EditExisting(text, m.window);
-    SetCaret(CaretAt(m.window), false);
+    bool atEnd = false;
+    const int at = CaretAt(m.window, &atEnd);
+    SetCaret(at, false, atEnd);
     TypingChanged();
     return;
   }
@@ -397,7 +405,9 @@ void CTextTool::OnDrag(const SStageMouse& m) {
   // Dragging over the edited text selects up to the pointer.
   if (!m_edited) return;
   m_typing = false;
-  SetCaret(CaretAt(m.window), true);
+  bool atEnd = false;
+  const int at = CaretAt(m.window, &atEnd, true);
+  SetCaret(at, true, atEnd);
   Repaint();
 }
 
@@ -415,7 +425,7 @@ void CTextTool::OnRelease(const SStageMouse& m) {
     } else {
       m_handleTool->OnRelease(m);
     }
-    if (m_edited && EditedIsThere()) SetCaret(m_caret, true);
+    if (m_edited && EditedIsThere()) SetCaret(m_caret, true, m_caretAtEnd);
     Repaint();
     TypingChanged();
     return;
@@ -512,6 +522,7 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
   m_changed = false;
   m_typing = false;
   m_caret = m_anchor = 0;
+  m_caretAtEnd = m_anchorAtEnd = false;
   MirrorCaret();
   Repaint();
   TypingChanged();
@@ -544,6 +555,7 @@ bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   m_changed = false;
   m_typing = false;
   m_caret = m_anchor = Text().GetLength();
+  m_caretAtEnd = m_anchorAtEnd = false;
   MirrorCaret();
   Repaint();
   TypingChanged();
@@ -559,12 +571,16 @@ bool CTextTool::EditedIsThere() const {
   return false;
 }
 
-void CTextTool::SetCaret(int caret, bool extend) {
+void CTextTool::SetCaret(int caret, bool extend, bool atLineEnd) {
   const CString& t = Text();
   m_caret = std::clamp(caret, 0, t.GetLength());
   // Never between the two halves of a surrogate pair.
   if (m_caret > 0 && m_caret < t.GetLength() && IsLowSurrogate(t[m_caret])) --m_caret;
-  if (!extend) m_anchor = m_caret;
+  m_caretAtEnd = atLineEnd;
+  if (!extend) {
+    m_anchor = m_caret;
+    m_anchorAtEnd = m_caretAtEnd;
+  }
   // The caret moved: the format at its new place is what comes next.
   if (CTextObj::GetTypingStyleText() == m_edited) CTextObj::SetTypingStyleText(nullptr);
   MirrorCaret();
@@ -577,16 +593,23 @@ CString CTextTool::GetSelectedText() const {
 
 void CTextTool::MirrorCaret() {
   if (!EditedIsThere()) return;
-  const int n = m_edited->text.GetLength();
-  m_edited->caretPos = std::clamp(m_caret, 0, n);
-  m_edited->anchorPos = std::clamp(m_anchor, 0, n);
-  m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
-  m_edited->caretLine = LineHoldingIndex(m_edited->lineStarts, m_edited->caretPos);
-  m_edited->anchorLine = LineHoldingIndex(m_edited->lineStarts, m_edited->anchorPos);
-  // A field scrolls to show the caret (the picture shows the field as
-  // scrolled).
   const int scrollX = m_edited->scrollX, first = m_edited->firstVisibleLine;
   m_edited->Relayout();
+  const int n = m_edited->text.GetLength();
+  // An end at a wrapped line's end is held as that line's last character
+  // with the line-end flag (so the selection is still index + flag); the
+  // flag goes when the layout no longer wraps there.
+  auto put = [&](int at, bool& atEnd, int& pos, int& flag, int& line) {
+    at = std::clamp(at, 0, n);
+    atEnd = atEnd && m_edited->IsWrapPoint(at);
+    pos = atEnd ? at - 1 : at;
+    flag = atEnd ? 1 : 0;
+    line = LineHoldingIndex(m_edited->lineStarts, pos);
+  };
+  put(m_caret, m_caretAtEnd, m_edited->caretPos, m_edited->caretAtLineEnd, m_edited->caretLine);
+  put(m_anchor, m_anchorAtEnd, m_edited->anchorPos, m_edited->anchorAtLineEnd, m_edited->anchorLine);
+  // A field scrolls to show the caret (the picture shows the field as
+  // scrolled).
   m_edited->ScrollToCaret(-1);
   if (scrollX != m_edited->scrollX || first != m_edited->firstVisibleLine) {
     m_edited->Invalidate();
@@ -594,7 +617,8 @@ void CTextTool::MirrorCaret() {
   }
 }
 
-int CTextTool::CaretAt(const CDoublePoint& window) const {
+int CTextTool::CaretAt(const CDoublePoint& window, bool* atLineEnd, bool extending) const {
+  if (atLineEnd) *atLineEnd = false;
   if (!EditedIsThere()) return m_caret;
   m_edited->Relayout();
   CMatrix3 view;
@@ -606,13 +630,38 @@ int CTextTool::CaretAt(const CDoublePoint& window) const {
     const size_t first = size_t(std::clamp(m_edited->firstVisibleLine, 0, int(m_edited->lineOrigins.size()) - 1));
     own.y += m_edited->lineOrigins[first].x - m_edited->lineOrigins[0].x;
   }
-  return m_edited->CharIndexAtPoint(own);
+  const CDoubleRect& box = m_edited->bounds;
+  const bool horizontal = m_edited->GetEffectiveOrientation() == 0 && box.right > box.left;
+  int beside = 0;  // -1 left of the box, 1 right of it
+  if (horizontal) {
+    beside = own.x < box.left ? -1 : own.x > box.right ? 1 : 0;
+    own.x = std::clamp(own.x, box.left - 1, box.right);
+  }
+  bool atEnd = false;
+  int at = m_edited->CharIndexAtPoint(own, &atEnd);
+  if (extending && beside != 0) {
+    // One character on within the line, never onto its break.
+    const int start = m_edited->CaretTarget(at, atEnd, CTextContent::kCaretLineHome, nullptr);
+    bool endFlag = false;
+    const int end = m_edited->CaretTarget(at, atEnd, CTextContent::kCaretLineEnd, &endFlag);
+    if (beside < 0 && (at > start || atEnd)) {
+      at = atEnd ? at - 1 : m_edited->CaretTarget(at, CTextContent::kCaretCharLeft);
+      atEnd = false;
+    } else if (beside > 0 && at < end) {
+      at = m_edited->CaretTarget(at, CTextContent::kCaretCharRight);
+      atEnd = at == end && endFlag;
+    }
+  }
+  if (atLineEnd) *atLineEnd = atEnd;
+  return at;
 }
 
-int CTextTool::Target(int move) const {
+int CTextTool::Target(int move, bool* atLineEnd, bool fromAnchor) const {
+  if (atLineEnd) *atLineEnd = false;
   if (!EditedIsThere()) return m_caret;
   m_edited->Relayout();
-  return m_edited->CaretTarget(m_caret, CTextContent::ECaretMove(move));
+  return m_edited->CaretTarget(fromAnchor ? m_anchor : m_caret, fromAnchor ? m_anchorAtEnd : m_caretAtEnd,
+                               CTextContent::ECaretMove(move), atLineEnd);
 }
 
 bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* label, bool newStep) {
@@ -644,6 +693,7 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
   if (!done) return false;
   m_changed = true;
   m_caret = m_anchor = from + with.GetLength();
+  m_caretAtEnd = m_anchorAtEnd = false;
   // Typed once, the chosen format goes on with the characters before the
   // caret.
   if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
@@ -719,7 +769,10 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
       }
       // Without Shift a selection collapses to its side first.
       if (!shift && m_caret != m_anchor) {
-        SetCaret(left ? std::min(m_caret, m_anchor) : std::max(m_caret, m_anchor), false);
+        // (The end keeps its line: a selection ending at a wrapped line's
+        // end collapses there.)
+        const bool caretSide = left == (m_caret < m_anchor);
+        SetCaret(caretSide ? m_caret : m_anchor, false, caretSide ? m_caretAtEnd : m_anchorAtEnd);
         m_typing = false;
         Repaint();
         return true;
@@ -735,11 +788,36 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
       move = vertical ? CTextContent::kCaretCharRight : CTextContent::kCaretLineDown;
       break;
     case kStageKeyHome:
-      move = control ? CTextContent::kCaretTextHome : CTextContent::kCaretLineHome;
-      break;
-    case kStageKeyEnd:
-      move = control ? CTextContent::kCaretTextEnd : CTextContent::kCaretLineEnd;
-      break;
+    case kStageKeyEnd: {
+      const bool home = key == kStageKeyHome;
+      if (control && home && (m_edited->scrollX != 0 || m_edited->firstVisibleLine != 0)) {
+        // The text's start shows the field from its top-left corner.
+        m_edited->scrollX = m_edited->firstVisibleLine = 0;
+        m_edited->Invalidate();
+        m_stage.Picture().InvalidateAllContent();
+      }
+      if (vertical || control || shift) {
+        // Ctrl: the text's ends. Shift extends: Home to the start of the
+        // caret's line, End to the start of the next (its break included).
+        move = control ? (home ? CTextContent::kCaretTextHome : CTextContent::kCaretTextEnd)
+                       : (home ? CTextContent::kCaretLineHome
+                               : shift ? CTextContent::kCaretNextLineStart : CTextContent::kCaretLineEnd);
+        break;
+      }
+      // Both ends to the start of the earlier (the end of the later) of
+      // the caret's and the anchor's lines.
+      m_edited->Relayout();
+      const int caretLine = m_edited->LineOfCaret(m_caret, m_caretAtEnd);
+      const int anchorLine = m_edited->LineOfCaret(m_anchor, m_anchorAtEnd);
+      const bool fromAnchor = home ? anchorLine < caretLine : anchorLine > caretLine;
+      bool atEnd = false;
+      const int to = Target(home ? CTextContent::kCaretLineHome : CTextContent::kCaretLineEnd, &atEnd, fromAnchor);
+      m_typing = false;
+      SetCaret(to, false, atEnd);
+      TypingChanged();
+      Repaint();
+      return true;
+    }
     case kStageKeyPageUp:
       move = CTextContent::kCaretPageUp;
       break;
@@ -748,6 +826,7 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
       break;
     case kStageKeySelectAll:
       m_anchor = 0;
+      m_anchorAtEnd = false;
       SetCaret(length, true);
       break;
     case kStageKeyInsert:
@@ -797,9 +876,10 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
   }
   if (move >= 0) {
     m_typing = false;
-    int to = Target(move);
+    bool atEnd = false;
+    int to = Target(move, &atEnd);
     if (to > 0 && to < Text().GetLength() && IsLowSurrogate(Text()[to])) to += move == CTextContent::kCaretCharLeft ? -1 : 1;
-    SetCaret(to, shift);
+    SetCaret(to, shift, atEnd);
     TypingChanged();
   }
   Repaint();
@@ -837,6 +917,7 @@ void CTextTool::ReleaseDeletedObjects() {
   if (CTextObj::GetTypingStyleText() == edited) CTextObj::SetTypingStyleText(nullptr);
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
+  m_caretAtEnd = m_anchorAtEnd = false;
   Repaint();
 }
 
@@ -861,6 +942,7 @@ bool CTextTool::Commit() {
   m_edited = nullptr;
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
+  m_caretAtEnd = m_anchorAtEnd = false;
   if (there && created && text->text.IsEmpty()) {
     // A new text nobody typed into goes again; without typing its making
     // was the last undo entry, and that goes too.

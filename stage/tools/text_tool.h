@@ -8,7 +8,7 @@
 // keys move by character, word (Ctrl), line (Up, Down), line end (Home,
 // End), page and text end (Ctrl+Home, Ctrl+End), Shift extends the
 // selection, a drag over the text selects, a double click selects a word
-// and a third click its line; Ctrl+A selects all, Ctrl+C/X/V (also
+// and a third click its paragraph; Ctrl+A selects all, Ctrl+C/X/V (also
 // Ctrl+Insert, Shift+Delete, Shift+Insert) copy, cut and paste plain text,
 // line breaks included. Each operation is one undo entry with its own
 // label (a run of typed characters is one); the text keeps the styles of
@@ -58,8 +58,13 @@ class CTextTool : public CStageTool {
   int GetAnchor() const { return m_anchor; }
   CString GetSelectedText() const;
   // Puts the caret (and, unless `extend`, the anchor) at a place of the
-  // text, clamped to it.
-  void SetCaret(int caret, bool extend);
+  // text, clamped to it; `atLineEnd` at the end of a wrapped line (the
+  // place being the next line's start, the caret stays on the wrapped
+  // line).
+  void SetCaret(int caret, bool extend, bool atLineEnd = false);
+  // The caret (or the anchor) stands at the end of a wrapped line.
+  bool IsCaretAtLineEnd() const { return m_caretAtEnd; }
+  bool IsAnchorAtLineEnd() const { return m_anchorAtEnd; }
   bool IsOvertype() const { return m_overtype; }
   // The box being drawn, in window pixels (empty while none is).
   CDoubleRect GetBoxFeedback() const;
@@ -100,9 +105,13 @@ class CTextTool : public CStageTool {
   bool EditedIsThere() const;
   void EndCaret();
   // The caret place a window point on the edited text stands for.
-  int CaretAt(const CDoublePoint& window) const;
-  // A caret key's move from the caret, against the text's layout.
-  int Target(int move) const;
+  // A point beside a horizontal text's box counts as at its edge; while
+  // `extending` (a drag) it is one character further out along the line,
+  // so that dragging past a field's edge scrolls it on.
+  int CaretAt(const CDoublePoint& window, bool* atLineEnd = nullptr, bool extending = false) const;
+  // A caret key's move from the caret (or the anchor), against the text's
+  // layout; `atLineEnd` tells whether the target is a wrapped line's end.
+  int Target(int move, bool* atLineEnd = nullptr, bool fromAnchor = false) const;
   void Repaint();
 
   // A box handle's drag goes through the select tool's resizing.
@@ -133,11 +142,16 @@ class CTextTool : public CStageTool {
   bool m_overtype = false;
   int m_caret = 0;            // UTF-16 units before the caret
   int m_anchor = 0;           // the selection's other end
+  // The caret (the anchor) at the end of a wrapped line: its place is the
+  // next line's start, but it is drawn after the line's last character
+  // and the line keys go from there.
+  bool m_caretAtEnd = false;
+  bool m_anchorAtEnd = false;
   // A text box being drawn: its corners in document twips.
   bool m_boxing = false;
   CDoublePoint m_boxFrom, m_boxTo, m_lastPointer;
   bool m_boxMoved = false;
-  // A third click inside the double click's place selects the line.
+  // A third click inside the double click's place selects the paragraph.
   CDoublePoint m_doubleAt;
   bool m_afterDouble = false;
 };

@@ -867,6 +867,39 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
 // under the pointer, Alt+drag pulling a tangent, a path continued from its
 // end and closed on its start, Delete taking the selected anchor; then the
 // view's zoom steps by 1.5 from the keys and back.
+// A text wrapped in its box, edited in the window: End leaves the caret at
+// the end of the wrapped first line, drawn after its last letter, and
+// Down goes on to the next line from there.
+TEST_F(StageScenario, EndStaysOnAWrappedTextLine) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  Click(P(540, 400));
+  Key('t');
+  Drag(P(100, 100), P(190, 140));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  m_sim.Text("one two three");
+  ASSERT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one two three"); }, 5));
+  text->Relayout();
+  ASSERT_GE(text->lineStarts.size(), 2u);
+  const int wrap = text->lineStarts[1];
+  Key(WXK_HOME, wxMOD_CONTROL);
+  Key(WXK_END);
+  EXPECT_EQ(tool->GetCaret(), wrap);
+  EXPECT_TRUE(tool->IsCaretAtLineEnd());
+  EXPECT_EQ(text->caretLine, 0);
+  EXPECT_DOUBLE_EQ(text->GetCaretPoint().x, text->charPositions[size_t(wrap - 1)].y);
+  Shot("wrapped-line-end");
+  Key(WXK_DOWN);
+  EXPECT_EQ(text->caretLine, 1);
+  EXPECT_GT(tool->GetCaret(), wrap);
+  Shot("wrapped-line-down");
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+}
+
 TEST_F(StageScenario, ThePenDrawsAnchorByAnchorAndTheZoomStepsByOneAndAHalf) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));

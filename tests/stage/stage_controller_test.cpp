@@ -2874,6 +2874,158 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
   m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
+// A text wrapped in its box: End, Up, Down and a click past a line's last
+// letter leave the caret at the end of the wrapped line (drawn after that
+// letter), not at the start of the next; Ctrl+End stops before a final
+// line break; a third click selects the paragraph.
+TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  Drag({200, 200}, {290, 240});
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  for (char16_t c : std::u16string(u"one two three")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  for (char16_t c : std::u16string(u"nine")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  text->Relayout();
+  const int n = text->text.GetLength();
+  const int paragraph = text->text.Find(u'\r') + 1;
+  // At least two wrapped lines in the first paragraph.
+  ASSERT_GE(text->lineStarts.size(), 5u);
+  ASSERT_LT(text->lineStarts[2], paragraph);
+  const int wrap1 = text->lineStarts[1], wrap2 = text->lineStarts[2];
+
+  // The caret's drawn place: after the wrapped line's last letter, on it.
+  const auto expectAtEndOf = [&](int line, int wrap) {
+    EXPECT_EQ(tool->GetCaret(), wrap);
+    EXPECT_TRUE(tool->IsCaretAtLineEnd());
+    EXPECT_EQ(text->caretPos, wrap - 1);
+    EXPECT_EQ(text->caretAtLineEnd, 1);
+    EXPECT_EQ(text->caretLine, line);
+    const CDoublePoint at = text->GetCaretPoint();
+    EXPECT_DOUBLE_EQ(at.x, text->charPositions[size_t(wrap - 1)].y);
+    EXPECT_GT(at.y, text->lineOrigins[size_t(line)].x);
+    EXPECT_LT(at.y, text->lineOrigins[size_t(line)].y);
+  };
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  expectAtEndOf(0, wrap1);
+  EXPECT_EQ(tool->GetAnchor(), wrap1);
+  EXPECT_TRUE(tool->IsAnchorAtLineEnd());
+  // End again stays; Home goes to the start of that line.
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  expectAtEndOf(0, wrap1);
+  m_stage.KeyDown(kStageKeyHome, false, false);
+  EXPECT_EQ(tool->GetCaret(), 0);
+  EXPECT_FALSE(tool->IsCaretAtLineEnd());
+  // Down from the line's end goes to the next line (not the one after it)
+  // and Up comes back to the end.
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  m_stage.KeyDown(kStageKeyDown, false, false);
+  EXPECT_EQ(text->caretLine, 1);
+  EXPECT_GT(tool->GetCaret(), wrap1);
+  EXPECT_LE(tool->GetCaret(), wrap2);
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  expectAtEndOf(1, wrap2);
+  m_stage.KeyDown(kStageKeyUp, false, false);
+  EXPECT_EQ(text->caretLine, 0);
+  // Shift+Home from the end selects the line, the selection's far end
+  // staying at the line's end.
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  m_stage.KeyDown(kStageKeyHome, true, false);
+  EXPECT_EQ(tool->GetCaret(), 0);
+  EXPECT_EQ(tool->GetAnchor(), wrap1);
+  EXPECT_EQ(tool->GetSelectedText(), text->text.Mid(0, wrap1));
+  // Right from the line's end steps over the next line's first letter.
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  EXPECT_EQ(tool->GetCaret(), wrap1 + 1);
+  EXPECT_FALSE(tool->IsCaretAtLineEnd());
+  EXPECT_EQ(text->caretLine, 1);
+  // Ctrl+End stops before the final break; caret and anchor both.
+  m_stage.KeyDown(kStageKeyEnd, false, true);
+  EXPECT_EQ(tool->GetCaret(), n - 1);
+  EXPECT_EQ(tool->GetAnchor(), n - 1);
+
+  // A click right of the first line, inside the box: the end of that line
+  // (the field scrolled back to its top first).
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  ASSERT_EQ(text->firstVisibleLine, 0);
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle0 = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  const CDoublePoint pastEnd = view.TransformPoint(CDoublePoint(text->bounds.right - 30, middle0)) / 20.0;
+  ASSERT_EQ(m_stage.HitObject(pastEnd), text);
+  Click(pastEnd);
+  expectAtEndOf(0, wrap1);
+  // Typing there goes after the line's last letter.
+  m_stage.CharInput(u'X');
+  EXPECT_EQ(text->text.Mid(wrap1, 1), CString(u"X"));
+  m_stage.KeyDown(kStageKeyBackspace, false, false);
+  m_stage.KeyDown(kStageKeyHome, false, true);
+
+  // Three clicks: the whole first paragraph with its break (not only the
+  // line clicked), the caret at the next paragraph's start.
+  const CDoublePoint onFirst = view.TransformPoint(CDoublePoint(
+      (text->charPositions[1].x + text->charPositions[1].y) / 2, middle0)) / 20.0;
+  Click(onFirst);
+  Click(onFirst, false, 2);
+  Click(onFirst);
+  EXPECT_EQ(tool->GetAnchor(), 0);
+  EXPECT_EQ(tool->GetCaret(), paragraph);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+}
+
+// Dragging past the right edge of a one-line field selects on one
+// character per move, the field scrolling with it; back past the left
+// edge it comes back the same way.
+TEST_F(StageControllerTest, DraggingPastAFieldsEdgeScrollsItOn) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  Drag({200, 200}, {290, 240});
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  text->SetDynamicText();
+  text->SetMultiline(false);
+  text->SetWordWrap(false);
+  text->RelayoutNow();
+  for (char16_t c : std::u16string(u"abcdefghijklmnopqrstuvwxyz")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  text->Relayout();
+  ASSERT_EQ(text->scrollX, 0);
+  ASSERT_GT(text->charPositions.back().y, text->bounds.right);
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  SStageMouse m;
+  m.window = view.TransformPoint(CDoublePoint(text->charPositions[0].x * 0.75 + text->charPositions[0].y * 0.25, middle)) / 20.0;
+  m_stage.MouseDown(m);
+  EXPECT_EQ(tool->GetCaret(), 0);
+  const CDoublePoint right = view.TransformPoint(CDoublePoint(text->bounds.right + 200, middle)) / 20.0;
+  const CDoublePoint left = view.TransformPoint(CDoublePoint(text->bounds.left - 200, middle)) / 20.0;
+  m.window = right;
+  m_stage.MouseMove(m, true);
+  int last = tool->GetCaret();
+  EXPECT_GT(last, 0);
+  for (int i = 0; i < 4; ++i) {
+    m_stage.MouseMove(m, true);
+    EXPECT_EQ(tool->GetCaret(), last + 1);
+    last = tool->GetCaret();
+  }
+  EXPECT_GT(text->scrollX, 0);
+  EXPECT_EQ(tool->GetAnchor(), 0);
+  m.window = left;
+  const int scrolled = text->scrollX;
+  for (int i = 0; i < 3; ++i) m_stage.MouseMove(m, true);
+  EXPECT_LT(tool->GetCaret(), last);
+  EXPECT_LT(text->scrollX, scrolled);
+  m_stage.MouseUp(m);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+}
+
 // A text edited in place: Shift with the caret keys, a drag over it or a
 // double click on a word selects; typing replaces the selection; the
 // clipboard keys copy, cut and paste plain text; all of it one undo entry.

@@ -4,6 +4,7 @@
 // the highlight's bands and which character a point stands for.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -135,18 +136,124 @@ TEST(TextCaret, APointStandsForTheCharacterNearestIt) {
   struct Case {
     CDoublePoint at;
     int want;
+    bool atLineEnd;
   } cases[] = {
-      {{10, 100}, 0},    // the first half of "a"
-      {{60, 100}, 1},    // its second half: after it
-      {{-500, 100}, 0},  // left of the line
-      {{2000, 100}, 5},  // right of the first line: before its break
-      {{2000, 300}, 8},  // right of the last line: the text's end
-      {{120, 900}, 7},   // below every line: the last line
-      {{120, -900}, 1},  // above them: the first
+      {{10, 100}, 0, false},    // the first half of "a"
+      {{60, 100}, 1, false},    // its second half: after it
+      {{-500, 100}, 0, false},  // left of the line
+      // Right of the wrapped first line: after its last character, at its
+      // end (not the start of the next line).
+      {{2000, 100}, 6, true},
+      {{2000, 300}, 8, false},  // right of the last line: the text's end
+      {{120, 900}, 7, false},   // below every line: the last line
+      {{120, -900}, 1, false},  // above them: the first
   };
   for (const Case& c : cases) {
     LaidOutText t;
-    EXPECT_EQ(t.CharIndexAtPoint(c.at), c.want) << c.at.x << "," << c.at.y;
+    bool atLineEnd = !c.atLineEnd;
+    EXPECT_EQ(t.CharIndexAtPoint(c.at, &atLineEnd), c.want) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(atLineEnd, c.atLineEnd) << c.at.x << "," << c.at.y;
+  }
+}
+
+// A text laid out by hand: every character 100 twips wide from x 0 on its
+// line, lines 200 twips high, `starts` the first character of each line.
+void HandLayOut(CTextContent& t, const char16_t* chars, std::vector<int> starts) {
+  t.ResetContent(CString(chars));
+  t.layoutDirty = false;
+  t.lineStarts = starts;
+  const int n = t.text.GetLength();
+  for (size_t k = 0; k < starts.size(); ++k) {
+    t.lineOrigins.push_back(CDoublePoint(200.0 * double(k), 200.0 * double(k + 1)));
+    const int end = k + 1 < starts.size() ? starts[k + 1] : n;
+    for (int i = starts[k]; i < end; ++i) t.charPositions.push_back(CDoublePoint(100.0 * (i - starts[k]), 100.0 * (i - starts[k] + 1)));
+  }
+  t.logAttrs.assign(size_t(n), kAttrCharStop);
+  t.bounds = CDoubleRect(-40, -40, 1040, 200.0 * double(starts.size()) + 40);
+}
+
+TEST(TextCaret, CaretKeysStopAtTheEndsOfWrappedLines) {
+  using M = CTextContent;
+  // "ab |cd |ef" wrapped after each space; "ab\r\ncd\r\n" broken by pairs
+  // and ending in one; "ab\n" ending in a lone break.
+  CTextContent wrapped, pairs, lone;
+  HandLayOut(wrapped, u"ab cd ef", {0, 3, 6});
+  HandLayOut(pairs, u"ab\r\ncd\r\n", {0, 4, 8});
+  HandLayOut(lone, u"ab\n", {0, 3});
+  struct Case {
+    const CTextContent* t;
+    int pos;
+    bool atEnd;
+    M::ECaretMove move;
+    int want;
+    bool wantAtEnd;
+  } cases[] = {
+      // End of a wrapped line: after its last character, flagged.
+      {&wrapped, 0, false, M::kCaretLineEnd, 3, true},
+      {&wrapped, 3, true, M::kCaretLineEnd, 3, true},
+      // From there Home goes to the start of that line, not the next.
+      {&wrapped, 3, true, M::kCaretLineHome, 0, false},
+      {&wrapped, 3, false, M::kCaretLineHome, 3, false},
+      // Up and Down keep the x of the line end's edge and stop at the end
+      // of a wrapped line when they pass its last character.
+      {&wrapped, 3, true, M::kCaretLineDown, 6, true},
+      {&wrapped, 6, true, M::kCaretLineUp, 3, true},
+      {&wrapped, 6, true, M::kCaretLineDown, 8, false},
+      {&wrapped, 8, false, M::kCaretLineUp, 5, false},
+      {&wrapped, 0, false, M::kCaretLineDown, 3, false},
+      // Up on the first line leaves the caret where it is.
+      {&wrapped, 3, true, M::kCaretLineUp, 3, true},
+      {&wrapped, 3, true, M::kCaretPageDown, 8, false},
+      // Shift+End: the start of the next line (the same place, unflagged).
+      {&wrapped, 0, false, M::kCaretNextLineStart, 3, false},
+      {&wrapped, 3, true, M::kCaretNextLineStart, 3, false},
+      {&wrapped, 6, false, M::kCaretNextLineStart, 8, false},
+      // Left and Right go from the place itself.
+      {&wrapped, 3, true, M::kCaretCharRight, 4, false},
+      {&wrapped, 3, true, M::kCaretCharLeft, 2, false},
+      {&wrapped, 1, false, M::kCaretTextEnd, 8, false},
+      // A flag where no line wraps means nothing.
+      {&pairs, 4, true, M::kCaretLineHome, 4, false},
+      // Broken lines end before their break, both characters of a pair;
+      // the text's end lies before a final break.
+      {&pairs, 0, false, M::kCaretLineEnd, 2, false},
+      {&pairs, 0, false, M::kCaretNextLineStart, 4, false},
+      {&pairs, 0, false, M::kCaretTextEnd, 6, false},
+      {&pairs, 8, false, M::kCaretTextEnd, 6, false},
+      {&lone, 0, false, M::kCaretTextEnd, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t->text.ToUtf8() + " from " + std::to_string(c.pos) + (c.atEnd ? "+" : "") + " move " +
+                 std::to_string(int(c.move)));
+    bool atEnd = !c.wantAtEnd;
+    EXPECT_EQ(c.t->CaretTarget(c.pos, c.atEnd, c.move, &atEnd), c.want);
+    EXPECT_EQ(atEnd, c.wantAtEnd);
+  }
+  // The line a flagged place is on, and the wrap points themselves.
+  EXPECT_EQ(wrapped.LineOfCaret(3, true), 0);
+  EXPECT_EQ(wrapped.LineOfCaret(3, false), 1);
+  EXPECT_EQ(pairs.LineOfCaret(4, true), 1);
+  EXPECT_TRUE(wrapped.IsWrapPoint(6));
+  EXPECT_FALSE(wrapped.IsWrapPoint(8));
+  EXPECT_FALSE(pairs.IsWrapPoint(4));
+  // Past a broken line's letters a point stands before its break, never
+  // between the two characters of its pair.
+  bool atEnd = true;
+  EXPECT_EQ(pairs.CharIndexAtPoint(CDoublePoint(900, 100), &atEnd), 2);
+  EXPECT_FALSE(atEnd);
+}
+
+TEST(TextCaret, AParagraphRunsToTheNextOnesStart) {
+  CTextContent t;
+  HandLayOut(t, u"ab\r\ncd\ref", {0, 4, 7});
+  struct Case {
+    int pos, start, end;
+  } cases[] = {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {4, 4, 7}, {6, 4, 7}, {7, 7, 9}, {9, 7, 9}};
+  for (const Case& c : cases) {
+    int start = -1, end = -1;
+    t.ParagraphAt(c.pos, start, end);
+    EXPECT_EQ(start, c.start) << c.pos;
+    EXPECT_EQ(end, c.end) << c.pos;
   }
 }
 
