@@ -1223,7 +1223,7 @@ TEST_F(PropertyPagesScenario, BoldChosenAtTheCaretIsForTheCharactersTypedNext) {
   tool->SetCaret(m_text->text.GetLength(), false);
   stage->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return m_doc->GetWindows().IsTypingText(m_doc); }, 5)) << "the text tool types";
-  auto* bold = Control<wxCheckBox>(CObjectPage::kTextBold);
+  auto* bold = Control<CFlatCheckBox>(CObjectPage::kTextBold);
   ASSERT_NE(bold, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return bold->IsShownOnScreen() && bold->IsEnabled(); }, 5));
   ASSERT_NE(bold->Get3StateValue(), wxCHK_CHECKED);
