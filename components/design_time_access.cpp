@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "platform/services.h"
 
@@ -14,7 +15,10 @@ namespace {
 
 ScriptAccessLookup g_lookup = nullptr;
 const ScriptAccessContext* g_current = nullptr;
-std::set<CString> g_allowed;
+// Consent given, per component identity and target.
+std::set<std::pair<CString, CString>> g_allowed;
+// The files scripts wrote in this session.
+std::set<std::string> g_written;
 
 // The real path of an existing file or folder ("" when it has none).
 std::string RealPath(const std::string& path) {
@@ -26,6 +30,25 @@ std::string RealPath(const std::string& path) {
 bool IsInside(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
   return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+// The part of `path` below `folder` (`path` inside it), without the slash.
+std::string Below(const std::string& path, const std::string& folder) {
+  size_t at = folder.size();
+  while (at < path.size() && path[at] == '/') ++at;
+  return path.substr(at);
+}
+
+// A name in the path below the folder is hidden (".ssh", ".bashrc").
+bool HasHiddenName(const std::string& rest) {
+  size_t start = 0;
+  while (start < rest.size()) {
+    const size_t end = rest.find('/', start);
+    if (rest[start] == '.') return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
 }
 
 std::string ToPosix(const CString& path) {
@@ -83,18 +106,33 @@ bool ResolveScriptPath(const CString& path, bool forWriting, std::string& resolv
     }
     real = folder + (folder.back() == '/' ? "" : "/") + name;
   }
-  for (const CString* root : {&context->movieFolder, &context->componentFolder, &context->tempFolder}) {
-    const std::string folder = RealPath(ToPosix(*root));
-    if (!folder.empty() && IsInside(real, folder)) {
-      resolved = real;
-      return true;
+  if (forWriting && !context->movieFile.IsEmpty() && RealPath(ToPosix(context->movieFile)) == real) {
+    error = CString(u"\"") + path + u"\" was refused: a component's script does not write the movie file";
+    return false;
+  }
+  struct Root {
+    const CString* folder;
+    bool subfolders;
+  } roots[] = {{&context->movieFolder, false}, {&context->componentFolder, false}, {&context->tempFolder, true}};
+  for (const Root& root : roots) {
+    const std::string folder = RealPath(ToPosix(*root.folder));
+    if (folder.empty() || !IsInside(real, folder)) continue;
+    const std::string rest = Below(real, folder);
+    if (HasHiddenName(rest)) {
+      error = CString(u"\"") + path + u"\" was refused: a component's script does not reach hidden files or folders";
+      return false;
     }
+    if (!root.subfolders && rest.find('/') != std::string::npos) continue;
+    resolved = real;
+    return true;
   }
   error = CString(u"\"") + path +
-          u"\" was refused: a component's script reaches only the movie's folder, the component's folder and the "
-          u"temporary folder";
+          u"\" was refused: a component's script reaches only the files of the movie's folder and of the "
+          u"component's folder, and the temporary folder";
   return false;
 }
+
+void NoteScriptWrote(const std::string& resolved) { g_written.insert(resolved); }
 
 bool MayOpenForScript(const CString& target, CString& error) {
   const ScriptAccessContext* context = g_current;
@@ -103,21 +141,32 @@ bool MayOpenForScript(const CString& target, CString& error) {
     return false;
   }
   const CString who = context->component.IsEmpty() ? CString(u"(unnamed)") : context->component;
-  if (g_allowed.count(who)) return true;
+  const std::pair<CString, CString> key(context->identity + u"|" + who, target);
+  // A file a script wrote could be a program made to be run: asked for
+  // each time, never remembered.
+  const bool written = g_written.count(target.ToUtf8()) != 0;
+  if (!written && g_allowed.count(key)) return true;
   MessageBoxRequest ask;
   ask.text = CString(u"The component \"") + who + u"\" wants to open \"" + target +
-             u"\" with the desktop's program for it.\n\nAllow this component to open files and addresses until "
-             u"the program ends?";
+             u"\" with the desktop's program for it.";
+  if (written) {
+    ask.text += u"\n\nA component's script wrote this file itself. Open it anyway?";
+  } else {
+    ask.text += u"\n\nAllow this component to open it until the program ends?";
+  }
   ask.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
   if (Services().ShowMessageBox(ask).answer != IDYES) {
     error = CString(u"Opening \"") + target + u"\" was not allowed";
     return false;
   }
-  g_allowed.insert(who);
+  if (!written) g_allowed.insert(key);
   return true;
 }
 
-void ForgetScriptOpenConsent() { g_allowed.clear(); }
+void ForgetScriptOpenConsent() {
+  g_allowed.clear();
+  g_written.clear();
+}
 
 namespace {
 ScriptProgramOpener g_playerOpener = nullptr;

@@ -1,9 +1,13 @@
 // What a design-time script may touch outside the editor. A movie or a
-// component may come from anyone, so its hooks reach the disk only inside
-// the folders of the run (the movie's folder, the component's own folder
-// and the program's temporary folder) and open files or addresses with the
-// desktop's opener only after the user allowed that component once. The
-// checks live here, in one place, for every file and shell function.
+// component may come from anyone, so its hooks reach the disk only in the
+// folders of the run: the files of the movie's own folder and of the
+// component file's folder (not their subfolders: a movie saved in the home
+// folder must not open the rest of it), and the program's temporary folder
+// with what the script made in it. Hidden files and folders are never
+// reached, nor is the movie file written. A file or address opens with the
+// desktop's opener only after the user allowed that component to open that
+// very target, and a file the script wrote itself is asked for every time.
+// The checks live here, in one place, for every file and shell function.
 #pragma once
 
 #include <string>
@@ -17,7 +21,12 @@ class CDorvoObj;
 struct ScriptAccessContext {
   // Names the component to the user ("Menu bar").
   CString component;
+  // Tells components apart for the user's consent (the movie, the placed
+  // component and its file's folder).
+  CString identity;
   CString movieFolder;
+  // The movie file itself: never written by its scripts.
+  CString movieFile;
   CString componentFolder;
   CString tempFolder;
 };
@@ -50,10 +59,13 @@ const ScriptAccessContext* CurrentScriptAccess();
 bool ResolveScriptPath(const CString& path, bool forWriting, std::string& resolved, CString& error);
 
 // The user's consent for the running component to open `target` with the
-// desktop's opener: asked once per component (a Yes/No box naming the
-// component and the target), remembered for the session.
+// desktop's opener: asked once per component and target (a Yes/No box
+// naming the component and the target), remembered for the session; asked
+// every time for a file a script wrote in this session.
 bool MayOpenForScript(const CString& target, CString& error);
-// Forgets the answers (tests; a new session).
+// A script wrote (or replaced) the file at this resolved path.
+void NoteScriptWrote(const std::string& resolved);
+// Forgets the answers and the written files (tests; a new session).
 void ForgetScriptOpenConsent();
 
 // Where "openInPlayer" and "openInBrowser" send a checked file (or, for

@@ -126,7 +126,13 @@ bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray
     }
     const CString text = args[1].ToString();
     const std::string path = CheckedPath(name, args[0], true);
-    if (!path.empty() && !WriteScriptTextFile(path, text)) Refused(name, CString(u"\"") + args[0].ToString() + u"\" could not be written");
+    if (!path.empty()) {
+      if (WriteScriptTextFile(path, text)) {
+        NoteScriptWrote(path);
+      } else {
+        Refused(name, CString(u"\"") + args[0].ToString() + u"\" could not be written");
+      }
+    }
     result = CQJValue(text);
     return true;
   }
@@ -141,8 +147,13 @@ bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray
     CQJObjectBase* object = args[1].GetObject();
     if (!object) return true;
     const std::string path = CheckedPath(name, args[0], true);
-    if (!path.empty() && !WriteScriptTextFile(path, VarsText(*object)))
-      Refused(name, CString(u"\"") + args[0].ToString() + u"\" could not be written");
+    if (!path.empty()) {
+      if (WriteScriptTextFile(path, VarsText(*object))) {
+        NoteScriptWrote(path);
+      } else {
+        Refused(name, CString(u"\"") + args[0].ToString() + u"\" could not be written");
+      }
+    }
     result = args[1];
     return true;
   }
@@ -169,8 +180,18 @@ bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray
     const std::string target = CheckedPath(name, n >= 2 ? args[1] : args[0], true);
     const int size = n >= 3 ? args[2].ToInt() : 32;
     const int quality = n >= 4 ? args[3].ToInt() : 100;
-    result = CQJValue(!source.empty() && !target.empty() &&
-                      MakeJpegThumbnail(CString::FromUtf8(source), CString::FromUtf8(target), size, quality));
+    result = CQJValue(false);
+    if (source.empty() || target.empty()) return true;
+    // The target's extension names the format written.
+    ThumbnailFormat format = ThumbnailFormat::kJpeg;
+    if (!ThumbnailFormatOf(CString::FromUtf8(target), format)) {
+      Refused(name, CString(u"\"") + (n >= 2 ? args[1] : args[0]).ToString() +
+                        u"\" was not written: a thumbnail is written as .png, .jpg or .jpeg");
+      return true;
+    }
+    const bool made = MakeThumbnail(CString::FromUtf8(source), CString::FromUtf8(target), size, quality, format);
+    if (made) NoteScriptWrote(target);
+    result = CQJValue(made);
     return true;
   }
   if (name == u"createTemporaryFolder") {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "components/component_hook_runner.h"
 #include "components/design_time_access.h"
@@ -77,17 +78,28 @@ CString MediaTempFolder() {
   return folder;
 }
 
-// A component's hooks reach the folder of the movie that holds it and the
-// program's scratch folder; the component is named by the nearest symbol
-// that has parameters (or the object).
+// A component's hooks reach the folder of the movie that holds it, the
+// folder of the component file it was placed from (recorded on the placed
+// component) and the program's scratch folder; the component is named by
+// the nearest symbol that has parameters (or the object).
 ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
   ScriptAccessContext context;
   const CDorvoObj* component = &object;
   while (component && component->GetComponentArrays().paramNames.empty())
     component = component->GetParentObj();
-  context.component = (component ? *component : object).GetNameOrTypeName();
-  if (auto* root = dynamic_cast<CDocObj*>(object.GetDocObj()); root && !root->GetMoviePath().IsEmpty())
+  const CDorvoObj& named = component ? *component : object;
+  context.component = named.GetNameOrTypeName();
+  for (const CDorvoObj* o = &object; o && context.componentFolder.IsEmpty(); o = o->GetParentObj())
+    context.componentFolder = o->GetComponentFolder();
+  auto* root = dynamic_cast<CDocObj*>(object.GetDocObj());
+  if (root && !root->GetMoviePath().IsEmpty()) {
     context.movieFolder = CFileSpec(root->GetMoviePath()).GetDriveAndPath();
+    context.movieFile = root->GetMoviePath();
+  }
+  // Consent to open files is the component's own: the same name in another
+  // movie or another placed copy is asked for again.
+  context.identity = (root ? root->GetMoviePath() : CString()) + u"|" +
+                     CString(std::to_string(named.GetObjectId().GetSerial())) + u"|" + context.componentFolder;
   context.tempFolder = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
   return context;
 }

@@ -110,6 +110,9 @@ CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* poi
     if (needsSwf6Properties) SetExposeSwf6Properties(1);
     if (needsPhysics) SetPhysicsSupport(1);
   }
+  // Its scripts may reach the files kept beside its component file.
+  if (!component.GetMoviePath().IsEmpty())
+    placed->SetComponentFolder(CFileSpec(component.GetMoviePath()).GetDriveAndPath());
   // It arrives closed in the outline, whatever its file showed open.
   if (placed->IsExpanded()) placed->Expand(false, true);
   if (CDorvoObj* timeline = placed->GetParentObj())

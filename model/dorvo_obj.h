@@ -97,6 +97,9 @@ struct CComponentData {
   CComponentArrays arrays;
   CString changedParamName;
   CQJValue lastParamValue;
+  // The folder of the component file a placed component came from: its
+  // scripts may reach the files kept beside it.
+  CString componentFolder;
 };
 
 class CDorvoObj : public CObject, public CHasAssetAttributes {
@@ -712,6 +715,8 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   void SetChangedParameterName(const CString& name) { Data().changedParamName = name; }
   const CQJValue& GetLastParameterValue() const { return DataOrEmpty().lastParamValue; }
   void SetLastParameterValue(const CQJValue& v) { Data().lastParamValue = v; }
+  const CString& GetComponentFolder() const { return DataOrEmpty().componentFolder; }
+  void SetComponentFolder(const CString& folder);
 
   // ---- script objects ----
   // The parameters object, created on first use.

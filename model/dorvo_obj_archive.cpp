@@ -365,7 +365,10 @@ void CDorvoObj::StoreBody(CArchive& ar) {
   WriteArray(ar, c.fileTexts);
   WriteArray(ar, c.fileKinds);
   WriteArray(ar, c.fileExported);
-  ar << CString();
+  // The record's spare text names the folder of the component file a
+  // placed component came from (empty for everything else, and in every
+  // record written before it was used).
+  ar << GetComponentFolder();
 
   const CQJObjectBase* params = m_parametersObject.GetPointer();
   std::vector<CString> names;
@@ -407,6 +410,7 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
   m_sourceFile.Empty();
   m_sourceFolder.Empty();
   m_sourceLocationKind = 0;
+  SetComponentFolder(CString());
   if (v >= 5) {
     DWORD flags2 = 0;
     ar >> flags2;
@@ -561,8 +565,9 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
         } else {
           c.fileExported.assign(c.fileTexts.size(), true);
         }
-        CString reserved;
-        ar >> reserved;
+        CString componentFolder;
+        ar >> componentFolder;
+        SetComponentFolder(componentFolder);
       }
 
       if (v >= 9) {

@@ -42,9 +42,15 @@ void CDorvoObj::TrimComponentData() {
   static const CComponentData kEmpty;
   const CComponentData& d = *m_data;
   if (d.hooks == kEmpty.hooks && d.arrays == kEmpty.arrays && d.changedParamName.IsEmpty() &&
-      d.lastParamValue.IsUndefined()) {
+      d.lastParamValue.IsUndefined() && d.componentFolder.IsEmpty()) {
     m_data.reset();
   }
+}
+
+void CDorvoObj::SetComponentFolder(const CString& folder) {
+  if (folder == GetComponentFolder()) return;
+  Data().componentFolder = folder;
+  TrimComponentData();
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -262,7 +263,27 @@ CString CharCodeToString(unsigned code, int codePage) {
 
 void SetThumbnailImagingFactory(ThumbnailImagingFactory factory) { g_thumbnailFactory = factory; }
 
-bool MakeJpegThumbnail(const CString& source, const CString& destination, int sideLimit, int quality) {
+bool ThumbnailFormatOf(const CString& path, ThumbnailFormat& format) {
+  std::string name = path.ToUtf8();
+  const size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "png") {
+    format = ThumbnailFormat::kPng;
+    return true;
+  }
+  if (ext == "jpg" || ext == "jpeg") {
+    format = ThumbnailFormat::kJpeg;
+    return true;
+  }
+  return false;
+}
+
+bool MakeThumbnail(const CString& source, const CString& destination, int sideLimit, int quality,
+                   ThumbnailFormat format) {
   if (sideLimit <= 0 || !g_thumbnailFactory) return false;
   std::unique_ptr<IThumbnailImaging> image = g_thumbnailFactory();
   int width = 0, height = 0;
@@ -274,5 +295,5 @@ bool MakeJpegThumbnail(const CString& source, const CString& destination, int si
     std::error_code ec;
     std::filesystem::create_directories(dest.parent_path(), ec);
   }
-  return image->WriteJpeg(destination, quality);
+  return format == ThumbnailFormat::kPng ? image->WritePng(destination) : image->WriteJpeg(destination, quality);
 }

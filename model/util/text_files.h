@@ -71,10 +71,21 @@ class IThumbnailImaging {
   // Writes the pixels as a JPEG file; false on failure (the image code
   // reports a file it cannot create).
   virtual bool WriteJpeg(const CString& path, int quality) = 0;
+  // Writes the pixels as a PNG file (lossless: no quality).
+  virtual bool WritePng(const CString& path) = 0;
 };
 using ThumbnailImagingFactory = std::unique_ptr<IThumbnailImaging> (*)();
 void SetThumbnailImagingFactory(ThumbnailImagingFactory factory);
 
-// Writes a JPEG copy of an image whose longer side is at most `sideLimit`
-// pixels (never enlarged), creating the destination's folders.
-bool MakeJpegThumbnail(const CString& source, const CString& destination, int sideLimit, int quality);
+enum class ThumbnailFormat { kJpeg, kPng };
+// The format a thumbnail file's extension names (".png"; ".jpg", ".jpeg"),
+// in any case; false for any other name.
+bool ThumbnailFormatOf(const CString& path, ThumbnailFormat& format);
+
+// Writes a copy of an image whose longer side is at most `sideLimit`
+// pixels (never enlarged) in `format`, creating the destination's folders.
+bool MakeThumbnail(const CString& source, const CString& destination, int sideLimit, int quality,
+                   ThumbnailFormat format);
+inline bool MakeJpegThumbnail(const CString& source, const CString& destination, int sideLimit, int quality) {
+  return MakeThumbnail(source, destination, sideLimit, quality, ThumbnailFormat::kJpeg);
+}

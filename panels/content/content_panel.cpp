@@ -355,7 +355,7 @@ bool CContentPage::CanRenameRow(int row) const {
 
 void CContentPage::RenameRow(int row, const CString& name) {
   // The tree shows what the document says: the refresh writes the label.
-  if (CDorvoObj* item = ObjectOf(row)) content_edit::RenameLibraryItem(GetMovie(), *item, name);
+  if (CDorvoObj* item = ObjectOf(row)) content_edit::RenameLibraryItem(GetMovie(), *item, name, true);
 }
 
 bool CContentPage::OpenRow(int row) {
@@ -380,9 +380,7 @@ bool CContentPage::BeginDrag(int row) {
   // Symbols, images, sounds and videos of the library have instances to
   // place; the movie's own objects (movie mode) are placed as copies. The
   // pressed item goes, or every selected one when it is selected.
-  const auto draggable = [this](const CDorvoObj* o) {
-    return m_options.libraryMode ? CanPlace(o) : o && o->IsSymbolObj() && !o->IsSceneObj() && !o->IsButtonState();
-  };
+  const auto draggable = [](const CDorvoObj* o) { return CanPlace(o) && !o->IsButtonState(); };
   CDorvoObj* item = ObjectOf(row);
   if (!draggable(item)) return false;
   m_dragSet.clear();
@@ -487,14 +485,13 @@ tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
 }
 
 bool CContentPage::CanReload() const {
-  // Read again from its file: an image, sound or video that came from one
-  // (the library's, or one the movie's objects use), or a sound or video
-  // of the movie itself.
+  // Read again from its file: any content that came from one (the
+  // library's, or one the movie's objects use), or a sound or video of the
+  // movie itself.
   const std::vector<CDorvoObj*> items = GetSelectedItems();
   CDorvoObj* first = items.empty() ? nullptr : items.front();
   if (const auto* content = dynamic_cast<const CContentObj*>(first))
-    return (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
-           !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
+    return !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
   for (CDorvoObj* o : items)
     if (o->IsSymbolObj()) return dynamic_cast<const CMediaStreamObj*>(o) != nullptr;
   return false;
@@ -545,8 +542,9 @@ bool CContentPage::CanAddToStage() const {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
   if (!timeline || timeline->IsReadonlyChildren()) return false;
+  // A symbol, an image or a sound or video, in either mode.
   for (CDorvoObj* o : GetSelectedItems())
-    if (m_options.libraryMode ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj()) return true;
+    if (CanPlace(o)) return true;
   return false;
 }
 
@@ -634,11 +632,19 @@ void CContentPage::AddSelectionToStage() {
   CUndoGroupGuard group(doc);
   timeline->LogChange(CString(u"Add content into ") + timeline->GetNameOrTypeName());
   if (!m_options.libraryMode) {
-    // Copies of the movie's objects.
+    // Copies of the movie's objects; its images and media placed as new
+    // objects of their own.
     std::vector<CSymbolObj*> symbols;
-    for (CDorvoObj* o : items)
+    std::vector<CDorvoObj*> resources;
+    for (CDorvoObj* o : items) {
       if (auto* symbol = dynamic_cast<CSymbolObj*>(o); symbol && !o->IsSceneObj()) symbols.push_back(symbol);
-    root->AddCopiesTo(symbols, *timeline);
+      else if (CanPlace(o)) resources.push_back(o);
+    }
+    std::vector<CDorvoObj*> placed;
+    for (CDorvoObj* o : resources)
+      if (CDorvoObj* p = tree_edit::PlaceLibraryItem(doc, *timeline, *o, tree_edit::StageCentre(doc))) placed.push_back(p);
+    if (!symbols.empty()) root->AddCopiesTo(symbols, *timeline);
+    for (CDorvoObj* p : placed) timeline->AddChildToSelection(p, true);
     return;
   }
   // Links to the library's items, all selected after.

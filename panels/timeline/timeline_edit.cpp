@@ -324,10 +324,11 @@ void SetFlag(CDorvoObj& o, int flag, bool on) {
 
 }  // namespace
 
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag) {
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag, bool wholeTimeline) {
   if (flag < 0 || flag > 2) return false;
-  // The object's siblings (an open group by its objects).
-  CDorvoObj* parent = object.GetParent() ? object.GetParent() : &timeline;
+  // The object's siblings (an open group by its objects), or every object
+  // of the timeline.
+  CDorvoObj* parent = !wholeTimeline && object.GetParent() ? object.GetParent() : &timeline;
   std::vector<CDorvoObj*> others;
   CollectLeaves(*parent, others);
   others.erase(std::remove(others.begin(), others.end(), &object), others.end());
@@ -339,7 +340,7 @@ bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag
   // Logged on the parent: the siblings change too.
   parent->LogChange(CString(u"Change ") + CString(std::to_string(flag)) + u" for " + object.GetNameOrTypeName());
   for (CDorvoObj* o : others) SetFlag(*o, flag, !alone);
-  SetFlag(object, flag, false);
+  if (&object != &timeline) SetFlag(object, flag, false);
   return true;
 }
 

@@ -79,7 +79,7 @@ bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag);
 // object alone goes without the flag, its siblings take it (hidden,
 // locked or outlined); when it already stood alone so, the flag goes from
 // them all. One undo entry "Change <flag> for " and the object's name.
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag = 0);
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag = 0, bool wholeTimeline = false);
 // Several effects dragged together: each moves by `frames` (never before
 // the first frame); one undo entry.
 bool MoveEffects(CDorvoDoc* doc, const std::vector<std::pair<CSymbolObj*, CEffectObj*>>& effects, int frames);

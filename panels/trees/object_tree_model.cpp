@@ -15,6 +15,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
+#include "model/button_obj.h"
 #include "media/audio_obj.h"
 #include "styles/fill_style.h"
 #include "media/media_content_obj.h"
@@ -53,10 +54,18 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
   const CPosList& sel = parent->GetSelection();
   for (POSITION e = sel.GetHeadPosition(); e; e = sel.Next(e))
     if (CDorvoObj* c = parent->GetChildAt(sel.GetAt(e))) selected.insert(c);
+  // A button shows its normal content only: its over, down and hit
+  // states are edited on the stage, not listed.
+  const bool button = dynamic_cast<const CButtonObj*>(parent) != nullptr;
   const CDorvoObjList& children = parent->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     CDorvoObj* child = children.GetNext(pos);
     if (!child) continue;
+    if (button)
+      if (const auto* state = dynamic_cast<const CSymbolObj*>(child);
+          state && (state->IsButtonStateKind(CSymbolObj::kOverState) || state->IsButtonStateKind(CSymbolObj::kDownState) ||
+                    state->IsButtonStateKind(CSymbolObj::kHitState)))
+        continue;
     TreeItem item;
     item.object = child;
     item.depth = depth;
@@ -195,9 +204,16 @@ CDorvoObj* PlaceLibraryMedia(CDorvoDoc* doc, CSceneObj& timeline, CMediaContentO
 
 // A library image placed: a graphic of the image's size filled with it,
 // its fill naming the item, centred on the point.
-CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& item, const CDoublePoint& at) {
-  const CSmartHandle<CBitsJPEG> bits = item.GetBits();
-  if (!bits.GetPointer() || item.GetName().IsEmpty()) return nullptr;
+CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& item, const CDoublePoint& at,
+                             bool link) {
+  const CSmartHandle<CBitsJPEG> source = item.GetBits();
+  if (!source.GetPointer() || !source->GetBits().GetPointer() || item.GetName().IsEmpty()) return nullptr;
+  // The placed image has a bitmap character of its own with the item's
+  // settings and pixels (identical pixels are held once until one of them
+  // is given others): editing it leaves the item as it is.
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(source->GetDocument()));
+  bits->Copy(*source);
   DocUpdateScope scope(doc);
   timeline.LogChange(CString(u"Add instance of ") + item.GetName() + u" to " + timeline.GetNameOrTypeName());
   auto* graphic = new CGraphicObj(&timeline);
@@ -206,7 +222,9 @@ CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& ite
   graphic->GetOwnCore()->AddShape(part);
   // SWF fill type 0x41: a clipped, smoothed bitmap.
   part->MakeBitmapRectangle(0x41, bits);
-  if (part->GetFillStyleCount() > 0) part->GetFillStyle(1)->SetName(item.GetName());
+  // A library item's fill names it (the link); a copy of a movie's image
+  // stands alone.
+  if (link && part->GetFillStyleCount() > 0) part->GetFillStyle(1)->SetName(item.GetName());
   graphic->CenterSymbolOnOrigin();
   graphic->SetParent(&timeline);
   timeline.AddChildHead(graphic);
@@ -250,7 +268,8 @@ CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item
   }
   if (auto* medium = dynamic_cast<CMediaContentObj*>(&item))
     return item.GetName().IsEmpty() ? nullptr : PlaceLibraryMedia(doc, timeline, *medium, at);
-  if (auto* image = dynamic_cast<CImageObj*>(&item)) return PlaceLibraryImage(doc, timeline, *image, at);
+  if (auto* image = dynamic_cast<CImageObj*>(&item))
+    return PlaceLibraryImage(doc, timeline, *image, at, root && root->IsInLibrary(&item));
   if (item.GetName().IsEmpty() || !item.IsSymbolObj() || item.IsSceneObj()) return nullptr;
   CObject* made = item.GetRuntimeClass()->CreateObject();
   auto* instance = dynamic_cast<CDorvoObj*>(made);

@@ -681,13 +681,16 @@ void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {
   if (!o) return;
   const TreeItem& item = m_model.GetItems()[size_t(row)];
   CDorvoDoc* doc = GetMovie();
-  CDorvoObj* timeline = o->GetParent();
+  // Ctrl and Alt act on the timeline being edited, whichever row the
+  // click was on.
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CDorvoObj* timeline = root ? root->GetCurrentTimelineOpen() : nullptr;
   m_flagToggled = false;
   if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) && timeline) {
     // Ctrl: the flag of every object of the timeline; Alt: this object
     // alone goes without it (on the show column it alone shows).
     if (modifiers & wxMOD_ALT) {
-      timeline_edit::SoloObject(doc, *timeline, *o, flag);
+      timeline_edit::SoloObject(doc, *timeline, *o, flag, true);
     } else {
       timeline_edit::ToggleFlagOfAll(doc, *timeline, flag);
     }

@@ -52,15 +52,16 @@ std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& st) {
       {kDeleteContent, "&Delete", st.canDelete, "Deletes the selected content\nDelete"},
       {0, "", true},
       {kReloadContent, "&Reload", st.canReload, "Reloads the selected content from files on disk\nReload"},
-      // Nothing selected leaves nothing to copy or rename.
-      {kDuplicateContent, "D&uplicate...", library && st.anySelected, "Makes a new copy of the selected content\nDuplicate..."},
-      {kRenameContent, "Re&name...", library && st.anySelected, "Renames the selected content\nRename..."},
+      // The library's commands stay in library mode whatever is selected
+      // (they do nothing without a selection); authoring can always be
+      // removed from the menu.
+      {kDuplicateContent, "D&uplicate...", library, "Makes a new copy of the selected content\nDuplicate..."},
+      {kRenameContent, "Re&name...", library, "Renames the selected content\nRename..."},
       {0, "", true},
       {kPlaceOnStage, st.movieMode ? "Add Copy to Stage" : "Add Link to Stage", st.canAddToStage, "Add the selected content to the stage\nAdd to Stage"},
       {kAddCopyToStage, "&Add Copy to Stage", library && st.canAddToStage},
       {0, "", true},
-      // Only a component's authoring can be removed.
-      {kRemoveAuthoring, "Remo&ve Authoring", st.authored},
+      {kRemoveAuthoring, "Remo&ve Authoring", true},
       {kAuthorComponent, "A&uthor Component", st.canAuthorComponent, "Author a component to define its parameters and behaviour\nAuthor Component"},
       {kObjectAttributes, "Ob&ject Attributes...", hasSymbol && !st.sceneSelected},
       {kContentProperties, "Pr&operties", hasSymbol && st.canEditProperties, "Edit the properties of the selected content\nProperties"},

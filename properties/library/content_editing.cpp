@@ -169,7 +169,7 @@ bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> list) {
   return result;
 }
 
-bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& typed) {
+bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& typed, bool inPlace) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root) return false;
   CString name = typed;
@@ -185,7 +185,8 @@ bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& typed) {
     return false;
   }
   DocUpdateScope scope(doc);
-  root->LogChange(CString(u"Rename to ") + name + u" in library");
+  // On the movie either way: the instances that name the item change too.
+  root->LogChange(inPlace ? CString(u"Rename ") + item.GetNameOrTypeName() : CString(u"Rename to ") + name + u" in library");
   item.SetName(name);
   // The instances that named the item by its old name follow it.
   if (!old.IsEmpty()) root->RenameLibraryLinks(old, name);

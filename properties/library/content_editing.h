@@ -37,7 +37,9 @@ bool DeleteContent(CDorvoDoc* doc, std::vector<CDorvoObj*> entries);
 // Renames a library item and every link that named it ("Rename to <name>
 // in library", one undo entry). An empty name, or one another library item
 // has, is refused with a message; false then and when nothing changed.
-bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& name);
+// `inPlace`: typed over the item's label (the undo entry names the item
+// renamed) rather than given in the rename box (it names the new name).
+bool RenameLibraryItem(CDorvoDoc* doc, CDorvoObj& item, const CString& name, bool inPlace = false);
 
 // Every item's shared colour takes `colour` (its alpha included), one undo
 // entry "Color properties changed"; false without items or change.

@@ -1,9 +1,11 @@
 // The design-time file and shell functions in their safe form: a
-// component's script reads and writes inside the movie's folder, the
-// component's folder and the program's temporary folder only (paths that
-// leave them by "..", a link or an absolute path are refused and write
-// nothing), and it opens a file or address with the desktop's opener as
-// one argument only after the user allowed that component once.
+// component's script reads and writes the files of the movie's folder and
+// of the component's folder, and inside the program's temporary folder,
+// only (paths that leave them by "..", a link, an absolute path or a
+// subfolder are refused and write nothing; hidden names and the movie file
+// are refused too), and it opens a file or address with the desktop's
+// opener as one argument only after the user allowed that component to
+// open that target; a file a script wrote is asked for every time.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -59,7 +61,7 @@ class DesignTimeFiles : public ::testing::Test {
   void SetUp() override {
     InstallDesignTimeScriptEngine();
     ForgetScriptOpenConsent();
-    for (const char* d : {"/movie", "/movie/data", "/component", "/temp", "/outside"})
+    for (const char* d : {"/movie", "/movie/data", "/movie/.ssh", "/component", "/temp", "/temp/made", "/outside"})
       ASSERT_EQ(mkdir((root.path() + d).c_str(), 0755), 0);
     std::ofstream(root.path() + "/movie/in.txt") << "inside";
     std::ofstream(root.path() + "/movie/vars.txt") << "a=1&b=two&";
@@ -68,8 +70,14 @@ class DesignTimeFiles : public ::testing::Test {
     // Links that lead out of the movie's folder, to a file and a folder.
     ASSERT_EQ(symlink((root.path() + "/outside/secret.txt").c_str(), (root.path() + "/movie/link.txt").c_str()), 0);
     ASSERT_EQ(symlink((root.path() + "/outside").c_str(), (root.path() + "/movie/away").c_str()), 0);
+    std::ofstream(root.path() + "/movie/data/deep.txt") << "deep";
+    std::ofstream(root.path() + "/movie/.hidden") << "hidden";
+    std::ofstream(root.path() + "/movie/.ssh/id") << "key";
+    std::ofstream(root.path() + "/movie/show.kov") << "movie";
     context.component = CString(u"Menu bar");
+    context.identity = CString(u"menu bar 1");
     context.movieFolder = CString::FromUtf8(root.path() + "/movie/");
+    context.movieFile = CString::FromUtf8(root.path() + "/movie/show.kov");
     context.componentFolder = CString::FromUtf8(root.path() + "/component");
     context.tempFolder = CString::FromUtf8(root.path() + "/temp/");
     g_out = &output;
@@ -114,6 +122,9 @@ TEST_F(DesignTimeFiles, ReadsAndWritesStayInsideTheRunsFolders) {
       {"through a linked folder", "away/secret.txt", false},
       {"backslashes out", "..\\\\outside\\\\secret.txt", false},
       {"the system's files", "/etc/passwd", false},
+      {"a subfolder of the movie's folder", "data/deep.txt", false},
+      {"a hidden file", ".hidden", false},
+      {"a hidden folder", o + "/movie/.ssh/id", false},
   };
   for (const Case& c : reads) {
     SCOPED_TRACE(c.what);
@@ -139,6 +150,11 @@ TEST_F(DesignTimeFiles, ReadsAndWritesStayInsideTheRunsFolders) {
       {"over a file outside through a link", "link.txt", ""},
       {"into a linked folder", "away/new.txt", ""},
       {"a folder that does not exist", "missing/new.txt", ""},
+      {"a new file in a subfolder", "data/new.txt", ""},
+      {"a hidden file", ".bashrc", ""},
+      {"the movie file itself", "show.kov", ""},
+      {"the component's folder", o + "/component/new.txt", o + "/component/new.txt"},
+      {"a folder made in the temporary folder", o + "/temp/made/t.txt", o + "/temp/made/t.txt"},
   };
   for (const Write& w : writes) {
     SCOPED_TRACE(w.what);
@@ -155,6 +171,9 @@ TEST_F(DesignTimeFiles, ReadsAndWritesStayInsideTheRunsFolders) {
   EXPECT_EQ(Slurp(o + "/outside/secret.txt"), "secret");
   EXPECT_FALSE(Exists(o + "/outside/new.txt"));
   EXPECT_FALSE(Exists(o + "/movie/missing"));
+  EXPECT_FALSE(Exists(o + "/movie/data/new.txt"));
+  EXPECT_FALSE(Exists(o + "/movie/.bashrc"));
+  EXPECT_EQ(Slurp(o + "/movie/show.kov"), "movie");
   // Round trip of the variables file, and a refused one.
   EXPECT_EQ(Run("var v = readVars(\"vars.txt\"); String(v.a + \"/\" + v.b);"), "1/two");
   Run("writeVars(\"copy.txt\", readVars(\"vars.txt\"));");
@@ -184,14 +203,14 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
   ASSERT_EQ(services->messages.size(), 1u);
   EXPECT_NE(services->messages[0].text.Find(CString(u"Menu bar")), -1);
   EXPECT_NE(services->messages[0].text.Find(CString::FromUtf8(odd)), -1);
-  // Yes: the path goes to the opener as it is, one argument, and the
-  // component is not asked again.
-  services->messageAnswers.push_back({IDYES, false});
+  // Yes: the path goes to the opener as it is, one argument. Each target
+  // is asked for once.
   // The player and the browser are the program's own: a SWF plays in
   // its stand-alone player, a page opens as the movie's test opens it.
   SetScriptPlayerOpener(&RecordPlayer);
   SetScriptBrowserOpener(&RecordBrowser);
   std::ofstream(Path("/movie/show.swf")) << "FWS";
+  std::ofstream(Path("/movie/page.html")) << "<html>";
   struct Case {
     const char* script;
     std::string opened;   // by the desktop's opener; empty: nothing
@@ -201,7 +220,7 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
       {"shellEdit(\"in.txt\");", Path("/movie/in.txt"), ""},
       {"shellExplore(\"data\");", Path("/movie/data"), ""},
       {"openInBrowser(\"https://example.com/?a=1&b=2\");", "", "browser https://example.com/?a=1&b=2"},
-      {"openInBrowser(\"in.txt\");", "", "browser " + Path("/movie/in.txt")},
+      {"openInBrowser(\"page.html\");", "", "browser " + Path("/movie/page.html")},
       {"openInBrowser(\"file:///etc/passwd\");", "", ""},
       {"openInPlayer(\"show.swf\", 2);", "", "player " + Path("/movie/show.swf")},
       {"openInPlayer(\"https://example.com/show.swf\");", "", ""},
@@ -213,7 +232,11 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
     SCOPED_TRACE(c.script);
     services->opened.clear();
     g_programs.clear();
+    const size_t asked = services->messages.size();
+    const bool opens = !c.opened.empty() || !c.program.empty();
+    if (opens) services->messageAnswers.push_back({IDYES, false});
     Run(c.script);
+    EXPECT_EQ(services->messages.size(), asked + (opens ? 1 : 0)) << "asked only for a target that may open";
     if (c.opened.empty()) {
       EXPECT_TRUE(services->opened.empty());
     } else {
@@ -222,7 +245,12 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
     }
     EXPECT_EQ(g_programs, c.program.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.program});
   }
-  EXPECT_EQ(services->messages.size(), 2u) << "asked once for the component";
+  // A target allowed once opens again without asking.
+  const size_t asked = services->messages.size();
+  services->opened.clear();
+  Run("shellEdit(\"in.txt\");");
+  EXPECT_EQ(services->opened.size(), 1u);
+  EXPECT_EQ(services->messages.size(), asked);
   // Without the program's player nothing plays, and the desktop is not
   // asked to stand in for it.
   SetScriptPlayerOpener(nullptr);
@@ -231,13 +259,55 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
   Run("openInPlayer(\"show.swf\");");
   EXPECT_TRUE(services->opened.empty());
   EXPECT_EQ(output.size(), 1u);
-  // Another component is asked for itself.
-  context.component = CString(u"Slide show");
-  services->opened.clear();
-  services->messageAnswers.push_back({IDNO, false});
+  // Another component, or another placed copy under the same name, is
+  // asked for itself.
+  for (const char16_t* identity : {u"slide show 1", u"menu bar 2"}) {
+    context.identity = CString(identity);
+    services->opened.clear();
+    const size_t before = services->messages.size();
+    services->messageAnswers.push_back({IDNO, false});
+    Run("shellOpen(\"in.txt\");");
+    EXPECT_TRUE(services->opened.empty());
+    EXPECT_EQ(services->messages.size(), before + 1);
+  }
+}
+
+TEST_F(DesignTimeFiles, AFileTheScriptWroteIsAskedForEveryTime) {
+  // Allowed once, a harmless file does not open the way to another one
+  // the script writes next (a launcher, a shell script).
+  services->messageAnswers.push_back({IDYES, false});
   Run("shellOpen(\"in.txt\");");
-  EXPECT_TRUE(services->opened.empty());
-  EXPECT_EQ(services->messages.size(), 3u);
+  ASSERT_EQ(services->opened.size(), 1u);
+  for (const char* script : {"writeTextFile(\"run.desktop\", \"[Desktop Entry]\"); shellOpen(\"run.desktop\");",
+                             "writeVars(\"run.sh\", readVars(\"vars.txt\")); shellEdit(\"run.sh\");"}) {
+    SCOPED_TRACE(script);
+    services->opened.clear();
+    const size_t before = services->messages.size();
+    Run(script);
+    EXPECT_TRUE(services->opened.empty()) << "the default answer is No";
+    ASSERT_EQ(services->messages.size(), before + 1);
+    EXPECT_NE(services->messages.back().text.Find(CString(u"wrote this file itself")), -1);
+  }
+  // A Yes opens it that once; the next open asks again.
+  services->opened.clear();
+  services->messageAnswers.push_back({IDYES, false});
+  Run("shellOpen(\"run.desktop\");");
+  EXPECT_EQ(services->opened.size(), 1u);
+  const size_t before = services->messages.size();
+  Run("shellOpen(\"run.desktop\");");
+  EXPECT_EQ(services->opened.size(), 1u);
+  EXPECT_EQ(services->messages.size(), before + 1);
+}
+
+TEST_F(DesignTimeFiles, AThumbnailsFormatComesFromItsName) {
+  // Without an image that reads, nothing is written either way; a name of
+  // another format is refused with its reason before any image is read.
+  std::ofstream(Path("/movie/pic.png")) << "not an image";
+  output.clear();
+  EXPECT_EQ(Run("makeThumbnail(\"pic.png\", \"thumb.gif\");"), "false");
+  ASSERT_EQ(output.size(), 1u);
+  EXPECT_NE(output[0].find(".png, .jpg or .jpeg"), std::string::npos) << output[0];
+  EXPECT_FALSE(Exists(Path("/movie/thumb.gif")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "components/design_time_access.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -70,6 +71,44 @@ TEST(ComponentInsert, PlacesACopyCentredWithAUniqueName) {
   CSymbolObj* again = root->InsertComponent(*component->GetDocObj(), nullptr, true, &error);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetName(), CString(u"box3"));
+}
+
+// A placed component remembers the folder of its component file, in the
+// movie's file too, and its scripts may reach the files kept there; a
+// movie's own object has no such folder.
+TEST(ComponentInsert, ThePlacedComponentKeepsItsFilesFolder) {
+  TempDir dir;
+  const std::string file = WriteComponent(dir, 6);
+  const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+  std::unique_ptr<CDorvoDoc> component = CDorvoDoc::LoadComponentFile(CString::FromUtf8(file));
+  ASSERT_NE(component, nullptr);
+  const std::string moviePath = dir.File("movie.qmv");
+  {
+    CDorvoDoc movie;
+    CDocObj* root = movie.GetDocObj();
+    root->ResetToSingleScene();
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+    CSymbolObj* own = scene->AddRectangleShape(CRect(0, 0, 10, 10));
+    own->SetName(CString(u"own"));
+    CSymbolObj* placed = root->InsertComponent(*component->GetDocObj(), nullptr, true);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetComponentFolder().ToUtf8(), folder);
+    EXPECT_EQ(ScriptAccessOf(*placed).componentFolder.ToUtf8(), folder);
+    EXPECT_TRUE(ScriptAccessOf(*own).componentFolder.IsEmpty());
+    ASSERT_TRUE(movie.OnSaveDocument(CString::FromUtf8(moviePath), nullptr));
+  }
+  CDorvoDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(CString::FromUtf8(moviePath), nullptr));
+  CDorvoObj* scene = again.GetDocObj()->GetChildren().GetHead();
+  CDorvoObj* placed = scene->FindChildByName(CString(u"box"), nullptr);
+  CDorvoObj* own = scene->FindChildByName(CString(u"own"), nullptr);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(placed->GetComponentFolder().ToUtf8(), folder);
+  EXPECT_TRUE(own->GetComponentFolder().IsEmpty());
+  const ScriptAccessContext access = ScriptAccessOf(*placed);
+  EXPECT_EQ(access.componentFolder.ToUtf8(), folder);
+  EXPECT_EQ(access.movieFile.ToUtf8(), moviePath);
 }
 
 // A component that needs more of the movie says what in one question; Yes

@@ -147,7 +147,11 @@ struct FakeImage : IThumbnailImaging {
   }
   void Scale(double f) override { scaled = f; }
   bool WriteJpeg(const CString& path, int) override {
-    written = path.ToUtf8();
+    written = "jpeg " + path.ToUtf8();
+    return true;
+  }
+  bool WritePng(const CString& path) override {
+    written = "png " + path.ToUtf8();
     return true;
   }
 };
@@ -164,6 +168,23 @@ TEST(TextFiles, Thumbnails) {
   FakeImage::scaled = 0;
   EXPECT_TRUE(MakeJpegThumbnail(CString(u"small.png"), CString(dir.File("s.jpg")), 100, 80));
   EXPECT_EQ(FakeImage::scaled, 0);  // never enlarged
+  // The extension names the format; other names have none.
+  struct Case {
+    const char* name;
+    bool known;
+    ThumbnailFormat format;
+  } names[] = {{"t.png", true, ThumbnailFormat::kPng},   {"T.PNG", true, ThumbnailFormat::kPng},
+               {"t.jpg", true, ThumbnailFormat::kJpeg},  {"t.JPEG", true, ThumbnailFormat::kJpeg},
+               {"t.gif", false, ThumbnailFormat::kJpeg}, {"png", false, ThumbnailFormat::kJpeg},
+               {"a.png/t", false, ThumbnailFormat::kJpeg}};
+  for (const Case& c : names) {
+    SCOPED_TRACE(c.name);
+    ThumbnailFormat f = ThumbnailFormat::kJpeg;
+    EXPECT_EQ(ThumbnailFormatOf(CString::FromUtf8(c.name), f), c.known);
+    if (c.known) EXPECT_EQ(f, c.format);
+  }
+  EXPECT_TRUE(MakeThumbnail(CString(u"small.png"), CString(dir.File("s.png")), 100, 80, ThumbnailFormat::kPng));
+  EXPECT_EQ(FakeImage::written, "png " + dir.File("s.png"));
   SetThumbnailImagingFactory(nullptr);
 }
 

@@ -17,7 +17,9 @@
 #include "model/content_obj.h"
 #include "text/font_style.h"
 #include "geometry/image_obj.h"
+#include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
+#include "styles/fill_style.h"
 #include "imaging/gif_encoder.h"
 #include "document/movie_export.h"
 #include "swf/character_map.h"
@@ -181,6 +183,10 @@ TEST(RenameLibraryItem, TheInstancesFollowTheNewNameAndClashesAreRefused) {
   EXPECT_EQ(movie.Answers().messages.size(), 2u);
   EXPECT_EQ(movie.star->GetName(), CString(u"Sun"));
   EXPECT_EQ(movie.UndoCount(), before + 1);
+  // Typed over its label, the entry names the item renamed.
+  const CString was = movie.star->GetName();
+  ASSERT_TRUE(content_edit::RenameLibraryItem(&movie.doc, *movie.star, CString(u"Sol"), true));
+  EXPECT_EQ(movie.LastLabel(), CString(u"Rename ") + was);
 }
 
 // "Duplicate..." proposes a name no library item has, asks again after an
@@ -675,6 +681,30 @@ TEST(PlaceImage, AnImagePlacedInAClipTakesOverTheClipsReferencePoints) {
   EXPECT_EQ(inScene->GetStoredTransformationPointKind(), 10);
   EXPECT_EQ(inScene->GetTransformationPointOffset(), CDoublePoint());
   EXPECT_EQ(inScene->GetPlacementMatrix().GetTranslation(), CDoublePoint(400, 200));
+
+  // Each placed image has a bitmap of its own, linked to the item by its
+  // fill's name: giving it other pixels leaves the library's as they were.
+  auto* graphic = dynamic_cast<CGraphicObj*>(inScene);
+  ASSERT_NE(graphic, nullptr);
+  CShapeWithStyle* part = graphic->GetOwnCore()->GetParts().GetHead();
+  ASSERT_NE(part, nullptr);
+  auto* fill = dynamic_cast<CFillBitmap*>(part->GetFillStyle(1));
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->GetName(), image->GetName());
+  CBitsJPEG* placedBits = fill->GetOwnBits().GetPointer();
+  CBitsJPEG* itemBits = image->GetBits().GetPointer();
+  ASSERT_NE(placedBits, nullptr);
+  ASSERT_NE(placedBits, itemBits);
+  ASSERT_NE(placedBits->GetBits().GetPointer(), nullptr);
+  EXPECT_EQ(placedBits->GetBits()->GetPixelWords(), itemBits->GetBits()->GetPixelWords());
+  const std::vector<DWORD> before = itemBits->GetBits()->GetPixelWords();
+  CSmartHandle<CBitsObj> white;
+  white.SetPointer(new CBitsObj());
+  const std::vector<DWORD> words(before.size(), 0xFFFFFFFFu);
+  white->SetPixelData(words.data(), itemBits->GetWidth(), itemBits->GetHeight());
+  placedBits->SetBits(white);
+  EXPECT_EQ(itemBits->GetBits()->GetPixelWords(), before);
+  EXPECT_EQ(placedBits->GetBits()->GetPixelWords(), words);
 }
 
 }  // namespace

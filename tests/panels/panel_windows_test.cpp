@@ -764,6 +764,22 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   ASSERT_EQ(m_doc->GetStateList()->GetCount(), beforeExpand + 1);
   EXPECT_EQ(ToStd(m_doc->GetStateList()->GetState(beforeExpand)->label), "Expand Symbol");
   EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
+  // Ctrl on the row of an object inside the open group sets the flag on
+  // every object of the timeline being edited, not on the group's alone;
+  // again, it takes it from them.
+  CDorvoObj* inner = group->GetChildren().GetHead();
+  CDorvoObj* sibling = nullptr;
+  for (POSITION pos = m_scene->GetChildren().GetHeadPosition(); pos;)
+    if (CDorvoObj* c = m_scene->GetChildren().GetNext(pos); c != group && c != sound && c->IsSymbolObj()) sibling = c;
+  ASSERT_NE(sibling, nullptr);
+  ASSERT_EQ(m_doc->GetDocObj()->GetCurrentTimelineOpen(), m_scene);
+  ASSERT_GE(outline->FindItem(inner), 0);
+  outline->ToggleRowFlag(outline->FindItem(inner), 1, wxMOD_CONTROL);
+  EXPECT_TRUE(sibling->IsLockedOwn());
+  Pump(0.05);
+  Screenshot(m_frame, "outline-ctrl-locks-the-timeline");
+  outline->ToggleRowFlag(outline->FindItem(inner), 1, wxMOD_CONTROL);
+  EXPECT_FALSE(sibling->IsLockedOwn());
   const size_t before = m_doc->GetStateList()->GetCount();
   outline->ToggleRowFlag(outline->FindItem(group), 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before) << "no cell to click";
@@ -1893,6 +1909,19 @@ TEST_F(PanelWindows, TheOutlineOffersTheStagesObjectAndSceneMenus) {
   };
   for (const Rename& r : {Rename{"a shape", b, true}, Rename{"a button", button, true}, Rename{"a button's state", state, false}})
     EXPECT_EQ(outline->CanRenameRow(outline->FindItem(r.object)), r.allowed) << r.what;
+  // The open button lists its normal content only: not its over and down
+  // states.
+  Edit([&] {
+    button->CreateOverState();
+    button->CreateDownState();
+  });
+  Pump(0.1);
+  ASSERT_NE(button->GetOverState(), nullptr);
+  ASSERT_NE(button->GetDownState(), nullptr);
+  EXPECT_GE(outline->FindItem(state), 0);
+  for (CSymbolObj* hidden : {button->GetOverState(), button->GetDownState()})
+    EXPECT_LT(outline->FindItem(hidden), 0) << hidden->GetNameOrTypeName().ToUtf8();
+  Screenshot(m_frame, "outline-button-normal-content");
 }
 
 TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
@@ -1968,8 +1997,9 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   ContentMenuOn(content, copy);
   EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
-  // Away from the items the menu offers the tree's own items and Paste
-  // (nothing is selected now): the cut symbol comes back.
+  // Away from the items the menu offers the tree's own items, Paste and
+  // the library's Duplicate, Rename and Remove Authoring (nothing is
+  // selected now): the cut symbol comes back.
   CXTree* tree = content->GetTree();
   ASSERT_GT(tree->GetClientSize().y, 60);
   const wxPoint away = tree->ClientToScreen(wxPoint(4, tree->GetClientSize().y - 4));
@@ -1978,7 +2008,8 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
   tree->GetEventHandler()->ProcessEvent(below);
   EXPECT_EQ(menus.offered, (std::vector<int>{int(tree_menu::kCollapseAll), int(tree_menu::kExpandAll),
-                                               int(doccmd::kLibraryPaste)}));
+                                               int(doccmd::kLibraryPaste), int(tree_menu::kDuplicateContent),
+                                               int(tree_menu::kRenameContent), int(tree_menu::kRemoveAuthoring)}));
   EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 3);
   m_services->messageAnswers.push_back({IDYES, false});

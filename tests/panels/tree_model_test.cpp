@@ -445,24 +445,30 @@ TEST(ContentTreeMenu, ShowsOnlyTheCommandsThatCanRun) {
     ContentMenuState state;
     std::vector<UINT> menu;
   } cases[] = {
-      {"an empty library, content on the clipboard", emptyWithClip, {paste}},
-      {"an empty library, nothing to paste", {}, {}},
+      // The library's Duplicate and Rename stay in library mode, and Remove
+      // Authoring is always offered. (An empty tree with nothing to paste
+      // shows no menu at all: the panel does not open one.)
+      {"an empty library, content on the clipboard", emptyWithClip,
+       {paste, 0, kDuplicateContent, kRenameContent, 0, kRemoveAuthoring}},
+      {"an empty library, nothing to paste", {}, {kDuplicateContent, kRenameContent, 0, kRemoveAuthoring}},
       {"a library image",
        image,
        {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kReloadContent, kDuplicateContent, kRenameContent,
-        0, kPlaceOnStage, kAddCopyToStage, 0, kContentDetails}},
+        0, kPlaceOnStage, kAddCopyToStage, 0, kRemoveAuthoring, kContentDetails}},
       {"a library clip",
        clip,
        {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kDuplicateContent, kRenameContent, 0,
-        kPlaceOnStage, kAddCopyToStage, 0, kAuthorComponent, kObjectAttributes, kContentProperties}},
+        kPlaceOnStage, kAddCopyToStage, 0, kRemoveAuthoring, kAuthorComponent, kObjectAttributes, kContentProperties}},
       {"a library component",
        component,
        {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kDuplicateContent, kRenameContent, 0,
         kPlaceOnStage, kAddCopyToStage, 0, kRemoveAuthoring, kObjectAttributes, kContentProperties}},
-      {"a scene in movie mode", scene, {kCollapseAll, kExpandAll, 0, kContentProperties}},
-      {"a clip in movie mode", movieClip, {kCollapseAll, kExpandAll, 0, kPlaceOnStage, 0, kObjectAttributes,
-                                           kContentProperties}},
-      {"a group's heading", group, {kCollapseAll, kExpandAll, kCollapseAllExcept, kExpandAllExcept}},
+      {"a scene in movie mode", scene, {kCollapseAll, kExpandAll, 0, kRemoveAuthoring, kContentProperties}},
+      {"a clip in movie mode", movieClip, {kCollapseAll, kExpandAll, 0, kPlaceOnStage, 0, kRemoveAuthoring,
+                                           kObjectAttributes, kContentProperties}},
+      {"a group's heading", group,
+       {kCollapseAll, kExpandAll, kCollapseAllExcept, kExpandAllExcept, 0, kDuplicateContent, kRenameContent, 0,
+        kRemoveAuthoring}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
