@@ -879,18 +879,21 @@ void CObjectPage::RefreshTextBox() {
   if (m_typingStyle) text_page::ReadTypingStyle(m_textValues, *text_page::Template(GetMovie()));
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
+  const bool writable = !m_texts.empty() && !m_textValues.readOnly;
+  m_pFace->Enable(writable);
+  m_pSize->Enable(writable);
   // FlashType settings matter only while every text renders with FlashType,
   // in movies of SWF 8 and later; the tool's defaults have none.
   CDorvoDoc* movie = GetMovie();
   const bool swf8 = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() >= 8;
-  const bool antiAlias = !m_textTemplate && swf8 && m_textValues.fontType.determined &&
+  const bool antiAlias = writable && !m_textTemplate && swf8 && m_textValues.fontType.determined &&
                          IsFlashTypeFontType(m_textValues.fontType.value) && !m_textValues.deviceFonts.Is(true);
   m_pFlashType->Show(!m_textTemplate);
   // The map shows the text's face; it types only while the text tool
   // types into a text.
   m_pCharMap->SetFontFace(m_textValues.face.determined ? m_textValues.face.value : CString(),
                           m_textValues.bold.Is(true), m_textValues.italic.Is(true));
-  m_pCharMap->Enable(!m_texts.empty() && m_textValues.textEditable && movie &&
+  m_pCharMap->Enable(writable && m_textValues.textEditable && movie &&
                      movie->GetWindows().IsTypingText(movie));
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
@@ -906,6 +909,7 @@ void CObjectPage::RefreshTextBox() {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
   };
   m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
+  m_pBoxWidth->Enable(writable);
   // Fields kept in lines show their lines; mixed units show none chosen.
   m_pHeightUnits->SetSelection(!m_textValues.heightInPixels.determined ? wxNOT_FOUND : HeightInLines() ? 1 : 0);
   if (HeightInLines())
@@ -915,20 +919,21 @@ void CObjectPage::RefreshTextBox() {
     m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
   // A height of its own only for a field whose height does not follow its
   // lines.
-  const bool heightEditable = m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
+  const bool heightEditable = writable && m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
   m_pBoxHeight->Enable(heightEditable);
   m_pHeightUnits->Enable(heightEditable);
   // Several texts are typed over together only while they hold the same
   // characters.
-  const bool editable = m_textValues.textEditable && m_textValues.text.determined;
+  const bool editable = writable && m_textValues.textEditable && m_textValues.text.determined;
   const bool popupShown = m_pTextPopup && m_pTextPopup->IsShown();
   m_pEditText->Enable(editable && !popupShown);
-  m_pCharacterOptions->Enable(m_textValues.embedEditable);
+  m_pCharacterOptions->Enable(writable && m_textValues.embedEditable);
   // Fields flow left to right: the button shows that, disabled.
-  m_pTextFlow->SetValue(!m_textValues.flowEditable ? 0
+  const bool flowEditable = writable && m_textValues.flowEditable;
+  m_pTextFlow->SetValue(!flowEditable ? 0
                         : m_textValues.textFlow.determined ? m_textValues.textFlow.value
                                                            : -1);
-  m_pTextFlow->Enable(m_textValues.flowEditable);
+  m_pTextFlow->Enable(flowEditable);
   RefreshTextExtras();
   // The open window follows the selection: read-only for what cannot be
   // typed over.

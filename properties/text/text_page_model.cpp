@@ -45,6 +45,19 @@ bool FlowEditable(const std::vector<CTextObj*>& texts) {
   return !texts.empty();
 }
 
+// Locked here or linked to a library symbol: no edit of the page reaches it.
+bool ReadOnly(const CTextObj& t) { return t.ArePropertiesReadonlyOrLinked() || t.ArePropertiesReadonlyHere(); }
+
+bool AnyReadOnly(const std::vector<CTextObj*>& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const CTextObj* t) { return ReadOnly(*t); });
+}
+
+// Button tracking is written only for texts that export as buttons.
+bool TrackAsMenuEditable(const std::vector<CTextObj*>& texts) {
+  if (texts.empty() || AnyReadOnly(texts)) return false;
+  return std::all_of(texts.begin(), texts.end(), [](CTextObj* t) { return t->NeedsButtonExport(); });
+}
+
 // A double getter's answer as a field value.
 void TakeDouble(Mixed<double>& field, double v) {
   if (v == CTextContent::kMixedDouble) field.MarkMixed();
@@ -192,6 +205,8 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     if (BeforeSwf5(*t)) v.htmlEditable = false;
     if (t->IsStaticText() || t->ArePropertiesReadonlyHere()) v.autoHeightEditable = false;
   }
+  v.readOnly = AnyReadOnly(texts);
+  v.trackAsMenuEditable = TrackAsMenuEditable(texts);
   v.variableIsObjectName = v.fieldOptionsEditable;
   for (CTextObj* t : texts) {
     IDocRoot* root = t->GetDocRootInterface();
@@ -201,7 +216,7 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
 }
 
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e, bool recordUndo) {
-  if (texts.empty() || !e.Any()) return false;
+  if (texts.empty() || !e.Any() || AnyReadOnly(texts)) return false;
   CString face = e.face.value;
   face.Trim();
   if ((e.face.set && face.IsEmpty()) || (e.size.set && e.size.value < 1)) return false;
@@ -315,7 +330,9 @@ void ReadTypingStyle(TextPageValues& v, const CTextObj& templ) {
 
 bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& e, bool recordUndo) {
   CTextObj* templ = Template(doc);
-  if (!templ || !text) return false;
+  // A read-only text takes no typing style either: nothing may be typed
+  // into it.
+  if (!templ || !text || ReadOnly(*text)) return false;
   TextPageEdits style, rest = e;
   const auto take = [](auto& from, auto& to) {
     to = from;

@@ -85,6 +85,11 @@ struct TextPageValues {
   // Before SWF 5 a field nobody addresses shows its value under its own
   // name: the variable field then reads kUseObjectName and is disabled.
   bool variableIsObjectName = false;
+  // Some text is locked here, or is an instance of a library symbol: the
+  // page shows its values and takes no edit at all.
+  bool readOnly = false;
+  // "Track as menu" matters only for texts exported as buttons.
+  bool trackAsMenuEditable = false;
   // The text tool's template is shown (nothing selected): no undo.
   bool templateMode = false;
   int textCount = 0;
@@ -160,7 +165,8 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // large maximum, a variable name with characters other than letters,
 // digits, '_', '.', ':', '/' or '$', or a field option while a static text
 // without device fonts is selected (maximum characters: unless all are
-// input texts) is refused.
+// input texts) is refused. Nothing is written while any text is read-only
+// (TextPageValues::readOnly).
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
 // The document's text template (what the text tool gives a new text).
 CTextObj* Template(CDorvoDoc* doc);

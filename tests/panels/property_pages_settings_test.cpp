@@ -439,6 +439,60 @@ TEST(TextPageSettings, EachOptionReadsMixedAndAppliesAsOneUndoEntry) {
   }
 }
 
+// A text locked here or inside a parent whose children are locked shows its values and takes no edit of the page: not
+// the formatting either, nor the typing style.
+TEST(TextPageSettings, AReadOnlyTextTakesNoEdit) {
+  struct Case {
+    const char* what;
+    std::function<void(Movie&, CTextObj&)> lock;
+  };
+  const Case cases[] = {
+      {"locked", [](Movie&, CTextObj& t) { t.SetReadonlyProperties(true); }},
+      {"children of a locked parent", [](Movie& m, CTextObj&) { m.scene->SetReadonlyChildren(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Movie movie;
+    CTextObj* fine = AddText(movie, u"fine", CTextContent::kStatic);
+    CTextObj* t = AddText(movie, u"held", CTextContent::kStatic);
+    EXPECT_FALSE(text_page::Read({fine, t}).readOnly);
+    c.lock(movie, *t);
+    EXPECT_TRUE(text_page::Read({fine, t}).readOnly);
+    const int before = movie.UndoCount();
+    for (const std::function<void(TextPageEdits&)>& edit : std::initializer_list<std::function<void(TextPageEdits&)>>{
+             [](TextPageEdits& e) { e.color = kRed; }, [](TextPageEdits& e) { e.bold = true; },
+             [](TextPageEdits& e) { e.alignment = 1; }, [](TextPageEdits& e) { e.textType = CTextContent::kDynamic; },
+             [](TextPageEdits& e) { e.leading = 20; }, [](TextPageEdits& e) { e.deviceFonts = true; }}) {
+      TextPageEdits edits;
+      edit(edits);
+      EXPECT_FALSE(text_page::Apply(&movie.doc, {fine, t}, edits));
+      EXPECT_FALSE(text_page::Apply(&movie.doc, {t}, edits));
+    }
+    EXPECT_EQ(movie.UndoCount(), before);
+    EXPECT_FALSE(t->GetBoldInRange(0, t->text.GetLength()));
+    EXPECT_TRUE(t->IsStaticText());
+    // The caret standing in it changes no typing style.
+    t->caretPos = t->anchorPos = 1;
+    TextPageEdits style;
+    style.italic = true;
+    EXPECT_FALSE(text_page::ApplyTypingStyle(&movie.doc, t, style));
+  }
+}
+
+// "Track as menu" is for texts that export as buttons (they handle a mouse
+// event of their own).
+TEST(TextPageSettings, TrackAsMenuNeedsAButtonText) {
+  Movie movie;
+  CTextObj* plain = AddText(movie, u"plain", CTextContent::kStatic);
+  CTextObj* clicked = AddText(movie, u"clicked", CTextContent::kStatic);
+  clicked->SetScriptText(CString(u"on (press) {\n}\n"), false);
+  EXPECT_FALSE(text_page::Read({plain}).trackAsMenuEditable);
+  EXPECT_TRUE(text_page::Read({clicked}).trackAsMenuEditable);
+  EXPECT_FALSE(text_page::Read({clicked, plain}).trackAsMenuEditable);
+  clicked->SetReadonlyProperties(true);
+  EXPECT_FALSE(text_page::Read({clicked}).trackAsMenuEditable);
+}
+
 TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   Movie movie;
   CTextObj* plain = AddText(movie, u"static", CTextContent::kStatic);
