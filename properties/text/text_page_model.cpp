@@ -137,6 +137,10 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
     const int type = e.textType.set ? e.textType.value : t->textType;
     if (fieldOptions && type == CTextContent::kStatic) return false;
     if (e.autoHeight.set && type == CTextContent::kStatic) return false;
+    // Fields and device-font or HTML text lay out without letter spacing.
+    const bool html = e.html.set ? e.html.value : t->html;
+    const bool device = (e.deviceFonts.set ? e.deviceFonts.value : t->deviceFonts) || t->deviceFontName;
+    if (e.letterSpacing.set && (type != CTextContent::kStatic || html || device)) return false;
     if (e.html.set && e.html.value && BeforeSwf5(*t)) return false;
     if (e.maxChars.set && type != CTextContent::kInput) return false;
     // Only static text shows its parent's name.
@@ -205,6 +209,12 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     if (BeforeSwf5(*t)) v.htmlEditable = false;
     if (t->IsStaticText() || t->ArePropertiesReadonlyHere()) v.autoHeightEditable = false;
   }
+  v.letterSpacingEditable = !texts.empty();
+  for (CTextObj* t : texts)
+    if (t->IsEditText()) v.letterSpacingEditable = false;
+  // Layout and export give such texts no letter spacing: neither does the
+  // page.
+  if (!texts.empty() && !v.letterSpacingEditable) v.letterSpacing = Mixed<double>(), v.letterSpacing.Take(0);
   v.readOnly = AnyReadOnly(texts);
   v.trackAsMenuEditable = TrackAsMenuEditable(texts);
   v.variableIsObjectName = v.fieldOptionsEditable;

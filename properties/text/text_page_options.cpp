@@ -228,7 +228,7 @@ void CObjectPage::RefreshTextExtras() {
   // A first-line indent needs a box: margins, which fields always have.
   const bool marginsOn = v.margins.Is(true) || (v.textType.seen && !v.textType.Is(CTextContent::kStatic));
   for (int i = 0; i < 3; ++i) {
-    const bool enabled = writable && (i != 0 || marginsOn);
+    const bool enabled = writable && (i != 0 || marginsOn) && (i != 1 || v.letterSpacingEditable);
     m_pTextNumbers[i]->Enable(enabled);
     if (wxWindow* spin = m_pTextNumbers[i]->GetParent()->FindWindow(
             i == 0 ? kTextIndentSpin : i == 1 ? kTextSpacingSpin : kTextLeadingSpin))
@@ -280,6 +280,15 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
     const bool allStatic = m_textValues.textType.Is(CTextContent::kStatic);
     item->Enable(allStatic);
     item->Check(allStatic && m_textValues.textFromParent.Is(true));
+  }
+  // Every object page: the object's authoring, attributes and tracking.
+  if (m_pHeader && m_pHeader->IsShown()) {
+    menu.AppendSeparator();
+    menu.Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
+    menu.Append(WxIdFromCommand(kAuthorComponentCommand), "A&uthor Component");
+    menu.Append(WxIdFromCommand(kObjectAttributesCommand), "Ob&ject Attributes...");
+    menu.AppendSeparator();
+    menu.Append(WxIdFromCommand(kTrackAsMenuCommand), "Trac&k as Menu", wxString(), wxITEM_CHECK);
   }
   return CMoviePanel::OnPanelMenu(menu);
 }

@@ -407,8 +407,6 @@ TEST(TextPageSettings, EachOptionReadsMixedAndAppliesAsOneUndoEntry) {
        [](const TextPageValues& v) { return v.alignment.Is(2); }},
       {"indent", [](TextPageEdits& e) { e.indent = 12; }, [](const TextPageValues& v) { return v.indent.Is(12); }},
       {"leading", [](TextPageEdits& e) { e.leading = 25; }, [](const TextPageValues& v) { return v.leading.Is(25); }},
-      {"letter spacing", [](TextPageEdits& e) { e.letterSpacing = 10; },
-       [](const TextPageValues& v) { return v.letterSpacing.Is(10); }},
       {"word wrap", [](TextPageEdits& e) { e.wordWrap = false; },
        [](const TextPageValues& v) { return v.wordWrap.Is(false); }},
       {"border", [](TextPageEdits& e) { e.border = true; }, [](const TextPageValues& v) { return v.border.Is(true); }},
@@ -510,6 +508,15 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
       {"variable on static text", {plain}, [](TextPageEdits& e) { e.variable = CString(u"v"); }},
       {"max chars on dynamic text", {dynamic}, [](TextPageEdits& e) { e.maxChars = 4; }},
       {"parent's name on a field", {dynamic}, [](TextPageEdits& e) { e.textFromParent = true; }},
+      {"letter spacing on a field", {dynamic}, [](TextPageEdits& e) { e.letterSpacing = 10; }},
+      {"letter spacing with device fonts", {plain}, [](TextPageEdits& e) {
+         e.deviceFonts = true;
+         e.letterSpacing = 10;
+       }},
+      {"letter spacing on HTML text", {plain}, [](TextPageEdits& e) {
+         e.html = true;
+         e.letterSpacing = 10;
+       }},
       {"negative max chars", {dynamic}, [](TextPageEdits& e) {
          e.textType = CTextContent::kInput;
          e.maxChars = -1;
@@ -528,6 +535,15 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
     EXPECT_FALSE(text_page::Apply(&movie.doc, c.texts, edits));
   }
   EXPECT_EQ(movie.UndoCount(), before);
+  // Letter spacing is static text's own; a field shows none, whatever it
+  // was given before it became one.
+  TextPageEdits spacing;
+  spacing.letterSpacing = 10;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, spacing));
+  EXPECT_TRUE(text_page::Read({plain}).letterSpacing.Is(10));
+  EXPECT_TRUE(text_page::Read({plain}).letterSpacingEditable);
+  EXPECT_FALSE(text_page::Read({plain, dynamic}).letterSpacingEditable);
+  EXPECT_TRUE(text_page::Read({dynamic}).letterSpacing.Is(0));
   // Making the static text input in the same edit lets it take the options.
   TextPageEdits input;
   input.textType = CTextContent::kInput;
