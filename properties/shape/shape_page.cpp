@@ -1060,17 +1060,18 @@ void CObjectPage::CreateSceneBox() {
   grid->Add(new wxStaticText(m_pSceneBox, kSceneTintLabel, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneBackground, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND);
-  const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};
-  for (int i = 0; i < 3; ++i) {
-    m_pSceneFlags[i] = new wxCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
+  // What a click on the scene does is the On Click choice's alone.
+  const std::pair<int, const char*> flagRows[2] = {{kSceneStopAtEnd, "Stop playing at end"},
+                                                   {kSceneLabel, "Label scene"}};
+  for (int i = 0; i < 2; ++i) {
+    m_pSceneFlags[i] = new wxCheckBox(m_pSceneBox, flagRows[i].first, flagRows[i].second);
     col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
     m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
       CSceneObj* scene = GetTargetScene();
       if (m_bFilling || !scene) return;
       ScenePageEdits edits;
-      Edit<bool>* flags[3] = {&edits.stopAtEnd, &edits.clickAdvance, &edits.labelScene};
-      *flags[i] = e.IsChecked();
-      scene_page::Apply(GetMovie(), *scene, edits);
+      (i == 0 ? edits.stopAtEnd : edits.labelScene) = e.IsChecked();
+      if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
     });
   }
   CreateSceneExtras(col);
@@ -1102,8 +1103,11 @@ void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
   m_pSceneName->ChangeValue(ToWx(v.name));
   m_pSceneBackground->SetColor(v.background);
   m_pSceneFlags[0]->SetValue(v.stopAtEnd);
-  m_pSceneFlags[1]->SetValue(v.clickAdvance);
-  m_pSceneFlags[2]->SetValue(v.labelScene);
+  m_pSceneFlags[1]->SetValue(v.labelScene);
+  // A locked scene shows its settings and takes none.
+  m_pSceneName->Enable(!v.readOnly);
+  m_pSceneBackground->Enable(!v.readOnly);
+  m_pSceneFlags[1]->Enable(!v.readOnly);
   RefreshSceneExtras(v);
 }
 

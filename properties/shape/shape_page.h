@@ -471,7 +471,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxPanel* m_pClipBox = nullptr;
   wxTextCtrl* m_pSceneName = nullptr;
   CColorMenuButton* m_pSceneBackground = nullptr;
-  wxCheckBox* m_pSceneFlags[3] = {};
+  wxCheckBox* m_pSceneFlags[2] = {};
   wxTextCtrl* m_pClipName = nullptr;
   wxCheckBox* m_pClipFlags[3] = {};
   ClipPageValues m_clipValues;
