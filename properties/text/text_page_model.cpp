@@ -267,11 +267,25 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     // The text turns about its reference point.
     if (e.textFlow.set) t->SetTextFlowInPlace(e.textFlow.value);
+    // A static text without a box becoming a field keeps the width it
+    // shows (its laid-out lines) as its box, and starts its lines at the
+    // box's left edge.
+    const bool toField = e.textType.set && e.textType.value != CTextContent::kStatic && t->IsStaticText() &&
+                         !t->marginsEnabled;
+    const double shownWidth = toField ? BoxWidthShown(*t) : 0.0;
     // The kind first: the options below belong to the new kind.
     if (e.textType.set) {
       if (e.textType.value == CTextContent::kStatic) t->SetStaticText();
       else if (e.textType.value == CTextContent::kDynamic) t->SetDynamicText();
       else t->SetInputText();
+    }
+    if (toField) {
+      t->SetMarginsEnabled(true);
+      CMatrix3 m;
+      t->GetMatrix(m);
+      // The field's box lies inside its 4-pixel gutter.
+      if (!e.boxWidth.set) t->SetRightMarginScaled(std::max(0.0, shownWidth - 4 * std::fabs(m.GetScale().x)));
+      if (!e.indent.set) t->SetIndentInRange(0, t->text.GetLength(), 0);
     }
     const int length = t->text.GetLength();
     if (e.color.set) t->SetColorInRange(0, length, e.color.value);

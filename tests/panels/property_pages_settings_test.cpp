@@ -554,6 +554,24 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   EXPECT_EQ(plain->variableName, CString(u"_root.name"));
 }
 
+// A static text without a box made a field keeps the width it shows and
+// starts its lines at the box's edge.
+TEST(TextPageSettings, AStaticTextMadeAFieldKeepsItsWidth) {
+  Movie movie;
+  CTextObj* t = AddText(movie, u"A line of static text", CTextContent::kStatic);
+  t->SetMarginsEnabled(false);
+  t->SetIndentInRange(0, t->text.GetLength(), 12);
+  const double width = text_page::Read({t}).boxWidth.value;
+  ASSERT_GT(width, 20);
+  TextPageEdits edits;
+  edits.textType = CTextContent::kDynamic;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  const TextPageValues v = text_page::Read({t});
+  EXPECT_TRUE(v.margins.Is(true));
+  EXPECT_NEAR(v.boxWidth.value + 4, width, 1.0) << "the box and its gutter are as wide as the lines were";
+  EXPECT_TRUE(v.indent.Is(0));
+}
+
 // Before SWF 5 a field that scripts do not address shows its value under
 // its own name: the variable field says so and takes no name; the
 // placeholder typed back means no variable of its own.
