@@ -23,6 +23,7 @@ ScenePageValues Read(const CSceneObj* scene) {
   scene->GetBackgroundColor(v.background, false);
   v.stopAtEnd = scene->IsStopAtEnd();
   v.clickAdvance = scene->IsClickAdvance();
+  v.readOnly = scene->ArePropertiesReadonlyOrLinked() || scene->ArePropertiesReadonlyHere();
   v.labelScene = scene->IsLabelScene();
   v.backgroundScene = scene->IsBackgroundScene();
   v.anchor = scene->IsAnchor();
@@ -34,7 +35,7 @@ ScenePageValues Read(const CSceneObj* scene) {
 }
 
 bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& e) {
-  if (!e.Any()) return false;
+  if (!e.Any() || scene.ArePropertiesReadonlyOrLinked() || scene.ArePropertiesReadonlyHere()) return false;
   CString name = e.name.value;
   name.Trim();
   if (e.name.set && name.IsEmpty()) return false;
@@ -48,7 +49,6 @@ bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& e) {
   if (e.name.set) scene.SetName(name);
   if (e.background.set) scene.SetBackgroundColor(e.background.value);
   if (e.stopAtEnd.set) scene.SetStopAtEnd(e.stopAtEnd.value);
-  if (e.clickAdvance.set) scene.SetClickAdvance(e.clickAdvance.value);
   if (e.labelScene.set) scene.SetLabelScene(e.labelScene.value);
   if (e.anchor.set) scene.SetAnchor(e.anchor.value);
   if (e.overlap.set) scene.SetOverlap(e.overlap.value);

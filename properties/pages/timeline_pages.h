@@ -20,6 +20,8 @@ struct ScenePageValues {
   bool stopAtEnd = false;
   bool clickAdvance = false;
   bool labelScene = false;
+  // Locked here or linked: shown, not edited (Apply refuses).
+  bool readOnly = false;
   // The scene stays on stage under the next ones; its first frame is a
   // named anchor; it overlaps the next scene by frames.
   bool backgroundScene = false;
@@ -35,14 +37,14 @@ struct ScenePageValues {
 struct ScenePageEdits {
   Edit<CString> name;
   Edit<CColor> background;
-  Edit<bool> stopAtEnd, clickAdvance, labelScene;
+  Edit<bool> stopAtEnd, labelScene;
   Edit<bool> backgroundScene, anchor;
   Edit<int> overlap;
   // With action 2, the URL and target frame (set together).
   Edit<int> clickAction;
   Edit<CString> url, target;
   bool Any() const {
-    return name.set || background.set || stopAtEnd.set || clickAdvance.set || labelScene.set ||
+    return name.set || background.set || stopAtEnd.set || labelScene.set ||
            backgroundScene.set || anchor.set || overlap.set || clickAction.set || url.set || target.set;
   }
 };

@@ -116,7 +116,7 @@ const SKey kTextKeys[] = {
 // answers both the edit's key and the menu button's.
 const SKey kSceneKeys[] = {
     {u"BackgroundTint", {P::kSceneBackgroundRole, P::kSceneTintLabel, P::kSceneBackground}},
-    {u"onclick", {P::kSceneClickAction, P::kSceneClickLabel, P::kSceneClickAdvance}},
+    {u"onclick", {P::kSceneClickAction, P::kSceneClickLabel}},
     {u"overlap", {P::kSceneOverlapLabel, P::kSceneOverlap, P::kSceneFramesLabel}},
     {u"link", {P::kSceneUrlLabel, P::kSceneLinkGroup, P::kSceneUrl, P::kSceneTargetLabel, P::kSceneTarget}},
     {u"movieprops", {P::kMovieProperties}},

@@ -879,18 +879,21 @@ void CObjectPage::RefreshTextBox() {
   if (m_typingStyle) text_page::ReadTypingStyle(m_textValues, *text_page::Template(GetMovie()));
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
+  const bool writable = !m_texts.empty() && !m_textValues.readOnly;
+  m_pFace->Enable(writable);
+  m_pSize->Enable(writable);
   // FlashType settings matter only while every text renders with FlashType,
   // in movies of SWF 8 and later; the tool's defaults have none.
   CDorvoDoc* movie = GetMovie();
   const bool swf8 = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() >= 8;
-  const bool antiAlias = !m_textTemplate && swf8 && m_textValues.fontType.determined &&
+  const bool antiAlias = writable && !m_textTemplate && swf8 && m_textValues.fontType.determined &&
                          IsFlashTypeFontType(m_textValues.fontType.value) && !m_textValues.deviceFonts.Is(true);
   m_pFlashType->Show(!m_textTemplate);
   // The map shows the text's face; it types only while the text tool
   // types into a text.
   m_pCharMap->SetFontFace(m_textValues.face.determined ? m_textValues.face.value : CString(),
                           m_textValues.bold.Is(true), m_textValues.italic.Is(true));
-  m_pCharMap->Enable(!m_texts.empty() && m_textValues.textEditable && movie &&
+  m_pCharMap->Enable(writable && m_textValues.textEditable && movie &&
                      movie->GetWindows().IsTypingText(movie));
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
@@ -906,6 +909,7 @@ void CObjectPage::RefreshTextBox() {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
   };
   m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
+  m_pBoxWidth->Enable(writable);
   // Fields kept in lines show their lines; mixed units show none chosen.
   m_pHeightUnits->SetSelection(!m_textValues.heightInPixels.determined ? wxNOT_FOUND : HeightInLines() ? 1 : 0);
   if (HeightInLines())
@@ -915,20 +919,21 @@ void CObjectPage::RefreshTextBox() {
     m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
   // A height of its own only for a field whose height does not follow its
   // lines.
-  const bool heightEditable = m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
+  const bool heightEditable = writable && m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
   m_pBoxHeight->Enable(heightEditable);
   m_pHeightUnits->Enable(heightEditable);
   // Several texts are typed over together only while they hold the same
   // characters.
-  const bool editable = m_textValues.textEditable && m_textValues.text.determined;
+  const bool editable = writable && m_textValues.textEditable && m_textValues.text.determined;
   const bool popupShown = m_pTextPopup && m_pTextPopup->IsShown();
   m_pEditText->Enable(editable && !popupShown);
-  m_pCharacterOptions->Enable(m_textValues.embedEditable);
+  m_pCharacterOptions->Enable(writable && m_textValues.embedEditable);
   // Fields flow left to right: the button shows that, disabled.
-  m_pTextFlow->SetValue(!m_textValues.flowEditable ? 0
+  const bool flowEditable = writable && m_textValues.flowEditable;
+  m_pTextFlow->SetValue(!flowEditable ? 0
                         : m_textValues.textFlow.determined ? m_textValues.textFlow.value
                                                            : -1);
-  m_pTextFlow->Enable(m_textValues.flowEditable);
+  m_pTextFlow->Enable(flowEditable);
   RefreshTextExtras();
   // The open window follows the selection: read-only for what cannot be
   // typed over.
@@ -1055,17 +1060,18 @@ void CObjectPage::CreateSceneBox() {
   grid->Add(new wxStaticText(m_pSceneBox, kSceneTintLabel, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneBackground, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND);
-  const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};
-  for (int i = 0; i < 3; ++i) {
-    m_pSceneFlags[i] = new CFlatCheckBox(m_pSceneBox, kSceneStopAtEnd + i, labels[i]);
+  // What a click on the scene does is the On Click choice's alone.
+  const std::pair<int, const char*> flagRows[2] = {{kSceneStopAtEnd, "Stop playing at end"},
+                                                   {kSceneLabel, "Label scene"}};
+  for (int i = 0; i < 2; ++i) {
+    m_pSceneFlags[i] = new CFlatCheckBox(m_pSceneBox, flagRows[i].first, flagRows[i].second);
     col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
     m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
       CSceneObj* scene = GetTargetScene();
       if (m_bFilling || !scene) return;
       ScenePageEdits edits;
-      Edit<bool>* flags[3] = {&edits.stopAtEnd, &edits.clickAdvance, &edits.labelScene};
-      *flags[i] = e.IsChecked();
-      scene_page::Apply(GetMovie(), *scene, edits);
+      (i == 0 ? edits.stopAtEnd : edits.labelScene) = e.IsChecked();
+      if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
     });
   }
   CreateSceneExtras(col);
@@ -1097,8 +1103,11 @@ void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
   m_pSceneName->ChangeValue(ToWx(v.name));
   m_pSceneBackground->SetColor(v.background);
   m_pSceneFlags[0]->SetValue(v.stopAtEnd);
-  m_pSceneFlags[1]->SetValue(v.clickAdvance);
-  m_pSceneFlags[2]->SetValue(v.labelScene);
+  m_pSceneFlags[1]->SetValue(v.labelScene);
+  // A locked scene shows its settings and takes none.
+  m_pSceneName->Enable(!v.readOnly);
+  m_pSceneBackground->Enable(!v.readOnly);
+  m_pSceneFlags[1]->Enable(!v.readOnly);
   RefreshSceneExtras(v);
 }
 

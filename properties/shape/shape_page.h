@@ -255,6 +255,12 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   bool OnPanelCommand(UINT id) override;
   static constexpr UINT kBoundsAsHitAreaCommand = 34028;
   static constexpr UINT kUseParentNameCommand = 34029;
+  // The object items every object page adds to the caption menu: the
+  // program's own commands (the frame runs and enables them).
+  static constexpr UINT kRemoveAuthoringCommand = 33347;
+  static constexpr UINT kAuthorComponentCommand = 33300;
+  static constexpr UINT kObjectAttributesCommand = 33336;
+  static constexpr UINT kTrackAsMenuCommand = 33356;
   const ShapePageValues& GetValues() const { return m_values; }
   // Applies one field's edit to the selected shapes (what the controls call).
   bool ApplyEdits(const ShapePageEdits& edits);
@@ -465,7 +471,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxPanel* m_pClipBox = nullptr;
   wxTextCtrl* m_pSceneName = nullptr;
   CColorMenuButton* m_pSceneBackground = nullptr;
-  CFlatCheckBox* m_pSceneFlags[3] = {};
+  CFlatCheckBox* m_pSceneFlags[2] = {};
   wxTextCtrl* m_pClipName = nullptr;
   CFlatCheckBox* m_pClipFlags[3] = {};
   ClipPageValues m_clipValues;

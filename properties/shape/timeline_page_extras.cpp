@@ -181,14 +181,15 @@ void CObjectPage::RefreshSceneExtras(const ScenePageValues& v) {
   m_pSceneUrl->ChangeValue(ToWx(v.url));
   m_pSceneTarget->ChangeValue(ToWx(v.target));
   const bool link = m_pSceneClick->GetSelection() == 2;
-  m_pSceneUrl->Enable(link);
-  m_pSceneTarget->Enable(link);
+  m_pSceneClick->Enable(!v.readOnly);
+  m_pSceneUrl->Enable(link && !v.readOnly);
+  m_pSceneTarget->Enable(link && !v.readOnly);
   m_pSceneLinkGroup->Enable(link);
   // A background scene stays on stage: it neither stops, overlaps nor
   // advances; only a label scene is an anchor.
-  m_pSceneFlags[0]->Enable(!v.backgroundScene);
-  m_pSceneOverlap->Enable(!v.backgroundScene);
-  m_pSceneAnchor->Enable(v.labelScene);
+  m_pSceneFlags[0]->Enable(!v.backgroundScene && !v.readOnly);
+  m_pSceneOverlap->Enable(!v.backgroundScene && !v.readOnly);
+  m_pSceneAnchor->Enable(v.labelScene && !v.readOnly);
 }
 
 void CObjectPage::CreateClipExtras(wxSizer* sizer) {

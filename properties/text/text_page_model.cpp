@@ -45,6 +45,19 @@ bool FlowEditable(const std::vector<CTextObj*>& texts) {
   return !texts.empty();
 }
 
+// Locked here or linked to a library symbol: no edit of the page reaches it.
+bool ReadOnly(const CTextObj& t) { return t.ArePropertiesReadonlyOrLinked() || t.ArePropertiesReadonlyHere(); }
+
+bool AnyReadOnly(const std::vector<CTextObj*>& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const CTextObj* t) { return ReadOnly(*t); });
+}
+
+// Button tracking is written only for texts that export as buttons.
+bool TrackAsMenuEditable(const std::vector<CTextObj*>& texts) {
+  if (texts.empty() || AnyReadOnly(texts)) return false;
+  return std::all_of(texts.begin(), texts.end(), [](CTextObj* t) { return t->NeedsButtonExport(); });
+}
+
 // A double getter's answer as a field value.
 void TakeDouble(Mixed<double>& field, double v) {
   if (v == CTextContent::kMixedDouble) field.MarkMixed();
@@ -124,6 +137,10 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
     const int type = e.textType.set ? e.textType.value : t->textType;
     if (fieldOptions && type == CTextContent::kStatic) return false;
     if (e.autoHeight.set && type == CTextContent::kStatic) return false;
+    // Fields and device-font or HTML text lay out without letter spacing.
+    const bool html = e.html.set ? e.html.value : t->html;
+    const bool device = (e.deviceFonts.set ? e.deviceFonts.value : t->deviceFonts) || t->deviceFontName;
+    if (e.letterSpacing.set && (type != CTextContent::kStatic || html || device)) return false;
     if (e.html.set && e.html.value && BeforeSwf5(*t)) return false;
     if (e.maxChars.set && type != CTextContent::kInput) return false;
     // Only static text shows its parent's name.
@@ -192,6 +209,14 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     if (BeforeSwf5(*t)) v.htmlEditable = false;
     if (t->IsStaticText() || t->ArePropertiesReadonlyHere()) v.autoHeightEditable = false;
   }
+  v.letterSpacingEditable = !texts.empty();
+  for (CTextObj* t : texts)
+    if (t->IsEditText()) v.letterSpacingEditable = false;
+  // Layout and export give such texts no letter spacing: neither does the
+  // page.
+  if (!texts.empty() && !v.letterSpacingEditable) v.letterSpacing = Mixed<double>(), v.letterSpacing.Take(0);
+  v.readOnly = AnyReadOnly(texts);
+  v.trackAsMenuEditable = TrackAsMenuEditable(texts);
   v.variableIsObjectName = v.fieldOptionsEditable;
   for (CTextObj* t : texts) {
     IDocRoot* root = t->GetDocRootInterface();
@@ -201,7 +226,7 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
 }
 
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e, bool recordUndo) {
-  if (texts.empty() || !e.Any()) return false;
+  if (texts.empty() || !e.Any() || AnyReadOnly(texts)) return false;
   CString face = e.face.value;
   face.Trim();
   if ((e.face.set && face.IsEmpty()) || (e.size.set && e.size.value < 1)) return false;
@@ -242,11 +267,25 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     // The text turns about its reference point.
     if (e.textFlow.set) t->SetTextFlowInPlace(e.textFlow.value);
+    // A static text without a box becoming a field keeps the width it
+    // shows (its laid-out lines) as its box, and starts its lines at the
+    // box's left edge.
+    const bool toField = e.textType.set && e.textType.value != CTextContent::kStatic && t->IsStaticText() &&
+                         !t->marginsEnabled;
+    const double shownWidth = toField ? BoxWidthShown(*t) : 0.0;
     // The kind first: the options below belong to the new kind.
     if (e.textType.set) {
       if (e.textType.value == CTextContent::kStatic) t->SetStaticText();
       else if (e.textType.value == CTextContent::kDynamic) t->SetDynamicText();
       else t->SetInputText();
+    }
+    if (toField) {
+      t->SetMarginsEnabled(true);
+      CMatrix3 m;
+      t->GetMatrix(m);
+      // The field's box lies inside its 4-pixel gutter.
+      if (!e.boxWidth.set) t->SetRightMarginScaled(std::max(0.0, shownWidth - 4 * std::fabs(m.GetScale().x)));
+      if (!e.indent.set) t->SetIndentInRange(0, t->text.GetLength(), 0);
     }
     const int length = t->text.GetLength();
     if (e.color.set) t->SetColorInRange(0, length, e.color.value);
@@ -315,7 +354,9 @@ void ReadTypingStyle(TextPageValues& v, const CTextObj& templ) {
 
 bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& e, bool recordUndo) {
   CTextObj* templ = Template(doc);
-  if (!templ || !text) return false;
+  // A read-only text takes no typing style either: nothing may be typed
+  // into it.
+  if (!templ || !text || ReadOnly(*text)) return false;
   TextPageEdits style, rest = e;
   const auto take = [](auto& from, auto& to) {
     to = from;

@@ -57,6 +57,9 @@ struct TextPageValues {
   Mixed<CColor> color;
   Mixed<bool> bold, italic, autoKern;
   Mixed<double> letterSpacing;
+  // Letter spacing is for static text the movie draws itself: fields and
+  // device-font or HTML text lay out without it, and show 0.
+  bool letterSpacingEditable = false;
   // Paragraph formats: alignment (0 left .. 3 full), first-line indent
   // (pixels), leading (extra space between lines, percent).
   Mixed<int> alignment;
@@ -85,6 +88,11 @@ struct TextPageValues {
   // Before SWF 5 a field nobody addresses shows its value under its own
   // name: the variable field then reads kUseObjectName and is disabled.
   bool variableIsObjectName = false;
+  // Some text is locked here, or is an instance of a library symbol: the
+  // page shows its values and takes no edit at all.
+  bool readOnly = false;
+  // "Track as menu" matters only for texts exported as buttons.
+  bool trackAsMenuEditable = false;
   // The text tool's template is shown (nothing selected): no undo.
   bool templateMode = false;
   int textCount = 0;
@@ -160,7 +168,9 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // large maximum, a variable name with characters other than letters,
 // digits, '_', '.', ':', '/' or '$', or a field option while a static text
 // without device fonts is selected (maximum characters: unless all are
-// input texts) is refused.
+// input texts) is refused. Nothing is written while any text is read-only
+// (TextPageValues::readOnly); so is a letter spacing for a text that ends
+// up a field or draws with device fonts or HTML.
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
 // The document's text template (what the text tool gives a new text).
 CTextObj* Template(CDorvoDoc* doc);

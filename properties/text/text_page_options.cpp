@@ -203,19 +203,21 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
 void CObjectPage::RefreshTextExtras() {
   const TextPageValues& v = m_textValues;
   const bool any = v.textCount > 0;
+  // A locked or linked text shows its values and takes none.
+  const bool writable = any && !v.readOnly;
   m_pTextColor->SetColor(v.color.determined ? v.color.value : [] {
     CColor c(192, 192, 192);
     c.SetHSV(0, 0, -1);
     return c;
   }());
-  m_pTextColor->Enable(any);
+  m_pTextColor->Enable(writable);
   m_pTextAlign->SetSelection(v.alignment.determined && v.alignment.value >= 0 && v.alignment.value < 4
                                  ? v.alignment.value
                                  : wxNOT_FOUND);
-  m_pTextAlign->Enable(any);
+  m_pTextAlign->Enable(writable);
   m_pTextType->SetSelection(v.textType.determined && v.textType.value >= 0 && v.textType.value < 3 ? v.textType.value
                                                                                                    : wxNOT_FOUND);
-  m_pTextType->Enable(any);
+  m_pTextType->Enable(writable);
   m_pTextNumbers[0]->ChangeValue(NumberText(v.indent));
   m_pTextNumbers[1]->ChangeValue(NumberText(v.letterSpacing));
   m_pTextNumbers[2]->ChangeValue(NumberText(v.leading));
@@ -226,19 +228,19 @@ void CObjectPage::RefreshTextExtras() {
   // A first-line indent needs a box: margins, which fields always have.
   const bool marginsOn = v.margins.Is(true) || (v.textType.seen && !v.textType.Is(CTextContent::kStatic));
   for (int i = 0; i < 3; ++i) {
-    const bool enabled = any && (i != 0 || marginsOn);
+    const bool enabled = writable && (i != 0 || marginsOn) && (i != 1 || v.letterSpacingEditable);
     m_pTextNumbers[i]->Enable(enabled);
     if (wxWindow* spin = m_pTextNumbers[i]->GetParent()->FindWindow(
             i == 0 ? kTextIndentSpin : i == 1 ? kTextSpacingSpin : kTextLeadingSpin))
       spin->Enable(enabled);
   }
-  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
-  m_pTextNumbers[4]->Enable(v.maxCharsEditable);
+  m_pTextNumbers[3]->Enable(writable && v.fieldOptionsEditable && !v.variableIsObjectName);
+  m_pTextNumbers[4]->Enable(writable && v.maxCharsEditable);
   // HTML text takes its alignment from its tags, and it and device-font
   // text render as the player's fonts do.
   const bool html = v.html.Is(true);
-  m_pTextAlign->Enable(any && !html);
-  m_pFontType->Enable(any && !html && !v.deviceFonts.Is(true));
+  m_pTextAlign->Enable(writable && !html);
+  m_pFontType->Enable(writable && !html && !v.deviceFonts.Is(true));
   for (int i = 0; i < 13; ++i) {
     const Mixed<bool>& value = v.*(kChecks[i].value);
     m_pTextChecks[i]->Set3StateValue(!value.seen        ? wxCHK_UNCHECKED
@@ -246,8 +248,10 @@ void CObjectPage::RefreshTextExtras() {
                                      : value.value       ? wxCHK_CHECKED
                                                          : wxCHK_UNCHECKED);
     const int scope = kChecks[i].scope;
-    // Track as menu belongs to placed texts, not to the text tool's defaults.
-    bool enabled = any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) || (scope == 2 && !m_textTemplate));
+    // Track as menu belongs to placed texts that export as buttons, not to
+    // the text tool's defaults.
+    bool enabled = writable && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) ||
+                                (scope == 2 && !m_textTemplate && v.trackAsMenuEditable));
     if (kChecks[i].id == kTextHtml) enabled = enabled && v.htmlEditable;
     if (kChecks[i].id == kTextAutoHeight) enabled = enabled && v.autoHeightEditable;
     // HTML text takes its bold and italic from its tags; a field always
@@ -276,6 +280,15 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
     const bool allStatic = m_textValues.textType.Is(CTextContent::kStatic);
     item->Enable(allStatic);
     item->Check(allStatic && m_textValues.textFromParent.Is(true));
+  }
+  // Every object page: the object's authoring, attributes and tracking.
+  if (m_pHeader && m_pHeader->IsShown()) {
+    menu.AppendSeparator();
+    menu.Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
+    menu.Append(WxIdFromCommand(kAuthorComponentCommand), "A&uthor Component");
+    menu.Append(WxIdFromCommand(kObjectAttributesCommand), "Ob&ject Attributes...");
+    menu.AppendSeparator();
+    menu.Append(WxIdFromCommand(kTrackAsMenuCommand), "Trac&k as Menu", wxString(), wxITEM_CHECK);
   }
   return CMoviePanel::OnPanelMenu(menu);
 }

@@ -465,9 +465,18 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   Select({m_text});
   ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
   OneUndo("text colour", [&] { PickColour(CObjectPage::kTextColor, CColor(0, 0, 255)); });
+  // Letter spacing is static text's: the field made static for a moment
+  // takes it, and as a field again shows 0 and takes none.
+  OneUndo("static text", [&] { Choose(CObjectPage::kTextType, 0); });
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kTextSpacing)->IsEnabled(); }, 3));
+  OneUndo("letter spacing", [&] { TypeInto(CObjectPage::kTextSpacing, "5"); });
+  EXPECT_TRUE(text_page::Read({m_text}).letterSpacing.Is(5));
+  OneUndo("input text", [&] { Choose(CObjectPage::kTextType, 2); });
+  EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(CObjectPage::kTextSpacing)->IsEnabled(); }, 3));
+  EXPECT_EQ(Control<wxTextCtrl>(CObjectPage::kTextSpacing)->GetValue(), "0");
+  EXPECT_FALSE(Control<wxWindow>(CObjectPage::kTextSpacingSpin)->IsEnabled());
   OneUndo("indent", [&] { TypeInto(CObjectPage::kTextIndent, "6"); });
   OneUndo("leading", [&] { TypeInto(CObjectPage::kTextLeading, "20"); });
-  OneUndo("letter spacing", [&] { TypeInto(CObjectPage::kTextSpacing, "5"); });
   const bool wrapped = m_text->wordWrap;
   OneUndo("word wrap", [&] { ClickOn(CObjectPage::kTextWordWrap); });
   EXPECT_NE(m_text->wordWrap, wrapped);
@@ -479,7 +488,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(tv.color.Is(CColor(0, 0, 255)));
   EXPECT_TRUE(tv.indent.Is(6));
   EXPECT_TRUE(tv.leading.Is(20));
-  EXPECT_TRUE(tv.letterSpacing.Is(5));
+  EXPECT_TRUE(tv.letterSpacing.Is(0)) << "a field lays out without letter spacing";
   EXPECT_TRUE(tv.border.Is(true));
   EXPECT_TRUE(tv.password.Is(true));
   EXPECT_TRUE(tv.variable.Is(CString(u"userName")));
@@ -954,6 +963,60 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
 // the text's choice checked or not and turns it over as one undo entry;
 // the saved movie keeps it. The menu is the one the panel's caption button
 // shows, its item chosen as the popup would.
+// Every object page's caption menu ends with the object's items: the
+// program's own commands, enabled as they are elsewhere. "Track as Menu"
+// is offered once the text handles a mouse event, and sets its tracking.
+TEST_F(PropertyPagesScenario, TheCaptionMenuOffersTheObjectsCommands) {
+  Select({m_text});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
+  XTabControlBar* group = nullptr;
+  for (wxWindow* w = m_object->GetParent(); w && !group; w = w->GetParent()) group = dynamic_cast<XTabControlBar*>(w);
+  ASSERT_NE(group, nullptr);
+  const auto trackItem = [&](wxMenu& menu) {
+    EXPECT_TRUE(group->BuildGroupMenu(menu));
+    // Enabled as the popup enables them, by the frame's handlers.
+    menu.UpdateUI(m_frame->GetEventHandler());
+    return menu.FindItem(WxIdFromCommand(CObjectPage::kTrackAsMenuCommand));
+  };
+  {
+    wxMenu menu;
+    wxMenuItem* track = trackItem(menu);
+    ASSERT_NE(track, nullptr);
+    const std::pair<UINT, const char*> items[] = {{CObjectPage::kRemoveAuthoringCommand, "Remove Authoring"},
+                                                  {CObjectPage::kAuthorComponentCommand, "Author Component"},
+                                                  {CObjectPage::kObjectAttributesCommand, "Object Attributes..."},
+                                                  {CObjectPage::kTrackAsMenuCommand, "Track as Menu"}};
+    for (const auto& [id, label] : items) {
+      wxMenuItem* found = menu.FindItem(WxIdFromCommand(id));
+      ASSERT_NE(found, nullptr) << label;
+      EXPECT_EQ(found->GetItemLabelText(), label);
+    }
+    EXPECT_FALSE(track->IsEnabled()) << "a text without mouse events is no button";
+    Screenshot(m_frame, "caption-menu-object-items");
+  }
+  {
+    DocUpdateScope scope(m_doc);
+    m_text->SetScriptText(CString(u"on (press) {\n}\n"), false);
+  }
+  Pump(0.3);
+  {
+    wxMenu menu;
+    wxMenuItem* track = trackItem(menu);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->IsEnabled());
+    EXPECT_FALSE(track->IsChecked());
+  }
+  OneUndo("track as menu", [&] { group->OnGroupCommand(CObjectPage::kTrackAsMenuCommand); });
+  EXPECT_TRUE(m_text->IsTrackAsMenu());
+  {
+    wxMenu menu;
+    wxMenuItem* track = trackItem(menu);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->IsChecked());
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, TheCaptionMenuMakesATextsBoxItsHitArea) {
   Select({m_text});
   ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));

@@ -407,8 +407,6 @@ TEST(TextPageSettings, EachOptionReadsMixedAndAppliesAsOneUndoEntry) {
        [](const TextPageValues& v) { return v.alignment.Is(2); }},
       {"indent", [](TextPageEdits& e) { e.indent = 12; }, [](const TextPageValues& v) { return v.indent.Is(12); }},
       {"leading", [](TextPageEdits& e) { e.leading = 25; }, [](const TextPageValues& v) { return v.leading.Is(25); }},
-      {"letter spacing", [](TextPageEdits& e) { e.letterSpacing = 10; },
-       [](const TextPageValues& v) { return v.letterSpacing.Is(10); }},
       {"word wrap", [](TextPageEdits& e) { e.wordWrap = false; },
        [](const TextPageValues& v) { return v.wordWrap.Is(false); }},
       {"border", [](TextPageEdits& e) { e.border = true; }, [](const TextPageValues& v) { return v.border.Is(true); }},
@@ -439,6 +437,60 @@ TEST(TextPageSettings, EachOptionReadsMixedAndAppliesAsOneUndoEntry) {
   }
 }
 
+// A text locked here or inside a parent whose children are locked shows its values and takes no edit of the page: not
+// the formatting either, nor the typing style.
+TEST(TextPageSettings, AReadOnlyTextTakesNoEdit) {
+  struct Case {
+    const char* what;
+    std::function<void(Movie&, CTextObj&)> lock;
+  };
+  const Case cases[] = {
+      {"locked", [](Movie&, CTextObj& t) { t.SetReadonlyProperties(true); }},
+      {"children of a locked parent", [](Movie& m, CTextObj&) { m.scene->SetReadonlyChildren(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Movie movie;
+    CTextObj* fine = AddText(movie, u"fine", CTextContent::kStatic);
+    CTextObj* t = AddText(movie, u"held", CTextContent::kStatic);
+    EXPECT_FALSE(text_page::Read({fine, t}).readOnly);
+    c.lock(movie, *t);
+    EXPECT_TRUE(text_page::Read({fine, t}).readOnly);
+    const int before = movie.UndoCount();
+    for (const std::function<void(TextPageEdits&)>& edit : std::initializer_list<std::function<void(TextPageEdits&)>>{
+             [](TextPageEdits& e) { e.color = kRed; }, [](TextPageEdits& e) { e.bold = true; },
+             [](TextPageEdits& e) { e.alignment = 1; }, [](TextPageEdits& e) { e.textType = CTextContent::kDynamic; },
+             [](TextPageEdits& e) { e.leading = 20; }, [](TextPageEdits& e) { e.deviceFonts = true; }}) {
+      TextPageEdits edits;
+      edit(edits);
+      EXPECT_FALSE(text_page::Apply(&movie.doc, {fine, t}, edits));
+      EXPECT_FALSE(text_page::Apply(&movie.doc, {t}, edits));
+    }
+    EXPECT_EQ(movie.UndoCount(), before);
+    EXPECT_FALSE(t->GetBoldInRange(0, t->text.GetLength()));
+    EXPECT_TRUE(t->IsStaticText());
+    // The caret standing in it changes no typing style.
+    t->caretPos = t->anchorPos = 1;
+    TextPageEdits style;
+    style.italic = true;
+    EXPECT_FALSE(text_page::ApplyTypingStyle(&movie.doc, t, style));
+  }
+}
+
+// "Track as menu" is for texts that export as buttons (they handle a mouse
+// event of their own).
+TEST(TextPageSettings, TrackAsMenuNeedsAButtonText) {
+  Movie movie;
+  CTextObj* plain = AddText(movie, u"plain", CTextContent::kStatic);
+  CTextObj* clicked = AddText(movie, u"clicked", CTextContent::kStatic);
+  clicked->SetScriptText(CString(u"on (press) {\n}\n"), false);
+  EXPECT_FALSE(text_page::Read({plain}).trackAsMenuEditable);
+  EXPECT_TRUE(text_page::Read({clicked}).trackAsMenuEditable);
+  EXPECT_FALSE(text_page::Read({clicked, plain}).trackAsMenuEditable);
+  clicked->SetReadonlyProperties(true);
+  EXPECT_FALSE(text_page::Read({clicked}).trackAsMenuEditable);
+}
+
 TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   Movie movie;
   CTextObj* plain = AddText(movie, u"static", CTextContent::kStatic);
@@ -456,6 +508,15 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
       {"variable on static text", {plain}, [](TextPageEdits& e) { e.variable = CString(u"v"); }},
       {"max chars on dynamic text", {dynamic}, [](TextPageEdits& e) { e.maxChars = 4; }},
       {"parent's name on a field", {dynamic}, [](TextPageEdits& e) { e.textFromParent = true; }},
+      {"letter spacing on a field", {dynamic}, [](TextPageEdits& e) { e.letterSpacing = 10; }},
+      {"letter spacing with device fonts", {plain}, [](TextPageEdits& e) {
+         e.deviceFonts = true;
+         e.letterSpacing = 10;
+       }},
+      {"letter spacing on HTML text", {plain}, [](TextPageEdits& e) {
+         e.html = true;
+         e.letterSpacing = 10;
+       }},
       {"negative max chars", {dynamic}, [](TextPageEdits& e) {
          e.textType = CTextContent::kInput;
          e.maxChars = -1;
@@ -474,6 +535,15 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
     EXPECT_FALSE(text_page::Apply(&movie.doc, c.texts, edits));
   }
   EXPECT_EQ(movie.UndoCount(), before);
+  // Letter spacing is static text's own; a field shows none, whatever it
+  // was given before it became one.
+  TextPageEdits spacing;
+  spacing.letterSpacing = 10;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, spacing));
+  EXPECT_TRUE(text_page::Read({plain}).letterSpacing.Is(10));
+  EXPECT_TRUE(text_page::Read({plain}).letterSpacingEditable);
+  EXPECT_FALSE(text_page::Read({plain, dynamic}).letterSpacingEditable);
+  EXPECT_TRUE(text_page::Read({dynamic}).letterSpacing.Is(0));
   // Making the static text input in the same edit lets it take the options.
   TextPageEdits input;
   input.textType = CTextContent::kInput;
@@ -482,6 +552,24 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, input));
   EXPECT_EQ(plain->charLimit, 12);
   EXPECT_EQ(plain->variableName, CString(u"_root.name"));
+}
+
+// A static text without a box made a field keeps the width it shows and
+// starts its lines at the box's edge.
+TEST(TextPageSettings, AStaticTextMadeAFieldKeepsItsWidth) {
+  Movie movie;
+  CTextObj* t = AddText(movie, u"A line of static text", CTextContent::kStatic);
+  t->SetMarginsEnabled(false);
+  t->SetIndentInRange(0, t->text.GetLength(), 12);
+  const double width = text_page::Read({t}).boxWidth.value;
+  ASSERT_GT(width, 20);
+  TextPageEdits edits;
+  edits.textType = CTextContent::kDynamic;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  const TextPageValues v = text_page::Read({t});
+  EXPECT_TRUE(v.margins.Is(true));
+  EXPECT_NEAR(v.boxWidth.value + 4, width, 1.0) << "the box and its gutter are as wide as the lines were";
+  EXPECT_TRUE(v.indent.Is(0));
 }
 
 // Before SWF 5 a field that scripts do not address shows its value under

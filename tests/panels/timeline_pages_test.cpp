@@ -44,6 +44,35 @@ TEST(ScenePage, ShowsTheCurrentSceneAndWritesItsSettings) {
   EXPECT_EQ(scene_page::SceneOf(&movie.doc), nullptr);
 }
 
+// A click on the scene goes to the next scene or opens a link, never both;
+// a locked scene shows its settings and takes none.
+TEST(ScenePage, OneClickActionAndALockedSceneKeepsItsSettings) {
+  Movie movie;
+  CSceneObj& scene = *movie.scene;
+  ScenePageEdits link;
+  link.clickAction = 2;
+  link.url = CString(u"https://example.org/");
+  ASSERT_TRUE(scene_page::Apply(&movie.doc, scene, link));
+  ScenePageEdits next;
+  next.clickAction = 1;
+  ASSERT_TRUE(scene_page::Apply(&movie.doc, scene, next));
+  EXPECT_TRUE(scene.IsClickAdvance());
+  EXPECT_FALSE(scene.HasClickLinkUrl()) << "the link gives way to the next scene";
+  EXPECT_EQ(scene_page::Read(&scene).clickAction, 1);
+
+  EXPECT_FALSE(scene_page::Read(&scene).readOnly);
+  scene.SetReadonlyProperties(true);
+  EXPECT_TRUE(scene_page::Read(&scene).readOnly);
+  const int before = movie.UndoCount();
+  ScenePageEdits stop;
+  stop.stopAtEnd = true;
+  EXPECT_FALSE(scene_page::Apply(&movie.doc, scene, stop));
+  EXPECT_FALSE(scene_page::Apply(&movie.doc, scene, link));
+  EXPECT_FALSE(scene.IsStopAtEnd());
+  EXPECT_TRUE(scene.IsClickAdvance());
+  EXPECT_EQ(movie.UndoCount(), before);
+}
+
 TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   Movie movie;
   auto* a = new CSpriteObj(movie.scene, true);
