@@ -1,3 +1,4 @@
+#include "document/thumbnail_imaging.h"
 #include "document/doc_obj.h"
 #include "document/paste_conflicts.h"
 
@@ -158,6 +159,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   SetImageReductionsResolver(&ImageReductionsOf);
   SetMediaTempFolderProvider(&MediaTempFolder);
+  InstallThumbnailImaging();
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);
