@@ -1007,6 +1007,18 @@ bool ReadDibRows(const SStoredVideoFormat& format, const BYTE* data, size_t size
   return true;
 }
 
+// The codec's own header from the file (its extradata), padded as the
+// decoders read past its end; an implausibly large one is left out.
+static void GiveCodecHeader(AVCodecContext* codec, const std::vector<uint8_t>& header) {
+  if (header.empty() || header.size() >= (1u << 20)) return;
+  auto* extra = static_cast<uint8_t*>(Av().av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+  if (!extra) return;
+  std::memcpy(extra, header.data(), header.size());
+  codec->extradata = extra;
+  codec->extradata_size = int(header.size());
+}
+
+
 }  // namespace
 
 bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
@@ -1051,14 +1063,7 @@ bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::
   codec->bits_per_coded_sample = format.bitCount;
   codec->codec_tag = unsigned(format.fourcc);
   codec->thread_count = 1;
-  if (!format.extradata.empty() && format.extradata.size() < (1u << 20)) {
-    auto* extra = static_cast<uint8_t*>(Av().av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (extra) {
-      std::memcpy(extra, format.extradata.data(), format.extradata.size());
-      codec->extradata = extra;
-      codec->extradata_size = int(format.extradata.size());
-    }
-  }
+  GiveCodecHeader(codec.get(), format.extradata);
   if (Av().avcodec_open2(codec.get(), decoder, nullptr) < 0) {
     error = "The video cannot be decoded.";
     return false;
@@ -1135,14 +1140,7 @@ bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::
   codec->bits_per_coded_sample = format.bits;
   codec->codec_tag = unsigned(format.fourcc);
   codec->thread_count = 1;
-  if (!format.extradata.empty() && format.extradata.size() < (1u << 20)) {
-    auto* extra = static_cast<uint8_t*>(Av().av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (extra) {
-      std::memcpy(extra, format.extradata.data(), format.extradata.size());
-      codec->extradata = extra;
-      codec->extradata_size = int(format.extradata.size());
-    }
-  }
+  GiveCodecHeader(codec.get(), format.extradata);
   if (Av().avcodec_open2(codec.get(), decoder, nullptr) < 0) {
     error = "The sound cannot be decoded.";
     return false;

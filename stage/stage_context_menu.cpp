@@ -267,17 +267,21 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   // On a vertex or an edge of a selected shape (select or pen tool): that
   // point's menu, carried out here.
   const bool pointTool = m_ctrl.GetToolId() == EStageTool::kSelect || m_ctrl.GetToolId() == EStageTool::kPen;
+  // A menu of the tool's own commands at the pointer: the command chosen,
+  // or 0.
+  auto popUpOwnMenu = [&](wxMenu& menu) {
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    SetFocus();
+    const wxPoint screen = ClientToScreen(at);
+    XContextMenuManager manager;
+    return manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+  };
   // On a component handle with a counter: the counter's menu.
   if (pointTool && m_ctrl.PrepareCounterMenu(CDoublePoint(at.x, at.y))) {
     wxMenu menu;
     menu.Append(WxIdFromCommand(CStageController::kCounterIncrease), "&Increase (Click)");
     menu.Append(WxIdFromCommand(CStageController::kCounterDecrease), "&Decrease (Alt+Click)");
-    SetCursor(wxCursor(wxCURSOR_ARROW));
-    SetFocus();
-    const wxPoint screen = ClientToScreen(at);
-    XContextMenuManager manager;
-    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
-    if (chosen) m_ctrl.RunCounterCommand(chosen);
+    if (const UINT chosen = popUpOwnMenu(menu)) m_ctrl.RunCounterCommand(chosen);
     ApplyCursor();
     return;
   }
@@ -295,12 +299,7 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   if (pathMenu && m_ctrl.PrepareMotionPathMenu(point)) {
     wxMenu menu;
     menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex), "&Delete Vertex from Motion Path");
-    SetCursor(wxCursor(wxCURSOR_ARROW));
-    SetFocus();
-    const wxPoint screen = ClientToScreen(at);
-    XContextMenuManager manager;
-    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
-    if (chosen) m_ctrl.RunMotionPathCommand(chosen);
+    if (const UINT chosen = popUpOwnMenu(menu)) m_ctrl.RunMotionPathCommand(chosen);
     ApplyCursor();
     return;
   }

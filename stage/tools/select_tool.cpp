@@ -2005,6 +2005,12 @@ void CSelectTool::DrawEdgePreviewOf(IStageOverlay& overlay, CGraphicObj* g) cons
   }
 }
 
+// Window points the window draws on one pixel (it draws between whole
+// pixels).
+static bool SamePixel(const CDoublePoint& a, const CDoublePoint& b) {
+  return std::lround(a.x) == std::lround(b.x) && std::lround(a.y) == std::lround(b.y);
+}
+
 void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, const CDoubleRect* visible) {
   if (!g || g->IsAutoShape()) return;
   CShapeCore* core = g->GetOwnCore();
@@ -2025,9 +2031,6 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
   // can be pressed on its own). The end of an outline's closing edge is its
   // start again.
   CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9), outlineStart(-1e9, -1e9);
-  auto samePixel = [](const CDoublePoint& a, const CDoublePoint& b) {
-    return std::lround(a.x) == std::lround(b.x) && std::lround(a.y) == std::lround(b.y);
-  };
   const CShapePartList& parts = core->GetParts();
   for (POSITION pp = parts.GetHeadPosition(); pp;) {
     CShapeWithStyle* part = parts.GetNext(pp);
@@ -2038,7 +2041,7 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
       if (!r->IsEdge()) outlineStart = v;
       if (r->IsSelected()) {
         if (shows(v)) selected.push_back(v);
-      } else if (!samePixel(v, last) && !(r->IsEdge() && samePixel(v, outlineStart))) {
+      } else if (!SamePixel(v, last) && !(r->IsEdge() && SamePixel(v, outlineStart))) {
         // (The last mark counts even when it lies outside, so that the
         // marks in the window do not depend on where it is scrolled.)
         if (shows(v)) vertices.push_back(v);
@@ -2092,18 +2095,15 @@ std::vector<std::vector<CDoublePoint>> CSelectTool::ShapeOutline(CGraphicObj* g)
   // of about one point per pixel of its length, not of eight per edge.
   constexpr int kMaxSteps = 8;
   constexpr double kStepPixels = 2;
-  auto samePixel = [](const CDoublePoint& a, const CDoublePoint& b) {
-    return std::lround(a.x) == std::lround(b.x) && std::lround(a.y) == std::lround(b.y);
-  };
   std::vector<CDoublePoint> line;
   auto add = [&](const CDoublePoint& p) {
-    if (!line.empty() && samePixel(p, line.back())) return;
+    if (!line.empty() && SamePixel(p, line.back())) return;
     line.push_back(p);
   };
   CDoublePoint lastEnd;
   auto flush = [&] {
     // The run ends where its last edge does.
-    if (line.size() >= 2 && samePixel(lastEnd, line.back())) line.back() = lastEnd;
+    if (line.size() >= 2 && SamePixel(lastEnd, line.back())) line.back() = lastEnd;
     else if (!line.empty() && !(line.back() == lastEnd)) line.push_back(lastEnd);
     if (line.size() >= 2) lines.push_back(std::move(line));
     line.clear();

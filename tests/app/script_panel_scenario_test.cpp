@@ -50,6 +50,7 @@
 #include "media/media_content_obj.h"
 #include "app_env.h"
 #include "shell/framework/flat_controls.h"
+#include "support/popup_watch.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
@@ -79,40 +80,8 @@ namespace {
 
 size_t UndoCount(CDorvoDoc* doc) { return doc && doc->GetStateList() ? doc->GetStateList()->GetCount() : 0; }
 
-// Runs `action` a moment after the test hands over to a loop of the
-// toolkit's own (a popup menu's or a modal dialog's), which holds the test
-// until the menu or the dialog closes.
-class Later : public wxTimer {
- public:
-  void Run(std::function<void()> action, int ms = 600) {
-    m_action = std::move(action);
-    StartOnce(ms);
-  }
-  void Notify() override {
-    if (auto a = std::move(m_action)) a();
-  }
-
- private:
-  std::function<void()> m_action;
-};
-
-// Whether a popup menu is open: the toolkit tells every window's menus as
-// they open and close, and the filter sees them all.
-class MenuWatch : public wxEventFilter {
- public:
-  MenuWatch() { wxEvtHandler::AddFilter(this); }
-  ~MenuWatch() override { wxEvtHandler::RemoveFilter(this); }
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_MENU_OPEN) m_open = true;
-    if (event.GetEventType() == wxEVT_MENU_CLOSE) m_open = false;
-    return Event_Skip;
-  }
-  bool IsOpen() const { return m_open; }
-  void Reset() { m_open = false; }
-
- private:
-  bool m_open = false;
-};
+using test_support::Later;
+using test_support::MenuWatch;
 
 // Waits until a dialog's OK button is on the screen and holds its place:
 // on a loaded machine a dialog may still be settling when its timer fires.
@@ -1773,8 +1742,12 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
 // at and its bar climbs; its Cancel stops the play before the frame is in.
 TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindow) {
   ASSERT_TRUE(NewMovie());
+  // The frame carries a long text, so that it takes the best part of a
+  // minute to arrive: a loaded machine still clicks Cancel before it is in.
   m_stage->Controller().GetTimeline()->SetScriptText(
-      CString(u"onSelfEvent (enterFrame) {\n  trace(\"arrived\");\n}\n"), false);
+      CString(u"onSelfEvent (enterFrame) {\n  trace(\"arrived\");\n  var padding = \"") +
+          CString(std::u16string(2500, u'x')) + CString(u"\";\n}\n"),
+      false);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
   auto shown = [&] { return DebugPanelShown(); };

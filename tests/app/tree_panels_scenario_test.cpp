@@ -42,6 +42,7 @@
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
+#include "support/popup_watch.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
@@ -53,39 +54,8 @@ namespace {
 
 using test_support::FindPanel;
 
-// Runs an action a moment after the test hands over to a loop of the
-// toolkit's own (a popup menu's), which holds the test until it closes.
-class Later : public wxTimer {
- public:
-  void Run(std::function<void()> action, int ms) {
-    m_action = std::move(action);
-    StartOnce(ms);
-  }
-  void Notify() override {
-    if (auto a = std::move(m_action)) a();
-  }
-
- private:
-  std::function<void()> m_action;
-};
-
-// Whether a popup menu is open: every window's menus tell as they open and
-// close, and the filter sees them all.
-class MenuWatch : public wxEventFilter {
- public:
-  MenuWatch() { wxEvtHandler::AddFilter(this); }
-  ~MenuWatch() override { wxEvtHandler::RemoveFilter(this); }
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_MENU_OPEN) m_open = true;
-    if (event.GetEventType() == wxEVT_MENU_CLOSE) m_open = false;
-    return Event_Skip;
-  }
-  bool IsOpen() const { return m_open; }
-  void Reset() { m_open = false; }
-
- private:
-  bool m_open = false;
-};
+using test_support::Later;
+using test_support::MenuWatch;
 
 // The screen's picture of an area (a popup menu is a window of its own,
 // which a picture of the frame leaves out).
