@@ -306,6 +306,29 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  // The keys shown in the menus work through their items: a closed menu
+  // holds every command again, so that a key whose command did not apply
+  // when the menu was last open works once it does.
+  Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
+    e.Skip();
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar || !e.GetMenu() || e.GetMenu()->GetParent()) return;
+    for (const cmd::Menu& m : cmd::MainMenus()) {
+      const int index = bar->FindMenu(wxString::FromUTF8(m.title));
+      if (index == wxNOT_FOUND || bar->GetMenu(size_t(index)) != e.GetMenu()) continue;
+      const std::string title = m.title;
+      if (title != "&Modify" && title != "&Edit") break;
+      wxMenu* menu = e.GetMenu();
+      CallAfter([this, menu, &m] {
+        if (wxMenuBar* now = GetMenuBar(); now && now->FindMenu(wxString::FromUTF8(m.title)) != wxNOT_FOUND &&
+                                           now->GetMenu(size_t(now->FindMenu(wxString::FromUTF8(m.title)))) == menu) {
+          ClearMenu(menu);
+          FillMenuFromModel(menu, m.items);
+        }
+      });
+      break;
+    }
+  });
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.
   SetScriptCaretSink([this](int column, int row, bool overwrite) {

@@ -800,6 +800,9 @@ TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
     });
   }
   EXPECT_TRUE(root->GetSelectedObjects().size() >= 1u);
+  // Closed, the menus hold every command again, so that the keys they show
+  // work once their commands apply.
+  EXPECT_TRUE(PumpUntil([&] { return modify->FindItem(WxIdFromCommand(doccmd::kUngroup)) != nullptr; }, 3));
   // With a clip open in place its way out is offered.
   EXPECT_NE(edit->FindItem(WxIdFromCommand(33305)), nullptr);
   // Commands this run never offers in a menu, and the Window menu's text for
