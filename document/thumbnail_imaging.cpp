@@ -46,7 +46,7 @@ class CThumbnailImaging : public IThumbnailImaging {
       premultiplied[i] = (a << 24) | channel(16) | channel(8) | channel(0);
     }
     const std::vector<uint8_t> out =
-        EncodeFramePng(premultiplied.data(), int(m_width), int(m_height), int(m_width) * 4);
+        EncodeFramePng(premultiplied.data(), int(m_width), int(m_height), int(m_width));
     if (out.empty()) return false;
     return WriteFileReplacing(ToOsPath(path), std::string(out.begin(), out.end()), 0644);
   }

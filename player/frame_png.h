@@ -5,5 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-// An empty vector when encoding failed.
+// `stride` counts pixels from one row to the next. An empty vector when
+// encoding failed.
 std::vector<uint8_t> EncodeFramePng(const uint32_t* pixels, int width, int height, int stride);
