@@ -1007,6 +1007,21 @@ bool ReadDibRows(const SStoredVideoFormat& format, const BYTE* data, size_t size
   return true;
 }
 
+// The decoder of a stored codec tag and a context for it; none (with the
+// reason in `error`) when the tag names no codec known here.
+static CodecPtr DecoderOfTag(const AVCodecTag* const* tables, DWORD fourcc, const std::string& kind,
+                             const AVCodec*& decoder, std::string& error) {
+  const AVCodecID id = Av().av_codec_get_id(tables, unsigned(fourcc));
+  decoder = id == AV_CODEC_ID_NONE ? nullptr : Av().avcodec_find_decoder(id);
+  if (!decoder) {
+    error = "The " + kind + "'s codec is not known here.";
+    return CodecPtr();
+  }
+  CodecPtr codec(Av().avcodec_alloc_context3(decoder));
+  if (!codec) error = "The " + kind + " cannot be decoded.";
+  return codec;
+}
+
 // The codec's own header from the file (its extradata), padded as the
 // decoders read past its end; an implausibly large one is left out.
 static void GiveCodecHeader(AVCodecContext* codec, const std::vector<uint8_t>& header) {
@@ -1047,17 +1062,9 @@ bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::
   if (!MediaLibrariesLoaded(&error)) return false;
   const AVCodecTag* const tables[] = {
       format.quickTime ? Av().avformat_get_mov_video_tags() : Av().avformat_get_riff_video_tags(), nullptr};
-  const AVCodecID id = Av().av_codec_get_id(tables, unsigned(format.fourcc));
-  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : Av().avcodec_find_decoder(id);
-  if (!decoder) {
-    error = "The video's codec is not known here.";
-    return false;
-  }
-  CodecPtr codec(Av().avcodec_alloc_context3(decoder));
-  if (!codec) {
-    error = "The video cannot be decoded.";
-    return false;
-  }
+  const AVCodec* decoder = nullptr;
+  CodecPtr codec = DecoderOfTag(tables, format.fourcc, "video", decoder, error);
+  if (!codec) return false;
   codec->width = format.width;
   codec->height = format.height;
   codec->bits_per_coded_sample = format.bitCount;
@@ -1124,17 +1131,9 @@ bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::
   }
   if (!MediaLibrariesLoaded(&error)) return false;
   const AVCodecTag* const tables[] = {Av().avformat_get_mov_audio_tags(), nullptr};
-  const AVCodecID id = Av().av_codec_get_id(tables, unsigned(format.fourcc));
-  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : Av().avcodec_find_decoder(id);
-  if (!decoder) {
-    error = "The sound's codec is not known here.";
-    return false;
-  }
-  CodecPtr codec(Av().avcodec_alloc_context3(decoder));
-  if (!codec) {
-    error = "The sound cannot be decoded.";
-    return false;
-  }
+  const AVCodec* decoder = nullptr;
+  CodecPtr codec = DecoderOfTag(tables, format.fourcc, "sound", decoder, error);
+  if (!codec) return false;
   codec->sample_rate = format.rate;
   Av().av_channel_layout_default(&codec->ch_layout, format.channels);
   codec->bits_per_coded_sample = format.bits;
@@ -1178,6 +1177,6 @@ bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::
     error = "The sound's samples do not decode.";
     return false;
   }
-  out.codec = Av().avcodec_get_name(id);
+  out.codec = Av().avcodec_get_name(decoder->id);
   return true;
 }
