@@ -16,13 +16,7 @@
 CCheckboxButton::CCheckboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
                                  const wxSize& size)
     : CXFlatButton(parent, id, label, pos, size) {
-  SetCheckBox(true);
-  SetToolbarLook(false);
-  SetCheckGlyph(true);
-  SetLeftText(true);
-  SetStyleBit3(true);
-  SetNotifyParent(true);
-  BindFlatCheckKeys(this, this);
+  MakeFlatCheckBox(this, this);
 }
 
 CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,

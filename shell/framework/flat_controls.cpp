@@ -27,6 +27,16 @@ void ExchangeFlatCheck(CDataExchange* pDX, CXFlat& flat, int& value) {
 
 }  // namespace
 
+void MakeFlatCheckBox(wxWindow* w, CXFlat* flat) {
+  flat->SetCheckBox(true);
+  flat->SetToolbarLook(false);
+  flat->SetCheckGlyph(true);
+  flat->SetLeftText(true);
+  flat->SetStyleBit3(true);
+  flat->SetNotifyParent(true);
+  BindFlatCheckKeys(w, flat);
+}
+
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
     if (!HandleFlatCheckKey(*flat, e.GetKeyCode())) e.Skip();
@@ -87,14 +97,8 @@ CFlatCheckBox::CFlatCheckBox(wxWindow* parent, int id, const wxString& label, co
     : CXFlatButton(parent, id, label, pos, size),
       m_threeState((style & (wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER)) != 0) {
   m_commandEvent = wxEVT_CHECKBOX;
-  SetCheckBox(true);
-  SetToolbarLook(false);
-  SetCheckGlyph(true);
-  SetLeftText(true);
-  SetStyleBit3(true);
-  SetNotifyParent(true);
+  MakeFlatCheckBox(this, this);
   SetBit(kUserThirdState, (style & wxCHK_ALLOW_3RD_STATE_FOR_USER) != 0, false);
-  BindFlatCheckKeys(this, this);
   // The size asked before the glyph was set no longer holds.
   SetInitialSize(size);
 }

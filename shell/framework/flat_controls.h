@@ -21,6 +21,9 @@ bool HandleFlatCheckKey(CXFlat& flat, int key);
 // Lets the focused window `w` take those keys for `flat`; in a dialog the
 // label's access key (Alt and the letter after '&') also turns it.
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat);
+// Gives `flat` the look and keys of a check box: the glyph with its text
+// beside it, a change told to the parent.
+void MakeFlatCheckBox(wxWindow* w, CXFlat* flat);
 // True when Alt and `key` are the access key of `label`, in either case.
 bool IsFlatAccessKey(const wxString& label, int modifiers, int key);
 
