@@ -19,6 +19,8 @@ const ScriptAccessContext* g_current = nullptr;
 std::set<std::pair<CString, CString>> g_allowed;
 // The files scripts wrote in this session.
 std::set<std::string> g_written;
+// The real paths of the folders components were placed from in this session.
+std::set<std::string> g_placedFrom;
 
 // The real path of an existing file or folder ("" when it has none).
 std::string RealPath(const std::string& path) {
@@ -60,6 +62,24 @@ std::string ToPosix(const CString& path) {
 }
 
 }  // namespace
+
+bool IsTrustedComponentFolder(const CString& folder, const std::vector<CString>& libraryFolders) {
+  const std::string real = RealPath(ToPosix(folder));
+  if (real.empty()) return false;
+  if (g_placedFrom.count(real)) return true;
+  for (const CString& library : libraryFolders) {
+    const std::string root = RealPath(ToPosix(library));
+    if (!root.empty() && IsInside(real, root) && !HasHiddenName(Below(real, root))) return true;
+  }
+  return false;
+}
+
+void NoteComponentPlacedFrom(const CString& folder) {
+  const std::string real = RealPath(ToPosix(folder));
+  if (!real.empty()) g_placedFrom.insert(real);
+}
+
+void ForgetPlacedComponentFolders() { g_placedFrom.clear(); }
 
 void SetScriptAccessLookup(ScriptAccessLookup lookup) { g_lookup = lookup; }
 
@@ -125,6 +145,13 @@ bool ResolveScriptPath(const CString& path, bool forWriting, std::string& resolv
     if (!root.subfolders && rest.find('/') != std::string::npos) continue;
     resolved = real;
     return true;
+  }
+  if (const std::string untrusted = RealPath(ToPosix(context->untrustedComponentFolder));
+      !untrusted.empty() && IsInside(real, untrusted)) {
+    error = CString(u"\"") + path + u"\" was refused: the movie names \"" + context->untrustedComponentFolder +
+            u"\" as the component's folder, which is neither a component library folder nor a folder a component "
+            u"was placed from in this session";
+    return false;
   }
   error = CString(u"\"") + path +
           u"\" was refused: a component's script reaches only the files of the movie's folder and of the "

@@ -8,6 +8,11 @@
 // desktop's opener only after the user allowed that component to open that
 // very target, and a file the script wrote itself is asked for every time.
 // The checks live here, in one place, for every file and shell function.
+//
+// The component's folder is read back from the movie file, so a movie could
+// name any folder on the machine: it is a folder of the run only when it is
+// one of the program's component library folders (or below one) or a folder
+// the user placed a component from in this session.
 #pragma once
 
 #include <string>
@@ -27,9 +32,24 @@ struct ScriptAccessContext {
   CString movieFolder;
   // The movie file itself: never written by its scripts.
   CString movieFile;
+  // Empty unless the program trusts the folder the movie records.
   CString componentFolder;
+  // The folder the movie records for the component when it is not trusted:
+  // its files are refused, naming it.
+  CString untrustedComponentFolder;
   CString tempFolder;
 };
+
+// Whether a component's recorded folder may be used: it is (or lies below,
+// without hidden names) one of `libraryFolders`, the folders the component
+// library lists, or it is a folder a component was placed from in this
+// session. Links and ".." are resolved first; a folder that does not exist
+// is not trusted.
+bool IsTrustedComponentFolder(const CString& folder, const std::vector<CString>& libraryFolders);
+// The user placed a component from the file in `folder`.
+void NoteComponentPlacedFrom(const CString& folder);
+// Forgets the folders of this session's placements (tests; a new session).
+void ForgetPlacedComponentFolders();
 
 // The folders of an object's run, as the program knows them (the document
 // installs it: it knows the movie's path and the temporary folder).

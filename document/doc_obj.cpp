@@ -11,6 +11,7 @@
 #include "components/design_time_access.h"
 #include "document/movie_export.h"
 #include "files/browsers.h"
+#include "files/file_location.h"
 #include "files/file_spec.h"
 #include "files/temp_files.h"
 #include "media/media_obj.h"
@@ -82,7 +83,11 @@ CString MediaTempFolder() {
 // A component's hooks reach the folder of the movie that holds it, the
 // folder of the component file it was placed from (recorded on the placed
 // component) and the program's scratch folder; the component is named by
-// the nearest symbol that has parameters (or the object).
+// the nearest symbol that has parameters (or the object). The recorded
+// folder comes from the movie file, which anyone may have written: it is
+// used only when it is a folder of the component library (the active and
+// the built-in folder, and their subfolders, as the library lists them) or
+// one the user placed a component from in this session.
 ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
   ScriptAccessContext context;
   const CDorvoObj* component = &object;
@@ -90,8 +95,15 @@ ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
     component = component->GetParentObj();
   const CDorvoObj& named = component ? *component : object;
   context.component = named.GetNameOrTypeName();
-  for (const CDorvoObj* o = &object; o && context.componentFolder.IsEmpty(); o = o->GetParentObj())
-    context.componentFolder = o->GetComponentFolder();
+  CString recorded;
+  for (const CDorvoObj* o = &object; o && recorded.IsEmpty(); o = o->GetParentObj()) recorded = o->GetComponentFolder();
+  if (!recorded.IsEmpty()) {
+    CComponentsLocation library;
+    if (IsTrustedComponentFolder(recorded, {library.GetActiveFolder(), library.GetBuiltInFolder()}))
+      context.componentFolder = recorded;
+    else
+      context.untrustedComponentFolder = recorded;
+  }
   auto* root = dynamic_cast<CDocObj*>(object.GetDocObj());
   if (root && !root->GetMoviePath().IsEmpty()) {
     context.movieFolder = CFileSpec(root->GetMoviePath()).GetDriveAndPath();
@@ -100,7 +112,7 @@ ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
   // Consent to open files is the component's own: the same name in another
   // movie or another placed copy is asked for again.
   context.identity = (root ? root->GetMoviePath() : CString()) + u"|" +
-                     CString(std::to_string(named.GetObjectId().GetSerial())) + u"|" + context.componentFolder;
+                     CString(std::to_string(named.GetObjectId().GetSerial())) + u"|" + recorded;
   context.tempFolder = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
   return context;
 }

@@ -5,6 +5,7 @@
 // one's, so its library symbols, author data and hooks come with it.
 #include <string>
 
+#include "components/design_time_access.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
@@ -110,9 +111,14 @@ CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* poi
     if (needsSwf6Properties) SetExposeSwf6Properties(1);
     if (needsPhysics) SetPhysicsSupport(1);
   }
-  // Its scripts may reach the files kept beside its component file.
-  if (!component.GetMoviePath().IsEmpty())
-    placed->SetComponentFolder(CFileSpec(component.GetMoviePath()).GetDriveAndPath());
+  // Its scripts may reach the files kept beside its component file: the
+  // user chose that file, so its folder is trusted for the session (the
+  // folder stored in the movie alone is not).
+  if (!component.GetMoviePath().IsEmpty()) {
+    const CString folder = CFileSpec(component.GetMoviePath()).GetDriveAndPath();
+    placed->SetComponentFolder(folder);
+    NoteComponentPlacedFrom(folder);
+  }
   // It arrives closed in the outline, whatever its file showed open.
   if (placed->IsExpanded()) placed->Expand(false, true);
   if (CDorvoObj* timeline = placed->GetParentObj())

@@ -5,7 +5,10 @@
 // subfolder are refused and write nothing; hidden names and the movie file
 // are refused too), and it opens a file or address with the desktop's
 // opener as one argument only after the user allowed that component to
-// open that target; a file a script wrote is asked for every time.
+// open that target; a file a script wrote is asked for every time. The
+// component's folder the movie records is trusted only in the component
+// library or when the user placed a component from it in this session;
+// otherwise its files are refused, naming it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -308,6 +311,94 @@ TEST_F(DesignTimeFiles, AThumbnailsFormatComesFromItsName) {
   ASSERT_EQ(output.size(), 1u);
   EXPECT_NE(output[0].find(".png, .jpg or .jpeg"), std::string::npos) << output[0];
   EXPECT_FALSE(Exists(Path("/movie/thumb.gif")));
+}
+
+// The folder a movie records for its component is a folder of the run only
+// when it is in the component library (the folder or below it, by its real
+// path, without hidden names) or a component was placed from it in this
+// session.
+TEST_F(DesignTimeFiles, ARecordedFolderIsTrustedInTheLibraryOrWhenPlacedFromOnly) {
+  for (const char* d : {"/library", "/library/Buttons", "/library/Buttons/Round", "/library/.cache", "/built-in",
+                        "/built-in/Arrows", "/elsewhere", "/librarything"})
+    ASSERT_EQ(mkdir(Path(d).c_str(), 0755), 0);
+  ASSERT_EQ(symlink(Path("/elsewhere").c_str(), Path("/library/away").c_str()), 0);
+  ASSERT_EQ(symlink(Path("/library/Buttons").c_str(), Path("/buttons-link").c_str()), 0);
+  const std::vector<CString> library = {CString::FromUtf8(Path("/library")), CString::FromUtf8(Path("/built-in/"))};
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool trusted;
+  } cases[] = {
+      {"the library folder", Path("/library"), true},
+      {"a library subfolder", Path("/library/Buttons/"), true},
+      {"a deeper one", Path("/library/Buttons/Round"), true},
+      {"the built-in library, in the other system's spelling", Path("/built-in/Arrows").append("\\"), true},
+      {"a link to a library folder", Path("/buttons-link"), true},
+      {"back into the library by ..", Path("/elsewhere/../library/Buttons"), true},
+      {"out of the library by ..", Path("/library/../elsewhere"), false},
+      {"out of the library by a link in it", Path("/library/away"), false},
+      {"a hidden folder in the library", Path("/library/.cache"), false},
+      {"a folder whose name only begins like the library's", Path("/librarything"), false},
+      {"a folder elsewhere", Path("/elsewhere"), false},
+      {"the movie's folder", Path("/movie"), false},
+      {"a folder that does not exist", "/tmp/elsewhere-kovrin-none", false},
+      {"the root", "/", false},
+      {"empty", "", false},
+  };
+  ForgetPlacedComponentFolders();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsTrustedComponentFolder(CString::FromUtf8(c.folder), library), c.trusted);
+  }
+  EXPECT_FALSE(IsTrustedComponentFolder(CString::FromUtf8(Path("/library")), {}));
+  // Placing a component from a folder trusts that folder, by its real path,
+  // for the session; not its subfolders.
+  NoteComponentPlacedFrom(CString::FromUtf8(Path("/elsewhere/")));
+  EXPECT_TRUE(IsTrustedComponentFolder(CString::FromUtf8(Path("/elsewhere")), {}));
+  EXPECT_TRUE(IsTrustedComponentFolder(CString::FromUtf8(Path("/library/away")), {}));
+  EXPECT_FALSE(IsTrustedComponentFolder(CString::FromUtf8(Path("/movie")), {}));
+  ForgetPlacedComponentFolders();
+  EXPECT_FALSE(IsTrustedComponentFolder(CString::FromUtf8(Path("/elsewhere")), library));
+}
+
+// A run whose recorded folder was not trusted: every file function refuses
+// the files there, naming the folder, and writes nothing; the movie's own
+// folder still works.
+TEST_F(DesignTimeFiles, TheFilesOfAnUntrustedRecordedFolderAreRefusedByName) {
+  ASSERT_EQ(mkdir(Path("/elsewhere").c_str(), 0755), 0);
+  std::ofstream(Path("/elsewhere/secret.txt")) << "secret";
+  std::ofstream(Path("/elsewhere/vars.txt")) << "a=1&";
+  std::ofstream(Path("/elsewhere/pic.png")) << "not an image";
+  context.componentFolder.Empty();
+  context.untrustedComponentFolder = CString::FromUtf8(Path("/elsewhere/"));
+  const std::string e = Path("/elsewhere/");
+  const std::string calls[] = {
+      "readTextFile(\"" + e + "secret.txt\");",
+      "writeTextFile(\"" + e + "secret.txt\", \"x\");",
+      "writeTextFile(\"" + e + "new.txt\", \"x\");",
+      "readVars(\"" + e + "vars.txt\");",
+      "writeVars(\"" + e + "vars.txt\", readVars(\"vars.txt\"));",
+      "makeThumbnail(\"" + e + "pic.png\", \"thumb.png\");",
+      "makeThumbnail(\"in.txt\", \"" + e + "thumb.png\");",
+      "shellOpen(\"" + e + "secret.txt\");",
+  };
+  for (const std::string& call : calls) {
+    SCOPED_TRACE(call);
+    output.clear();
+    const std::string value = Run(call);
+    EXPECT_NE(value, "secret");
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_NE(output[0].find("was refused: the movie names \"" + e + "\" as the component's folder"), std::string::npos)
+        << output[0];
+  }
+  EXPECT_TRUE(services->opened.empty());
+  EXPECT_EQ(Slurp(e + "secret.txt"), "secret");
+  EXPECT_EQ(Slurp(e + "vars.txt"), "a=1&");
+  EXPECT_FALSE(Exists(e + "new.txt"));
+  EXPECT_FALSE(Exists(e + "thumb.png"));
+  output.clear();
+  EXPECT_EQ(Run("readTextFile(\"in.txt\");"), "inside");
+  EXPECT_TRUE(output.empty());
 }
 
 }  // namespace

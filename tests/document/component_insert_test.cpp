@@ -5,18 +5,28 @@
 // change nothing.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "components/component_hook_runner.h"
 #include "components/design_time_access.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "files/file_location.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/services.h"
+#include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
 
 namespace component_insert_test {
@@ -109,6 +119,116 @@ TEST(ComponentInsert, ThePlacedComponentKeepsItsFilesFolder) {
   const ScriptAccessContext access = ScriptAccessOf(*placed);
   EXPECT_EQ(access.componentFolder.ToUtf8(), folder);
   EXPECT_EQ(access.movieFile.ToUtf8(), moviePath);
+  // In a later session only the movie names that folder: it is not a
+  // library folder, so its files are not the component's any more.
+  ForgetPlacedComponentFolders();
+  const ScriptAccessContext later = ScriptAccessOf(*placed);
+  EXPECT_TRUE(later.componentFolder.IsEmpty());
+  EXPECT_EQ(later.untrustedComponentFolder.ToUtf8(), folder);
+}
+
+std::vector<std::string>* g_traced = nullptr;
+void Traced(const CString& text) {
+  if (g_traced) g_traced->push_back(text.ToUtf8());
+}
+
+// A movie file names the folder of each placed component, and anyone may
+// write a movie file: one naming a folder elsewhere loads and its hooks
+// run, but their reads and writes there are refused, naming the folder;
+// a folder of the component library (the built-in one or the user's) is
+// honoured.
+TEST(ComponentInsert, AFolderTheMovieNamesIsHonouredOnlyInTheComponentLibrary) {
+  TempDir data, install, elsewhere, work;
+  ScopedAppProfile profile;
+  SetApplicationObject(true);
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string keptData = oldData ? oldData : "";
+  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  SetInstalledDataFolderForTests(CString::FromUtf8(install.path()));
+  ASSERT_EQ(mkdir(install.File("components").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(install.File("components/Buttons").c_str(), 0755), 0);
+  CComponentsLocation library;
+  const std::string builtIn = library.GetBuiltInFolder().ToUtf8(), active = library.GetActiveFolder().ToUtf8();
+  ASSERT_EQ(builtIn, install.File("components"));
+  ASSERT_EQ(active.rfind(data.path(), 0), 0u) << active;
+  ASSERT_EQ(mkdir((active + "/Shapes").c_str(), 0755), 0);
+  const TraceMessageSink oldSink = SetTraceMessageSink(&Traced);
+  std::vector<std::string> traced;
+  g_traced = &traced;
+
+  struct Case {
+    const char* what;
+    std::string folder;  // as the movie records it
+    bool honoured;
+  } cases[] = {
+      {"a folder elsewhere", elsewhere.path() + "/", false},
+      {"out of the library by ..",
+       builtIn + "/Buttons/" + std::filesystem::relative(elsewhere.path(), builtIn + "/Buttons").string() + "/", false},
+      {"the built-in library's", builtIn + "/Buttons/", true},
+      {"the user's library", active + "/Shapes/", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(c.folder + "own.txt") << "own";
+    const std::string moviePath = work.File("crafted.qmv");
+    {
+      CDorvoDoc movie;
+      CDocObj* root = movie.GetDocObj();
+      root->ResetToSingleScene();
+      auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+      CSymbolObj* box = scene->AddRectangleShape(CRect(0, 0, 100, 100));
+      box->SetName(CString(u"box"));
+      box->SetComponentFolder(CString::FromUtf8(c.folder));
+      box->SetHookText(HOOK_UPDATE, CString::FromUtf8("trace(readTextFile(\"" + c.folder + "own.txt\")); "
+                                                      "writeTextFile(\"" + c.folder + "made.txt\", \"made\");"));
+      ASSERT_TRUE(movie.OnSaveDocument(CString::FromUtf8(moviePath), nullptr));
+    }
+    // Nothing was placed from the folder in this session.
+    ForgetPlacedComponentFolders();
+    CDorvoDoc crafted;
+    ASSERT_TRUE(crafted.OnOpenDocument(CString::FromUtf8(moviePath), nullptr));
+    CDorvoObj* box = crafted.GetDocObj()->GetChildren().GetHead()->FindChildByName(CString(u"box"), nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetComponentFolder().ToUtf8(), c.folder) << "the stored field loads as it was";
+    const ScriptAccessContext access = ScriptAccessOf(*box);
+    EXPECT_EQ(access.componentFolder.IsEmpty(), !c.honoured);
+    EXPECT_EQ(access.untrustedComponentFolder.IsEmpty(), c.honoured);
+    traced.clear();
+    EXPECT_TRUE(box->RunUpdateEvent()) << GetLastComponentHookError().ToUtf8();
+    std::ifstream made(c.folder + "made.txt");
+    if (c.honoured) {
+      ASSERT_EQ(traced.size(), 1u);
+      EXPECT_EQ(traced[0], "own");
+      EXPECT_TRUE(made.good());
+    } else {
+      // The read's refusal, its empty text traced, the write's refusal.
+      ASSERT_EQ(traced.size(), 3u);
+      for (const std::string& refusal : {traced[0], traced[2]})
+        EXPECT_NE(refusal.find("as the component's folder, which is neither a component library folder"),
+                  std::string::npos)
+            << refusal;
+      EXPECT_EQ(traced[1], "");
+      EXPECT_FALSE(made.good());
+    }
+  }
+  // A folder that is nowhere on this machine is not honoured either.
+  {
+    CDorvoDoc movie;
+    movie.GetDocObj()->ResetToSingleScene();
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, movie.GetDocObj()->GetChildren().GetHead());
+    CSymbolObj* box = scene->AddRectangleShape(CRect(0, 0, 100, 100));
+    box->SetComponentFolder(CString(u"/tmp/elsewhere"));
+    EXPECT_TRUE(ScriptAccessOf(*box).componentFolder.IsEmpty());
+  }
+
+  g_traced = nullptr;
+  SetTraceMessageSink(oldSink);
+  SetInstalledDataFolderForTests(CString());
+  if (oldData)
+    setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  SetApplicationObject(false);
 }
 
 // A component that needs more of the movie says what in one question; Yes
