@@ -29,6 +29,10 @@ struct GradientStop {
 
 struct ShapePageValues {
   Mixed<FillKind> fillKind;
+  // Every fill a gradient (of either type: the fill choice's one
+  // "Gradient"), and the gradient fills' type: 0 linear, 1 radial.
+  Mixed<bool> gradientFill;
+  Mixed<int> gradientType;
   // Solid fills' colour.
   Mixed<CColor> fillColor;
   // Gradient fills' stops (as one value: equal lists or undetermined).
@@ -171,6 +175,9 @@ struct ShapePageEnabling {
   // With the line's fill below SWF 8 only a solid line fill is possible.
   bool fillKindSolidOnly = false;
   bool fillColor = false, gradientEnd = false, gradientBar = false;
+  // The gradient's type (linear or radial), shown with the gradient's
+  // controls.
+  bool gradientType = false;
   bool spread = false, linearRgb = false, focal = false;
   bool transform = false, fitToShape = false, resetTransform = false;
   bool bitmapType = false, imageOpen = false, imageDetails = false, imageReload = false;

@@ -55,6 +55,7 @@
 #include "model/content_obj.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "controls/dropdown_picker.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
 #include "properties/text/font_type.h"
@@ -199,6 +200,21 @@ class PropertyPagesScenario : public testing::Test {
     picked.SetInt(index);
     choice->GetEventHandler()->ProcessEvent(picked);
     Pump(0.3);
+  }
+  // A gradient type chosen in the type button's popup (1889 linear, 1890
+  // radial), the button clicked as the user does.
+  void PickGradientType(int type) {
+    bool opened = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* popup = dynamic_cast<CGradientTypeDlg*>(&d);
+      if (!popup) return int(wxID_CANCEL);
+      opened = true;
+      popup->OnItemCommand(type == 1 ? 1890 : 1889);
+      return int(wxID_OK);
+    });
+    ClickOn(CObjectPage::kGradientType);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(opened) << "the type button opens its popup";
   }
   // A colour picked from a colour button's menu.
   void PickColour(int id, const CColor& colour) {
@@ -629,11 +645,15 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillTarget == FillTarget::kLine; }, 3));
   auto* kinds = Control<wxChoice>(CObjectPage::kFillKind);
   ASSERT_NE(kinds, nullptr);
-  ASSERT_EQ(kinds->GetCount(), 4u) << "a line always has a fill";
+  ASSERT_EQ(kinds->GetCount(), 3u) << "a line always has a fill";
   EXPECT_EQ(kinds->GetString(0), "Solid");
+  EXPECT_EQ(kinds->GetString(1), "Gradient");
+  EXPECT_EQ(kinds->GetString(2), "Image");
   EXPECT_EQ(kinds->GetStringSelection(), "Solid");
-  OneUndo("line gradient", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Linear gradient")); });
+  EXPECT_EQ(kinds->FindString("Linear gradient"), wxNOT_FOUND) << "one \"Gradient\", its type on the button";
+  OneUndo("line gradient", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Gradient")); });
   EXPECT_TRUE(LineOf(m_a)->GetFill()->IsGradient());
+  EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).fillKind.Is(FillKind::Linear)) << "the button's type";
   EXPECT_TRUE(m_a->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false)->IsSolid()) << "the shape keeps its colour";
   EXPECT_TRUE(PumpUntil([&] { return Control<CGradientBar>(CObjectPage::kGradientBar)->IsEnabled(); }, 3));
   Reveal(kinds);
@@ -691,8 +711,37 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   EXPECT_FALSE(shownItems.empty());
   EXPECT_EQ(std::find(shownItems.begin(), shownItems.end(), "&Reset Transform"), shownItems.end());
   SetMenuTrackHookForTesting(nullptr);
+  // The type button makes the gradient radial (one undo entry); the list
+  // shows "Gradient" still. The fill keeps its colours and spread.
+  auto* type = Control<CGradientTypeButton>(CObjectPage::kGradientType);
+  ASSERT_NE(type, nullptr);
+  EXPECT_TRUE(type->IsShown() && type->IsEnabled());
+  EXPECT_EQ(type->GetValue(), 0);
+  EXPECT_EQ(kinds->GetStringSelection(), "Gradient");
+  {
+    ShapePageEdits reflect;
+    reflect.gradientSpread = 1;
+    ASSERT_TRUE(shape_page::Apply(m_doc, {m_b}, reflect));
+  }
+  const std::vector<GradientStop> linearStops = shape_page::Read({m_b}).gradient.value;
+  OneUndo("radial", [&] { PickGradientType(1); });
+  EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(shape_page::Read({m_b}).gradient.Is(linearStops));
+  EXPECT_TRUE(shape_page::Read({m_b}).gradientSpread.Is(1));
+  EXPECT_TRUE(PumpUntil([&] { return type->GetValue() == 1; }, 3)) << "the button shows the fill's type";
+  EXPECT_EQ(kinds->GetStringSelection(), "Gradient");
+  Reveal(kinds);
+  Screenshot(m_frame, "fill-gradient-type-radial");
+  // Choosing "Gradient" or the type the fill has changes nothing.
+  {
+    const size_t before = Undos();
+    Choose(CObjectPage::kFillKind, kinds->FindString("Gradient"));
+    PickGradientType(1);
+    Pump(0.2);
+    EXPECT_EQ(Undos(), before);
+    EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  }
   // A radial gradient's focal point lies on its radius: 1.5 is taken as 1.
-  OneUndo("radial", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Radial gradient")); });
   ASSERT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kFocalPoint)->IsEnabled(); }, 3));
   OneUndo("focal", [&] { TypeInto(CObjectPage::kFocalPoint, "1.5"); });
   EXPECT_TRUE(shape_page::Read({m_b}).focalPoint.Is(1.0));
@@ -796,14 +845,15 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   };
   using P = CObjectPage;
   expectShown("a colour", {{P::kFillColor, true}, {P::kFillOverlaps, true}, {P::kGradientBar, false},
+                           {P::kGradientType, false},
                            {P::kSpreadMode, false}, {P::kLinearRgb, false}, {P::kBitmapType, false},
                            {P::kImageOpen, false}, {P::kImageInfo, false}, {P::kLineStyle, false},
                            {P::kLineWidth, false}, {P::kStartCap, false}, {P::kPixelHinting, false}});
   Screenshot(m_frame, "kinds-1-colour");
   auto* kinds = Control<wxChoice>(P::kFillKind);
   ASSERT_NE(kinds, nullptr);
-  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Linear gradient")); });
-  expectShown("a gradient", {{P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
+  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Gradient")); });
+  expectShown("a gradient", {{P::kGradientType, true}, {P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
                              {P::kLinearRgb, true}, {P::kFocalPoint, true}, {P::kFillOverlaps, false},
                              {P::kBitmapType, false}, {P::kImageDetails, false}});
   Reveal(Control<wxWindow>(P::kGradientBar));
@@ -820,6 +870,7 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
                            {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
                            {P::kFillPreview, true}, {P::kFillColor, false}, {P::kGradientBar, false},
+                           {P::kGradientType, false},
                            {P::kSpreadMode, false}, {P::kFocalPoint, false}});
   Reveal(Control<wxWindow>(P::kBitmapType));
   Screenshot(m_frame, "kinds-3-image");
