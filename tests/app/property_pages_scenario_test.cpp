@@ -1017,6 +1017,57 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
 // Every object page's caption menu ends with the object's items: the
 // program's own commands, enabled as they are elsewhere. "Track as Menu"
 // is offered once the text handles a mouse event, and sets its tracking.
+// Scenes selected together (as Ctrl+clicks on their rows in the outline
+// select them) share the scene page: it shows the current one, and its
+// edits go to every selected scene, one undo entry each, only the field
+// edited; the scene left out keeps its settings.
+TEST_F(PropertyPagesScenario, TheScenePageEditsEverySelectedScene) {
+  CDocObj* root = m_doc->GetDocObj();
+  CSceneObj* parts[3] = {};
+  {
+    DocUpdateScope scope(m_doc);
+    for (int i = 0; i < 3; ++i) {
+      parts[i] = new CSceneObj(root);
+      root->AddChildTail(parts[i]);
+      parts[i]->SetName(CString::FromUtf8("Part " + std::to_string(i + 1)));
+    }
+    parts[0]->SetStopAtEnd(true);
+    m_scene->ClearSelection();
+    root->ClearSelection();
+    // The second part is left out; the intro, selected last, is current.
+    for (CSceneObj* s : {parts[2], parts[0], m_scene}) root->AddChildToSelection(s, false);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxStaticText>(CObjectPage::kSummary)->GetLabel() == "3 scenes"; }, 3))
+      << Control<wxStaticText>(CObjectPage::kSummary)->GetLabel();
+  EXPECT_EQ(Control<wxTextCtrl>(CObjectPage::kSceneName)->GetValue(), "Intro") << "the current scene's";
+  const auto tintOf = [](CSceneObj* s) {
+    CColor c;
+    s->GetBackgroundColor(c, false);
+    return c;
+  };
+  const CColor before = tintOf(parts[1]);
+  OneUndo("tint", [&] { PickColour(CObjectPage::kSceneBackground, CColor(255, 255, 200)); });
+  for (CSceneObj* s : {m_scene, parts[0], parts[2]}) {
+    SCOPED_TRACE(s->GetName().ToUtf8());
+    const CColor c = tintOf(s);
+    EXPECT_TRUE(c.GetRed() == 255 && c.GetGreen() == 255 && c.GetBlue() == 200);
+  }
+  EXPECT_TRUE(tintOf(parts[1]) == before) << "not selected";
+  EXPECT_TRUE(parts[0]->IsStopAtEnd()) << "only the tint was edited";
+  EXPECT_FALSE(m_scene->IsStopAtEnd());
+  // "Use as background" clicked: every selected scene stays on stage, and
+  // so stops at none of its ends.
+  OneUndo("background role", [&] { ClickOn(CObjectPage::kSceneBackgroundRole); });
+  for (CSceneObj* s : {m_scene, parts[0], parts[2]}) EXPECT_TRUE(s->IsBackgroundScene()) << s->GetName().ToUtf8();
+  EXPECT_FALSE(parts[0]->IsStopAtEnd());
+  EXPECT_FALSE(parts[1]->IsBackgroundScene());
+  EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(CObjectPage::kSceneOverlap)->IsEnabled(); }, 3));
+  Reveal(Control<wxWindow>(CObjectPage::kSceneBackgroundRole));
+  Screenshot(m_frame, "scenes-selected");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, TheCaptionMenuOffersTheObjectsCommands) {
   Select({m_text});
   ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
