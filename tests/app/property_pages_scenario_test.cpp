@@ -56,6 +56,8 @@
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "controls/dropdown_picker.h"
+#include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
 #include "properties/text/font_type.h"
@@ -1017,10 +1019,10 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
 // Every object page's caption menu ends with the object's items: the
 // program's own commands, enabled as they are elsewhere. "Track as Menu"
 // is offered once the text handles a mouse event, and sets its tracking.
-// Scenes selected together (as Ctrl+clicks on their rows in the outline
-// select them) share the scene page: it shows the current one, and its
-// edits go to every selected scene, one undo entry each, only the field
-// edited; the scene left out keeps its settings.
+// Scenes selected together with Ctrl+clicks on their rows in the outline
+// share the scene page: it shows the current one, and its edits go to
+// every selected scene, one undo entry each, only the field edited; the
+// scene left out keeps its settings.
 TEST_F(PropertyPagesScenario, TheScenePageEditsEverySelectedScene) {
   CDocObj* root = m_doc->GetDocObj();
   CSceneObj* parts[3] = {};
@@ -1033,10 +1035,38 @@ TEST_F(PropertyPagesScenario, TheScenePageEditsEverySelectedScene) {
     }
     parts[0]->SetStopAtEnd(true);
     m_scene->ClearSelection();
-    root->ClearSelection();
-    // The second part is left out; the intro, selected last, is current.
-    for (CSceneObj* s : {parts[2], parts[0], m_scene}) root->AddChildToSelection(s, false);
   }
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(outline->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  Pump(0.3);
+  // The third part, then the first and the intro with Ctrl (the second
+  // is left out; the intro, chosen last, is the current scene).
+  const auto clickRow = [&](CSceneObj* scene, bool control) {
+    CXTree* tree = outline->GetTree();
+    ASSERT_TRUE(PumpUntil([&] { return outline->FindItem(scene) >= 0; }, 3)) << scene->GetName().ToUtf8();
+    const int row = outline->FindItem(scene);
+    tree->EnsureVisible(row);
+    Pump(0.1);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    m_sim.MouseMove(tree->ClientToScreen(r.GetPosition() + wxPoint(std::min(r.width / 2, 20), r.height / 2)));
+    Pump(0.1);
+    if (control) m_sim.KeyDown(WXK_CONTROL);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.1);
+    if (control) m_sim.KeyUp(WXK_CONTROL);
+    Pump(0.3);
+  };
+  clickRow(parts[2], false);
+  clickRow(parts[0], true);
+  clickRow(m_scene, true);
+  ASSERT_TRUE(PumpUntil([&] {
+    return root->IsChildObjectSelected(m_scene) && root->IsChildObjectSelected(parts[0]) &&
+           root->IsChildObjectSelected(parts[2]) && !root->IsChildObjectSelected(parts[1]);
+  }, 3)) << "three scenes chosen in the outline";
   ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
   EXPECT_TRUE(PumpUntil([&] { return Control<wxStaticText>(CObjectPage::kSummary)->GetLabel() == "3 scenes"; }, 3))
       << Control<wxStaticText>(CObjectPage::kSummary)->GetLabel();
