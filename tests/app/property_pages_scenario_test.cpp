@@ -1086,6 +1086,9 @@ TEST_F(PropertyPagesScenario, TheScenePageEditsEverySelectedScene) {
   EXPECT_TRUE(tintOf(parts[1]) == before) << "not selected";
   EXPECT_TRUE(parts[0]->IsStopAtEnd()) << "only the tint was edited";
   EXPECT_FALSE(m_scene->IsStopAtEnd());
+  outline->GetTree()->EnsureVisible(outline->FindItem(parts[2]));
+  Reveal(Control<wxWindow>(CObjectPage::kSummary));
+  Screenshot(m_frame, "scenes-selected-tint");
   // "Use as background" clicked: every selected scene stays on stage, and
   // so stops at none of its ends.
   OneUndo("background role", [&] { ClickOn(CObjectPage::kSceneBackgroundRole); });
