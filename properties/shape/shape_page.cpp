@@ -201,14 +201,15 @@ void CObjectPage::OnCreatePanel() {
     edits.gradient = RampWithEnds(nullptr, &last);
     ApplyEdits(edits);
   });
-  // The type the popup left: the gradient fills take it (one undo entry);
-  // over other fills it is the type choosing "Gradient" gives. A popup
-  // closed without a choice leaves the value, a mixed one (-1) included.
+  // The type the popup left: the gradient fills take it, the others keep
+  // theirs (one undo entry); it is also the type choosing "Gradient" gives.
+  // A popup closed without a choice leaves the value, a mixed one (-1)
+  // included.
   m_pGradientType->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     const int type = m_pGradientType->GetValue();
-    if (m_bFilling || type < 0 || type > 1 || !m_values.gradientFill.Is(true) || m_values.gradientType.Is(type)) return;
+    if (m_bFilling || type < 0 || type > 1 || !m_values.gradientType.seen || m_values.gradientType.Is(type)) return;
     ShapePageEdits edits;
-    edits.fillKind = type == 1 ? FillKind::Radial : FillKind::Linear;
+    edits.gradientType = type;
     if (!ApplyEdits(edits)) RefreshPanel();
   });
   // The button's click follows its popup; only a mode other than the

@@ -159,11 +159,14 @@ void CollapseInto(FillSlot& slot, CShapeWithStyle& part) {
 
 void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachFill(g, e.fillTarget, e.fillKind.set || e.gradientSpread.set, [&](FillSlot& slot, CShapeWithStyle& part) {
+  const bool allCores = e.fillKind.set || e.gradientType.set || e.gradientSpread.set;
+  ForEachFill(g, e.fillTarget, allCores, [&](FillSlot& slot, CShapeWithStyle& part) {
     {
       CFillStyle* fill = slot.Get();
       if (!fill) return;
-      const FillKind kind = e.fillKind.set ? e.fillKind.value : KindOf(fill);
+      FillKind kind = e.fillKind.set ? e.fillKind.value : KindOf(fill);
+      if (!e.fillKind.set && e.gradientType.set && fill->IsGradient())
+        kind = e.gradientType.value == 1 ? FillKind::Radial : FillKind::Linear;
       if (kind == FillKind::Solid) {
         if (KindOf(fill) == FillKind::Solid && !e.fillColor.set) return;
         CColor color = e.fillColor.set ? e.fillColor.value : CColor(0, 0, 0);
@@ -458,7 +461,7 @@ void WriteGradientMode(CGraphicObj& g, const ShapePageEdits& e) {
 
 bool EditsAllowed(const ShapePageEdits& e) {
   const auto in = [](const Edit<int>& v, int lo, int hi) { return !v.set || (v.value >= lo && v.value <= hi); };
-  if (!in(e.lineStyle, 0, kLineStyleCount - 1) || !in(e.startCap, 0, 2) || !in(e.endCap, 0, 2) || !in(e.join, 0, 2))
+  if (!in(e.gradientType, 0, 1) || !in(e.lineStyle, 0, kLineStyleCount - 1) || !in(e.startCap, 0, 2) || !in(e.endCap, 0, 2) || !in(e.join, 0, 2))
     return false;
   if (e.lineStyle.set && e.lineStyle.value == kLineCustom && e.dashes.set)
     for (DWORD d : e.dashes.value)
@@ -474,7 +477,8 @@ bool EditsAllowed(const ShapePageEdits& e) {
 
 // Writes the style fields (not the size) to the shapes.
 bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits, const CBitsJPEG* bits) {
-  const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
+  const bool fill = edits.fillKind.set || edits.gradientType.set || edits.fillColor.set || edits.gradient.set ||
+                    edits.gradientSpread.set;
   auto writeMatrix = [&](CGraphicObj& g) {
     ForEachFill(g, edits.fillTarget, false, [&](FillSlot& slot, CShapeWithStyle&) {
       if (CFillStyle* f = slot.Get(); f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);

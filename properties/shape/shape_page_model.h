@@ -100,6 +100,9 @@ struct ShapePageEdits {
   // tiling, interpolation, focal point, fit) go to these fills.
   FillTarget fillTarget = FillTarget::kShape;
   Edit<FillKind> fillKind;
+  // The gradient fills' type (0 linear, 1 radial); other fills keep their
+  // kind.
+  Edit<int> gradientType;
   Edit<CColor> fillColor;
   Edit<std::vector<GradientStop>> gradient;
   Edit<int> gradientSpread;
@@ -128,7 +131,7 @@ struct ShapePageEdits {
   // gradient bar's "Gradient point 2 moved").
   CString undoLabel;
   bool Any() const {
-    return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
+    return fillKind.set || gradientType.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
            noHScale.set || noVScale.set || pixelHinting.set || noClose.set || imageFile.set || bitmapTiled.set ||
            linearRgb.set || focalPoint.set || fillOverlaps.set || wholeShapeWinding.set || width.set || height.set ||

@@ -388,6 +388,11 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->GetValue().empty());
   Reveal(Control<wxTextCtrl>(CObjectPage::kHeaderName));
   Screenshot(m_frame, "02-shape-mixed");
+  // The type button over a colour and a gradient: the gradient takes the
+  // type, the colour stays a colour.
+  OneUndo("mixed radial", [&] { PickGradientType(1); });
+  EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(shape_page::Read({m_a}).fillKind.Is(FillKind::Solid));
   const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
   const std::string pngPath = m_dir.File("fill.png");
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

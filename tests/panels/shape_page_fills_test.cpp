@@ -840,7 +840,7 @@ TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
 // The fill choice's one "Gradient": gradients of both types read as
 // gradients (the type itself mixed), and the type changed on several
 // shapes is one undo entry that keeps each gradient's colours, matrix,
-// spread, interpolation and focal point.
+// spread, interpolation and focal point, and leaves a colour a colour.
 TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
   Movie movie;
   movie.root->SetSwfVersion(8);
@@ -883,9 +883,11 @@ TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
 
   const int before = movie.UndoCount();
   ShapePageEdits radial;
-  radial.fillKind = FillKind::Radial;
-  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, radial));
+  radial.gradientType = 1;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b, solid}, radial));
   EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(shape_page::Read({solid}).fillKind.Is(FillKind::Solid));
+  EXPECT_TRUE(shape_page::Read({solid}).fillColor.Is(kGreen));
   const ShapePageValues after = shape_page::Read({a, b});
   EXPECT_TRUE(after.fillKind.Is(FillKind::Radial));
   EXPECT_TRUE(after.gradientType.Is(1));
@@ -899,6 +901,9 @@ TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(shape_page::Read({b}).fillKind.Is(FillKind::Linear));
   EXPECT_TRUE(shape_page::Read({b}).gradientSpread.Is(2));
+  ShapePageEdits other;
+  other.gradientType = 2;
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {b}, other)) << "no third type";
 }
 
 }  // namespace shape_page_fills_test
