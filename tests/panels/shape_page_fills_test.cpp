@@ -901,6 +901,13 @@ TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(shape_page::Read({b}).fillKind.Is(FillKind::Linear));
   EXPECT_TRUE(shape_page::Read({b}).gradientSpread.Is(2));
+  // New colour stops keep the modes too.
+  ShapePageEdits recoloured;
+  recoloured.gradient = shape_page::TwoStops(kBlue, kRed);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {b}, recoloured));
+  EXPECT_TRUE(shape_page::Read({b}).gradientSpread.Is(2));
+  EXPECT_TRUE(shape_page::Read({b}).linearRgb.Is(true));
+  EXPECT_TRUE(shape_page::Read({b}).focalPoint.Is(0.5));
   ShapePageEdits other;
   other.gradientType = 2;
   EXPECT_FALSE(shape_page::Apply(&movie.doc, {b}, other)) << "no third type";
