@@ -1,5 +1,7 @@
 #include "properties/pages/timeline_pages.h"
 
+#include <algorithm>
+
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -34,36 +36,69 @@ ScenePageValues Read(const CSceneObj* scene) {
   return v;
 }
 
+std::vector<CSceneObj*> Scenes(CDorvoDoc* doc) {
+  CSceneObj* shown = SceneOf(doc);
+  if (!shown) return {};
+  std::vector<CSceneObj*> out = {shown};
+  CDocObj* root = doc->GetDocObj();
+  const CDorvoObjList& children = root->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    auto* scene = dynamic_cast<CSceneObj*>(children.GetNext(pos));
+    if (scene && scene != shown && !scene->IsSpriteObj() && root->IsChildSelected(here)) out.push_back(scene);
+  }
+  return out;
+}
+
+namespace {
+
+bool ReadOnlyHere(const CSceneObj& scene) {
+  return scene.ArePropertiesReadonlyOrLinked() || scene.ArePropertiesReadonlyHere();
+}
+
+}  // namespace
+
 bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& e) {
-  if (!e.Any() || scene.ArePropertiesReadonlyOrLinked() || scene.ArePropertiesReadonlyHere()) return false;
+  return Apply(doc, std::vector<CSceneObj*>{&scene}, e);
+}
+
+bool Apply(CDorvoDoc* doc, const std::vector<CSceneObj*>& scenes, const ScenePageEdits& e) {
+  if (!e.Any() || scenes.empty() || !scenes.front() || ReadOnlyHere(*scenes.front())) return false;
+  CSceneObj& shown = *scenes.front();
   CString name = e.name.value;
   name.Trim();
   if (e.name.set && name.IsEmpty()) return false;
   if (e.overlap.set && (e.overlap.value < 0 || e.overlap.value > kMaxSceneOverlap)) return false;
   if (e.clickAction.set && (e.clickAction.value < 0 || e.clickAction.value > 2)) return false;
-  CString url = e.url.set ? e.url.value : scene.GetClickLinkUrl();
+  CString url = e.url.set ? e.url.value : shown.GetClickLinkUrl();
   url.Trim();
   if (e.clickAction.set && e.clickAction.value == 2 && url.IsEmpty()) return false;
+  std::vector<CSceneObj*> writable;
+  for (CSceneObj* s : scenes)
+    if (s && !ReadOnlyHere(*s) && std::find(writable.begin(), writable.end(), s) == writable.end()) writable.push_back(s);
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange({&scene});
-  if (e.name.set) scene.SetName(name);
-  if (e.background.set) scene.SetBackgroundColor(e.background.value);
-  if (e.stopAtEnd.set) scene.SetStopAtEnd(e.stopAtEnd.value);
-  if (e.labelScene.set) scene.SetLabelScene(e.labelScene.value);
-  if (e.anchor.set) scene.SetAnchor(e.anchor.value);
-  if (e.overlap.set) scene.SetOverlap(e.overlap.value);
-  if (e.clickAction.set) {
-    scene.SetClickAdvance(e.clickAction.value == 1);
-    scene.SetClickLinkUrl(e.clickAction.value == 2 ? url : CString());
-    scene.SetClickLinkFrame(e.clickAction.value == 2 && e.target.set ? e.target.value : CString());
-  } else {
-    // A URL or target typed while the scene already opens a link.
-    if (e.url.set && scene.HasClickLinkUrl() && !url.IsEmpty()) scene.SetClickLinkUrl(url);
-    if (e.target.set && scene.HasClickLinkUrl()) scene.SetClickLinkFrame(e.target.value);
+  page_edit::LogPageChange(std::vector<CDorvoObj*>(writable.begin(), writable.end()));
+  for (CSceneObj* target : writable) {
+    CSceneObj& scene = *target;
+    if (e.name.set && target == &shown) scene.SetName(name);
+    if (e.background.set) scene.SetBackgroundColor(e.background.value);
+    if (e.stopAtEnd.set) scene.SetStopAtEnd(e.stopAtEnd.value);
+    if (e.labelScene.set) scene.SetLabelScene(e.labelScene.value);
+    if (e.anchor.set) scene.SetAnchor(e.anchor.value);
+    if (e.overlap.set) scene.SetOverlap(e.overlap.value);
+    if (e.clickAction.set) {
+      scene.SetClickAdvance(e.clickAction.value == 1);
+      scene.SetClickLinkUrl(e.clickAction.value == 2 ? url : CString());
+      scene.SetClickLinkFrame(e.clickAction.value == 2 && e.target.set ? e.target.value : CString());
+    } else {
+      // A URL or target typed while the scene already opens a link.
+      if (e.url.set && scene.HasClickLinkUrl() && !url.IsEmpty()) scene.SetClickLinkUrl(url);
+      if (e.target.set && scene.HasClickLinkUrl()) scene.SetClickLinkFrame(e.target.value);
+    }
+    // Last: a background scene clears its stop, click advance and overlap.
+    if (e.backgroundScene.set) scene.SetBackgroundScene(e.backgroundScene.value);
+    scene.SetModifiedUp();
   }
-  // Last: a background scene clears its stop, click advance and overlap.
-  if (e.backgroundScene.set) scene.SetBackgroundScene(e.backgroundScene.value);
-  scene.SetModifiedUp();
   return true;
 }
 

@@ -85,12 +85,22 @@ namespace scene_page {
 // The scene the page shows: the current timeline when it is a scene and
 // nothing in it is selected.
 CSceneObj* SceneOf(CDorvoDoc* doc);
+// The scenes the page edits: the one it shows first, then the other
+// scenes selected with it (in the movie's order).
+std::vector<CSceneObj*> Scenes(CDorvoDoc* doc);
+// The page shows the scene it edits; the other selected scenes take its
+// edits.
 ScenePageValues Read(const CSceneObj* scene);
 // An empty name, an overlap outside 0..kMaxSceneOverlap, a click action
 // outside 0..2 or action 2 without a URL is refused (false, nothing
 // written). A background scene neither stops at its end, advances on a
 // click nor overlaps.
 bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& edits);
+// The edited fields written to every scene, one undo entry. The first
+// scene is the one the page shows: when its properties are read-only
+// nothing is written; another such scene is left as it is. The name goes
+// to the first scene only (scenes do not share a name).
+bool Apply(CDorvoDoc* doc, const std::vector<CSceneObj*>& scenes, const ScenePageEdits& edits);
 
 }  // namespace scene_page
 

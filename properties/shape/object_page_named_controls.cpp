@@ -29,11 +29,12 @@ const SKey kHeaderKeys[] = {
     {u"ToolName", {kToolName}},
 };
 
-// The fill's controls: its kind (the gradient kinds among them), colours,
+// The fill's controls: its kind, the gradient's type, colours,
 // transform, spread, bitmap settings, picture texts and buttons, the library
 // picker and the gradient bar.
 #define KOVRIN_FILL_CONTROLS                                                                                      \
-  P::kFillKind, P::kFillTransform, P::kFitToShape, P::kFillColor, P::kGradientEnd, P::kSpreadMode, P::kBitmapType, \
+  P::kFillKind, P::kFillTransform, P::kFitToShape, P::kFillColor, P::kGradientEnd, P::kGradientType, P::kSpreadMode, \
+      P::kBitmapType,                                                                                              \
       P::kFocalPoint, P::kImageInfo, P::kImageDetails, P::kImageOpen, P::kImageReload, P::kShapePicker,              \
       P::kGradientBar, P::kFillOptions, P::kFillPreview, P::kImageFileName, P::kImageEncodedInfo
 const SKey kShapeKeys[] = {
@@ -53,7 +54,7 @@ const SKey kShapeKeys[] = {
     {u"LineStyleCombo", {P::kLineStyle}},
     {u"FillStyleCombo", {P::kFillKind}},
     {u"FillColor", {P::kFillColor, P::kGradientEnd}},
-    {u"GradientType", {P::kFillKind}},
+    {u"GradientType", {P::kGradientType}},
     {u"SpreadMode", {P::kSpreadMode}},
     {u"BitmapType", {P::kBitmapType}},
     {u"LineWidthEdit", {P::kLineWidth, P::kThicknessSpin}},

@@ -1,5 +1,6 @@
 #include "properties/shape/shape_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,8 +48,11 @@
 
 namespace {
 
-// The fill kinds the choice offers, in its order.
-const FillKind kKinds[] = {FillKind::None, FillKind::Solid, FillKind::Linear, FillKind::Radial, FillKind::Bitmap};
+// The fill kinds the choice offers, in its order: one "Gradient" (as
+// Linear) whose type the gradient type button gives.
+const FillKind kKinds[] = {FillKind::None, FillKind::Solid, FillKind::Linear, FillKind::Bitmap};
+// The choice's text of each FillKind.
+const char* const kKindNames[] = {"None", "Solid", "Gradient", "Gradient", "Image"};
 
 // The colour of a mixed selection: the button shows "---".
 CColor Undetermined() {
@@ -74,7 +78,9 @@ void CObjectPage::OnCreatePanel() {
   grid->AddGrowableCol(1);
   auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
   m_pFillKind = new wxChoice(box, kFillKind);
-  for (const char* k : {"None", "Solid", "Linear gradient", "Radial gradient", "Image"}) m_pFillKind->Append(k);
+  for (FillKind k : kKinds) m_pFillKind->Append(kKindNames[int(k)]);
+  m_pGradientType = new CGradientTypeButton(box, kGradientType);
+  m_pGradientType->SetToolTip("Gradient Type");
   m_pFillColor = new CColorMenuButton(box, kFillColor, true, false);
   m_pGradientEnd = new CColorMenuButton(box, kGradientEnd, true, false);
   m_pGradientEnd->SetColor(CColor(255, 255, 255));
@@ -82,6 +88,9 @@ void CObjectPage::OnCreatePanel() {
   m_pLineColor = new CColorMenuButton(box, kLineColor, true, false);
   label("Fill:");
   grid->Add(m_pFillKind, 1, wxEXPAND);
+  // The gradient's type right under the kind it belongs to.
+  grid->AddSpacer(1);
+  grid->Add(m_pGradientType, 0);
   label("Colour:");
   grid->Add(m_pFillColor, 1, wxEXPAND);
   label("Gradient end:");
@@ -179,18 +188,29 @@ void CObjectPage::OnCreatePanel() {
     if (m_bFilling) return;
     ShapePageEdits edits;
     const CColor first = ColourOf(m_pFillColor);
-    if (m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))
+    if (m_values.gradientFill.Is(true))
       edits.gradient = RampWithEnds(&first, nullptr);
     else
       edits.fillColor = first;
     ApplyEdits(edits);
   });
   m_pGradientEnd->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
+    if (m_bFilling || !m_values.gradientFill.Is(true)) return;
     ShapePageEdits edits;
     const CColor last = ColourOf(m_pGradientEnd);
     edits.gradient = RampWithEnds(nullptr, &last);
     ApplyEdits(edits);
+  });
+  // The type the popup left: the gradient fills take it, the others keep
+  // theirs (one undo entry); it is also the type choosing "Gradient" gives.
+  // A popup closed without a choice leaves the value, a mixed one (-1)
+  // included.
+  m_pGradientType->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const int type = m_pGradientType->GetValue();
+    if (m_bFilling || type < 0 || type > 1 || !m_values.gradientType.seen || m_values.gradientType.Is(type)) return;
+    ShapePageEdits edits;
+    edits.gradientType = type;
+    if (!ApplyEdits(edits)) RefreshPanel();
   });
   // The button's click follows its popup; only a mode other than the
   // fill's is a change.
@@ -204,7 +224,7 @@ void CObjectPage::OnCreatePanel() {
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
   m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
-    if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
+    if (m_bFilling || !m_values.gradientFill.Is(true)) return;
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
@@ -274,13 +294,16 @@ void CObjectPage::FillKindChosen(int position) {
   const int item = m_fillKindItems[size_t(position)];
   // The linked fill's own entry: nothing to change.
   if (item < 0) return;
-  const FillKind kind = FillKind(item);
+  // "Gradient" takes the type the type button shows.
+  const bool gradientItem = FillKind(item) == FillKind::Linear;
+  const FillKind kind = gradientItem && m_pGradientType->GetValue() == 1 ? FillKind::Radial : FillKind(item);
+  const bool sameKind = gradientItem ? m_values.gradientFill.Is(true) : m_values.fillKind.Is(kind);
   const shape_page::LibraryTarget target =
       CurrentFillTarget() == FillTarget::kLine ? shape_page::LibraryTarget::kLineColor : shape_page::LibraryTarget::kFill;
   CGraphicObj* first = m_shapes.empty() ? nullptr : m_shapes.front();
   // The kind the linked fill has already: the fill becomes a copy of its
   // own, no longer following the library.
-  if (first && m_values.fillKind.Is(kind) && !shape_page::LinkName(*first, target).IsEmpty()) {
+  if (first && sameKind && !shape_page::LinkName(*first, target).IsEmpty()) {
     if (!shape_page::SetOrBreakLink(GetMovie(), m_shapes, target, CString())) RefreshPanel();
     else if (m_shapeTemplate) RefreshPanel();
     return;
@@ -298,6 +321,8 @@ void CObjectPage::FillKindChosen(int position) {
     if (!ApplyEdits(edits)) RefreshPanel();
     return;
   }
+  // Gradients already: their colours and types stay.
+  if (gradientItem && sameKind) return;
   ShapePageEdits edits;
   edits.fillKind = kind;
   if (kind == FillKind::Linear || kind == FillKind::Radial)
@@ -334,7 +359,7 @@ void CObjectPage::ShowFillControls(const ShapePageEnabling& en) {
   };
   show(fills, {m_pFillKind, m_pFillTransform, m_pFitToShape, m_pFillOptions}, en.fillShown);
   show(fills, {m_pFillColor}, en.colorShown);
-  show(fills, {m_pGradientEnd, m_pGradientBar}, en.gradientShown);
+  show(fills, {m_pGradientType, m_pGradientEnd, m_pGradientBar}, en.gradientShown);
   show(fills, {m_pSpread}, en.gradientModeShown);
   show(fills, {m_pLineWidth, m_pLineColor}, en.lineShown);
   wxSizer* extras = m_pBitmapType->GetContainingSizer();
@@ -428,6 +453,16 @@ CSceneObj* CObjectPage::GetTargetScene() {
   return nullptr;
 }
 
+std::vector<CSceneObj*> CObjectPage::GetTargetScenes() {
+  if (!m_targetSource) return scene_page::Scenes(GetMovie());
+  std::vector<CSceneObj*> scenes;
+  for (CDorvoObj* o : m_targetSource())
+    if (auto* scene = dynamic_cast<CSceneObj*>(o);
+        scene && !scene->IsSpriteObj() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+      scenes.push_back(scene);
+  return scenes;
+}
+
 void CObjectPage::RefreshPanel() {
   RefreshPages();
   if (m_pScroll) {
@@ -512,7 +547,9 @@ void CObjectPage::RefreshPages() {
   if (scenePage || emptyPage || clipPage) RefreshHeader({}, false);
   if (scenePage) {
     RefreshSceneBox(scene);
-    m_pSummary->SetLabel("Scene");
+    // Several scenes selected take the page's edits together.
+    const size_t scenes = std::max<size_t>(1, GetTargetScenes().size());
+    m_pSummary->SetLabel(scenes == 1 ? wxString("Scene") : wxString::Format("%d scenes", int(scenes)));
     Layout();
     return;
   }
@@ -619,20 +656,28 @@ void CObjectPage::RefreshPages() {
     items.push_back(int(k));
   }
   if (!fillLink.IsEmpty()) items.push_back(-1);
-  static const char* const kKindNames[] = {"None", "Solid", "Linear gradient", "Radial gradient", "Image"};
   if (items != m_fillKindItems || (!fillLink.IsEmpty() && m_pFillKind->GetString(m_pFillKind->GetCount() - 1) != ToWx(fillLink))) {
     m_fillKindItems = items;
     m_pFillKind->Clear();
     for (int k : items) m_pFillKind->Append(k < 0 ? ToWx(fillLink) : wxString(kKindNames[k]));
   }
   int kind = wxNOT_FOUND;
-  for (size_t i = 0; i < m_fillKindItems.size(); ++i)
-    if (m_fillKindItems[i] >= 0 && m_values.fillKind.Is(FillKind(m_fillKindItems[i]))) kind = int(i);
+  for (size_t i = 0; i < m_fillKindItems.size(); ++i) {
+    const int item = m_fillKindItems[i];
+    if (item >= 0 && (FillKind(item) == FillKind::Linear ? m_values.gradientFill.Is(true)
+                                                         : m_values.fillKind.Is(FillKind(item))))
+      kind = int(i);
+  }
   if (!fillLink.IsEmpty() && m_values.fillKind.determined) kind = int(m_fillKindItems.size()) - 1;
   // Below SWF 8 a line's fill shows as a colour.
   if (en.fillKindSolidOnly && kind == wxNOT_FOUND && m_values.fillKind.seen) kind = 0;
   m_pFillKind->SetSelection(kind);
   m_pFillKind->Enable(en.fillKind);
+  // Gradients of both types show neither; other fills leave the type
+  // "Gradient" would give.
+  if (m_values.gradientType.seen)
+    SetControlValueAndInvalidate(m_pGradientType, m_values.gradientType.determined ? m_values.gradientType.value : -1);
+  m_pGradientType->Enable(en.gradientType);
   m_pFillColor->Enable(en.fillColor);
   m_pGradientEnd->Enable(en.gradientEnd);
   m_pLineWidth->Enable(en.thickness);
@@ -659,7 +704,7 @@ void CObjectPage::RefreshPages() {
                                              : GradientBarModel::kMaxStops);
   m_pGradientBar->SetStops(ramp);
   m_pGradientBar->Enable(en.gradientBar);
-  const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
+  const bool gradient = m_values.gradientFill.Is(true);
   m_pSpread->Enable(en.spread);
   m_pFillTransform->Enable(en.transform);
   m_pFitToShape->Enable(en.fitToShape);
@@ -1067,11 +1112,9 @@ void CObjectPage::CreateSceneBox() {
     m_pSceneFlags[i] = new CFlatCheckBox(m_pSceneBox, flagRows[i].first, flagRows[i].second);
     col->Add(m_pSceneFlags[i], 0, wxTOP, 4);
     m_pSceneFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
-      CSceneObj* scene = GetTargetScene();
-      if (m_bFilling || !scene) return;
       ScenePageEdits edits;
       (i == 0 ? edits.stopAtEnd : edits.labelScene) = e.IsChecked();
-      if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
+      ApplySceneEdits(edits);
     });
   }
   CreateSceneExtras(col);
@@ -1082,7 +1125,7 @@ void CObjectPage::CreateSceneBox() {
     if (m_bFilling || !scene || FromWx(m_pSceneName->GetValue()) == scene->GetName()) return;
     ScenePageEdits edits;
     edits.name = FromWx(m_pSceneName->GetValue());
-    if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
+    ApplySceneEdits(edits);
   };
   m_pSceneName->Bind(wxEVT_TEXT_ENTER, [commitName](wxCommandEvent&) { commitName(); });
   m_pSceneName->Bind(wxEVT_KILL_FOCUS, [commitName](wxFocusEvent& e) {
@@ -1090,11 +1133,9 @@ void CObjectPage::CreateSceneBox() {
     e.Skip();
   });
   m_pSceneBackground->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    CSceneObj* scene = GetTargetScene();
-    if (m_bFilling || !scene) return;
     ScenePageEdits edits;
     edits.background = ColourOf(m_pSceneBackground);
-    scene_page::Apply(GetMovie(), *scene, edits);
+    ApplySceneEdits(edits);
   });
 }
 

@@ -52,6 +52,7 @@ class CTextFlowButton;
 class wxButton;
 class CGradientBar;
 class CSpreadModeButton;
+class CGradientTypeButton;
 class CFlatCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -78,6 +79,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSummary = 1106,
     kGradientBar = 1111,
     kSpreadMode = 1112,
+    // Linear or radial, for the one "Gradient" of the fill kinds.
+    kGradientType = 1888,
     kFillTransform = 1116,
     kFitToShape = 1119,
     kShapeBox = 1107,
@@ -272,6 +275,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The scene the scene page shows: the open scene while nothing in it is
   // selected, or a scene the host names.
   CSceneObj* GetTargetScene();
+  // The scenes the scene page edits: that one first, then the other scenes
+  // selected with it.
+  std::vector<CSceneObj*> GetTargetScenes();
   void SetTargetSource(std::function<std::vector<CDorvoObj*>()> source) { m_targetSource = std::move(source); }
   // Runs after every refresh (a host keeps controls disabled).
   void SetAfterRefresh(std::function<void()> after) { m_afterRefresh = std::move(after); }
@@ -327,8 +333,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   CMenuButton* m_pFillOptions = nullptr;
   std::unique_ptr<wxMenu> m_fillOptionsMenu;
   void RunFillTransformCommand(int command);
-  // What the fill kind list holds, by position: a FillKind, or -1 for the
-  // library item a linked fill shows.
+  // What the fill kind list holds, by position: a FillKind (Linear stands
+  // for "Gradient", of the type button's type), or -1 for the library item
+  // a linked fill shows.
   std::vector<int> m_fillKindItems;
   // The image file shown last: "Image" chosen again after another kind
   // takes it back without asking for a file.
@@ -480,6 +487,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
   CSpreadModeButton* m_pSpread = nullptr;
+  // The type "Gradient" gives a fill, and a gradient fill's type.
+  CGradientTypeButton* m_pGradientType = nullptr;
   wxButton* m_pFillTransform = nullptr;
   void EditFillTransform();
   wxPanel* m_pShapeBox = nullptr;

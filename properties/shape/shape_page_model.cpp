@@ -159,11 +159,14 @@ void CollapseInto(FillSlot& slot, CShapeWithStyle& part) {
 
 void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachFill(g, e.fillTarget, e.fillKind.set || e.gradientSpread.set, [&](FillSlot& slot, CShapeWithStyle& part) {
+  const bool allCores = e.fillKind.set || e.gradientType.set || e.gradientSpread.set;
+  ForEachFill(g, e.fillTarget, allCores, [&](FillSlot& slot, CShapeWithStyle& part) {
     {
       CFillStyle* fill = slot.Get();
       if (!fill) return;
-      const FillKind kind = e.fillKind.set ? e.fillKind.value : KindOf(fill);
+      FillKind kind = e.fillKind.set ? e.fillKind.value : KindOf(fill);
+      if (!e.fillKind.set && e.gradientType.set && fill->IsGradient())
+        kind = e.gradientType.value == 1 ? FillKind::Radial : FillKind::Linear;
       if (kind == FillKind::Solid) {
         if (KindOf(fill) == FillKind::Solid && !e.fillColor.set) return;
         CColor color = e.fillColor.set ? e.fillColor.value : CColor(0, 0, 0);
@@ -204,8 +207,24 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
           if (const CMatrix3* old = fill->GetMatrix(); old && sameKind) matrix = *old;
           else carried = CarriedMatrix(fill, CRect(-16384, -16384, 16384, 16384), matrix);
           const int count = int(colors.size());
+          // A gradient of the other type keeps how it spreads, blends and
+          // where its focal point lies.
+          CSmartHandle<CGradient> was;
+          if (auto* grad = dynamic_cast<CFillGrad*>(fill)) was = grad->GetGradient();
+          const bool keepModes = !was.IsNull();
+          const int spread = keepModes ? was->GetSpreadMode() : 0;
+          const int interpolation = keepModes ? was->GetInterpolationMode() : 0;
+          const double focal = keepModes ? was->GetFocalPoint() : 0;
           slot.Put(std::make_unique<CFillGrad>(owner, kind == FillKind::Radial, colors.data(), ratios.data(), count,
                                                matrix));
+          if (auto* made = dynamic_cast<CFillGrad*>(slot.Get()); made && keepModes) {
+            made->EnsureGradient();
+            if (CSmartHandle<CGradient> own = made->GetOwnGradient(); !own.IsNull()) {
+              own->SetSpreadMode(spread);
+              own->SetInterpolationMode(interpolation);
+              own->SetFocalPoint(focal);
+            }
+          }
           if (!sameKind && !carried) FitToPart(slot.Get(), part);
           if (!sameKind && !wasGradient) CollapseInto(slot, part);
         }
@@ -442,7 +461,7 @@ void WriteGradientMode(CGraphicObj& g, const ShapePageEdits& e) {
 
 bool EditsAllowed(const ShapePageEdits& e) {
   const auto in = [](const Edit<int>& v, int lo, int hi) { return !v.set || (v.value >= lo && v.value <= hi); };
-  if (!in(e.lineStyle, 0, kLineStyleCount - 1) || !in(e.startCap, 0, 2) || !in(e.endCap, 0, 2) || !in(e.join, 0, 2))
+  if (!in(e.gradientType, 0, 1) || !in(e.lineStyle, 0, kLineStyleCount - 1) || !in(e.startCap, 0, 2) || !in(e.endCap, 0, 2) || !in(e.join, 0, 2))
     return false;
   if (e.lineStyle.set && e.lineStyle.value == kLineCustom && e.dashes.set)
     for (DWORD d : e.dashes.value)
@@ -458,7 +477,8 @@ bool EditsAllowed(const ShapePageEdits& e) {
 
 // Writes the style fields (not the size) to the shapes.
 bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits, const CBitsJPEG* bits) {
-  const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
+  const bool fill = edits.fillKind.set || edits.gradientType.set || edits.fillColor.set || edits.gradient.set ||
+                    edits.gradientSpread.set;
   auto writeMatrix = [&](CGraphicObj& g) {
     ForEachFill(g, edits.fillTarget, false, [&](FillSlot& slot, CShapeWithStyle&) {
       if (CFillStyle* f = slot.Get(); f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
@@ -588,6 +608,8 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes, FillTarget target)
                                                    : nullptr;
     const FillKind kind = KindOf(fill);
     v.fillKind.Take(kind);
+    v.gradientFill.Take(kind == FillKind::Linear || kind == FillKind::Radial);
+    if (kind == FillKind::Linear || kind == FillKind::Radial) v.gradientType.Take(kind == FillKind::Radial ? 1 : 0);
     if (kind == FillKind::Solid) v.fillColor.Take(static_cast<CFillSolid*>(fill)->GetFillSolidColor());
     if (kind == FillKind::Linear || kind == FillKind::Radial) {
       auto* grad = static_cast<CFillGrad*>(fill);
@@ -692,8 +714,8 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   ShapePageEnabling e;
   e.fillShown = c.editTarget != 0;
   {
-    const bool known = v.fillKind.determined;
-    const bool gradientKind = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial);
+    const bool known = v.fillKind.determined || v.gradientFill.Is(true);
+    const bool gradientKind = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial) || v.gradientFill.Is(true);
     const bool imageKind = v.fillKind.Is(FillKind::Bitmap);
     e.colorShown = e.fillShown && !imageKind;
     e.gradientShown = e.fillShown && (!known || gradientKind);
@@ -713,13 +735,15 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   const bool hasLine = v.lineStyle.seen && !v.lineStyle.Is(kLineNone);
   const bool lineOk = !overlaps && hasLine && open && !c.lineLinked;
   const bool fillOpen = open && !c.fillLinked;
-  const bool gradient = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial);
+  // Gradients of both types are gradients all the same.
+  const bool gradient = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial) || v.gradientFill.Is(true);
   const bool bitmap = v.fillKind.Is(FillKind::Bitmap);
   e.size = open && !c.templateMode;
   // A line's fill is a colour only before SWF 8.
   e.fillKind = !overlaps && open && (!lineFill || (c.swf8 && hasLine));
   e.fillKindSolidOnly = lineFill && !c.swf8;
   e.fillColor = fillOpen && (v.fillKind.Is(FillKind::Solid) || gradient || !v.fillKind.determined);
+  e.gradientType = fillOpen;
   e.gradientEnd = fillOpen && gradient;
   e.gradientBar = fillOpen && gradient;
   // Spread modes, linear RGB and the focal point are SWF 8's, and a shape

@@ -29,6 +29,10 @@ struct GradientStop {
 
 struct ShapePageValues {
   Mixed<FillKind> fillKind;
+  // Every fill a gradient (of either type: the fill choice's one
+  // "Gradient"), and the gradient fills' type: 0 linear, 1 radial.
+  Mixed<bool> gradientFill;
+  Mixed<int> gradientType;
   // Solid fills' colour.
   Mixed<CColor> fillColor;
   // Gradient fills' stops (as one value: equal lists or undetermined).
@@ -96,6 +100,9 @@ struct ShapePageEdits {
   // tiling, interpolation, focal point, fit) go to these fills.
   FillTarget fillTarget = FillTarget::kShape;
   Edit<FillKind> fillKind;
+  // The gradient fills' type (0 linear, 1 radial); other fills keep their
+  // kind.
+  Edit<int> gradientType;
   Edit<CColor> fillColor;
   Edit<std::vector<GradientStop>> gradient;
   Edit<int> gradientSpread;
@@ -124,7 +131,7 @@ struct ShapePageEdits {
   // gradient bar's "Gradient point 2 moved").
   CString undoLabel;
   bool Any() const {
-    return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
+    return fillKind.set || gradientType.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
            noHScale.set || noVScale.set || pixelHinting.set || noClose.set || imageFile.set || bitmapTiled.set ||
            linearRgb.set || focalPoint.set || fillOverlaps.set || wholeShapeWinding.set || width.set || height.set ||
@@ -171,6 +178,9 @@ struct ShapePageEnabling {
   // With the line's fill below SWF 8 only a solid line fill is possible.
   bool fillKindSolidOnly = false;
   bool fillColor = false, gradientEnd = false, gradientBar = false;
+  // The gradient's type (linear or radial), shown with the gradient's
+  // controls.
+  bool gradientType = false;
   bool spread = false, linearRgb = false, focal = false;
   bool transform = false, fitToShape = false, resetTransform = false;
   bool bitmapType = false, imageOpen = false, imageDetails = false, imageReload = false;

@@ -53,9 +53,10 @@ wxCheckBoxState StateOf(const Mixed<bool>& v) {
 }  // namespace
 
 void CObjectPage::ApplySceneEdits(const ScenePageEdits& edits) {
-  CSceneObj* scene = GetTargetScene();
-  if (m_bFilling || !scene) return;
-  if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
+  if (m_bFilling) return;
+  const std::vector<CSceneObj*> scenes = GetTargetScenes();
+  if (scenes.empty()) return;
+  if (!scene_page::Apply(GetMovie(), scenes, edits)) RefreshPanel();
 }
 
 void CObjectPage::CreateSceneExtras(wxSizer* sizer) {

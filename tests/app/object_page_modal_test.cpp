@@ -99,14 +99,19 @@ TEST(ObjectPageModal, NamedShapeEditedNearThePointAndClosedByAClickOutside) {
     auto* kind = dynamic_cast<wxChoice*>(page->FindWindow(CObjectPage::kFillKind));
     EXPECT_TRUE(kind && kind->IsEnabled());
     if (!kind) return int(kIdCancel);
-    // The user makes the fill a gradient.
-    kind->SetSelection(2);
+    // The user makes the fill a gradient (of the type button's type).
+    const int gradient = kind->FindString("Gradient");
+    EXPECT_NE(gradient, wxNOT_FOUND);
+    if (gradient == wxNOT_FOUND) return int(kIdCancel);
+    kind->SetSelection(gradient);
     wxCommandEvent chosen(wxEVT_CHOICE, CObjectPage::kFillKind);
     chosen.SetEventObject(kind);
-    chosen.SetInt(2);
+    chosen.SetInt(gradient);
     kind->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_TRUE(PumpUntil([&] { return page->GetValues().fillKind.Is(FillKind::Linear); }, 5)) << "a gradient on the shape";
     EXPECT_FALSE(page->FindWindow(CObjectPage::kLineWidth)->IsEnabled()) << "still disabled after the refresh";
+    EXPECT_TRUE(PumpUntil([&] { return page->FindWindow(CObjectPage::kGradientType)->IsShown(); }, 3))
+        << "the gradient's type beside it";
     wxUIActionSimulator sim;
     test_support::Screenshot(&host, "shape-page");
     // A click outside the dialog closes it.

@@ -269,10 +269,12 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   auto* kind = dynamic_cast<wxChoice*>(object->FindWindow(CObjectPage::kFillKind));
   ASSERT_NE(kind, nullptr);
   kind->SetFocus();
-  kind->SetSelection(2);
+  const int gradient = kind->FindString("Gradient");
+  ASSERT_NE(gradient, wxNOT_FOUND);
+  kind->SetSelection(gradient);
   wxCommandEvent picked(wxEVT_CHOICE, kind->GetId());
   picked.SetEventObject(kind);
-  picked.SetInt(2);
+  picked.SetInt(gradient);
   kind->GetEventHandler()->ProcessEvent(picked);
   Pump(0.2);
   EXPECT_TRUE(object->GetValues().fillKind.Is(FillKind::Linear));

@@ -55,6 +55,9 @@
 #include "model/content_obj.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "controls/dropdown_picker.h"
+#include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
 #include "properties/text/font_type.h"
@@ -199,6 +202,21 @@ class PropertyPagesScenario : public testing::Test {
     picked.SetInt(index);
     choice->GetEventHandler()->ProcessEvent(picked);
     Pump(0.3);
+  }
+  // A gradient type chosen in the type button's popup (1889 linear, 1890
+  // radial), the button clicked as the user does.
+  void PickGradientType(int type) {
+    bool opened = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* popup = dynamic_cast<CGradientTypeDlg*>(&d);
+      if (!popup) return int(wxID_CANCEL);
+      opened = true;
+      popup->OnItemCommand(type == 1 ? 1890 : 1889);
+      return int(wxID_OK);
+    });
+    ClickOn(CObjectPage::kGradientType);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(opened) << "the type button opens its popup";
   }
   // A colour picked from a colour button's menu.
   void PickColour(int id, const CColor& colour) {
@@ -370,6 +388,11 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->GetValue().empty());
   Reveal(Control<wxTextCtrl>(CObjectPage::kHeaderName));
   Screenshot(m_frame, "02-shape-mixed");
+  // The type button over a colour and a gradient: the gradient takes the
+  // type, the colour stays a colour.
+  OneUndo("mixed radial", [&] { PickGradientType(1); });
+  EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(shape_page::Read({m_a}).fillKind.Is(FillKind::Solid));
   const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
   const std::string pngPath = m_dir.File("fill.png");
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -629,11 +652,15 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillTarget == FillTarget::kLine; }, 3));
   auto* kinds = Control<wxChoice>(CObjectPage::kFillKind);
   ASSERT_NE(kinds, nullptr);
-  ASSERT_EQ(kinds->GetCount(), 4u) << "a line always has a fill";
+  ASSERT_EQ(kinds->GetCount(), 3u) << "a line always has a fill";
   EXPECT_EQ(kinds->GetString(0), "Solid");
+  EXPECT_EQ(kinds->GetString(1), "Gradient");
+  EXPECT_EQ(kinds->GetString(2), "Image");
   EXPECT_EQ(kinds->GetStringSelection(), "Solid");
-  OneUndo("line gradient", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Linear gradient")); });
+  EXPECT_EQ(kinds->FindString("Linear gradient"), wxNOT_FOUND) << "one \"Gradient\", its type on the button";
+  OneUndo("line gradient", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Gradient")); });
   EXPECT_TRUE(LineOf(m_a)->GetFill()->IsGradient());
+  EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).fillKind.Is(FillKind::Linear)) << "the button's type";
   EXPECT_TRUE(m_a->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false)->IsSolid()) << "the shape keeps its colour";
   EXPECT_TRUE(PumpUntil([&] { return Control<CGradientBar>(CObjectPage::kGradientBar)->IsEnabled(); }, 3));
   Reveal(kinds);
@@ -691,8 +718,37 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   EXPECT_FALSE(shownItems.empty());
   EXPECT_EQ(std::find(shownItems.begin(), shownItems.end(), "&Reset Transform"), shownItems.end());
   SetMenuTrackHookForTesting(nullptr);
+  // The type button makes the gradient radial (one undo entry); the list
+  // shows "Gradient" still. The fill keeps its colours and spread.
+  auto* type = Control<CGradientTypeButton>(CObjectPage::kGradientType);
+  ASSERT_NE(type, nullptr);
+  EXPECT_TRUE(type->IsShown() && type->IsEnabled());
+  EXPECT_EQ(type->GetValue(), 0);
+  EXPECT_EQ(kinds->GetStringSelection(), "Gradient");
+  {
+    ShapePageEdits reflect;
+    reflect.gradientSpread = 1;
+    ASSERT_TRUE(shape_page::Apply(m_doc, {m_b}, reflect));
+  }
+  const std::vector<GradientStop> linearStops = shape_page::Read({m_b}).gradient.value;
+  OneUndo("radial", [&] { PickGradientType(1); });
+  EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(shape_page::Read({m_b}).gradient.Is(linearStops));
+  EXPECT_TRUE(shape_page::Read({m_b}).gradientSpread.Is(1));
+  EXPECT_TRUE(PumpUntil([&] { return type->GetValue() == 1; }, 3)) << "the button shows the fill's type";
+  EXPECT_EQ(kinds->GetStringSelection(), "Gradient");
+  Reveal(kinds);
+  Screenshot(m_frame, "fill-gradient-type-radial");
+  // Choosing "Gradient" or the type the fill has changes nothing.
+  {
+    const size_t before = Undos();
+    Choose(CObjectPage::kFillKind, kinds->FindString("Gradient"));
+    PickGradientType(1);
+    Pump(0.2);
+    EXPECT_EQ(Undos(), before);
+    EXPECT_TRUE(shape_page::Read({m_b}).fillKind.Is(FillKind::Radial));
+  }
   // A radial gradient's focal point lies on its radius: 1.5 is taken as 1.
-  OneUndo("radial", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Radial gradient")); });
   ASSERT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kFocalPoint)->IsEnabled(); }, 3));
   OneUndo("focal", [&] { TypeInto(CObjectPage::kFocalPoint, "1.5"); });
   EXPECT_TRUE(shape_page::Read({m_b}).focalPoint.Is(1.0));
@@ -796,14 +852,15 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   };
   using P = CObjectPage;
   expectShown("a colour", {{P::kFillColor, true}, {P::kFillOverlaps, true}, {P::kGradientBar, false},
+                           {P::kGradientType, false},
                            {P::kSpreadMode, false}, {P::kLinearRgb, false}, {P::kBitmapType, false},
                            {P::kImageOpen, false}, {P::kImageInfo, false}, {P::kLineStyle, false},
                            {P::kLineWidth, false}, {P::kStartCap, false}, {P::kPixelHinting, false}});
   Screenshot(m_frame, "kinds-1-colour");
   auto* kinds = Control<wxChoice>(P::kFillKind);
   ASSERT_NE(kinds, nullptr);
-  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Linear gradient")); });
-  expectShown("a gradient", {{P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
+  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Gradient")); });
+  expectShown("a gradient", {{P::kGradientType, true}, {P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
                              {P::kLinearRgb, true}, {P::kFocalPoint, true}, {P::kFillOverlaps, false},
                              {P::kBitmapType, false}, {P::kImageDetails, false}});
   Reveal(Control<wxWindow>(P::kGradientBar));
@@ -820,6 +877,7 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
                            {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
                            {P::kFillPreview, true}, {P::kFillColor, false}, {P::kGradientBar, false},
+                           {P::kGradientType, false},
                            {P::kSpreadMode, false}, {P::kFocalPoint, false}});
   Reveal(Control<wxWindow>(P::kBitmapType));
   Screenshot(m_frame, "kinds-3-image");
@@ -966,6 +1024,88 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
 // Every object page's caption menu ends with the object's items: the
 // program's own commands, enabled as they are elsewhere. "Track as Menu"
 // is offered once the text handles a mouse event, and sets its tracking.
+// Scenes selected together with Ctrl+clicks on their rows in the outline
+// share the scene page: it shows the current one, and its edits go to
+// every selected scene, one undo entry each, only the field edited; the
+// scene left out keeps its settings.
+TEST_F(PropertyPagesScenario, TheScenePageEditsEverySelectedScene) {
+  CDocObj* root = m_doc->GetDocObj();
+  CSceneObj* parts[3] = {};
+  {
+    DocUpdateScope scope(m_doc);
+    for (int i = 0; i < 3; ++i) {
+      parts[i] = new CSceneObj(root);
+      root->AddChildTail(parts[i]);
+      parts[i]->SetName(CString::FromUtf8("Part " + std::to_string(i + 1)));
+    }
+    parts[0]->SetStopAtEnd(true);
+    m_scene->ClearSelection();
+  }
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(outline->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  Pump(0.3);
+  // The third part, then the first and the intro with Ctrl (the second
+  // is left out; the intro, chosen last, is the current scene).
+  const auto clickRow = [&](CSceneObj* scene, bool control) {
+    CXTree* tree = outline->GetTree();
+    ASSERT_TRUE(PumpUntil([&] { return outline->FindItem(scene) >= 0; }, 3)) << scene->GetName().ToUtf8();
+    const int row = outline->FindItem(scene);
+    tree->EnsureVisible(row);
+    Pump(0.1);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    m_sim.MouseMove(tree->ClientToScreen(r.GetPosition() + wxPoint(std::min(r.width / 2, 20), r.height / 2)));
+    Pump(0.1);
+    if (control) m_sim.KeyDown(WXK_CONTROL);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.1);
+    if (control) m_sim.KeyUp(WXK_CONTROL);
+    Pump(0.3);
+  };
+  clickRow(parts[2], false);
+  clickRow(parts[0], true);
+  clickRow(m_scene, true);
+  ASSERT_TRUE(PumpUntil([&] {
+    return root->IsChildObjectSelected(m_scene) && root->IsChildObjectSelected(parts[0]) &&
+           root->IsChildObjectSelected(parts[2]) && !root->IsChildObjectSelected(parts[1]);
+  }, 3)) << "three scenes chosen in the outline";
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxStaticText>(CObjectPage::kSummary)->GetLabel() == "3 scenes"; }, 3))
+      << Control<wxStaticText>(CObjectPage::kSummary)->GetLabel();
+  EXPECT_EQ(Control<wxTextCtrl>(CObjectPage::kSceneName)->GetValue(), "Intro") << "the current scene's";
+  const auto tintOf = [](CSceneObj* s) {
+    CColor c;
+    s->GetBackgroundColor(c, false);
+    return c;
+  };
+  const CColor before = tintOf(parts[1]);
+  OneUndo("tint", [&] { PickColour(CObjectPage::kSceneBackground, CColor(255, 255, 200)); });
+  for (CSceneObj* s : {m_scene, parts[0], parts[2]}) {
+    SCOPED_TRACE(s->GetName().ToUtf8());
+    const CColor c = tintOf(s);
+    EXPECT_TRUE(c.GetRed() == 255 && c.GetGreen() == 255 && c.GetBlue() == 200);
+  }
+  EXPECT_TRUE(tintOf(parts[1]) == before) << "not selected";
+  EXPECT_TRUE(parts[0]->IsStopAtEnd()) << "only the tint was edited";
+  EXPECT_FALSE(m_scene->IsStopAtEnd());
+  outline->GetTree()->EnsureVisible(outline->FindItem(parts[2]));
+  Reveal(Control<wxWindow>(CObjectPage::kSummary));
+  Screenshot(m_frame, "scenes-selected-tint");
+  // "Use as background" clicked: every selected scene stays on stage, and
+  // so stops at none of its ends.
+  OneUndo("background role", [&] { ClickOn(CObjectPage::kSceneBackgroundRole); });
+  for (CSceneObj* s : {m_scene, parts[0], parts[2]}) EXPECT_TRUE(s->IsBackgroundScene()) << s->GetName().ToUtf8();
+  EXPECT_FALSE(parts[0]->IsStopAtEnd());
+  EXPECT_FALSE(parts[1]->IsBackgroundScene());
+  EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(CObjectPage::kSceneOverlap)->IsEnabled(); }, 3));
+  Reveal(Control<wxWindow>(CObjectPage::kSceneBackgroundRole));
+  Screenshot(m_frame, "scenes-selected");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, TheCaptionMenuOffersTheObjectsCommands) {
   Select({m_text});
   ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));

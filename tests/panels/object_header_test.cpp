@@ -121,6 +121,7 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
                                  P::kClipClose,          P::kClipTrackAsMenu};
   const std::vector<int> button = {P::kHeaderName, P::kTrackAsMenu, P::kHasOver, P::kHasHit};
   const std::vector<int> header = {P::kHeaderName, P::kHeaderToolName, P::kHeaderIcon};
+  const std::vector<int> fill = {P::kFillKind, P::kGradientType, P::kSpreadMode, P::kGradientBar};
   struct Case {
     const char* what;
     int box;
@@ -143,6 +144,9 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"the fill, then its colour given back", P::kShapeBox, &shape, u"-FillStyle+FillColor",
        {P::kFillKind, P::kGradientBar}},
       {"an unknown name names nothing", P::kShapeBox, &shape, u"-Nothing-LineStyleCombo", {P::kLineStyle}},
+      {"the gradient's type is its button, not the kind", P::kShapeBox, &fill, u"-GradientType", {P::kGradientType}},
+      {"the fill's controls, the type among them", P::kShapeBox, &fill, u"-FillStyle",
+       {P::kFillKind, P::kGradientType, P::kSpreadMode, P::kGradientBar}},
       {"a control given back by its id", P::kShapeBox, &shape, u"-all+1101",
        {P::kHeaderIcon, P::kHeaderName, P::kHeaderTarget, P::kHeaderLink, P::kHeaderLibrary, P::kFillColor,
         P::kLineStyle, P::kLineWidth, P::kThicknessSpin, P::kShapeWidth, P::kShapeHeight, P::kGradientBar, -1}},

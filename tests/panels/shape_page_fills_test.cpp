@@ -837,4 +837,80 @@ TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
   EXPECT_FALSE(shape_page::EnablingOf(shape_page::Read({line}), c).targetFill);
 }
 
+// The fill choice's one "Gradient": gradients of both types read as
+// gradients (the type itself mixed), and the type changed on several
+// shapes is one undo entry that keeps each gradient's colours, matrix,
+// spread, interpolation and focal point, and leaves a colour a colour.
+TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
+  Movie movie;
+  movie.root->SetSwfVersion(8);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  CGraphicObj* solid = AddShape(*movie.scene, kGreen, 20, u"solid");
+  const std::vector<GradientStop> stops = {{kRed, 0}, {kGreen, 90}, {kBlue, 255}};
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  linear.gradient = stops;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, linear));
+  ShapePageEdits modes;
+  modes.gradientSpread = 2;
+  modes.linearRgb = true;
+  modes.focalPoint = 0.5;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, modes));
+  ShapePageEdits radialA;
+  radialA.fillKind = FillKind::Radial;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, radialA));
+  const CMatrix3 matrixB = *ShapeFill(b)->GetMatrix();
+
+  const ShapePageValues both = shape_page::Read({a, b});
+  EXPECT_FALSE(both.fillKind.determined);
+  EXPECT_TRUE(both.gradientFill.Is(true)) << "both are gradients";
+  EXPECT_FALSE(both.gradientType.determined) << "of two types";
+  const ShapePageValues withSolid = shape_page::Read({a, solid});
+  EXPECT_FALSE(withSolid.gradientFill.determined);
+  EXPECT_TRUE(withSolid.gradientType.Is(1)) << "the gradient among them is radial";
+  EXPECT_TRUE(shape_page::Read({solid}).gradientFill.Is(false));
+  EXPECT_FALSE(shape_page::Read({solid}).gradientType.seen);
+
+  // Gradients of both types show the gradient's controls, editable, and
+  // none of an image's; the type button goes with the fill's lock.
+  ShapePageConditions c = shape_page::ConditionsOf(&movie.doc, {a, b}, 2, false);
+  ShapePageEnabling e = shape_page::EnablingOf(both, c);
+  EXPECT_TRUE(e.gradientShown && e.gradientBar && e.gradientType && e.spread);
+  EXPECT_FALSE(e.imageShown || e.focal);
+  c.fillLinked = true;
+  EXPECT_FALSE(shape_page::EnablingOf(both, c).gradientType);
+
+  const int before = movie.UndoCount();
+  ShapePageEdits radial;
+  radial.gradientType = 1;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b, solid}, radial));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(shape_page::Read({solid}).fillKind.Is(FillKind::Solid));
+  EXPECT_TRUE(shape_page::Read({solid}).fillColor.Is(kGreen));
+  const ShapePageValues after = shape_page::Read({a, b});
+  EXPECT_TRUE(after.fillKind.Is(FillKind::Radial));
+  EXPECT_TRUE(after.gradientType.Is(1));
+  EXPECT_TRUE(after.gradient.Is(stops));
+  EXPECT_TRUE(after.gradientSpread.Is(2));
+  EXPECT_TRUE(after.linearRgb.Is(true));
+  EXPECT_TRUE(after.focalPoint.Is(0.5));
+  EXPECT_TRUE(*ShapeFill(b)->GetMatrix() == matrixB) << "the gradient covers what it covered";
+  movie.doc.Undo();
+  b = Named(movie, u"b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(shape_page::Read({b}).fillKind.Is(FillKind::Linear));
+  EXPECT_TRUE(shape_page::Read({b}).gradientSpread.Is(2));
+  // New colour stops keep the modes too.
+  ShapePageEdits recoloured;
+  recoloured.gradient = shape_page::TwoStops(kBlue, kRed);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {b}, recoloured));
+  EXPECT_TRUE(shape_page::Read({b}).gradientSpread.Is(2));
+  EXPECT_TRUE(shape_page::Read({b}).linearRgb.Is(true));
+  EXPECT_TRUE(shape_page::Read({b}).focalPoint.Is(0.5));
+  ShapePageEdits other;
+  other.gradientType = 2;
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {b}, other)) << "no third type";
+}
+
 }  // namespace shape_page_fills_test

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 
 #include <memory>
+#include <string>
 
 #include "panel_fixtures.h"
 #include "panels/timeline/timeline_menus.h"
@@ -71,6 +72,89 @@ TEST(ScenePage, OneClickActionAndALockedSceneKeepsItsSettings) {
   EXPECT_FALSE(scene.IsStopAtEnd());
   EXPECT_TRUE(scene.IsClickAdvance());
   EXPECT_EQ(movie.UndoCount(), before);
+}
+
+// Several scenes selected: the page shows the one it edits and its edits
+// go to every selected scene, one undo entry, only the fields edited (the
+// others keep theirs); a read-only scene among them keeps its settings, a
+// read-only edited scene takes nothing, and the name is the edited scene's.
+TEST(ScenePage, TheSelectedScenesTakeTheEditedFieldsAsOneEntry) {
+  Movie movie;
+  CDocObj* root = movie.root;
+  CSceneObj* scenes[4] = {movie.scene};
+  for (int i = 1; i < 4; ++i) {
+    scenes[i] = new CSceneObj(root);
+    root->AddChildTail(scenes[i]);
+    scenes[i]->SetName(CString::FromUtf8("Scene " + std::to_string(i + 1)));
+  }
+  // Differing settings that an edit of the tint leaves alone.
+  scenes[1]->SetStopAtEnd(true);
+  scenes[2]->SetLabelScene(false);
+  scenes[2]->SetOverlap(4);
+  // The second and the third selected, then the first (the scene added
+  // last is the current one); the fourth not.
+  root->ClearSelection();
+  for (int i : {2, 1, 0}) root->AddChildToSelection(scenes[i], false);
+  ASSERT_EQ(scene_page::SceneOf(&movie.doc), scenes[0]);
+  const std::vector<CSceneObj*> selected = scene_page::Scenes(&movie.doc);
+  ASSERT_EQ(selected, (std::vector<CSceneObj*>{scenes[0], scenes[1], scenes[2]})) << "the edited one first";
+
+  const CColor tint(10, 20, 30, 128);
+  ScenePageEdits edits;
+  edits.background = tint;
+  int before = movie.UndoCount();
+  ASSERT_TRUE(scene_page::Apply(&movie.doc, selected, edits));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CColor c;
+    scenes[i]->GetBackgroundColor(c, false);
+    EXPECT_EQ(i < 3, c == tint);
+  }
+  EXPECT_TRUE(scenes[1]->IsStopAtEnd());
+  EXPECT_FALSE(scenes[0]->IsStopAtEnd());
+  EXPECT_FALSE(scenes[2]->IsLabelScene());
+  EXPECT_EQ(scenes[2]->GetOverlap(), 4);
+  EXPECT_EQ(scenes[1]->GetName(), CString(u"Scene 2"));
+
+  // A name goes to the edited scene only; a read-only scene keeps its
+  // settings while the others take the link.
+  scenes[1]->SetReadonlyProperties(true);
+  ScenePageEdits link;
+  link.name = CString(u"Intro");
+  link.clickAction = 2;
+  link.url = CString(u"https://example.org/");
+  link.target = CString(u"_blank");
+  before = movie.UndoCount();
+  ASSERT_TRUE(scene_page::Apply(&movie.doc, selected, link));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(scenes[0]->GetName(), CString(u"Intro"));
+  EXPECT_EQ(scenes[2]->GetName(), CString(u"Scene 3"));
+  for (CSceneObj* s : {scenes[0], scenes[2]}) {
+    EXPECT_EQ(s->GetClickLinkUrl(), CString(u"https://example.org/"));
+    EXPECT_EQ(s->GetClickLinkFrame(), CString(u"_blank"));
+  }
+  EXPECT_FALSE(scenes[1]->HasClickLinkUrl());
+  EXPECT_FALSE(scenes[3]->HasClickLinkUrl());
+
+  // The edited scene read-only: nothing is written to any.
+  scenes[0]->SetReadonlyProperties(true);
+  ScenePageEdits stop;
+  stop.stopAtEnd = true;
+  before = movie.UndoCount();
+  EXPECT_FALSE(scene_page::Apply(&movie.doc, selected, stop));
+  EXPECT_FALSE(scenes[2]->IsStopAtEnd());
+  EXPECT_EQ(movie.UndoCount(), before);
+
+  // Undo takes back the last entry on every scene at once.
+  scenes[0]->SetReadonlyProperties(false);
+  movie.doc.Undo();
+  const CDorvoObjList& restored = movie.doc.GetDocObj()->GetChildren();
+  ASSERT_EQ(restored.GetCount(), 4);
+  int linked = 0;
+  for (POSITION p = restored.GetHeadPosition(); p;)
+    if (auto* s = dynamic_cast<CSceneObj*>(restored.GetNext(p)); s && s->HasClickLinkUrl()) ++linked;
+  EXPECT_EQ(linked, 0);
 }
 
 TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
