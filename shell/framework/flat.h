@@ -108,6 +108,9 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetCheckInGroup(int value);
   void JoinRadioRing(CXFlat* previous);
   int GetRadioIndex() const { return m_radioIndex; }
+  // The ring's neighbours (itself when alone), in the order of the group.
+  CXFlat* NextInRing() const { return m_next; }
+  CXFlat* PreviousInRing() const { return m_prev; }
   int GetCheckedIndex() const;
   void SetCheckedIndex(int index);
 
