@@ -100,12 +100,16 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
     value = 0;
   else
     return false;
+  if (flat.NotifiesOnChangeOnly() && flat.GetCheck() == value) return true;
   flat.SetCheck(value);
   // The parent hears of it as of a click (also when nothing changed).
-  const bool autoCheck = flat.Has(CXFlat::kAutoCheck);
+  // The check is already set: the release must not take it as unchanged.
+  const bool autoCheck = flat.Has(CXFlat::kAutoCheck), onChangeOnly = flat.NotifiesOnChangeOnly();
   flat.SetPressed(true);
   flat.SetBit(CXFlat::kAutoCheck, false, false);
+  flat.SetNotifyOnChangeOnly(false);
   flat.OnLButtonUp(wxPoint());
+  flat.SetNotifyOnChangeOnly(onChangeOnly);
   flat.SetBit(CXFlat::kAutoCheck, autoCheck, false);
   return true;
 }
@@ -162,6 +166,7 @@ CFlatRadioButton::CFlatRadioButton(wxWindow* parent, int id, const wxString& lab
   SetLeftText(true);
   SetStyleBit3(true);
   SetNotifyParent(true);
+  SetNotifyOnChangeOnly(true);
   BindFlatCheckKeys(this, this);
   m_single = (style & wxRB_SINGLE) != 0;
   // The group of the last radio button made before this one in the parent,

@@ -60,7 +60,8 @@ class CFlatCheckBox : public CXFlatButton {
 // not end the group); the first button of a group starts checked; wxRB_SINGLE
 // stands alone. Tab reaches a group at its checked button, the arrow keys
 // move to the next or previous button of the group and check it, Space or a
-// click checks. Setting the value never notifies.
+// click checks; a button already checked stays so and tells nobody. Setting
+// the value never notifies.
 class CFlatRadioButton : public CXFlatButton {
  public:
   CFlatRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,

@@ -157,7 +157,8 @@ TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
 // end it, wxRB_SINGLE stands alone), the first of a group starts checked,
 // setting a value tells nobody and clears the rest of the group only. The
 // mouse, Space and the arrow keys check a button and send the radio event;
-// the arrows go round the group, pass over a disabled button and stay in
+// checking the checked one again tells nobody; the arrows go round the
+// group, pass over a disabled button and stay in
 // the group; Tab stops at the group's checked button only. The exchange
 // reads and writes the group's index through it.
 TEST_F(FlatCheckAndStatic, AFlatRadioInPlaceOfANativeOneKeepsItsGroupKeysAndEvents) {
@@ -225,10 +226,15 @@ TEST_F(FlatCheckAndStatic, AFlatRadioInPlaceOfANativeOneKeepsItsGroupKeysAndEven
   EXPECT_EQ(values(), "100011");
   sim.Char(WXK_UP);
   EXPECT_TRUE(PumpUntil([&] { return b->GetValue(); }, 5));
-  // Space checks, never clears.
+  // Space or a click on the checked button keeps it and tells nobody, as
+  // on a native one.
+  const size_t before = told.size();
   sim.Char(' ');
-  Pump(0.2);
+  sim.MouseMove(b->ClientToScreen(wxPoint(6, b->GetSize().y / 2)));
+  sim.MouseClick();
+  Pump(0.3);
   EXPECT_TRUE(b->GetValue());
+  EXPECT_EQ(told.size(), before);
   EXPECT_EQ(buttons, 0) << "a radio button is no push button";
 
   // The exchange: the group's index.
