@@ -264,7 +264,7 @@ TEST_F(DialogWindows, AddToLibraryTakesTheTypedNameAndShowsTheLinkageOnAdvanced)
     EXPECT_FALSE(host.FindWindow(kIdOk)->IsEnabled());
     name->SetValue("Star shape");
     EXPECT_TRUE(host.FindWindow(kIdOk)->IsEnabled());
-    dynamic_cast<wxRadioButton*>(host.FindWindow(CAddToLibraryDlg::kIdCopy))->SetValue(true);
+    dynamic_cast<CFlatRadioButton*>(host.FindWindow(CAddToLibraryDlg::kIdCopy))->SetValue(true);
     dlg->ToggleAdvanced();
     Pump(0.2);
     EXPECT_TRUE(linkage->IsShown());
