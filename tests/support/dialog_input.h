@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/radiobut.h>
 #include <wx/tglbtn.h>
 
 #include "shell/framework/flat_controls.h"
@@ -40,9 +39,6 @@ inline void PressControl(wxWindow& parent, int id) {
     const int before = flat->GetCheck();
     HandleFlatCheckKey(*flat, ' ');
     if (!flat->NotifiesOnChangeOnly() || flat->GetCheck() != before) w->GetEventHandler()->ProcessPendingEvents();
-  } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
-    radio->SetValue(true);
-    send(wxEVT_RADIOBUTTON, 1);
   } else if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(!box->GetValue());
     send(wxEVT_CHECKBOX, box->GetValue());
