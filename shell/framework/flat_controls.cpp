@@ -54,8 +54,12 @@ void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
       e.Skip();
       return;
     }
+    // A button alone in its group lets the key go on, as any control does.
     CXFlat* next = FlatRadioNeighbour(*flat, step);
-    if (!next) return;
+    if (!next) {
+      e.Skip();
+      return;
+    }
     next->GetMixinWnd()->SetFocus();
     HandleFlatCheckKey(*next, '+');
   });
