@@ -108,7 +108,7 @@ void CActionFields::Build(bool live) {
       case SActionDialogField::kRadio: {
         for (size_t c = 0; c < f.choices.size(); ++c) {
           const int id = c < f.choiceIds.size() ? f.choiceIds[c] : wxID_ANY;
-          auto* radio = new wxRadioButton(this, id, ToWx(f.choices[c]), wxDefaultPosition, wxDefaultSize,
+          auto* radio = new CFlatRadioButton(this, id, ToWx(f.choices[c]), wxDefaultPosition, wxDefaultSize,
                                           c == 0 ? wxRB_GROUP : 0);
           if (c < f.choiceTips.size() && !f.choiceTips[c].IsEmpty()) radio->SetToolTip(ToWx(f.choiceTips[c]));
           radio->Bind(wxEVT_RADIOBUTTON, [this, index, c](wxCommandEvent&) { EditedByUser(index, CString::FromInt(int(c))); });
@@ -589,7 +589,7 @@ void CActionFields::ClickControl(int id) {
 
 wxWindow* CActionFields::GetControlById(int id) const {
   for (size_t i = 0; i < m_rows.size(); ++i) {
-    for (wxRadioButton* r : m_rows[i].radios)
+    for (CFlatRadioButton* r : m_rows[i].radios)
       if (r->GetId() == id) return r;
     for (wxButton* b : m_rows[i].listButtons)
       if (b->GetId() == id) return b;

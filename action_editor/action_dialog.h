@@ -25,7 +25,7 @@ class CLibraryPicker;
 class CSymbolObj;
 class wxButton;
 class wxDataViewListCtrl;
-class wxRadioButton;
+class CFlatRadioButton;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -150,7 +150,7 @@ class CActionFields : public wxPanel {
     wxStaticText* after = nullptr;
     wxButton* menu = nullptr;
     wxSizer* sizer = nullptr;
-    std::vector<wxRadioButton*> radios;
+    std::vector<CFlatRadioButton*> radios;
     std::vector<wxButton*> listButtons;
   };
   std::vector<SRow> m_rows;

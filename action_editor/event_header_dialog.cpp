@@ -87,13 +87,13 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
       }
       case SEventHeaderField::kScope: {
         auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, "Scope");
-        auto* self = new wxRadioButton(box->GetStaticBox(), CEventHeaderDialog::kIdThisObject, "This object",
+        auto* self = new CFlatRadioButton(box->GetStaticBox(), CEventHeaderDialog::kIdThisObject, "This object",
                                        wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-        auto* parentRadio = new wxRadioButton(box->GetStaticBox(), f.id, ToWx(f.label));
+        auto* parentRadio = new CFlatRadioButton(box->GetStaticBox(), f.id, ToWx(f.label));
         if (!f.selfTip.IsEmpty()) self->SetToolTip(ToWx(f.selfTip));
         if (!f.tip.IsEmpty()) parentRadio->SetToolTip(ToWx(f.tip));
         (value == CString(u"1") ? parentRadio : self)->SetValue(true);
-        for (wxRadioButton* radio : {self, parentRadio})
+        for (CFlatRadioButton* radio : {self, parentRadio})
           radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Changed(); });
         box->Add(self, 0, wxALL, 4);
         box->Add(parentRadio, 0, wxALL, 4);
@@ -143,9 +143,9 @@ void CEventHeaderFields::Reload(const CEventObj& event) {
     wxWindow* w = FindWindow(f.id);
     if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
       box->SetValue(m_shown[i] == CString(u"1"));
-    } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+    } else if (auto* radio = dynamic_cast<CFlatRadioButton*>(w)) {
       if (m_shown[i] == CString(u"1")) radio->SetValue(true);
-      else if (auto* self = dynamic_cast<wxRadioButton*>(FindWindow(CEventHeaderDialog::kIdThisObject))) self->SetValue(true);
+      else if (auto* self = dynamic_cast<CFlatRadioButton*>(FindWindow(CEventHeaderDialog::kIdThisObject))) self->SetValue(true);
     } else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
       if (FromWx(text->GetValue()) != m_shown[i]) text->ChangeValue(ToWx(m_shown[i]));
     }
@@ -157,7 +157,7 @@ std::vector<CString> CEventHeaderFields::GetValues() const {
   for (const SEventHeaderField& f : m_fields.fields) {
     wxWindow* w = FindWindow(f.id);
     if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) values.emplace_back(box->GetValue() ? u"1" : u"0");
-    else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) values.emplace_back(radio->GetValue() ? u"1" : u"0");
+    else if (auto* radio = dynamic_cast<CFlatRadioButton*>(w)) values.emplace_back(radio->GetValue() ? u"1" : u"0");
     else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) values.push_back(FromWx(text->GetValue()));
     else values.push_back(CString());
   }

@@ -11,6 +11,7 @@
 #include "shell/framework/ddx.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/flat_controls.h"
 
 IMPLEMENT_DYNCREATE(ScriptPrefsPage, CXPropertyPage)
 KOVRIN_PREFERENCE_PAGE(prefpage::kScriptIncludes, ScriptPrefsPage);
@@ -21,11 +22,11 @@ void ScriptPrefsPage::CreateControls() {
   SetTitle("Script Includes");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Script includes folder");
-  auto* useDefault = new wxRadioButton(this, kIdUseDefault, "Use default script includes folder", wxDefaultPosition,
+  auto* useDefault = new CFlatRadioButton(this, kIdUseDefault, "Use default script includes folder", wxDefaultPosition,
                                        wxDefaultSize, wxRB_GROUP);
   useDefault->SetToolTip(ToWx(GetDefaultIncludesFolder()));
   group->Add(useDefault, 0, wxALL, 4);
-  group->Add(new wxRadioButton(this, kIdSpecify, "Specify folder"), 0, wxALL, 4);
+  group->Add(new CFlatRadioButton(this, kIdSpecify, "Specify folder"), 0, wxALL, 4);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxTextCtrl(this, kIdFolder, wxString(), wxDefaultPosition, wxSize(320, -1), wxTE_READONLY), 1,
            wxEXPAND);
@@ -48,8 +49,8 @@ BOOL ScriptPrefsPage::OnInitDialog() {
 
 void ScriptPrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
-  auto* useDefault = dynamic_cast<wxRadioButton*>(FindWindow(kIdUseDefault));
-  auto* specify = dynamic_cast<wxRadioButton*>(FindWindow(kIdSpecify));
+  auto* useDefault = dynamic_cast<CFlatRadioButton*>(FindWindow(kIdUseDefault));
+  auto* specify = dynamic_cast<CFlatRadioButton*>(FindWindow(kIdSpecify));
   if (!useDefault || !specify) return;
   if (pDX->m_bSaveAndValidate) {
     m_mode = specify->GetValue() ? 1 : 0;

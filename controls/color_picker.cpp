@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/flat_controls.h"
 
 using namespace colour_picker_ids;
 
@@ -188,11 +189,11 @@ void ModalColourPickerDialog::CreateControls() {
   const wxString modeLabels[6] = {"&R:", "&G:", "&B:", "&H:", "&S:", "&B:"};
   const wxString units[3] = {wxString::FromUTF8("\xC2\xB0"), "%", "%"};
   for (int row = 0; row < 3; ++row) {
-    numbers->Add(new wxRadioButton(this, kModeIds[row], modeLabels[row], wxDefaultPosition, wxDefaultSize,
+    numbers->Add(new CFlatRadioButton(this, kModeIds[row], modeLabels[row], wxDefaultPosition, wxDefaultSize,
                                    row == 0 ? wxRB_GROUP : 0),
                  0, wxALIGN_CENTER_VERTICAL);
     numbers->Add(new wxTextCtrl(this, kNumberIds[row], "", wxDefaultPosition, wxSize(44, -1)), 0);
-    numbers->Add(new wxRadioButton(this, kModeIds[row + 3], modeLabels[row + 3]), 0,
+    numbers->Add(new CFlatRadioButton(this, kModeIds[row + 3], modeLabels[row + 3]), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     numbers->Add(new wxTextCtrl(this, kNumberIds[row + 3], "", wxDefaultPosition, wxSize(44, -1)), 0);
     numbers->Add(new wxStaticText(this, wxID_ANY, units[row]), 0, wxALIGN_CENTER_VERTICAL);
@@ -239,7 +240,7 @@ void ModalColourPickerDialog::CreateControls() {
   bottom->Add(new wxStaticText(this, wxID_ANY, "Show Colors:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   const wxString viewLabels[4] = {"&All", "&Web-safe", "&Standard", "&Library"};
   for (int v = 0; v < 4; ++v)
-    bottom->Add(new wxRadioButton(this, kViewIds[v], viewLabels[v], wxDefaultPosition, wxDefaultSize,
+    bottom->Add(new CFlatRadioButton(this, kViewIds[v], viewLabels[v], wxDefaultPosition, wxDefaultSize,
                                   v == 0 ? wxRB_GROUP : 0),
                 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   bottom->AddStretchSpacer();
@@ -342,8 +343,8 @@ void ModalColourPickerDialog::DoDataExchange(CDataExchange* pDX) {
   auto radioGroup = [&](const int* ids, int count, int& value) {
     if (pDX->m_bSaveAndValidate) {
       for (int i = 0; i < count; ++i)
-        if (auto* r = dynamic_cast<wxRadioButton*>(pDX->Control(ids[i])); r && r->GetValue()) value = i;
-    } else if (auto* r = dynamic_cast<wxRadioButton*>(pDX->Control(ids[std::clamp(value, 0, count - 1)]))) {
+        if (auto* r = dynamic_cast<CFlatRadioButton*>(pDX->Control(ids[i])); r && r->GetValue()) value = i;
+    } else if (auto* r = dynamic_cast<CFlatRadioButton*>(pDX->Control(ids[std::clamp(value, 0, count - 1)]))) {
       r->SetValue(true);
     }
   };

@@ -59,13 +59,13 @@ void CResolveContentConflictDlg::CreateControls() {
     row->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(220, -1)), 1);
     s->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
   };
-  s->Add(new wxRadioButton(this, kIdOverwrite, "Overwrite the existing content", wxDefaultPosition, wxDefaultSize,
+  s->Add(new CFlatRadioButton(this, kIdOverwrite, "Overwrite the existing content", wxDefaultPosition, wxDefaultSize,
                            wxRB_GROUP),
          0, wxLEFT | wxRIGHT, 8);
   indented(new CFlatCheckBox(this, kIdAlways, "Always overwrite for next conflict"));
-  s->Add(new wxRadioButton(this, kIdRenameIncoming, "Rename the imported content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new CFlatRadioButton(this, kIdRenameIncoming, "Rename the imported content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   nameRow(kIdIncomingName);
-  s->Add(new wxRadioButton(this, kIdRenameExisting, "Rename the existing content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new CFlatRadioButton(this, kIdRenameExisting, "Rename the existing content"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   nameRow(kIdExistingName);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
@@ -86,7 +86,7 @@ void CResolveContentConflictDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdAlways, m_values.alwaysOverwrite);
   const int ids[] = {kIdOverwrite, kIdRenameIncoming, kIdRenameExisting};
   for (int i = 0; i < 3; ++i)
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(ids[i]))) {
+    if (auto* r = dynamic_cast<CFlatRadioButton*>(FindWindow(ids[i]))) {
       if (pDX->m_bSaveAndValidate) {
         if (r->GetValue()) m_values.choice = i;
       } else {
@@ -223,10 +223,10 @@ void CDelImageDlg::CreateControls() {
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(new wxStaticText(this, wxID_ANY, "Links to this content are currently in use."), 0, wxALL, 8);
   s->Add(new wxStaticText(this, wxID_ANY, "There are two ways to delete this content:"), 0, wxLEFT | wxRIGHT, 8);
-  s->Add(new wxRadioButton(this, kIdDeleteLinked, "Delete all things linked to this content", wxDefaultPosition,
+  s->Add(new CFlatRadioButton(this, kIdDeleteLinked, "Delete all things linked to this content", wxDefaultPosition,
                            wxDefaultSize, wxRB_GROUP),
          0, wxLEFT | wxRIGHT | wxTOP, 12);
-  s->Add(new wxRadioButton(this, kIdConvertLinks, "Convert all links into copies before deleting"), 0,
+  s->Add(new CFlatRadioButton(this, kIdConvertLinks, "Convert all links into copies before deleting"), 0,
          wxLEFT | wxRIGHT | wxTOP, 12);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);

@@ -13,6 +13,7 @@
 #include "shell/framework/ddx.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/flat_controls.h"
 
 bool ParseWholeInt(const CString& text, int& out) { return numtext::ToInt(text.view(), out); }
 
@@ -66,7 +67,7 @@ void DDX_WholeReal(CDataExchange* pDX, int id, double& value, int precision) {
 void DDX_RadioGroup(CDataExchange* pDX, std::initializer_list<int> ids, int& index) {
   int i = 0;
   for (int id : ids) {
-    if (auto* r = dynamic_cast<wxRadioButton*>(pDX->Control(id))) {
+    if (auto* r = dynamic_cast<CFlatRadioButton*>(pDX->Control(id))) {
       if (!pDX->m_bSaveAndValidate) r->SetValue(i == index);
       else if (r->GetValue()) index = i;
     }

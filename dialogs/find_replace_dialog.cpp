@@ -250,17 +250,17 @@ void CFindReplaceDlg::CreateControls() {
   s->Add(options, 0, wxLEFT | wxRIGHT, 8);
   auto* where = new wxStaticBoxSizer(wxHORIZONTAL, this, "Search in");
   wxWindow* box = where->GetStaticBox();
-  where->Add(new wxRadioButton(box, kIdScopeLayout, "&Layout", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+  where->Add(new CFlatRadioButton(box, kIdScopeLayout, "&Layout", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
              wxRIGHT, 8);
-  where->Add(new wxRadioButton(box, kIdScopeScript, "&Script"), 0, wxRIGHT, 8);
-  where->Add(new wxRadioButton(box, kIdScopeEntire, "&Entire document"), 0, wxRIGHT, 8);
-  where->Add(new wxRadioButton(box, kIdCurrentScript, "Curre&nt script"), 0, wxRIGHT, 8);
-  where->Add(new wxRadioButton(box, kIdSelectedScript, "Selected Script"), 0);
+  where->Add(new CFlatRadioButton(box, kIdScopeScript, "&Script"), 0, wxRIGHT, 8);
+  where->Add(new CFlatRadioButton(box, kIdScopeEntire, "&Entire document"), 0, wxRIGHT, 8);
+  where->Add(new CFlatRadioButton(box, kIdCurrentScript, "Curre&nt script"), 0, wxRIGHT, 8);
+  where->Add(new CFlatRadioButton(box, kIdSelectedScript, "Selected Script"), 0);
   s->Add(where, 0, wxEXPAND | wxALL, 8);
   auto* direction = new wxBoxSizer(wxHORIZONTAL);
   direction->Add(new wxStaticText(this, wxID_ANY, "Direction:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-  direction->Add(new wxRadioButton(this, kIdUp, "&Up", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxRIGHT, 8);
-  direction->Add(new wxRadioButton(this, kIdDown, "&Down"), 0, wxRIGHT, 16);
+  direction->Add(new CFlatRadioButton(this, kIdUp, "&Up", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxRIGHT, 8);
+  direction->Add(new CFlatRadioButton(this, kIdDown, "&Down"), 0, wxRIGHT, 16);
   direction->Add(new CFlatCheckBox(this, kIdAllDocuments, "Search all open documents"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(direction, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 #include "stage/stage_guide_dialog.h"
+#include "shell/framework/flat_controls.h"
 
 double EditGuideValues::Round2(double pixels) {
   if (!std::isfinite(pixels)) return pixels;
@@ -89,9 +90,9 @@ void CEditGuideDlg::CreateControls() {
   s->Add(row, 0, wxEXPAND | wxALL, 8);
   if (m_values.keepTitle) {
     auto* direction = new wxBoxSizer(wxHORIZONTAL);
-    direction->Add(new wxRadioButton(this, kIdHorizontal, "&Horizontal", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+    direction->Add(new CFlatRadioButton(this, kIdHorizontal, "&Horizontal", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
                    wxRIGHT, 12);
-    direction->Add(new wxRadioButton(this, kIdVertical, "&Vertical"), 0);
+    direction->Add(new CFlatRadioButton(this, kIdVertical, "&Vertical"), 0);
     s->Add(direction, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
   }
   s->Add(new CCheckboxButton(this, kIdAcross, "Across all scenes", wxDefaultPosition, wxSize(-1, 22)), 0, wxLEFT | wxRIGHT, 8);
@@ -117,7 +118,7 @@ void CEditGuideDlg::OnTyped() {
   EditGuideValues typed = m_values;
   if (!typed.TakeTypedPosition(FromWx(field->GetValue()))) return;
   if (typed.keepTitle)
-    if (auto* vertical = dynamic_cast<wxRadioButton*>(FindWindow(kIdVertical))) typed.horizontal = !vertical->GetValue();
+    if (auto* vertical = dynamic_cast<CFlatRadioButton*>(FindWindow(kIdVertical))) typed.horizontal = !vertical->GetValue();
   onTyped(typed.horizontal, typed.position);
 }
 

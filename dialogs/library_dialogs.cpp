@@ -122,11 +122,11 @@ void CAddToLibraryDlg::CreateControls() {
   row->Add(new wxStaticText(this, wxID_ANY, "&Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   row->Add(new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(260, -1)), 1);
   s->Add(row, 0, wxEXPAND | wxALL, 8);
-  s->Add(new wxRadioButton(this, kIdLink, "Add to Library and create a &link", wxDefaultPosition, wxDefaultSize,
+  s->Add(new CFlatRadioButton(this, kIdLink, "Add to Library and create a &link", wxDefaultPosition, wxDefaultSize,
                            wxRB_GROUP),
          0, wxLEFT | wxRIGHT | wxTOP, 8);
-  s->Add(new wxRadioButton(this, kIdCopy, "Add a &copy to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-  s->Add(new wxRadioButton(this, kIdMove, "Move to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new CFlatRadioButton(this, kIdCopy, "Add a &copy to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new CFlatRadioButton(this, kIdMove, "Move to Library"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdAdvanced, "Advanced"), 0, wxRIGHT, 12);
   buttons->AddStretchSpacer();

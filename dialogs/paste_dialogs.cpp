@@ -71,7 +71,7 @@ void CPasteInstanceDlg::CreateControls() {
   message->Wrap(380);
   s->Add(message, 0, wxALL, 8);
   auto radio = [this, s](int id, const CString& text, bool first) {
-    s->Add(new wxRadioButton(this, id, ToWx(text), wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
+    s->Add(new CFlatRadioButton(this, id, ToWx(text), wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
            wxLEFT | wxRIGHT | wxTOP, 8);
   };
   auto indented = [s](wxWindow* control, int proportion) {

@@ -9,6 +9,7 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 
 
 bool SaveDocumentsChoice::HasSeveralModified(const std::vector<CDorvoDoc*>& docs) {
@@ -46,11 +47,11 @@ void SaveMultipleOpenDocsDlg::CreateControls() {
   SetTitle("Save Documents");
   auto* s = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Several modified files are open");
-  box->Add(new wxRadioButton(box->GetStaticBox(), kIdSaveAll, "Save all modified files now", wxDefaultPosition,
+  box->Add(new CFlatRadioButton(box->GetStaticBox(), kIdSaveAll, "Save all modified files now", wxDefaultPosition,
                              wxDefaultSize, wxRB_GROUP),
            0, wxALL, 4);
-  box->Add(new wxRadioButton(box->GetStaticBox(), kIdDiscardAll, "Discard all changes"), 0, wxALL, 4);
-  box->Add(new wxRadioButton(box->GetStaticBox(), kIdPromptEach, "Prompt to save each file"), 0, wxALL, 4);
+  box->Add(new CFlatRadioButton(box->GetStaticBox(), kIdDiscardAll, "Discard all changes"), 0, wxALL, 4);
+  box->Add(new CFlatRadioButton(box->GetStaticBox(), kIdPromptEach, "Prompt to save each file"), 0, wxALL, 4);
   s->Add(box, 0, wxEXPAND | wxALL, 8);
   s->Add(new wxButton(this, kIdOk, "OK"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
@@ -59,7 +60,7 @@ void SaveMultipleOpenDocsDlg::CreateControls() {
 void SaveMultipleOpenDocsDlg::DoDataExchange(CDataExchange* pDX) {
   const int ids[] = {kIdSaveAll, kIdDiscardAll, kIdPromptEach};
   for (int i = 0; i < 3; ++i)
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(ids[i]))) {
+    if (auto* r = dynamic_cast<CFlatRadioButton*>(FindWindow(ids[i]))) {
       if (pDX->m_bSaveAndValidate) {
         if (r->GetValue()) m_nChoice = i;
       } else {

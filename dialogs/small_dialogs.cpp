@@ -126,10 +126,10 @@ void CBreakShapeDlg::CreateControls() {
   grid->Add(secondLabels, 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(new wxTextCtrl(this, kIdSecond, wxString(), wxDefaultPosition, wxSize(60, -1)), 0);
   s->Add(grid, 0, wxALL, 8);
-  s->Add(new wxRadioButton(this, kIdAllowPolygons, "Allow non-triangular pieces", wxDefaultPosition, wxDefaultSize,
+  s->Add(new CFlatRadioButton(this, kIdAllowPolygons, "Allow non-triangular pieces", wxDefaultPosition, wxDefaultSize,
                            wxRB_GROUP),
          0, wxLEFT | wxRIGHT, 8);
-  s->Add(new wxRadioButton(this, kIdTriangulate, "Triangulate all pieces"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+  s->Add(new CFlatRadioButton(this, kIdTriangulate, "Triangulate all pieces"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   auto* inflateRow = new wxBoxSizer(wxHORIZONTAL);
   inflateRow->Add(new CFlatCheckBox(this, kIdInflate, "Inflate all pieces by:"), 0, wxALIGN_CENTER_VERTICAL);
   inflateRow->Add(new wxTextCtrl(this, kIdInflateAmount, wxString(), wxDefaultPosition, wxSize(50, -1)), 0,
@@ -170,8 +170,8 @@ void CBreakShapeDlg::CreateControls() {
 void CBreakShapeDlg::DoDataExchange(CDataExchange* pDX) {
   const bool save = pDX->m_bSaveAndValidate;
   if (!save) m_values.PrepareForDisplay();
-  auto* allow = dynamic_cast<wxRadioButton*>(FindWindow(kIdAllowPolygons));
-  auto* tri = dynamic_cast<wxRadioButton*>(FindWindow(kIdTriangulate));
+  auto* allow = dynamic_cast<CFlatRadioButton*>(FindWindow(kIdAllowPolygons));
+  auto* tri = dynamic_cast<CFlatRadioButton*>(FindWindow(kIdTriangulate));
   if (save) {
     m_values.triangulation = tri && tri->GetValue() ? 1 : 0;
   } else {

@@ -51,7 +51,7 @@ struct CEffectPageView::Entry {
   CString name;
   Kind kind = kNumber;
   wxWindow* control = nullptr;
-  std::vector<wxRadioButton*> radios;
+  std::vector<CFlatRadioButton*> radios;
   // The list's items by their place: the value each stands for (items that
   // may not be chosen now are left out of a list).
   std::vector<int> indexes;
@@ -84,7 +84,7 @@ CEffectPageView::CEffectPageView(wxWindow* parent, const EffectSettingsPage& pag
     if (!IsEffectCustomEditingEnabled()) return false;
     for (const auto& e : m_entries) {
       std::vector<wxWindow*> parts{e->control};
-      for (wxRadioButton* r : e->radios) parts.push_back(r);
+      for (CFlatRadioButton* r : e->radios) parts.push_back(r);
       for (wxWindow* w : parts)
         if (w && w->IsShown() && w->GetScreenRect().Contains(screen)) return OpenFormulaEditor(ToWx(e->name));
     }
@@ -154,7 +154,7 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
     if (radios || ShowsAsRadios(*v)) {
       e.kind = Entry::kRadios;
       for (size_t i = 0; i < v->choices.size(); ++i) {
-        auto* r = new wxRadioButton(this, wxID_ANY, ToWx(v->choices[i]), wxDefaultPosition, wxDefaultSize,
+        auto* r = new CFlatRadioButton(this, wxID_ANY, ToWx(v->choices[i]), wxDefaultPosition, wxDefaultSize,
                                     i == 0 ? wxRB_GROUP : 0);
         const wxString own = i < v->choiceTooltips.size() ? ToWx(v->choiceTooltips[i]) : wxString();
         if (!own.IsEmpty() || !v->tooltip.IsEmpty()) r->SetToolTip(own.IsEmpty() ? ToWx(v->tooltip) : own);
@@ -207,7 +207,7 @@ wxSizer* CEffectPageView::CellSizer(Entry& e, const CString& unit) {
   if (e.kind == Entry::kRadios) {
     // Four or more go two a line.
     wxSizer* buttons = e.radios.size() > 3 ? static_cast<wxSizer*>(new wxGridSizer(2, 2, 8)) : cell;
-    for (wxRadioButton* r : e.radios) buttons->Add(r, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    for (CFlatRadioButton* r : e.radios) buttons->Add(r, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     if (buttons != cell) cell->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
   } else {
     cell->Add(e.control, 0, wxALIGN_CENTER_VERTICAL);
@@ -356,7 +356,7 @@ void CEffectPageView::ShowEntry(Entry& e) {
     if (w->IsEnabled() != enabled) w->Enable(enabled);
   };
   if (e.kind == Entry::kRadios) {
-    for (wxRadioButton* r : e.radios)
+    for (CFlatRadioButton* r : e.radios)
       if (r->IsShown() != shown) r->Show(shown);
   } else {
     set(e.control);
@@ -555,6 +555,6 @@ bool CEffectPageView::IsValueEnabled(const wxString& name) const {
   const Entry* e = Find(name);
   if (!e) return false;
   if (e->kind == Entry::kRadios)
-    return std::any_of(e->radios.begin(), e->radios.end(), [](wxRadioButton* r) { return r->IsEnabled(); });
+    return std::any_of(e->radios.begin(), e->radios.end(), [](CFlatRadioButton* r) { return r->IsEnabled(); });
   return e->control->IsEnabled();
 }

@@ -20,7 +20,7 @@
 
 class CXEditPopup;
 class CFlatCheckBox;
-class wxRadioButton;
+class CFlatRadioButton;
 class wxSizer;
 class wxStaticBox;
 class wxStaticText;

@@ -70,7 +70,7 @@ void AddPageControls(wxWindow* parent, const std::vector<SPageControl>& controls
         parent->Bind(wxEVT_CHECKBOX, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
         break;
       case EPageControl::kRadio:
-        control = new wxRadioButton(parent, c.id, ToWx(c.label), wxDefaultPosition, wxDefaultSize,
+        control = new CFlatRadioButton(parent, c.id, ToWx(c.label), wxDefaultPosition, wxDefaultSize,
                                     previousRadio ? 0 : wxRB_GROUP);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         parent->Bind(wxEVT_RADIOBUTTON, [notify, id = c.id](wxCommandEvent&) { notify(id, EPageEvent::kClicked); }, c.id);
@@ -195,7 +195,7 @@ CString CWindowExchange::Get(int id) {
   wxWindow* w = m_parent.FindWindow(id);
   if (auto* button = dynamic_cast<CMenuButton*>(w)) return CString::FromUtf8(std::to_string(button->GetCurSel()));
   if (auto* check = dynamic_cast<CFlatCheckBox*>(w)) return CString(check->GetValue() ? u"1" : u"0");
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
+  if (auto* radio = dynamic_cast<CFlatRadioButton*>(w)) return CString(radio->GetValue() ? u"1" : u"0");
   if (auto* choice = dynamic_cast<wxChoice*>(w)) return CString::FromUtf8(std::to_string(choice->GetSelection()));
   if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) return FromWx(edit->GetValue());
   return CString();
@@ -209,7 +209,7 @@ void CWindowExchange::Set(int id, const CString& value) {
     button->Refresh();
   } else if (auto* check = dynamic_cast<CFlatCheckBox*>(w)) {
     check->SetValue(on);
-  } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+  } else if (auto* radio = dynamic_cast<CFlatRadioButton*>(w)) {
     if (on) radio->SetValue(true);
   } else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
     const int index = std::atoi(value.ToUtf8().c_str());

@@ -721,9 +721,9 @@ void CImportVideoFLVPage::CreateControls() {
          0, wxALL, 4);
   s->Add(Row({Label(this, "Framerate:"), MakeEdit(this, kIdFrameRate), Label(this, "frames per second")}), 0, wxALL, 4);
   s->Add(Label(this, "Navigation:"), 0, wxLEFT | wxTOP, 4);
-  s->Add(new wxRadioButton(this, kIdEachKeyframe, "At each keyframe", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+  s->Add(new CFlatRadioButton(this, kIdEachKeyframe, "At each keyframe", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
          wxLEFT, 12);
-  s->Add(Row({new wxRadioButton(this, kIdRepeating, "Repeating every"), MakeEdit(this, kIdInterval),
+  s->Add(Row({new CFlatRadioButton(this, kIdRepeating, "Repeating every"), MakeEdit(this, kIdInterval),
               Label(this, "seconds")}),
          0, wxLEFT, 12);
   // The player controls around an imported video: the components of the
@@ -759,7 +759,7 @@ void CImportVideoFLVPage::CreateControls() {
 void CImportVideoFLVPage::ReadValues() {
   if (auto* t = Find<wxTextCtrl>(this, kIdFileName)) m_fileName = FromWx(t->GetValue());
   ReadDouble(this, kIdFrameRate, m_frameRate);
-  if (auto* r = Find<wxRadioButton>(this, kIdRepeating)) m_navigationMode = r->GetValue() ? 1 : 0;
+  if (auto* r = Find<CFlatRadioButton>(this, kIdRepeating)) m_navigationMode = r->GetValue() ? 1 : 0;
   ReadDouble(this, kIdInterval, m_navigationInterval);
   m_fileName = NormalizeFlvName(m_fileName, m_dialog->GetSourcePath());
   ReadControls();
@@ -854,7 +854,7 @@ void CImportVideoFLVPage::ShowValues() {
   m_fileName = NormalizeFlvName(m_fileName, m_dialog->GetSourcePath());
   ShowText(this, kIdFileName, m_fileName);
   ShowDouble(this, kIdFrameRate, m_frameRate);
-  if (auto* r = Find<wxRadioButton>(this, m_navigationMode ? kIdRepeating : kIdEachKeyframe)) r->SetValue(true);
+  if (auto* r = Find<CFlatRadioButton>(this, m_navigationMode ? kIdRepeating : kIdEachKeyframe)) r->SetValue(true);
   ShowDouble(this, kIdInterval, m_navigationInterval);
 }
 
@@ -983,9 +983,9 @@ void CInsertVideoDlg::CreateControls() {
   s->Add(m_sheet, 1, wxEXPAND | wxALL, 6);
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(Label(this, "Import As:", kIdImportAsLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  bottom->Add(new wxRadioButton(this, kIdExternal, "External FLV", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+  bottom->Add(new CFlatRadioButton(this, kIdExternal, "External FLV", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  bottom->Add(new wxRadioButton(this, kIdEmbedded, "Embedded Video"), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(new CFlatRadioButton(this, kIdEmbedded, "Embedded Video"), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   bottom->Add(new wxButton(this, kIdImport, "Import"), 0, wxRIGHT, 4);
   bottom->Add(new wxButton(this, kIdConvert, "Convert"), 0, wxRIGHT, 4);
@@ -1059,7 +1059,7 @@ BOOL CInsertVideoDlg::OnInitDialog() {
 void CInsertVideoDlg::ShowChoices() {
   Select(this, kIdFormat, m_choices.format);
   SetCheck(this, kIdImportAudio, m_choices.importAudio);
-  if (auto* r = Find<wxRadioButton>(this, m_choices.importAs == kExternalFlv ? kIdExternal : kIdEmbedded))
+  if (auto* r = Find<CFlatRadioButton>(this, m_choices.importAs == kExternalFlv ? kIdExternal : kIdEmbedded))
     r->SetValue(true);
 }
 
@@ -1143,7 +1143,7 @@ void CInsertVideoDlg::OnImportAudioClicked() {
 }
 
 void CInsertVideoDlg::OnImportAsClicked() {
-  auto* external = Find<wxRadioButton>(this, kIdExternal);
+  auto* external = Find<CFlatRadioButton>(this, kIdExternal);
   m_choices.importAs = external && external->GetValue() && !m_choices.embeddedOnly ? kExternalFlv : kEmbeddedVideo;
   UpdateControls(false);
 }

@@ -364,7 +364,7 @@ void ImagePropertiesEffectsDlg::CreateControls() {
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Effect");
   auto* grid = new wxGridSizer(2, 4, 8);
   for (int i = 0; i < 10; ++i)
-    grid->Add(new wxRadioButton(this, kIdFirstEffect + i, kEffectNames[i], wxDefaultPosition, wxDefaultSize,
+    grid->Add(new CFlatRadioButton(this, kIdFirstEffect + i, kEffectNames[i], wxDefaultPosition, wxDefaultSize,
                                 i == 0 ? wxRB_GROUP : 0));
   box->Add(grid, 0, wxALL, 4);
   top->Add(box, 0, wxEXPAND | wxALL, 4);
@@ -375,14 +375,14 @@ void ImagePropertiesEffectsDlg::CreateControls() {
 
 void ImagePropertiesEffectsDlg::Push() {
   for (int i = 0; i < 10; ++i)
-    if (auto* r = Find<wxRadioButton>(this, kIdFirstEffect + i))
+    if (auto* r = Find<CFlatRadioButton>(this, kIdFirstEffect + i))
       if (r->GetValue() != (i == m_values.effect)) r->SetValue(i == m_values.effect);
   SetNumber(kIdBlend, m_values.effectBlend);
 }
 
 void ImagePropertiesEffectsDlg::Pull() {
   for (int i = 0; i < 10; ++i)
-    if (auto* r = Find<wxRadioButton>(this, kIdFirstEffect + i))
+    if (auto* r = Find<CFlatRadioButton>(this, kIdFirstEffect + i))
       if (r->GetValue()) m_values.effect = i;
   m_values.effectBlend = GetNumber(kIdBlend);
 }

@@ -57,7 +57,7 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
   const char* kindText[3] = {gif || swf ? "One object per frame in a &group" : "One object per scene in a &group",
                              "Animated &Movie Clip", "New s&cene"};
   for (int i = 0; i < 3; ++i) {
-    m_kinds[i] = new wxRadioButton(this, kIdGroup + i, kindText[i], wxDefaultPosition, wxDefaultSize,
+    m_kinds[i] = new CFlatRadioButton(this, kIdGroup + i, kindText[i], wxDefaultPosition, wxDefaultSize,
                                    i == 0 ? wxRB_GROUP : 0);
     m_kinds[i]->SetValue(i == choice.kind);
     // The library holds movie clips only.
@@ -69,7 +69,7 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
     auto* modes = new wxStaticBoxSizer(wxVERTICAL, this, "Frame content");
     const char* modeText[3] = {"&Keep frames as imported", "Fill &transparent pixels", "&Fill and make full size"};
     for (int i = 0; i < 3; ++i) {
-      m_modes[i] = new wxRadioButton(this, kIdKeep + i, modeText[i], wxDefaultPosition, wxDefaultSize,
+      m_modes[i] = new CFlatRadioButton(this, kIdKeep + i, modeText[i], wxDefaultPosition, wxDefaultSize,
                                      i == 0 ? wxRB_GROUP : 0);
       m_modes[i]->SetValue(i == choice.imageMode);
       modes->Add(m_modes[i], 0, wxALL, 3);

@@ -14,7 +14,7 @@
 
 class CFlatCheckBox;
 class wxListBox;
-class wxRadioButton;
+class CFlatRadioButton;
 
 class CImportSwfDlg : public wxDialog {
  public:
@@ -32,8 +32,8 @@ class CImportSwfDlg : public wxDialog {
   SImportChoice m_choice;
   wxListBox* m_frames = nullptr;
   CFlatCheckBox *m_masked = nullptr, *m_background = nullptr, *m_scripts = nullptr, *m_textAsShapes = nullptr;
-  wxRadioButton* m_kinds[3] = {};
-  wxRadioButton* m_modes[3] = {};
+  CFlatRadioButton* m_kinds[3] = {};
+  CFlatRadioButton* m_modes[3] = {};
 };
 
 class CMetafileImportDialog : public wxDialog {

@@ -204,9 +204,9 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   sizer->Add(closed, 0, wxEXPAND | wxTOP, 6);
   m_pClipBackgroundGroup = new wxStaticText(box, kClipBackgroundGroup, "Background when opened");
   sizer->Add(m_pClipBackgroundGroup, 0, wxTOP, 6);
-  m_pClipCheckerboard = new wxRadioButton(box, kClipCheckerboard, "Checkerboard pattern", wxDefaultPosition,
+  m_pClipCheckerboard = new CFlatRadioButton(box, kClipCheckerboard, "Checkerboard pattern", wxDefaultPosition,
                                           wxDefaultSize, wxRB_GROUP);
-  m_pClipSingleColour = new wxRadioButton(box, kClipSingleColour, "Single color:");
+  m_pClipSingleColour = new CFlatRadioButton(box, kClipSingleColour, "Single color:");
   m_pClipBackground = new CColorMenuButton(box, kClipBackground, false, false);
   sizer->Add(m_pClipCheckerboard, 0, wxTOP, 4);
   auto* colour = new wxBoxSizer(wxHORIZONTAL);
@@ -262,7 +262,7 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
     edits.closedDisplay = e.GetSelection();
     apply(edits);
   });
-  for (wxRadioButton* radio : {m_pClipCheckerboard, m_pClipSingleColour})
+  for (CFlatRadioButton* radio : {m_pClipCheckerboard, m_pClipSingleColour})
     radio->Bind(wxEVT_RADIOBUTTON, [this, apply, radio](wxCommandEvent&) {
       ClipPageEdits edits;
       edits.checkerboard = radio == m_pClipCheckerboard;

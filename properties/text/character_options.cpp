@@ -25,8 +25,8 @@ const Group kGroups[] = {{CTextAdvancedDlg::kUpper, kEmbedUpper, "Upper case let
 CTextAdvancedDlg::CTextAdvancedDlg(wxWindow* parent, int flags, const CString& characters)
     : wxDialog(parent, wxID_ANY, "Character Options"), m_original(characters) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  m_all = new wxRadioButton(this, kAll, "All characters", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_only = new wxRadioButton(this, kOnlyThese, "Only these characters:");
+  m_all = new CFlatRadioButton(this, kAll, "All characters", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_only = new CFlatRadioButton(this, kOnlyThese, "Only these characters:");
   top->Add(m_all, 0, wxLEFT | wxRIGHT | wxTOP, 10);
   top->Add(m_only, 0, wxLEFT | wxRIGHT | wxTOP, 10);
   for (int i = 0; i < 5; ++i) {

@@ -9,7 +9,7 @@
 #include "platform/cstring.h"
 
 class CFlatCheckBox;
-class wxRadioButton;
+class CFlatRadioButton;
 class wxTextCtrl;
 
 // The embed flags the texts keep: one bit per group, and all characters as
@@ -39,8 +39,8 @@ class CTextAdvancedDlg : public wxDialog {
 
  private:
   void UpdateEnabling();
-  wxRadioButton* m_all = nullptr;
-  wxRadioButton* m_only = nullptr;
+  CFlatRadioButton* m_all = nullptr;
+  CFlatRadioButton* m_only = nullptr;
   CFlatCheckBox* m_groups[5] = {};
   wxTextCtrl* m_characters = nullptr;
   CString m_original;

@@ -439,6 +439,7 @@ void CXFlat::OnLButtonUp(const wxPoint&) {
   if (!Has(kPressed) && !Has(kReleaseCommand)) return;
   SetBit(kIdle, true, false);
   SetPressed(false);
+  const int before = m_check;
   if (Has(kAutoCheck)) {
     if (Has(kCheckBox))
       SetCheckInGroup(NextToggledCheck());
@@ -452,6 +453,7 @@ void CXFlat::OnLButtonUp(const wxPoint&) {
       if (m_pWnd->GetParent()) m_pWnd->GetParent()->Refresh();
     }
   }
+  if (m_bNotifyOnChangeOnly && m_check == before) return;
   if (!m_bCommandOnPress || Has(kReleaseCommand)) PostCommand();
 }
 

@@ -90,6 +90,10 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetBitmap(const wxBitmap& bitmap);
   virtual void SetFlatFont(const wxFont* font);
   void SetCommandOnPress(bool on) { m_bCommandOnPress = on; }
+  // On, a click or key that leaves the check as it was tells nobody (as a
+  // native radio button clicked again).
+  void SetNotifyOnChangeOnly(bool on) { m_bNotifyOnChangeOnly = on; }
+  bool NotifiesOnChangeOnly() const { return m_bNotifyOnChangeOnly; }
   // Off (the default), a double click is a second click; on, it is one
   // double click.
   void SetDoubleClick(bool on) { m_bDoubleClick = on; }
@@ -108,6 +112,9 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetCheckInGroup(int value);
   void JoinRadioRing(CXFlat* previous);
   int GetRadioIndex() const { return m_radioIndex; }
+  // The ring's neighbours (itself when alone), in the order of the group.
+  CXFlat* NextInRing() const { return m_next; }
+  CXFlat* PreviousInRing() const { return m_prev; }
   int GetCheckedIndex() const;
   void SetCheckedIndex(int index);
 
@@ -139,6 +146,7 @@ class CXFlat : public CXWndMultipleInheritance {
   std::unique_ptr<wxFont> m_font;
   bool m_bCommandOnPress = false;
   bool m_bDoubleClick = false;
+  bool m_bNotifyOnChangeOnly = false;
   wxBitmap m_icon;
   wxBitmap m_bitmap;
   int m_radioIndex = 0;

@@ -41,6 +41,28 @@ void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
     if (!HandleFlatCheckKey(*flat, e.GetKeyCode())) e.Skip();
   });
+  // In a radio group the arrow keys move the focus and the check together,
+  // as in a native group.
+  w->Bind(wxEVT_KEY_DOWN, [flat](wxKeyEvent& e) {
+    int step = 0;
+    switch (e.GetKeyCode()) {
+      case WXK_LEFT: case WXK_UP: case WXK_NUMPAD_LEFT: case WXK_NUMPAD_UP: step = -1; break;
+      case WXK_RIGHT: case WXK_DOWN: case WXK_NUMPAD_RIGHT: case WXK_NUMPAD_DOWN: step = 1; break;
+      default: break;
+    }
+    if (!step || !flat->Has(CXFlat::kRadio) || e.GetModifiers() != wxMOD_NONE) {
+      e.Skip();
+      return;
+    }
+    // A button alone in its group lets the key go on, as any control does.
+    CXFlat* next = FlatRadioNeighbour(*flat, step);
+    if (!next) {
+      e.Skip();
+      return;
+    }
+    next->GetMixinWnd()->SetFocus();
+    HandleFlatCheckKey(*next, '+');
+  });
   // The label's '&' letter with Alt reaches the box from anywhere in its
   // dialog, as a native box's does. Not in the main window, where Alt and a
   // letter open its menus.
@@ -82,12 +104,16 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
     value = 0;
   else
     return false;
+  if (flat.NotifiesOnChangeOnly() && flat.GetCheck() == value) return true;
   flat.SetCheck(value);
   // The parent hears of it as of a click (also when nothing changed).
-  const bool autoCheck = flat.Has(CXFlat::kAutoCheck);
+  // The check is already set: the release must not take it as unchanged.
+  const bool autoCheck = flat.Has(CXFlat::kAutoCheck), onChangeOnly = flat.NotifiesOnChangeOnly();
   flat.SetPressed(true);
   flat.SetBit(CXFlat::kAutoCheck, false, false);
+  flat.SetNotifyOnChangeOnly(false);
   flat.OnLButtonUp(wxPoint());
+  flat.SetNotifyOnChangeOnly(onChangeOnly);
   flat.SetBit(CXFlat::kAutoCheck, autoCheck, false);
   return true;
 }
@@ -116,6 +142,80 @@ void CFlatCheckBox::Set3StateValue(wxCheckBoxState state) {
     SetCheck(m_threeState ? 2 : 0);
   else
     SetCheck(state == wxCHK_CHECKED ? 1 : 0);
+}
+
+namespace {
+
+bool CanChooseFlat(const CXFlat& flat) {
+  const wxWindow* w = flat.GetMixinWnd();
+  return w && w->IsEnabled() && w->IsShown();
+}
+
+}  // namespace
+
+CXFlat* FlatRadioNeighbour(const CXFlat& flat, int step) {
+  for (CXFlat* o = step > 0 ? flat.NextInRing() : flat.PreviousInRing(); o != &flat;
+       o = step > 0 ? o->NextInRing() : o->PreviousInRing())
+    if (CanChooseFlat(*o)) return o;
+  return nullptr;
+}
+
+CFlatRadioButton::CFlatRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
+                                   const wxSize& size, long style)
+    : CXFlatButton(parent, id, label, pos, size) {
+  m_commandEvent = wxEVT_RADIOBUTTON;
+  SetRadioButton(true);
+  SetToolbarLook(false);
+  SetCheckGlyph(true);
+  SetLeftText(true);
+  SetStyleBit3(true);
+  SetNotifyParent(true);
+  SetNotifyOnChangeOnly(true);
+  BindFlatCheckKeys(this, this);
+  m_single = (style & wxRB_SINGLE) != 0;
+  // The group of the last radio button made before this one in the parent,
+  // unless this one starts a group of its own.
+  CFlatRadioButton* previous = nullptr;
+  if (!(style & (wxRB_GROUP | wxRB_SINGLE)) && parent) {
+    const wxWindowList& siblings = parent->GetChildren();
+    for (auto node = siblings.GetLast(); node; node = node->GetPrevious()) {
+      if (node->GetData() == this) continue;
+      if (auto* radio = dynamic_cast<CFlatRadioButton*>(node->GetData())) {
+        if (!radio->m_single) previous = radio;
+        break;
+      }
+    }
+  }
+  if (previous) {
+    // Join after the last button of that group, so that the group's order
+    // is the order the buttons were made in.
+    CXFlat* last = previous;
+    while (last->NextInRing()->GetRadioIndex() > last->GetRadioIndex()) last = last->NextInRing();
+    JoinRadioRing(last);
+  } else if (!m_single) {
+    SetCheck(1);
+  }
+  // The size asked before the glyph was set no longer holds.
+  SetInitialSize(size);
+}
+
+bool CFlatRadioButton::AcceptsFocusFromKeyboard() const {
+  if (GetValue() || m_single) return true;
+  // None of the group checked (or the checked one out of reach): Tab
+  // stops at the first that can be chosen.
+  const CXFlat* first = this;
+  while (first->GetRadioIndex() > 0) first = first->PreviousInRing();
+  const CXFlat* o = first;
+  do {
+    if (o->GetCheck() > 0 && CanChooseFlat(*o)) return false;
+    o = o->NextInRing();
+  } while (o != first);
+  o = first;
+  do {
+    if (CanChooseFlat(*o)) return o == this;
+    o = o->NextInRing();
+  } while (o != first);
+  return false;
 }
 
 CFlatStatic::CFlatStatic(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size) {

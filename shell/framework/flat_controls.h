@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
 
 #include <vector>
 
@@ -50,6 +51,35 @@ class CFlatCheckBox : public CXFlatButton {
  private:
   bool m_threeState;
 };
+
+// The flat radio button where a page or dialog had a native one: the native
+// button's value calls and its wxEVT_RADIOBUTTON, so the page's handlers and
+// data exchange stay as they are. As with the native button, wxRB_GROUP
+// starts a group and a button without it joins the group of the last radio
+// button made before it in the same parent (other controls between them do
+// not end the group); the first button of a group starts checked; wxRB_SINGLE
+// stands alone. Tab reaches a group at its checked button, the arrow keys
+// move to the next or previous button of the group and check it, Space or a
+// click checks; a button already checked stays so and tells nobody. Setting
+// the value never notifies.
+class CFlatRadioButton : public CXFlatButton {
+ public:
+  CFlatRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = 0);
+
+  bool GetValue() const { return GetCheck() > 0; }
+  // On clears the other buttons of the group.
+  void SetValue(bool on) { SetCheck(on ? 1 : 0); }
+  bool AcceptsFocusFromKeyboard() const override;
+
+ private:
+  bool m_single = false;
+};
+
+// The button of `flat`'s group `step` places on (+1 next, -1 previous, in
+// the group's order, round from the end to the start) that can be chosen
+// (shown and enabled); null when there is none but `flat` itself.
+CXFlat* FlatRadioNeighbour(const CXFlat& flat, int step);
 
 // A static drawn flat: sunken or raised (setting one clears the other),
 // with a border, or only a frame (etched when sunken, bumped when raised).

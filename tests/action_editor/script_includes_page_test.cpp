@@ -11,6 +11,7 @@
 #include "editor_env.h"
 #include "platform/profile.h"
 #include "script/compiler/include_options.h"
+#include "shell/framework/flat_controls.h"
 
 namespace editor_test {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(ScriptIncludesPage, TheFolderIsChosenOnlyThroughTheBrowserAndKept) {
   page->UpdateData(FALSE);
   Frame()->Layout();
   Pump(0.1);
-  auto* specify = dynamic_cast<wxRadioButton*>(page->FindWindow(ScriptPrefsPage::kIdSpecify));
+  auto* specify = dynamic_cast<CFlatRadioButton*>(page->FindWindow(ScriptPrefsPage::kIdSpecify));
   auto* folder = dynamic_cast<wxTextCtrl*>(page->FindWindow(ScriptPrefsPage::kIdFolder));
   wxWindow* browse = page->FindWindow(ScriptPrefsPage::kIdBrowse);
   ASSERT_TRUE(specify && folder && browse);

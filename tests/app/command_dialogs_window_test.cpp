@@ -77,19 +77,18 @@ void Check(wxDialog& dlg, int id, bool on) {
     e.SetEventObject(box);
     e.SetInt(on ? 1 : 0);
     box->ProcessWindowEvent(e);
+  } else if (auto* radio = dynamic_cast<CFlatRadioButton*>(w)) {
+    radio->SetValue(on);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    e.SetEventObject(radio);
+    e.SetInt(1);
+    radio->ProcessWindowEvent(e);
   } else if (auto* flat = dynamic_cast<CXFlatButton*>(w)) {
     flat->SetCheck(on ? 1 : 0);
     wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(flat);
     e.SetInt(on ? 1 : 0);
     flat->ProcessWindowEvent(e);
-  }
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
-    radio->SetValue(on);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
-    e.SetEventObject(radio);
-    e.SetInt(1);
-    radio->ProcessWindowEvent(e);
   }
 }
 

@@ -68,6 +68,7 @@
 #include "files/file_location.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
+#include "shell/framework/flat_controls.h"
 
 namespace app_test {
 namespace dialog_windows {
@@ -240,7 +241,7 @@ class SaveDocumentsWindow : public DialogWindows {
     return docs;
   }
   static void Choose(wxDialog& dlg, int id) {
-    auto* radio = dynamic_cast<wxRadioButton*>(dlg.FindWindow(id));
+    auto* radio = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(id));
     ASSERT_NE(radio, nullptr) << id;
     radio->SetValue(true);
   }
@@ -259,7 +260,7 @@ TEST_F(SaveDocumentsWindow, DiscardAllClosesEveryChangedMovieWithoutAsking) {
     ++shown;
     ShowAndPaint(dlg);
     EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Save Documents");
-    auto* prompt = dynamic_cast<wxRadioButton*>(dlg.FindWindow(SaveMultipleOpenDocsDlg::kIdPromptEach));
+    auto* prompt = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(SaveMultipleOpenDocsDlg::kIdPromptEach));
     EXPECT_TRUE(prompt && prompt->GetValue()) << "asking for each movie is the choice at first";
     EXPECT_EQ(dlg.FindWindow(kIdCancel), nullptr) << "the dialog has no Cancel button";
     Screenshot(&dlg);
@@ -447,7 +448,7 @@ TEST_F(DialogWindows, ContentConflictMovesTheEnablingWithTheChoice) {
   EXPECT_FALSE(dlg.FindWindow(CResolveContentConflictDlg::kIdAlways)->IsEnabled());
   EXPECT_EQ(Text(dlg, CResolveContentConflictDlg::kIdIncomingName), "Logo");
   Screenshot(&dlg, "rename");
-  auto* overwrite = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CResolveContentConflictDlg::kIdOverwrite));
+  auto* overwrite = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CResolveContentConflictDlg::kIdOverwrite));
   ASSERT_NE(overwrite, nullptr);
   overwrite->SetValue(true);
   wxCommandEvent e(wxEVT_RADIOBUTTON, CResolveContentConflictDlg::kIdOverwrite);
@@ -819,8 +820,8 @@ TEST_F(DialogWindows, DeletingLinkedContentAsksHowWithTheDeleteContentDialog) {
     seen = true;
     ShowAndPaint(dlg);
     EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Delete Content");
-    auto* remove = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdDeleteLinked));
-    auto* convert = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdConvertLinks));
+    auto* remove = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdDeleteLinked));
+    auto* convert = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CDelImageDlg::kIdConvertLinks));
     EXPECT_TRUE(remove && remove->GetValue()) << "deleting the linked things is offered first";
     if (convert) convert->SetValue(true);
     Pump(0.2);

@@ -158,8 +158,8 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdFind))->SetValue("needle");
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdReplace))->SetValue("pin");
     // The window starts as the last one was left: the scenario's choices.
-    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdScopeEntire))->SetValue(true);
-    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdDown))->SetValue(true);
+    dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdScopeEntire))->SetValue(true);
+    dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdDown))->SetValue(true);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     // The clip comes first; its script shows in the script panel with the
     // match selected.
@@ -199,7 +199,7 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"clip")); }, 3));
     // Up: back to the text.
-    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdUp))->SetValue(true);
+    dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdUp))->SetValue(true);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
     // Replace changes the text's place, then shows the next one.

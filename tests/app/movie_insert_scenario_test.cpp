@@ -27,6 +27,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
+#include "shell/framework/flat_controls.h"
 
 namespace app_test {
 namespace movie_insert_scenario {
@@ -108,9 +109,9 @@ TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
       EXPECT_EQ(scenes->GetString(0), "Intro");
       EXPECT_EQ(scenes->GetString(1), "Outro");
     }
-    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
+    auto* group = dynamic_cast<CFlatRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
     EXPECT_TRUE(group && group->GetLabel().Contains("per scene"));
-    auto* newScene = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdScene));
+    auto* newScene = dynamic_cast<CFlatRadioButton*>(host.FindWindow(CImportSwfDlg::kIdScene));
     const wxRect radio = newScene->GetScreenRect();
     ClickAt(sim, radio.x + 8, radio.y + radio.height / 2);
     EXPECT_TRUE(PumpUntil([&] { return newScene->GetValue(); }, 5));

@@ -457,7 +457,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     if (!add) return int(wxID_CANCEL);
     asked = true;
     if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Outline");
-    if (auto* link = dynamic_cast<wxRadioButton*>(add->FindWindow(CAddToLibraryDlg::kIdLink))) link->SetValue(true);
+    if (auto* link = dynamic_cast<CFlatRadioButton*>(add->FindWindow(CAddToLibraryDlg::kIdLink))) link->SetValue(true);
     add->OnOK();
     return int(wxID_OK);
   });

@@ -398,7 +398,7 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
     EXPECT_NE(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Replace, not Find";
     EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kCurrentScript));
     EXPECT_TRUE(find->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
-    auto* current = dynamic_cast<wxRadioButton*>(find->FindWindow(CFindReplaceDlg::kIdCurrentScript));
+    auto* current = dynamic_cast<CFlatRadioButton*>(find->FindWindow(CFindReplaceDlg::kIdCurrentScript));
     EXPECT_TRUE(PumpUntil([&] { return current && current->GetValue(); }, 2)) << "the radio button shows it";
     Pump(0.2);
     Screenshot(find, "06b-replace-from-the-script");

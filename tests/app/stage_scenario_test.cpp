@@ -88,6 +88,7 @@
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "text/text_obj.h"
+#include "shell/framework/flat_controls.h"
 
 namespace app_test {
 namespace {
@@ -1324,8 +1325,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   m_driver->Next([&](wxDialog& dlg) {
     asked = true;
     auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow("position"));
-    auto* horizontal = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
-    auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
+    auto* horizontal = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
+    auto* vertical = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
     EXPECT_TRUE(horizontal && horizontal->GetValue()) << "the guide's own direction";
     if (!position || !vertical) {
       dlg.EndModal(wxID_CANCEL);

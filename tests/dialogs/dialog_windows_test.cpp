@@ -264,7 +264,27 @@ TEST_F(DialogWindows, AddToLibraryTakesTheTypedNameAndShowsTheLinkageOnAdvanced)
     EXPECT_FALSE(host.FindWindow(kIdOk)->IsEnabled());
     name->SetValue("Star shape");
     EXPECT_TRUE(host.FindWindow(kIdOk)->IsEnabled());
-    dynamic_cast<wxRadioButton*>(host.FindWindow(CAddToLibraryDlg::kIdCopy))->SetValue(true);
+    // The copy choice by the keys: Tab from the name reaches the group at
+    // its checked button, Down goes on through the group.
+    auto* copy = dynamic_cast<CFlatRadioButton*>(host.FindWindow(CAddToLibraryDlg::kIdCopy));
+    EXPECT_NE(copy, nullptr);
+    if (!copy) return int(IDCANCEL);
+    wxUIActionSimulator sim;
+    name->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return name->HasFocus(); }, 2));
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] {
+      auto* focused = dynamic_cast<CFlatRadioButton*>(wxWindow::FindFocus());
+      return focused && focused->GetValue();
+    }, 3)) << "Tab stops at the checked choice";
+    for (int i = 0; i < 2 && !copy->GetValue(); ++i) {
+      sim.Char(WXK_DOWN);
+      PumpUntil([&] { return copy->GetValue(); }, 2);
+    }
+    EXPECT_TRUE(copy->GetValue());
+    EXPECT_TRUE(copy->HasFocus()) << "the focus goes with the check";
+    Pump(0.2);
+    Screenshot(&host, "copy-by-keys");
     dlg->ToggleAdvanced();
     Pump(0.2);
     EXPECT_TRUE(linkage->IsShown());

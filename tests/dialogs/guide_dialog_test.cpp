@@ -19,6 +19,7 @@
 #include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
+#include "shell/framework/flat_controls.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ TEST_F(GuideDialogWindow, TheStageAsksThroughTheInstalledDialog) {
   SetModalHookForTesting([&](wxDialog& dlg) {
     title = std::string(dlg.GetTitle().utf8_str());
     acrossShown = dlg.FindWindow(CEditGuideDlg::kIdAcross)->IsShown();
-    auto* horizontal = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
-    auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
+    auto* horizontal = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
+    auto* vertical = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
     directionShown = horizontal && vertical && horizontal->IsShown();
     // An edited guide turned to the other direction.
     if (directionShown) {
@@ -211,7 +212,7 @@ TEST_F(GuideDialogWindow, TheStageHearsEachPlaceAsItIsTyped) {
     t->SetValue("4x");
     t->SetValue("45.5");
     if (!insert)
-      if (auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical))) {
+      if (auto* vertical = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical))) {
         vertical->SetValue(true);
         wxCommandEvent turned(wxEVT_RADIOBUTTON, CEditGuideDlg::kIdVertical);
         turned.SetEventObject(vertical);

@@ -485,7 +485,7 @@ TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
     if (!frames) return int(wxID_CANCEL);
     wxArrayInt selected;
     EXPECT_EQ(frames->GetSelections(selected), 3) << "every frame starts selected";
-    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
+    auto* group = dynamic_cast<CFlatRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
     EXPECT_TRUE(group && group->GetValue()) << "the stored choice: a group";
     EXPECT_FALSE(host.FindWindow(CImportSwfDlg::kIdMasked)->IsEnabled()) << "a mask needs a movie clip";
     frames->Deselect(1);
@@ -493,7 +493,7 @@ TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
     auto click = [&](wxWindow* w) { ClickOn(sim, w); };
     wxWindow* clip = host.FindWindow(CImportSwfDlg::kIdClip);
     click(clip);
-    EXPECT_TRUE(PumpUntil([&] { return static_cast<wxRadioButton*>(clip)->GetValue(); }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<CFlatRadioButton*>(clip)->GetValue(); }, 5));
     Screenshot(&host, "gif-options");
     wxWindow* ok = host.FindWindow(wxID_OK);
     ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,103 @@ TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
     EXPECT_EQ(mode, want);
   }
   Screenshot(m_frame, "FlatCheckAndStatic-radio");
+}
+
+// The flat radio button standing where a native one was: groups form as
+// native ones do (wxRB_GROUP starts one, a label between two buttons does not
+// end it, wxRB_SINGLE stands alone), the first of a group starts checked,
+// setting a value tells nobody and clears the rest of the group only. The
+// mouse, Space and the arrow keys check a button and send the radio event;
+// checking the checked one again tells nobody; the arrows go round the
+// group, pass over a disabled button and stay in
+// the group; Tab stops at the group's checked button only. The exchange
+// reads and writes the group's index through it.
+TEST_F(FlatCheckAndStatic, AFlatRadioInPlaceOfANativeOneKeepsItsGroupKeysAndEvents) {
+  auto* a = new CFlatRadioButton(m_panel, 601, "Left", wxPoint(10, 10), wxDefaultSize, wxRB_GROUP);
+  new wxStaticText(m_panel, wxID_ANY, "between", wxPoint(120, 10));
+  auto* b = new CFlatRadioButton(m_panel, 602, "Centre", wxPoint(10, 35));
+  auto* c = new CFlatRadioButton(m_panel, 603, "Right", wxPoint(10, 60));
+  auto* d = new CFlatRadioButton(m_panel, 604, "Up", wxPoint(160, 35), wxDefaultSize, wxRB_GROUP);
+  auto* e = new CFlatRadioButton(m_panel, 605, "Down", wxPoint(160, 60));
+  auto* alone = new CFlatRadioButton(m_panel, 606, "Alone", wxPoint(160, 90), wxDefaultSize, wxRB_SINGLE);
+  std::vector<std::pair<int, int>> told;  // id, event int
+  int buttons = 0;
+  m_panel->Bind(wxEVT_RADIOBUTTON, [&](wxCommandEvent& ev) { told.emplace_back(ev.GetId(), ev.GetInt()); });
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++buttons; });
+  auto values = [&] {
+    std::string v;
+    for (CFlatRadioButton* r : {a, b, c, d, e, alone}) v += r->GetValue() ? '1' : '0';
+    return v;
+  };
+  EXPECT_EQ(values(), "100100") << "each group's first starts checked, a single one clear";
+  c->SetValue(true);
+  e->SetValue(true);
+  EXPECT_EQ(values(), "001010");
+  alone->SetValue(true);
+  EXPECT_EQ(values(), "001011") << "a single button is in no group";
+  Pump(0.05);
+  EXPECT_TRUE(told.empty()) << "setting a value is no click";
+
+  // Tab reaches each group at its checked button.
+  EXPECT_FALSE(a->AcceptsFocusFromKeyboard());
+  EXPECT_FALSE(b->AcceptsFocusFromKeyboard());
+  EXPECT_TRUE(c->AcceptsFocusFromKeyboard());
+  EXPECT_TRUE(alone->AcceptsFocusFromKeyboard());
+  c->SetValue(false);
+  EXPECT_TRUE(a->AcceptsFocusFromKeyboard()) << "none checked: the first";
+  EXPECT_FALSE(c->AcceptsFocusFromKeyboard());
+
+  // A click checks and tells.
+  wxUIActionSimulator sim;
+  sim.MouseMove(b->ClientToScreen(wxPoint(6, b->GetSize().y / 2)));
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return told.size() == 1; }, 5));
+  EXPECT_EQ(told[0], std::make_pair(602, 1));
+  EXPECT_EQ(values(), "010011");
+  EXPECT_TRUE(PumpUntil([&] { return b->HasFocus(); }, 2)) << "the click moves the focus";
+
+  // The arrows: Down to c, Down round to a, Up back round to c; with c
+  // disabled, Down from b goes to a. The other group never changes.
+  struct Step {
+    int key;
+    CFlatRadioButton* to;
+  } steps[] = {{WXK_DOWN, c}, {WXK_RIGHT, a}, {WXK_UP, c}, {WXK_LEFT, b}};
+  for (const Step& s : steps) {
+    const size_t before = told.size();
+    sim.Char(s.key);
+    ASSERT_TRUE(PumpUntil([&] { return told.size() == before + 1; }, 5)) << s.key;
+    EXPECT_EQ(told.back(), std::make_pair(s.to->GetId(), 1)) << s.key;
+    EXPECT_TRUE(PumpUntil([&] { return s.to->HasFocus(); }, 2)) << s.key;
+    EXPECT_TRUE(s.to->GetValue());
+    EXPECT_TRUE(e->GetValue()) << "the other group keeps its choice";
+  }
+  c->Disable();
+  sim.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return a->GetValue(); }, 5)) << "past the disabled button";
+  EXPECT_EQ(values(), "100011");
+  sim.Char(WXK_UP);
+  EXPECT_TRUE(PumpUntil([&] { return b->GetValue(); }, 5));
+  // Space or a click on the checked button keeps it and tells nobody, as
+  // on a native one.
+  const size_t before = told.size();
+  sim.Char(' ');
+  sim.MouseMove(b->ClientToScreen(wxPoint(6, b->GetSize().y / 2)));
+  sim.MouseClick();
+  Pump(0.3);
+  EXPECT_TRUE(b->GetValue());
+  EXPECT_EQ(told.size(), before);
+  EXPECT_EQ(buttons, 0) << "a radio button is no push button";
+
+  // The exchange: the group's index.
+  int mode = 0;
+  CDataExchange save(m_panel, true);
+  DDX_RadioboxCheck(&save, 602, nullptr, mode);
+  EXPECT_EQ(mode, 1);
+  mode = 2;
+  CDataExchange load(m_panel, false);
+  DDX_RadioboxCheck(&load, 601, nullptr, mode);
+  EXPECT_EQ(values(), "001011");
+  Screenshot(m_frame, "FlatCheckAndStatic-flat-radio");
 }
 
 // A check box exchanged as a bool or an int, with its glyph or, given no

@@ -144,7 +144,7 @@ void ShowPage(CInsertVideoDlg& dlg, wxWindow* page) {
 
 // "Import As: External FLV", as a click on it does.
 void ChooseExternalFlv(wxWindow& host) {
-  auto* external = Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal);
+  auto* external = Find<CFlatRadioButton>(host, CInsertVideoDlg::kIdExternal);
   ASSERT_NE(external, nullptr);
   EXPECT_TRUE(external->IsEnabled());
   external->SetValue(true);
@@ -324,12 +324,12 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_TRUE(Shown(host, CInsertVideoDlg::kIdImport));
     EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdConvert));
     // An FLV file beside the movie first; embedded, the output page goes.
-    EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
+    EXPECT_TRUE(Find<CFlatRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export", "Assets"}));
     // An FLV file has no soundtrack of the movie's to set.
     ShowPage(*dlg, dlg->GetAudioPage());
     EXPECT_FALSE(Shown(*dlg->GetAudioPage(), CImportVideoAudioPage::kIdTrackGroup));
-    auto* embedded = Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
+    auto* embedded = Find<CFlatRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
     embedded->SetValue(true);
     wxCommandEvent choice(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdEmbedded);
     choice.SetEventObject(embedded);
@@ -452,7 +452,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
     ShowPage(*dlg, &page);
     Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
     Click(page, CImportVideoFLVPage::kIdRepeating);
-    auto* repeating = Find<wxRadioButton>(page, CImportVideoFLVPage::kIdRepeating);
+    auto* repeating = Find<CFlatRadioButton>(page, CImportVideoFLVPage::kIdRepeating);
     repeating->SetValue(true);
     Type(page, CImportVideoFLVPage::kIdInterval, "0.5");
     Screenshot(&host, "flv");

@@ -2465,8 +2465,8 @@ TEST_F(PanelWindows, TheTextPagesCharacterOptionsSetWhatAFieldEmbeds) {
       auto* dialog = dynamic_cast<CTextAdvancedDlg*>(&d);
       if (!dialog) return int(wxID_CANCEL);
       opened = true;
-      auto* all = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kAll));
-      auto* only = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kOnlyThese));
+      auto* all = dynamic_cast<CFlatRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kAll));
+      auto* only = dynamic_cast<CFlatRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kOnlyThese));
       auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CTextAdvancedDlg::kCharacters));
       EXPECT_EQ(all->GetValue(), c.shownAll);
       EXPECT_EQ(field->IsEnabled(), !c.shownAll) << "the listed characters only while they count";

@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/radiobut.h>
 #include <wx/tglbtn.h>
 
 #include "shell/framework/flat_controls.h"
@@ -36,12 +35,10 @@ inline void PressControl(wxWindow& parent, int id) {
   if (flat && (flat->Has(CXFlat::kCheckBox) || flat->Has(CXFlat::kRadio))) {
     // A flat box flips (a flat radio button is chosen) as a click does.
     // The control posts its notice; it is handled before this returns,
-    // as a native box's is.
+    // as a native box's is. A radio button already chosen tells nobody.
+    const int before = flat->GetCheck();
     HandleFlatCheckKey(*flat, ' ');
-    w->GetEventHandler()->ProcessPendingEvents();
-  } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
-    radio->SetValue(true);
-    send(wxEVT_RADIOBUTTON, 1);
+    if (!flat->NotifiesOnChangeOnly() || flat->GetCheck() != before) w->GetEventHandler()->ProcessPendingEvents();
   } else if (auto* box = dynamic_cast<CFlatCheckBox*>(w)) {
     box->SetValue(!box->GetValue());
     send(wxEVT_CHECKBOX, box->GetValue());
