@@ -402,13 +402,14 @@ bool CObjectPage::ApplyEdits(const ShapePageEdits& given) {
 std::vector<CDorvoObj*> CObjectPage::GetTargets() {
   if (!m_targetSource) {
     std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
-    // A movie clip opened on its own timeline with nothing in it selected
-    // shows its own page, as a scene does.
+    // A movie clip being edited with nothing in it selected shows its own
+    // page, as a scene does, with the Close that ends its editing: opened
+    // on its own timeline, edited in place, or the library symbol open in
+    // the symbol editor.
     CDorvoDoc* movie = GetMovie();
-    if (CSpriteObj* clip = selected.empty() && movie && movie->IsMovieClipOpenSeparately()
-                               ? movie->GetDocObj()->GetClipOpenSeparately()
-                               : nullptr;
-        clip && !clip->HasSelection())
+    CDocObj* root = selected.empty() && movie ? movie->GetDocObj() : nullptr;
+    if (auto* clip = root ? dynamic_cast<CSpriteObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+        clip && clip->IsSpriteObj() && !clip->IsSymbolEditor() && clip->GetParentObj() && !clip->HasSelection())
       selected.push_back(clip);
     return selected;
   }

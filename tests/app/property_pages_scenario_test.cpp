@@ -1384,6 +1384,58 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
 }
 
 
+// A movie clip being edited with nothing in it selected keeps its own page
+// with the Close that ends the editing: edited in place, and a library
+// clip open in the symbol editor.
+TEST_F(PropertyPagesScenario, AClipBeingEditedWithNothingSelectedShowsTheClipPage) {
+  CDocObj* root = m_doc->GetDocObj();
+  CStageWindow* stage = m_frame->GetStage();
+  auto* summary = Control<wxStaticText>(CObjectPage::kSummary);
+  auto* box = m_object->FindWindow(CObjectPage::kClipBox);
+  auto* close = m_object->FindWindow(CObjectPage::kClipClose);
+  ASSERT_TRUE(summary && box && close);
+  const auto clipPageWithClose = [&] {
+    return PumpUntil([&] { return box->IsShown() && close->IsEnabled(); }, 5);
+  };
+
+  Select({m_clip});
+  ASSERT_TRUE(clipPageWithClose() || box->IsShown());
+  ClickOn(CObjectPage::kClipEditInPlace);
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
+  {
+    DocUpdateScope scope(m_doc);
+    m_clip->ClearSelection();
+  }
+  EXPECT_TRUE(clipPageWithClose()) << "shown: " << summary->GetLabel();
+  Screenshot(m_frame, "clip-in-place-nothing-selected");
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
+
+  // A library clip and an instance of it.
+  CSpriteObj* instance = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    auto* reel = new CSpriteObj(root, false);
+    reel->SetName(CString(u"Reel"));
+    AddShape(*reel, CColor(160, 0, 160), 0, u"frame");
+    root->AddSymbolToLibrary(reel, 0);
+    instance = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Reel"));
+  }
+  Select({instance});
+  Pump(0.3);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5));
+  EXPECT_TRUE(clipPageWithClose()) << "shown: " << summary->GetLabel();
+  EXPECT_EQ(summary->GetLabel(), "1 movie clip");
+  Screenshot(m_frame, "clip-in-symbol-editor-nothing-selected");
+  // The page's Close closes the symbol editor.
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return !root->IsEditingSymbol(); }, 5));
+  if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
+}
+
 // A movie clip opened alone on its own timeline, from the object menu and
 // from the clip page, though a double click opens clips in place: the
 // stage shows only the clip over the checkerboard and the Layout tab names
