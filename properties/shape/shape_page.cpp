@@ -227,7 +227,7 @@ void CObjectPage::OnCreatePanel() {
 std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const CColor* last) const {
   std::vector<GradientStop> stops;
   for (const GradientBarStop& s : m_pGradientBar->GetModel().GetStops()) stops.push_back({s.color, s.ratio});
-  if (stops.size() < 2) stops = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
+  if (stops.empty()) stops = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;

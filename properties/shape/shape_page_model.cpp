@@ -186,7 +186,9 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
         if (e.gradient.set) stops = e.gradient.value;
         else if (auto* grad = dynamic_cast<CFillGrad*>(fill); grad && !grad->GetGradient().IsNull())
           stops = StopsOf(*grad->GetGradient());
-        if (stops.size() < 2) {
+        // A gradient keeps the one stop the bar may leave; a fill new to
+        // gradients starts from its colour to white.
+        if (stops.empty()) {
           const CColor from = fill->IsSolid() ? static_cast<CFillSolid*>(fill)->GetFillSolidColor() : CColor(0, 0, 0);
           stops = TwoStops(from, CColor(255, 255, 255));
         }

@@ -614,6 +614,84 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // and its caps are not offered, and a shape tween holds eight gradient
 // stops. Each change one undo entry; saved, reopened and exported, the
 // line keeps its image.
+// "Delete Point" and the Delete key take a gradient down to one stop, as
+// dragging stops off the bar does, and never below: on the last stop the
+// item is offered disabled and the key does nothing.
+TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  std::string chosenItem;
+  int offered = -1;  // the item's state in the last menu: 1 enabled, 0 disabled, -1 absent
+  int menus = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem("Delete Point");
+    offered = id == wxNOT_FOUND ? -1 : menu.IsEnabled(id) ? 1 : 0;
+    ++menus;
+    const int chosen = chosenItem.empty() ? wxNOT_FOUND : menu.FindItem(chosenItem);
+    return chosen == wxNOT_FOUND || !menu.IsEnabled(chosen) ? int(wxID_NONE) : chosen;
+  });
+  const auto rightClickOnStop = [&](int ratio) {
+    Reveal(bar);
+    const int before = menus;
+    const wxRect r = bar->GetScreenRect();
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), r.y + r.height - 3);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus == before + 1; }, 3)) << "the bar's menu at " << ratio;
+  };
+  const auto stops = [&] { return shape_page::Read({m_b}).gradient.value; };
+  // Two stops: the first goes, one undo entry.
+  chosenItem = "Delete Point";
+  OneUndo("delete point", [&] { rightClickOnStop(0); });
+  EXPECT_EQ(offered, 1);
+  ASSERT_EQ(stops().size(), 1u);
+  EXPECT_EQ(stops()[0].color, CColor(255, 255, 255));
+  // Two stops again: the Delete key on the stop a right click selected.
+  {
+    DocUpdateScope scope(m_doc);
+    const CColor ramp[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
+    // Both stops where a narrow panel shows them.
+    const BYTE ratios[2] = {0, 100};
+    m_b->GetOwnCore()->GetFirstShape()->GetFillStyles().SetLinearGradientFillAt(0, nullptr, ramp, ratios, 2,
+                                                                                   CMatrix3());
+  }
+  Select({m_a});
+  Pump(0.3);
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  chosenItem.clear();
+  rightClickOnStop(100);
+  ASSERT_EQ(bar->GetModel().GetSelected(), 1);
+  bar->SetFocus();
+  Pump(0.1);
+  m_sim.CharNow(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return stops().size() == 1u; }, 3)) << "the key deletes one of two stops";
+  EXPECT_EQ(stops()[0].color, CColor(0, 0, 0));
+  Screenshot(m_frame, "gradient-one-stop");
+  // The last stop: offered disabled; choosing it, or the Delete key on the
+  // stop, changes nothing.
+  chosenItem = "Delete Point";
+  const size_t before = Undos();
+  const int last = stops()[0].ratio;
+  rightClickOnStop(last);
+  EXPECT_EQ(offered, 0);
+  chosenItem.clear();
+  rightClickOnStop(last);
+  bar->SetFocus();
+  Pump(0.1);
+  m_sim.CharNow(WXK_DELETE);
+  Pump(0.3);
+  // The key stays with the bar: the shape is still there.
+  ASSERT_EQ(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true), m_b);
+  EXPECT_EQ(stops().size(), 1u);
+  EXPECT_EQ(Undos(), before);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
 TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   CDocObj* root = m_doc->GetDocObj();
   root->SetSwfVersion(8);
