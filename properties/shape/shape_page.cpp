@@ -884,12 +884,12 @@ void CObjectPage::RefreshTextBox() {
   m_pFace->Enable(writable);
   m_pSize->Enable(writable);
   // FlashType settings matter only while every text renders with FlashType,
-  // in movies of SWF 8 and later; the tool's defaults have none.
+  // in movies of SWF 8 and later; the text tool's defaults keep them for
+  // the texts it makes next.
   CDorvoDoc* movie = GetMovie();
   const bool swf8 = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() >= 8;
-  const bool antiAlias = writable && !m_textTemplate && swf8 && m_textValues.fontType.determined &&
+  const bool antiAlias = writable && swf8 && m_textValues.fontType.determined &&
                          IsFlashTypeFontType(m_textValues.fontType.value) && !m_textValues.deviceFonts.Is(true);
-  m_pFlashType->Show(!m_textTemplate);
   // The map shows the text's face; it types only while the text tool
   // types into a text.
   m_pCharMap->SetFontFace(m_textValues.face.determined ? m_textValues.face.value : CString(),
@@ -955,7 +955,7 @@ void CObjectPage::InsertCharacter(char16_t c) {
 }
 
 void CObjectPage::EditFlashTypeSettings() {
-  if (m_textTemplate || !m_pFlashType->IsEnabled()) return;
+  if (!m_pFlashType->IsEnabled()) return;
   // The click before the double click recorded the undo entry and turned
   // the setting over: the dialog's change joins that entry, and the
   // setting is on whatever the click left it at.

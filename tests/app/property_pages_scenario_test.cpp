@@ -1187,6 +1187,45 @@ TEST_F(PropertyPagesScenario, DoubleClickingFlashTypeIsOneUndoEntry) {
   EXPECT_FALSE(field->customAntiAlias) << "undone at once";
   EXPECT_EQ(field->thickness, 0);
   EXPECT_EQ(field->sharpness, 0);
+
+  // The text tool's defaults, nothing selected: the settings open for the
+  // template, which keeps them, with no undo entry.
+  Select({});
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  stage->Controller().SetTool(EStageTool::kText);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetHeaderIconId() == kTextToolIcon; }, 5)) << "the tool's defaults";
+  auto* templ = dynamic_cast<CTextObj*>(m_doc->GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  if (!antiAlias->IsEnabled()) {
+    DocUpdateScope scope(m_doc);
+    templ->SetFontTypeInRange(0, std::max(1, templ->text.GetLength()), 4);
+  }
+  m_frame->RefreshPanels();
+  ASSERT_TRUE(PumpUntil([&] { return antiAlias->IsShownOnScreen() && antiAlias->IsEnabled(); }, 5));
+  asked = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFlashTypeDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    asked = true;
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kThickness))->SetValue(60);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-20);
+    return int(wxID_OK);
+  });
+  const size_t beforeTemplate = Undos();
+  Reveal(antiAlias);
+  const wxRect t = antiAlias->GetScreenRect();
+  m_sim.MouseMove(t.x + t.width / 2, t.y + t.height / 2);
+  Pump(0.1);
+  m_sim.MouseDblClick();
+  const bool kept = PumpUntil([&] { return asked && templ->thickness == 60; }, 5);
+  SetModalHookForTesting(nullptr);
+  Screenshot(m_frame, "text-template-flashtype");
+  EXPECT_TRUE(kept) << "asked " << asked << ", thickness " << templ->thickness;
+  EXPECT_EQ(templ->sharpness, -20);
+  EXPECT_TRUE(templ->customAntiAlias);
+  EXPECT_EQ(Undos(), beforeTemplate) << "the tool's defaults are no part of the movie";
+  stage->Controller().SetTool(EStageTool::kSelect);
   m_doc->SetModifiedFlag(FALSE);
 }
 
