@@ -285,16 +285,15 @@ void CObjectPage::FillKindChosen(int position) {
     else if (m_shapeTemplate) RefreshPanel();
     return;
   }
-  // An image fill starts from the image shown before, else from a chosen
-  // image file.
+  // An image fill starts from the image shown before, else from the
+  // movie's placeholder picture (Open... gives it an image).
   if (kind == FillKind::Bitmap) {
-    if (m_rememberedImage.IsEmpty() || !shape_page::ImageFileReads(m_rememberedImage)) {
-      OpenImageFill();
-      return;
-    }
     ShapePageEdits edits;
     edits.fillKind = FillKind::Bitmap;
-    edits.imageFile = m_rememberedImage;
+    if (!m_rememberedImage.IsEmpty() && shape_page::ImageFileReads(m_rememberedImage))
+      edits.imageFile = m_rememberedImage;
+    else
+      edits.placeholderImage = true;
     if (!ApplyEdits(edits)) RefreshPanel();
     return;
   }

@@ -721,9 +721,18 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   const std::string pngPath = m_dir.File("line.png");
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   {
+    // "Image" with no image shown before: the movie's placeholder picture,
+    // from no file, asking for none.
     ScopedServices<> services;
+    OneUndo("line placeholder image", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+    EXPECT_TRUE(services->fileAnswers.empty() && services->messages.empty());
+    ASSERT_TRUE(LineOf(m_a)->GetFill()->IsBitmap());
+    EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).imageFile.Is(CString()));
+    EXPECT_FALSE(Control<wxButton>(CObjectPage::kImageReload)->IsEnabled()) << "no file to reload";
+    Screenshot(m_frame, "line-fill-placeholder");
+    // Open... gives it the image.
     services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
-    OneUndo("line image", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+    OneUndo("line image", [&] { ClickOn(CObjectPage::kImageOpen); });
   }
   ASSERT_TRUE(LineOf(m_a)->GetFill()->IsBitmap());
   auto* preview = Control<CPicture>(CObjectPage::kFillPreview);
@@ -892,8 +901,9 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   {
     ScopedServices<> services;
-    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
     OneUndo("image", [&] { Choose(P::kFillKind, kinds->FindString("Image")); });
+    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+    OneUndo("image file", [&] { ClickOn(P::kImageOpen); });
   }
   expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
                            {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
