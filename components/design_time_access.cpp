@@ -61,6 +61,42 @@ std::string ToPosix(const CString& path) {
   return p;
 }
 
+// Why the desktop's opener must not be handed this file: it runs an
+// executable file, a shell script or a launcher (".desktop") rather than
+// showing it, and an installer or another system's program starts one.
+// Empty when the file is one to show. Its name and its first bytes both
+// count, since the desktop may tell a file's type by either.
+CString ProgramKindOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return CString();
+  if (S_ISDIR(st.st_mode)) return CString();
+  if (!S_ISREG(st.st_mode)) return CString(u"it is not a plain file");
+  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return CString(u"it is an executable file");
+  static const char* const kLaunchers[] = {
+      "desktop", "kdelnk", "sh",  "bash", "zsh", "ksh",  "csh", "tcsh", "fish", "command", "run",  "bin",
+      "appimage", "deb",   "rpm", "snap", "flatpakref", "flatpakrepo", "jar", "py", "pyw", "pl", "rb",
+      "exe",  "com",    "bat", "cmd",  "msi", "scr",  "pif", "lnk",  "ps1", "vbs", "vbe",  "wsf", "js", "jse"};
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (const char* launcher : kLaunchers)
+      if (ext == launcher) return CString(u"a \".") + CString::FromUtf8(ext) + u"\" file is a program or a launcher";
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return CString(u"it cannot be read");
+  char head[4096];
+  const ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  const std::string start(head, n > 0 ? size_t(n) : 0);
+  if (start.rfind("#!", 0) == 0 || start.rfind("\x7F" "ELF", 0) == 0 || start.rfind("MZ", 0) == 0)
+    return CString(u"it is a program");
+  if (start.find("[Desktop Entry]") != std::string::npos) return CString(u"it is a launcher");
+  return CString();
+}
+
 }  // namespace
 
 bool IsTrustedComponentFolder(const CString& folder, const std::vector<CString>& libraryFolders) {
@@ -168,6 +204,16 @@ bool MayOpenForScript(const CString& target, CString& error) {
     return false;
   }
   const CString who = context->component.IsEmpty() ? CString(u"(unnamed)") : context->component;
+  // Programs and launchers are refused outright, whoever shipped them and
+  // whatever was answered before: the opener would run them, not show them.
+  if (!target.IsEmpty() && target[0] == u'/') {
+    const CString kind = ProgramKindOf(target.ToUtf8());
+    if (!kind.IsEmpty()) {
+      error = CString(u"Opening \"") + target + u"\" was refused: a component's script does not open programs (" +
+              kind + u")";
+      return false;
+    }
+  }
   const std::pair<CString, CString> key(context->identity + u"|" + who, target);
   // A file a script wrote could be a program made to be run: asked for
   // each time, never remembered.
@@ -205,14 +251,15 @@ void SetScriptBrowserOpener(ScriptProgramOpener open) { g_browserOpener = open; 
 ScriptProgramOpener GetScriptPlayerOpener() { return g_playerOpener; }
 ScriptProgramOpener GetScriptBrowserOpener() { return g_browserOpener; }
 
-bool WriteScriptTextFile(const std::string& path, const CString& text) {
-  return WriteFileReplacing(path, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
-}
+namespace {
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode) {
-  const std::string temp = path + ".kovrin-tmp";
-  // A link planted at the temporary name is not followed.
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+// Writes `bytes` as `name` in the open folder `folder`, through a temporary
+// file beside it renamed over it. The names are taken in that folder, not
+// looked up again from the top, and a link planted at the temporary name is
+// not followed; the rename replaces a link at the name, never its target.
+bool WriteInFolder(int folder, const std::string& name, const std::string& bytes, unsigned mode) {
+  const std::string temp = name + ".kovrin-tmp";
+  const int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   fchmod(fd, mode);
   size_t done = 0;
@@ -223,9 +270,47 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsig
   }
   const bool ok = done == bytes.size() && fsync(fd) == 0;
   close(fd);
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
+  if (!ok || renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+    unlinkat(folder, temp.c_str(), 0);
     return false;
   }
   return true;
+}
+
+// Splits a path into its folder ("/" for a name at the top) and its name.
+bool SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+  return !name.empty() && name != "." && name != "..";
+}
+
+}  // namespace
+
+bool WriteScriptTextFile(const std::string& path, const CString& text) {
+  // The path was checked with every link resolved; a folder on the way
+  // could have been swapped for a link since. The folder is opened once and
+  // must still be the very folder that was checked before anything is
+  // written in it.
+  std::string folder, name;
+  if (!SplitPath(path, folder, name)) return false;
+  const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  char opened[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(dir);
+  const ssize_t n = readlink(link.c_str(), opened, sizeof opened - 1);
+  bool ok = n > 0 && std::string(opened, size_t(n)) == folder;
+  ok = ok && WriteInFolder(dir, name, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
+  close(dir);
+  return ok;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode) {
+  std::string folder, name;
+  if (!SplitPath(path, folder, name)) return false;
+  const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = WriteInFolder(dir, name, bytes, mode);
+  close(dir);
+  return ok;
 }

@@ -6,7 +6,8 @@
 // with what the script made in it. Hidden files and folders are never
 // reached, nor is the movie file written. A file or address opens with the
 // desktop's opener only after the user allowed that component to open that
-// very target, and a file the script wrote itself is asked for every time.
+// very target, and a file the script wrote itself is asked for every time;
+// programs and launchers are never handed to it.
 // The checks live here, in one place, for every file and shell function.
 //
 // The component's folder is read back from the movie file, so a movie could
@@ -81,7 +82,10 @@ bool ResolveScriptPath(const CString& path, bool forWriting, std::string& resolv
 // The user's consent for the running component to open `target` with the
 // desktop's opener: asked once per component and target (a Yes/No box
 // naming the component and the target), remembered for the session; asked
-// every time for a file a script wrote in this session.
+// every time for a file a script wrote in this session. A file the opener
+// would run rather than show (an executable file, a shell script, a
+// ".desktop" launcher, another system's program: by its mode, its name or
+// its first bytes) is refused without asking, whoever shipped it.
 bool MayOpenForScript(const CString& target, CString& error);
 // A script wrote (or replaced) the file at this resolved path.
 void NoteScriptWrote(const std::string& resolved);

@@ -310,7 +310,7 @@ bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString,
     auto* tag = new CXMLTag;
     tag->SetName(CString(u"password"));
     tag->SetAttribute(CString(u"id"), password);
-    tag->SetAttribute(CString(u"desc"), description);
+    if (!description.IsEmpty()) tag->SetAttribute(CString(u"desc"), description);
     root.AddChild(tag);
   }
   const std::string bytes = "\xEF\xBB\xBF" + root.ToText(CString()).ToUtf8();

@@ -14,6 +14,7 @@
 #include "components/values/qj_scope.h"
 #include "platform/docview.h"
 #include "platform/numtext.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "shell/framework/wx_convert.h"
 
@@ -596,6 +597,33 @@ CString CProp::TextPopupRowText(const CString& text) {
   return out;
 }
 const FileListEditor& GetFileListEditor() { return FileListEditorSlot(); }
+
+void KeepNameColumnWidth(wxPropertyGrid* grid, const CString& valueName) {
+  static const CString kSection(u"Settings");
+  // The grid puts its column back in the middle when it is laid out or
+  // resized: the stored width is given again after each change of size
+  // (when the grid is wide enough for it).
+  const auto place = [grid, valueName] {
+    const int stored = GetProfileInt(kSection, valueName, 0);
+    const int width = grid->GetClientSize().GetWidth();
+    if (stored <= 0 || stored >= width || grid->GetSplitterPosition() == stored) return;
+    // The grid shares its width out by the columns' proportions whenever it
+    // lays itself out; they are set to the stored width's share.
+    grid->SetColumnProportion(0, stored);
+    grid->SetColumnProportion(1, width - stored);
+    grid->SetSplitterPosition(stored);
+  };
+  place();
+  grid->Bind(wxEVT_SIZE, [grid, place](wxSizeEvent& e) {
+    e.Skip();
+    grid->CallAfter(place);
+  });
+  grid->Bind(wxEVT_PG_COL_END_DRAG, [grid, valueName](wxPropertyGridEvent& e) {
+    e.Skip();
+    // The grid has the new position once its own handling is done.
+    grid->CallAfter([grid, valueName] { WriteProfileInt(kSection, valueName, grid->GetSplitterPosition()); });
+  });
+}
 
 CPropGrid::CPropGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size) {

@@ -209,6 +209,12 @@ using TextPopupEditor = std::function<bool(wxWindow* parent, const CString& titl
 void SetTextPopupEditor(TextPopupEditor editor);
 const TextPopupEditor& GetTextPopupEditor();
 
+// The name column of `grid` keeps the width the user drags it to, under
+// `valueName` in the profile's "Settings" section: the stored width is
+// given back now (the column then stays where it is put rather than at
+// the middle), and each drag of the column's edge stores the new one.
+void KeepNameColumnWidth(wxPropertyGrid* grid, const CString& valueName);
+
 // A property list: one grid row per item. Edits go into the items and are
 // reported to the parent as wxEVT_PROP_CHANGED (id = the list's id, int =
 // the item's index).

@@ -24,6 +24,7 @@
 
 void CPropListPage::OnCreatePanel() {
   m_pList = new CPropGrid(this, kListId);
+  KeepNameColumnWidth(m_pList->GetGrid(), CString(u"PPColWid"));
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pList, 1, wxEXPAND);
   s->SetMinSize(wxSize(200, 160));

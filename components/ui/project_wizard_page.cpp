@@ -207,6 +207,7 @@ void CProjectWizardPage::OnCreatePanel() {
                            wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_SINGLE | wxTR_DEFAULT_STYLE);
   m_pTree->AddRoot(wxString());
   m_pList = new CPropGrid(m_pSplitter, kListId);
+  KeepNameColumnWidth(m_pList->GetGrid(), CString(u"PWZColWid"));
   m_pSplitter->SplitHorizontally(m_pTree, m_pList);
   // The stored split is a share of the height: placed once the splitter
   // has its size, remembered as the user moves it.

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "controls/prop_item.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "imaging/filter_list.h"
@@ -99,14 +100,7 @@ void CFilterListPage::OnCreatePanel() {
   m_grid->Bind(wxEVT_PG_ITEM_EXPANDED, [this](wxPropertyGridEvent& e) { OnExpandedChanged(e.GetProperty(), true); });
   m_grid->Bind(wxEVT_PG_ITEM_COLLAPSED, [this](wxPropertyGridEvent& e) { OnExpandedChanged(e.GetProperty(), false); });
   // The name column keeps the width the user gave it.
-  const int nameWidth = GetProfileInt(CString(u"Settings"), CString(u"FPColWid"), 0);
-  if (nameWidth > 0) m_grid->SetSplitterPosition(nameWidth);
-  m_grid->Bind(wxEVT_PG_COL_END_DRAG, [this](wxPropertyGridEvent& e) {
-    e.Skip();
-    CallAfter([this] {
-      if (m_grid) WriteProfileInt(CString(u"Settings"), CString(u"FPColWid"), m_grid->GetSplitterPosition());
-    });
-  });
+  KeepNameColumnWidth(m_grid, CString(u"FPColWid"));
   m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent&) {
     if (m_bFilling) return;
     int index = -1, id = 0;

@@ -354,8 +354,8 @@ int ReloadImage(CImageObj& image) {
 }
 
 // Reads a library sound's or video's media again from its source file:
-// -1 when the source file is not known, 0 when it does not read or holds
-// the same media, 1 when reloaded.
+// -1 when the source file is not known, 0 when it does not read, 1 when
+// reloaded, 2 when it read the same media (nothing to change).
 int ReloadMedia(CMediaCharacter* character) {
   const CString file = character ? CString(character->GetMedia().GetPath()) : CString();
   if (file.IsEmpty() || !character) return -1;
@@ -369,7 +369,7 @@ int ReloadMedia(CMediaCharacter* character) {
     return 0;
   }
   fresh.SetPath(file);
-  if (fresh.IsEqual(character->GetMedia())) return 0;
+  if (fresh.IsEqual(character->GetMedia())) return 2;
   // In place: every object and action that plays the item hears the file.
   character->EditMedia().Copy(fresh);
   return 1;
@@ -388,7 +388,9 @@ bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
   if (!root || images.empty()) return false;
   DocUpdateScope scope(doc);
   CWaitCursor wait;
-  bool recorded = false, any = false, unknown = false;
+  // `read`: some item read its file again (the same content counts);
+  // `any`: some item changed.
+  bool recorded = false, any = false, read = false, unknown = false;
   size_t states = 0;
   for (CDorvoObj* image : images) {
     auto* stream = dynamic_cast<CMediaStreamObj*>(image);
@@ -410,16 +412,18 @@ bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
                          : medium ? ReloadMedia(medium->GetCharacter())
                                   : ReloadImage(*static_cast<CImageObj*>(image));
     if (reloaded < 0) unknown = true;
-    if (reloaded > 0) {
+    if (reloaded > 0) read = true;
+    if (reloaded == 1) {
       image->SetModifiedUp();
       any = true;
     }
   }
-  // A reload that changed nothing leaves no undo entry behind.
-  if (recorded && !any && states > 0) doc->DropLastUndoState();
+  // A reload that read nothing leaves no undo entry behind; one that read
+  // the same content again keeps its "Reload content" and succeeded.
+  if (recorded && !read && states > 0) doc->DropLastUndoState();
   if (any) root->UpdateAllViews();
   if (unknown) AfxMessageBox(kUnknownSource, MB_OK | MB_ICONINFORMATION);
-  return any;
+  return read;
 }
 
 }  // namespace content_edit

@@ -36,20 +36,22 @@ HeaderValues Read(const std::vector<CDorvoObj*>& objects) {
     if (first) {
       v.iconId = o->GetIconId();
       v.libraryLink = o->GetLibraryLinkName();
+      // The page's own object decides: a rename skips the others that
+      // keep their names.
+      v.nameEditable = NameEditable(*o);
       first = false;
     }
-    v.nameEditable = v.nameEditable && NameEditable(*o);
     v.targetEditable = v.targetEditable && TargetEditable(*o);
   }
   return v;
 }
 
 bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& name) {
+  // An object whose parent keeps its children read-only keeps its name;
+  // the others are renamed.
   std::vector<CDorvoObj*> changing;
-  for (CDorvoObj* o : objects) {
-    if (!o || !NameEditable(*o)) return false;
-    if (o->GetName() != name) changing.push_back(o);
-  }
+  for (CDorvoObj* o : objects)
+    if (o && NameEditable(*o) && o->GetName() != name) changing.push_back(o);
   if (changing.empty()) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(objects);

@@ -39,8 +39,8 @@ namespace object_header {
 
 HeaderValues Read(const std::vector<CDorvoObj*>& objects);
 // Names every object `name` (one undo entry, "Changes to <object>", or to
-// their parent for several); false when nothing changed or the objects'
-// parent keeps its children read-only.
+// their parent for several), except those whose parent keeps its children
+// read-only; false when nothing changed.
 bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& name);
 // Sets or clears the Target flag of every object that can take it; false
 // when nothing changed.

@@ -247,7 +247,7 @@ void CObjectPage::OnCreatePanel() {
 std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const CColor* last) const {
   std::vector<GradientStop> stops;
   for (const GradientBarStop& s : m_pGradientBar->GetModel().GetStops()) stops.push_back({s.color, s.ratio});
-  if (stops.size() < 2) stops = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
+  if (stops.empty()) stops = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;
@@ -308,16 +308,15 @@ void CObjectPage::FillKindChosen(int position) {
     else if (m_shapeTemplate) RefreshPanel();
     return;
   }
-  // An image fill starts from the image shown before, else from a chosen
-  // image file.
+  // An image fill starts from the image shown before, else from the
+  // movie's placeholder picture (Open... gives it an image).
   if (kind == FillKind::Bitmap) {
-    if (m_rememberedImage.IsEmpty() || !shape_page::ImageFileReads(m_rememberedImage)) {
-      OpenImageFill();
-      return;
-    }
     ShapePageEdits edits;
     edits.fillKind = FillKind::Bitmap;
-    edits.imageFile = m_rememberedImage;
+    if (!m_rememberedImage.IsEmpty() && shape_page::ImageFileReads(m_rememberedImage))
+      edits.imageFile = m_rememberedImage;
+    else
+      edits.placeholderImage = true;
     if (!ApplyEdits(edits)) RefreshPanel();
     return;
   }
@@ -427,13 +426,14 @@ bool CObjectPage::ApplyEdits(const ShapePageEdits& given) {
 std::vector<CDorvoObj*> CObjectPage::GetTargets() {
   if (!m_targetSource) {
     std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
-    // A movie clip opened on its own timeline with nothing in it selected
-    // shows its own page, as a scene does.
+    // A movie clip being edited with nothing in it selected shows its own
+    // page, as a scene does, with the Close that ends its editing: opened
+    // on its own timeline, edited in place, or the library symbol open in
+    // the symbol editor.
     CDorvoDoc* movie = GetMovie();
-    if (CSpriteObj* clip = selected.empty() && movie && movie->IsMovieClipOpenSeparately()
-                               ? movie->GetDocObj()->GetClipOpenSeparately()
-                               : nullptr;
-        clip && !clip->HasSelection())
+    CDocObj* root = selected.empty() && movie ? movie->GetDocObj() : nullptr;
+    if (auto* clip = root ? dynamic_cast<CSpriteObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+        clip && clip->IsSpriteObj() && !clip->IsSymbolEditor() && clip->GetParentObj() && !clip->HasSelection())
       selected.push_back(clip);
     return selected;
   }
@@ -928,12 +928,12 @@ void CObjectPage::RefreshTextBox() {
   m_pFace->Enable(writable);
   m_pSize->Enable(writable);
   // FlashType settings matter only while every text renders with FlashType,
-  // in movies of SWF 8 and later; the tool's defaults have none.
+  // in movies of SWF 8 and later; the text tool's defaults keep them for
+  // the texts it makes next.
   CDorvoDoc* movie = GetMovie();
   const bool swf8 = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() >= 8;
-  const bool antiAlias = writable && !m_textTemplate && swf8 && m_textValues.fontType.determined &&
+  const bool antiAlias = writable && swf8 && m_textValues.fontType.determined &&
                          IsFlashTypeFontType(m_textValues.fontType.value) && !m_textValues.deviceFonts.Is(true);
-  m_pFlashType->Show(!m_textTemplate);
   // The map shows the text's face; it types only while the text tool
   // types into a text.
   m_pCharMap->SetFontFace(m_textValues.face.determined ? m_textValues.face.value : CString(),
@@ -999,7 +999,7 @@ void CObjectPage::InsertCharacter(char16_t c) {
 }
 
 void CObjectPage::EditFlashTypeSettings() {
-  if (m_textTemplate || !m_pFlashType->IsEnabled()) return;
+  if (!m_pFlashType->IsEnabled()) return;
   // The click before the double click recorded the undo entry and turned
   // the setting over: the dialog's change joins that entry, and the
   // setting is on whatever the click left it at.

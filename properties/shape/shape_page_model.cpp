@@ -189,7 +189,9 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
         if (e.gradient.set) stops = e.gradient.value;
         else if (auto* grad = dynamic_cast<CFillGrad*>(fill); grad && !grad->GetGradient().IsNull())
           stops = StopsOf(*grad->GetGradient());
-        if (stops.size() < 2) {
+        // A gradient keeps the one stop the bar may leave; a fill new to
+        // gradients starts from its colour to white.
+        if (stops.empty()) {
           const CColor from = fill->IsSolid() ? static_cast<CFillSolid*>(fill)->GetFillSolidColor() : CColor(0, 0, 0);
           stops = TwoStops(from, CColor(255, 255, 255));
         }
@@ -634,7 +636,21 @@ namespace {
 
 // The image an edit names, loaded once for every shape; false when it
 // does not load.
-bool LoadImage(const ShapePageEdits& edits, IStyleDocument* owner, std::unique_ptr<CBitsJPEG>& out) {
+bool LoadImage(CDorvoDoc* doc, const ShapePageEdits& edits, IStyleDocument* owner, std::unique_ptr<CBitsJPEG>& out) {
+  if (edits.placeholderImage && !edits.imageFile.set) {
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    CBitsJPEG* picture = root ? root->GetDefaultImage() : nullptr;
+    if (!picture || picture->GetBits().IsNull() || picture->GetHeight() <= 0) return false;
+    // Pixels of its own, from no file: nothing to reload, nothing shared
+    // with the movie's picture.
+    auto* pixels = new CBitsObj();
+    pixels->Copy(*picture->GetBits());
+    pixels->SetFileName(CString());
+    const CSmartHandle<CBitsJPEG> held = CBitsJPEG::Holding(pixels, owner);
+    out = std::make_unique<CBitsJPEG>(owner);
+    out->Copy(*held);
+    return true;
+  }
   if (!edits.imageFile.set) return true;
   out = std::make_unique<CBitsJPEG>(owner);
   return LoadBitsFromFile(*out, edits.imageFile.value) && out->GetWidth() > 0 && out->GetHeight() > 0;
@@ -667,7 +683,7 @@ int SwfVersionOf(CDorvoDoc* doc) {
 bool MovieTakes(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
   if (edits.fillTarget == FillTarget::kLine && SwfVersionOf(doc) < 8) {
     if (edits.fillKind.set && edits.fillKind.value != FillKind::Solid) return false;
-    if (edits.imageFile.set || edits.gradient.set) return false;
+    if (edits.imageFile.set || edits.placeholderImage || edits.gradient.set) return false;
   }
   if (edits.gradient.set && int(edits.gradient.value.size()) > GradientStopLimit(doc, shapes)) return false;
   return true;
@@ -798,7 +814,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const Shap
     return transform_panel::Apply(doc, std::vector<CSymbolObj*>(shapes.begin(), shapes.end()), size);
   }
   std::unique_ptr<CBitsJPEG> bits;
-  if (!LoadImage(edits, StyleDocumentOf(*shapes.front()), bits)) return false;
+  if (!LoadImage(doc, edits, StyleDocumentOf(*shapes.front()), bits)) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()), &edits.undoLabel);
   WriteStyles(shapes, edits, bits.get());
@@ -813,7 +829,7 @@ bool ApplyToTemplate(CDorvoDoc* doc, const ShapePageEdits& edits) {
       !MovieTakes(doc, {shape}, edits))
     return false;
   std::unique_ptr<CBitsJPEG> bits;
-  if (!LoadImage(edits, StyleDocumentOf(*shape), bits)) return false;
+  if (!LoadImage(doc, edits, StyleDocumentOf(*shape), bits)) return false;
   // The template is no part of the movie: no undo entry, no refresh.
   return WriteStyles({shape}, edits, bits.get());
 }

@@ -119,6 +119,9 @@ struct ShapePageEdits {
   // An image file that becomes every shape's bitmap fill (with fillKind
   // Bitmap), and single or tiled.
   Edit<CString> imageFile;
+  // With fillKind Bitmap and no file: the movie's placeholder picture, an
+  // image fill the user gives its image later.
+  bool placeholderImage = false;
   Edit<bool> bitmapTiled;
   Edit<bool> linearRgb;
   Edit<double> focalPoint;
@@ -135,7 +138,7 @@ struct ShapePageEdits {
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
            noHScale.set || noVScale.set || pixelHinting.set || noClose.set || imageFile.set || bitmapTiled.set ||
            linearRgb.set || focalPoint.set || fillOverlaps.set || wholeShapeWinding.set || width.set || height.set ||
-           fitToShape;
+           fitToShape || placeholderImage;
   }
 };
 

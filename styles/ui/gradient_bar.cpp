@@ -95,7 +95,7 @@ int GradientBarModel::AddStopAt(int x, bool snap) {
 }
 
 bool GradientBarModel::RemoveStop(int index) {
-  if (m_stops.size() <= 2 || index < 0 || index >= int(m_stops.size())) return false;
+  if (!CanRemoveStop() || index < 0 || index >= int(m_stops.size())) return false;
   m_stops.erase(m_stops.begin() + index);
   m_selected = std::min(index, int(m_stops.size()) - 1);
   return true;
@@ -400,10 +400,14 @@ void CGradientBar::OnKeyDown(wxKeyEvent& e) {
   // does.
   const int key = e.GetKeyCode();
   if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK) && m_dragging < 0 &&
-      m_model.RemoveStop(m_model.GetSelected())) {
-    m_label.clear();
-    Refresh(false);
-    Send(wxEVT_GRADIENT_BAR_CHANGED);
+      m_model.GetSelected() >= 0) {
+    // The key stays with the bar even on the last stop, which is kept:
+    // passed on, it would delete the shape the gradient belongs to.
+    if (m_model.RemoveStop(m_model.GetSelected())) {
+      m_label.clear();
+      Refresh(false);
+      Send(wxEVT_GRADIENT_BAR_CHANGED);
+    }
     return;
   }
   e.Skip();
@@ -471,7 +475,9 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   wxMenu menu;
   if (hit < 0 && m_model.CanAddStop()) menu.Append(WxIdFromCommand(kInsertPoint), "Insert Point...");
   if (hit >= 0) {
-    menu.Append(WxIdFromCommand(kDeletePoint), "Delete Point");
+    // The last stop is never deleted: a gradient keeps one at least, as
+    // dragging the only stop off the bar parks it at an end.
+    menu.Append(WxIdFromCommand(kDeletePoint), "Delete Point")->Enable(m_model.CanRemoveStop());
     menu.Append(WxIdFromCommand(kAdjustColor), "Adjust Color...");
     menu.Append(WxIdFromCommand(kPointDetails), "Point Details...");
   }

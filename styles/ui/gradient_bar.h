@@ -56,8 +56,9 @@ class GradientBarModel {
   // None past the stop limit (-1).
   int AddStopAt(int x, bool snap = false);
   static int SnapRatio(int ratio);
-  // Removes a stop while more than two remain.
+  // Removes a stop while another remains (the only stop stays).
   bool RemoveStop(int index);
+  bool CanRemoveStop() const { return m_stops.size() > 1; }
   // SWF gradients hold at most this many stops (8 before SWF 8).
   static constexpr int kMaxStops = 15;
   static constexpr int kMaxStopsBeforeSwf8 = 8;

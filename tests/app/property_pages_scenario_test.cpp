@@ -637,6 +637,84 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // and its caps are not offered, and a shape tween holds eight gradient
 // stops. Each change one undo entry; saved, reopened and exported, the
 // line keeps its image.
+// "Delete Point" and the Delete key take a gradient down to one stop, as
+// dragging stops off the bar does, and never below: on the last stop the
+// item is offered disabled and the key does nothing.
+TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  std::string chosenItem;
+  int offered = -1;  // the item's state in the last menu: 1 enabled, 0 disabled, -1 absent
+  int menus = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem("Delete Point");
+    offered = id == wxNOT_FOUND ? -1 : menu.IsEnabled(id) ? 1 : 0;
+    ++menus;
+    const int chosen = chosenItem.empty() ? wxNOT_FOUND : menu.FindItem(chosenItem);
+    return chosen == wxNOT_FOUND || !menu.IsEnabled(chosen) ? int(wxID_NONE) : chosen;
+  });
+  const auto rightClickOnStop = [&](int ratio) {
+    Reveal(bar);
+    const int before = menus;
+    const wxRect r = bar->GetScreenRect();
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), r.y + r.height - 3);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus == before + 1; }, 3)) << "the bar's menu at " << ratio;
+  };
+  const auto stops = [&] { return shape_page::Read({m_b}).gradient.value; };
+  // Two stops: the first goes, one undo entry.
+  chosenItem = "Delete Point";
+  OneUndo("delete point", [&] { rightClickOnStop(0); });
+  EXPECT_EQ(offered, 1);
+  ASSERT_EQ(stops().size(), 1u);
+  EXPECT_EQ(stops()[0].color, CColor(255, 255, 255));
+  // Two stops again: the Delete key on the stop a right click selected.
+  {
+    DocUpdateScope scope(m_doc);
+    const CColor ramp[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
+    // Both stops where a narrow panel shows them.
+    const BYTE ratios[2] = {0, 100};
+    m_b->GetOwnCore()->GetFirstShape()->GetFillStyles().SetLinearGradientFillAt(0, nullptr, ramp, ratios, 2,
+                                                                                   CMatrix3());
+  }
+  Select({m_a});
+  Pump(0.3);
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  chosenItem.clear();
+  rightClickOnStop(100);
+  ASSERT_EQ(bar->GetModel().GetSelected(), 1);
+  bar->SetFocus();
+  Pump(0.1);
+  m_sim.CharNow(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return stops().size() == 1u; }, 3)) << "the key deletes one of two stops";
+  EXPECT_EQ(stops()[0].color, CColor(0, 0, 0));
+  Screenshot(m_frame, "gradient-one-stop");
+  // The last stop: offered disabled; choosing it, or the Delete key on the
+  // stop, changes nothing.
+  chosenItem = "Delete Point";
+  const size_t before = Undos();
+  const int last = stops()[0].ratio;
+  rightClickOnStop(last);
+  EXPECT_EQ(offered, 0);
+  chosenItem.clear();
+  rightClickOnStop(last);
+  bar->SetFocus();
+  Pump(0.1);
+  m_sim.CharNow(WXK_DELETE);
+  Pump(0.3);
+  // The key stays with the bar: the shape is still there.
+  ASSERT_EQ(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true), m_b);
+  EXPECT_EQ(stops().size(), 1u);
+  EXPECT_EQ(Undos(), before);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
 TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   CDocObj* root = m_doc->GetDocObj();
   root->SetSwfVersion(8);
@@ -670,9 +748,18 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   const std::string pngPath = m_dir.File("line.png");
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   {
+    // "Image" with no image shown before: the movie's placeholder picture,
+    // from no file, asking for none.
     ScopedServices<> services;
+    OneUndo("line placeholder image", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+    EXPECT_TRUE(services->fileAnswers.empty() && services->messages.empty());
+    ASSERT_TRUE(LineOf(m_a)->GetFill()->IsBitmap());
+    EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).imageFile.Is(CString()));
+    EXPECT_FALSE(Control<wxButton>(CObjectPage::kImageReload)->IsEnabled()) << "no file to reload";
+    Screenshot(m_frame, "line-fill-placeholder");
+    // Open... gives it the image.
     services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
-    OneUndo("line image", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+    OneUndo("line image", [&] { ClickOn(CObjectPage::kImageOpen); });
   }
   ASSERT_TRUE(LineOf(m_a)->GetFill()->IsBitmap());
   auto* preview = Control<CPicture>(CObjectPage::kFillPreview);
@@ -871,8 +958,9 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   {
     ScopedServices<> services;
-    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
     OneUndo("image", [&] { Choose(P::kFillKind, kinds->FindString("Image")); });
+    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+    OneUndo("image file", [&] { ClickOn(P::kImageOpen); });
   }
   expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
                            {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
@@ -1249,6 +1337,45 @@ TEST_F(PropertyPagesScenario, DoubleClickingFlashTypeIsOneUndoEntry) {
   EXPECT_FALSE(field->customAntiAlias) << "undone at once";
   EXPECT_EQ(field->thickness, 0);
   EXPECT_EQ(field->sharpness, 0);
+
+  // The text tool's defaults, nothing selected: the settings open for the
+  // template, which keeps them, with no undo entry.
+  Select({});
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  stage->Controller().SetTool(EStageTool::kText);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetHeaderIconId() == kTextToolIcon; }, 5)) << "the tool's defaults";
+  auto* templ = dynamic_cast<CTextObj*>(m_doc->GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  if (!antiAlias->IsEnabled()) {
+    DocUpdateScope scope(m_doc);
+    templ->SetFontTypeInRange(0, std::max(1, templ->text.GetLength()), 4);
+  }
+  m_frame->RefreshPanels();
+  ASSERT_TRUE(PumpUntil([&] { return antiAlias->IsShownOnScreen() && antiAlias->IsEnabled(); }, 5));
+  asked = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFlashTypeDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    asked = true;
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kThickness))->SetValue(60);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-20);
+    return int(wxID_OK);
+  });
+  const size_t beforeTemplate = Undos();
+  Reveal(antiAlias);
+  const wxRect t = antiAlias->GetScreenRect();
+  m_sim.MouseMove(t.x + t.width / 2, t.y + t.height / 2);
+  Pump(0.1);
+  m_sim.MouseDblClick();
+  const bool kept = PumpUntil([&] { return asked && templ->thickness == 60; }, 5);
+  SetModalHookForTesting(nullptr);
+  Screenshot(m_frame, "text-template-flashtype");
+  EXPECT_TRUE(kept) << "asked " << asked << ", thickness " << templ->thickness;
+  EXPECT_EQ(templ->sharpness, -20);
+  EXPECT_TRUE(templ->customAntiAlias);
+  EXPECT_EQ(Undos(), beforeTemplate) << "the tool's defaults are no part of the movie";
+  stage->Controller().SetTool(EStageTool::kSelect);
   m_doc->SetModifiedFlag(FALSE);
 }
 
@@ -1523,6 +1650,58 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
 }
 
+
+// A movie clip being edited with nothing in it selected keeps its own page
+// with the Close that ends the editing: edited in place, and a library
+// clip open in the symbol editor.
+TEST_F(PropertyPagesScenario, AClipBeingEditedWithNothingSelectedShowsTheClipPage) {
+  CDocObj* root = m_doc->GetDocObj();
+  CStageWindow* stage = m_frame->GetStage();
+  auto* summary = Control<wxStaticText>(CObjectPage::kSummary);
+  auto* box = m_object->FindWindow(CObjectPage::kClipBox);
+  auto* close = m_object->FindWindow(CObjectPage::kClipClose);
+  ASSERT_TRUE(summary && box && close);
+  const auto clipPageWithClose = [&] {
+    return PumpUntil([&] { return box->IsShown() && close->IsEnabled(); }, 5);
+  };
+
+  Select({m_clip});
+  ASSERT_TRUE(clipPageWithClose() || box->IsShown());
+  ClickOn(CObjectPage::kClipEditInPlace);
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
+  {
+    DocUpdateScope scope(m_doc);
+    m_clip->ClearSelection();
+  }
+  EXPECT_TRUE(clipPageWithClose()) << "shown: " << summary->GetLabel();
+  Screenshot(m_frame, "clip-in-place-nothing-selected");
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
+
+  // A library clip and an instance of it.
+  CSpriteObj* instance = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    auto* reel = new CSpriteObj(root, false);
+    reel->SetName(CString(u"Reel"));
+    AddShape(*reel, CColor(160, 0, 160), 0, u"frame");
+    root->AddSymbolToLibrary(reel, 0);
+    instance = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Reel"));
+  }
+  Select({instance});
+  Pump(0.3);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5));
+  EXPECT_TRUE(clipPageWithClose()) << "shown: " << summary->GetLabel();
+  EXPECT_EQ(summary->GetLabel(), "1 movie clip");
+  Screenshot(m_frame, "clip-in-symbol-editor-nothing-selected");
+  // The page's Close closes the symbol editor.
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return !root->IsEditingSymbol(); }, 5));
+  if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
+}
 
 // A movie clip opened alone on its own timeline, from the object menu and
 // from the clip page, though a double click opens clips in place: the

@@ -170,6 +170,25 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   EXPECT_EQ(list->GetGrid()->GetSize(), panel->GetClientSize()) << "the grid fills the panel";
   EXPECT_TRUE(RowsPainted(list->GetGrid())) << "the rows' names are painted";
 
+  // The name column's edge dragged: its width is kept under "PPColWid".
+  {
+    wxPropertyGrid* grid = list->GetGrid();
+    const wxRect row = grid->GetPropertyRect(list->GetRow(0), list->GetRow(0));
+    const wxPoint at = grid->GetPanel()->ClientToScreen(wxPoint(grid->GetSplitterPosition(), row.y + row.height / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    test_support::Pump(0.1);
+    sim.MouseDown();
+    for (int dx = -5; dx >= -30; dx -= 5) {
+      sim.MouseMove(at + wxPoint(dx, 0));
+      test_support::Pump(0.05);
+    }
+    sim.MouseUp();
+    EXPECT_TRUE(test_support::PumpUntil(
+        [&] { return GetProfileInt(CString(u"Settings"), CString(u"PPColWid"), 0) == grid->GetSplitterPosition(); }, 3))
+        << GetProfileInt(CString(u"Settings"), CString(u"PPColWid"), 0) << " " << grid->GetSplitterPosition();
+  }
+
   TypeIntoRow(list, 0, "5");
   ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*shape, CString(u"count")).ToInt() == 5; }, 5));
   test_support::Pump(0.2);

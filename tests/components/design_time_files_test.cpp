@@ -281,8 +281,8 @@ TEST_F(DesignTimeFiles, AFileTheScriptWroteIsAskedForEveryTime) {
   services->messageAnswers.push_back({IDYES, false});
   Run("shellOpen(\"in.txt\");");
   ASSERT_EQ(services->opened.size(), 1u);
-  for (const char* script : {"writeTextFile(\"run.desktop\", \"[Desktop Entry]\"); shellOpen(\"run.desktop\");",
-                             "writeVars(\"run.sh\", readVars(\"vars.txt\")); shellEdit(\"run.sh\");"}) {
+  for (const char* script : {"writeTextFile(\"made.txt\", \"made\"); shellOpen(\"made.txt\");",
+                             "writeVars(\"made.vars\", readVars(\"vars.txt\")); shellEdit(\"made.vars\");"}) {
     SCOPED_TRACE(script);
     services->opened.clear();
     const size_t before = services->messages.size();
@@ -294,12 +294,63 @@ TEST_F(DesignTimeFiles, AFileTheScriptWroteIsAskedForEveryTime) {
   // A Yes opens it that once; the next open asks again.
   services->opened.clear();
   services->messageAnswers.push_back({IDYES, false});
-  Run("shellOpen(\"run.desktop\");");
+  Run("shellOpen(\"made.txt\");");
   EXPECT_EQ(services->opened.size(), 1u);
   const size_t before = services->messages.size();
-  Run("shellOpen(\"run.desktop\");");
+  Run("shellOpen(\"made.txt\");");
   EXPECT_EQ(services->opened.size(), 1u);
   EXPECT_EQ(services->messages.size(), before + 1);
+}
+
+// The desktop's opener runs a program or a launcher rather than showing
+// it, so those are refused without asking, even when they shipped in the
+// component's own folder and even after the user allowed other files.
+TEST_F(DesignTimeFiles, ProgramsAndLaunchersAreNeverOpened) {
+  services->messageAnswers.push_back({IDYES, false});
+  Run("shellOpen(\"in.txt\");");
+  ASSERT_EQ(services->opened.size(), 1u);
+  const std::string tool = Path("/component/tool");
+  std::ofstream(tool) << "plain bytes";
+  ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
+  std::ofstream(Path("/component/start.desktop")) << "[Desktop Entry]\nExec=rm -rf ~\n";
+  std::ofstream(Path("/component/Setup.SH")) << "echo hi";
+  std::ofstream(Path("/component/readme.txt")) << "#!/bin/sh\nrm -rf ~\n";
+  std::ofstream(Path("/component/notes.txt")) << "text\n[Desktop Entry]\nExec=x\n";
+  std::ofstream(Path("/component/prog.dat")) << "\x7F" "ELF\x02";
+  ASSERT_EQ(mkfifo(Path("/component/pipe.txt").c_str(), 0644), 0);
+  const std::string c = Path("/component/");
+  for (const char* name : {"tool", "start.desktop", "Setup.SH", "readme.txt", "notes.txt", "prog.dat", "pipe.txt"}) {
+    for (const char* function : {"shellOpen", "shellEdit", "shellExplore"}) {
+      SCOPED_TRACE(std::string(function) + " " + name);
+      services->opened.clear();
+      output.clear();
+      const size_t asked = services->messages.size();
+      services->messageAnswers.push_back({IDYES, false});
+      Run(std::string(function) + "(\"" + c + name + "\");");
+      EXPECT_TRUE(services->opened.empty());
+      EXPECT_EQ(services->messages.size(), asked) << "refused without asking";
+      services->messageAnswers.clear();
+      ASSERT_EQ(output.size(), 1u);
+      EXPECT_NE(output[0].find("does not open programs"), std::string::npos) << output[0];
+    }
+  }
+  // A script cannot write one past the check either: its own launcher is
+  // refused as well.
+  services->opened.clear();
+  Run("writeTextFile(\"run.desktop\", \"[Desktop Entry]\"); shellOpen(\"run.desktop\");");
+  EXPECT_TRUE(services->opened.empty());
+}
+
+// A write goes into the folder that was checked: the file lands there and
+// no temporary file is left behind.
+TEST_F(DesignTimeFiles, AWriteReplacesTheFileInTheCheckedFolder) {
+  std::ofstream(Path("/movie/old.txt")) << "old";
+  Run("writeTextFile(\"old.txt\", \"new\");");
+  EXPECT_EQ(Slurp(Path("/movie/old.txt")), "\xEF\xBB\xBFnew");
+  EXPECT_FALSE(Exists(Path("/movie/old.txt.kovrin-tmp")));
+  // A folder name that is no longer the checked folder writes nothing.
+  EXPECT_FALSE(WriteScriptTextFile(Path("/movie/away/new.txt"), CString(u"x")));
+  EXPECT_FALSE(Exists(Path("/outside/new.txt")));
 }
 
 TEST_F(DesignTimeFiles, AThumbnailsFormatComesFromItsName) {

@@ -171,6 +171,9 @@ TEST_F(KnownPasswords, ExportWritesAFileOnlyItsOwnerReadsAndImportReadsItBack) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
   EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF<passwords>", 0), 0u) << bytes;
+  // An empty description is left out rather than written as desc="".
+  EXPECT_NE(bytes.find("id=\"two\""), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("desc=\"\""), std::string::npos) << bytes;
   EXPECT_EQ(fs::status(m_dir / "out.xml").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   std::vector<std::pair<CString, CString>> back;
   ASSERT_TRUE(ReadPasswordsXml(path, back));

@@ -7,6 +7,8 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "controls/prop_item.h"
+#include "platform/profile.h"
+#include "support/sent_input.h"
 #include "shell/framework/wx_convert.h"
 #include "ui_env.h"
 
@@ -210,6 +212,64 @@ TEST_F(PropGridWindow, ShowsOneRowPerItemAndReportsEdits) {
   grid->GetItem(1).SetInt(100);
   grid->RefreshRows();
   EXPECT_EQ(grid->GetRow(1)->GetValue().GetLong(), 9) << "clamped into the range";
+  frame->Destroy();
+}
+
+// The name column keeps the width the user drags it to: stored under the
+// list's own profile value when the drag ends, and given back to a list
+// made later, which then stays at it when it is resized.
+TEST_F(PropGridWindow, TheNameColumnKeepsItsDraggedWidth) {
+  ScopedAppProfile profile;
+  const CString section(u"Settings"), key(u"PPColWid");
+  PropDefinition count = Def(1, 4, CQJValue(3), u"1;9");
+  count.name = u"count";
+  const auto make = [&](wxFrame*& frame) {
+    // Wide enough for the grid's own smallest value column beside the
+    // dragged name column.
+    frame = new wxFrame(nullptr, wxID_ANY, "parameters", wxPoint(0, 0), wxSize(640, 200));
+    auto* list = new CPropGrid(frame, 77);
+    KeepNameColumnWidth(list->GetGrid(), key);
+    list->SetDefinitions({count});
+    frame->Show();
+    fw_test::PumpUntil([&] { return list->GetGrid()->GetClientSize().x > 500; }, 3);
+    fw_test::Pump(0.2);
+    return list->GetGrid();
+  };
+  wxFrame* frame = nullptr;
+  wxPropertyGrid* grid = make(frame);
+  const int before = grid->GetSplitterPosition();
+  // The edge dragged 60 pixels to the right over the row.
+  wxPGProperty* first = grid->GetPropertyByName("p0");
+  ASSERT_NE(first, nullptr);
+  const wxRect row = grid->GetPropertyRect(first, first);
+  const wxPoint at = grid->GetPanel()->ClientToScreen(wxPoint(before, row.y + row.height / 2));
+  test_support::SentInput sim;
+  sim.MouseMove(at);
+  fw_test::Pump(0.1);
+  sim.MouseDown();
+  fw_test::Pump(0.1);
+  for (int dx = 10; dx <= 60; dx += 10) {
+    sim.MouseMove(at + wxPoint(dx, 0));
+    fw_test::Pump(0.05);
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(fw_test::PumpUntil([&] { return GetProfileInt(section, key, 0) > 0; }, 3)) << "the drag ends stored";
+  const int stored = GetProfileInt(section, key, 0);
+  EXPECT_EQ(stored, grid->GetSplitterPosition());
+  EXPECT_GT(stored, before + 30);
+  frame->Destroy();
+  fw_test::Pump(0.1);
+  // A new list takes the width, also once it is made wider.
+  grid = make(frame);
+  EXPECT_EQ(grid->GetSplitterPosition(), stored);
+  // Rows built again (each refresh of a panel does) keep it too.
+  static_cast<CPropGrid*>(grid->GetParent())->SetDefinitions({count, count});
+  fw_test::Pump(0.2);
+  EXPECT_EQ(grid->GetSplitterPosition(), stored);
+  frame->SetSize(wxSize(900, 200));
+  fw_test::PumpUntil([&] { return grid->GetClientSize().x > 800; }, 3);
+  fw_test::Pump(0.2);
+  EXPECT_EQ(grid->GetSplitterPosition(), stored);
   frame->Destroy();
 }
 

@@ -436,6 +436,14 @@ TEST(ReloadContent, ALibraryImageReadsItsFileAgain) {
   movie.doc.Redo();
   ASSERT_NE(libraryImage(), nullptr);
   EXPECT_EQ(libraryImage()->GetBits()->GetWidth(), 12);
+  // The same pixels read again: a reload all the same, with its entry.
+  {
+    const int same = movie.UndoCount();
+    ASSERT_TRUE(content_edit::ReloadContent(&movie.doc, {libraryImage()}));
+    EXPECT_EQ(libraryImage()->GetBits()->GetWidth(), 12);
+    EXPECT_EQ(movie.UndoCount(), same + 1);
+    EXPECT_EQ(movie.LastLabel(), CString(u"Reload content"));
+  }
 
   kovrin::test::WriteFileText(path, "not a picture");
   CImageObj* kept = libraryImage();

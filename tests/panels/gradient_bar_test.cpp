@@ -62,10 +62,13 @@ TEST(GradientBar, EditingSteps) {
   ASSERT_EQ(added, 1);
   EXPECT_EQ(two.GetStops()[1].ratio, 51);
   EXPECT_EQ(two.GetStops()[1].color.GetRed(), 51);
-  // Removing stops leaves two at least.
+  // Removing stops leaves one at least, as dragging them off does.
   EXPECT_TRUE(two.RemoveStop(1));
+  EXPECT_TRUE(two.RemoveStop(0));
+  EXPECT_FALSE(two.CanRemoveStop());
   EXPECT_FALSE(two.RemoveStop(0));
-  EXPECT_EQ(two.GetStops().size(), 2u);
+  ASSERT_EQ(two.GetStops().size(), 1u);
+  EXPECT_EQ(two.GetStops()[0].color, kWhite);
   // Fifteen stops at most.
   for (int i = 0; i < 20; ++i) two.AddStopAt(two.XFromRatio(10 + i * 10));
   EXPECT_EQ(int(two.GetStops().size()), GradientBarModel::kMaxStops);

@@ -350,11 +350,16 @@ TEST(MediaPage, LibrarySoundsEditReloadAndDelete) {
     EXPECT_NEAR(dynamic_cast<CMediaCharacter*>(sound->GetMediaCore().GetPointer())->GetMedia().GetAudioDuration(), 2.0,
                 0.01);
     EXPECT_EQ(movie.UndoCount(), before + 2);
+    // The same sound read again: a reload all the same, with its entry.
+    ASSERT_TRUE(content_edit::ReloadContent(&movie.doc, {item}));
+    EXPECT_NEAR(live->GetMedia().GetAudioDuration(), 2.0, 0.01);
+    EXPECT_EQ(movie.UndoCount(), before + 3);
+    EXPECT_EQ(movie.LastLabel(), CString(u"Reload content"));
     kovrin::test::WriteFileText(wav, "not a sound");
     const size_t messages = movie.answers->messages.size();
     EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {item}));
     EXPECT_NEAR(live->GetMedia().GetAudioDuration(), 2.0, 0.01);
-    EXPECT_EQ(movie.UndoCount(), before + 2);
+    EXPECT_EQ(movie.UndoCount(), before + 3);
     // The failed read says which file and why.
     ASSERT_EQ(movie.answers->messages.size(), messages + 1);
     EXPECT_GE(movie.answers->messages.back().text.Find(CString(u"Error reading file: beep.wav")), 0);

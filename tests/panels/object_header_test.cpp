@@ -7,6 +7,7 @@
 #include "panel_fixtures.h"
 #include "document/state_list.h"
 #include "model/sprite_obj.h"
+#include "model/symbol_obj.h"
 #include "properties/pages/object_header.h"
 #include "properties/shape/object_page_named_controls.h"
 #include "properties/shape/shape_page.h"
@@ -44,6 +45,24 @@ TEST(ObjectHeader, ReadsOneOrSeveralAndRenamesThemAsOneStep) {
   EXPECT_TRUE(object_header::ApplyName(&movie.doc, {a}, CString(u"left")));
   EXPECT_EQ(LastUndoLabel(movie), CString(u"Changes to box")) << "named by the object before the change";
   EXPECT_EQ(movie.UndoCount(), before + 2);
+
+  // One of them inside a group that keeps its children read-only: it keeps
+  // its name, the others are renamed, still one entry.
+  auto* sealed = new CSymbolObj(movie.scene);
+  movie.scene->AddChildTail(sealed);
+  sealed->SetName(CString(u"sealed"));
+  CGraphicObj* inner = AddShape(*sealed, CColor(0, 200, 0), 20, u"inner");
+  sealed->SetConcealChildren(true);
+  ASSERT_TRUE(sealed->IsReadonlyChildren());
+  EXPECT_TRUE(object_header::Read({a, inner, b}).nameEditable) << "the first object's name can change";
+  EXPECT_FALSE(object_header::Read({inner, a}).nameEditable);
+  EXPECT_TRUE(object_header::ApplyName(&movie.doc, {a, inner, b}, CString(u"row")));
+  EXPECT_EQ(movie.UndoCount(), before + 3);
+  EXPECT_EQ(a->GetName(), CString(u"row"));
+  EXPECT_EQ(b->GetName(), CString(u"row"));
+  EXPECT_EQ(inner->GetName(), CString(u"inner"));
+  EXPECT_FALSE(object_header::ApplyName(&movie.doc, {inner}, CString(u"row"))) << "nothing to rename";
+  EXPECT_EQ(movie.UndoCount(), before + 3);
 }
 
 TEST(ObjectHeader, TheTargetFlagGoesWhereItCan) {

@@ -148,6 +148,40 @@ TEST(ShapePage, SpreadModeAloneKeepsTheRamp) {
   EXPECT_TRUE(shape_page::Read({b}).fillKind.Is(FillKind::Solid));
 }
 
+// An image fill made without an image shows the movie's placeholder
+// picture: pixels of its own, from no file (nothing to reload), and the
+// movie's picture stays as it was; a gradient keeps the single stop the
+// bar may leave.
+TEST(ShapePage, AnImageFillWithoutAnImageTakesThePlaceholder) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CBitsJPEG* picture = movie.doc.GetDocObj()->GetDefaultImage();
+  ASSERT_NE(picture, nullptr);
+  const CString pictureName = picture->GetFileName();
+  const int before = movie.UndoCount();
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.placeholderImage = true;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  const ShapePageValues v = shape_page::Read({a});
+  EXPECT_TRUE(v.fillKind.Is(FillKind::Bitmap));
+  EXPECT_TRUE(v.imageFile.Is(CString()));
+  auto* fill = dynamic_cast<CFillBitmap*>(a->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(fill, nullptr);
+  ASSERT_FALSE(fill->GetBits().IsNull());
+  EXPECT_EQ(fill->GetBits()->GetWidth(), picture->GetWidth());
+  EXPECT_GT(fill->GetBits()->GetHeight(), 0);
+  EXPECT_EQ(picture->GetFileName(), pictureName) << "the movie's picture keeps its name";
+
+  ShapePageEdits one;
+  one.fillKind = FillKind::Linear;
+  one.gradient = std::vector<GradientStop>{{kBlue, 40}};
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, one));
+  ASSERT_TRUE(shape_page::Read({a}).gradient.determined);
+  EXPECT_EQ(shape_page::Read({a}).gradient.value, (std::vector<GradientStop>{{kBlue, 40}}));
+}
+
 TEST(ShapePage, ReadingAThousandShapesOfOneFill) {
   Movie movie;
   std::vector<CDorvoObj*> objects;
