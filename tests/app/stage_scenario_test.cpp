@@ -1677,8 +1677,8 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
 }
 
 // The select tool in the real window on the points that are not a shape's
-// own: a keyframe mark of the selected object's motion path dragged moves
-// the object at that keyframe, and a dynamic text's size handle dragged
+// own: the first mark of the selected object's motion path dragged moves
+// the object where it starts, and a dynamic text's size handle dragged
 // widens its box; each drag is one undo entry, and Undo takes both back.
 TEST_F(StageScenario, DragAMotionPathKeyframeAndATextFieldsHandleWithTheSelectTool) {
   Key('N', wxMOD_CONTROL);
@@ -1707,17 +1707,22 @@ TEST_F(StageScenario, DragAMotionPathKeyframeAndATextFieldsHandleWithTheSelectTo
   ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
   Shot("50-path-before-mark-drag");
 
-  // The keyframe at (200, 60), away from where the square stands now.
-  auto firstKey = [&] {
+  // The path's first point at (60, 60), away from where the square stands
+  // now (the keyframe at (200, 60) is not the timeline's: it takes no
+  // press).
+  auto key = [&](bool first) {
     auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
     const std::vector<SMotionPiece> path = o ? MotionPathOf(*o) : std::vector<SMotionPiece>();
-    return path.empty() ? CDoublePoint(-1, -1) : path.front().end / 20.0;
+    return path.empty() ? CDoublePoint(-1, -1) : (first ? path.front().start : path.front().end) / 20.0;
   };
-  ASSERT_NEAR(firstKey().x, 200, 1);
+  auto firstKey = [&] { return key(true); };
+  ASSERT_NEAR(firstKey().x, 60, 1);
+  ASSERT_NEAR(key(false).x, 200, 1);
   const size_t undos = movie->GetStateList()->GetCount();
-  Drag(P(200, 60), P(200, 120));
+  Drag(P(60, 60), P(60, 120));
   ASSERT_TRUE(PumpUntil([&] { return std::abs(firstKey().y - 120) < 1; }, 5)) << firstKey().y;
-  EXPECT_NEAR(firstKey().x, 200, 1);
+  EXPECT_NEAR(firstKey().x, 60, 1);
+  EXPECT_NEAR(key(false).y, 60, 1) << "the keyframe stays";
   ASSERT_EQ(movie->GetStateList()->GetCount(), undos + 1);
   EXPECT_EQ(movie->GetStateList()->GetState(undos)->label.Find(u"Move keyframe in motion path of "), 0);
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u) << "the square stays selected";
