@@ -167,9 +167,10 @@ void CEditGuideDlg::DoDataExchange(CDataExchange* pDX) {
 void InstallGuideDialog() {
   SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across,
                           const GuideTypedListener& typed) {
-    // A new guide may belong to the scene shown or to every scene; the
-    // choice starts from the last one made.
+    // A guide may belong to the scene shown or to every scene; a new one's
+    // choice starts from the last one made, an edited one's from its list.
     CEditGuideDlg dlg(parent, across != nullptr, !insert, horizontal, true);
+    if (across && !insert) dlg.m_values.acrossAll = *across;
     dlg.m_values.position = pixels;
     dlg.onTyped = typed;
     if (dlg.DoModal() != IDOK) return false;

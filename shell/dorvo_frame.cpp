@@ -466,6 +466,13 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   });
   if (m_pStage) {
     m_pStage->onToolKey = [this](int key) { return HandleToolKey(key); };
+    m_pStage->onTypedOverSelection = [this] {
+      if (m_bClosing) return;
+      if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
+        ShowPanelBar(page);
+        page->RefreshPanel();
+      }
+    };
     // The window cannot shrink the stage below 200 by 100 pixels.
     m_pStage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
       e.Skip();

@@ -257,8 +257,11 @@ class CStageController {
   // The guide a gesture moves or pulls (an index of Guides(), -1 when none).
   int GetDraggedGuide() const { return m_dragGuide; }
   bool IsGuideGesture() const { return m_rulerKind != 0 || m_dragGuide >= 0 || m_resizeHandle >= 0; }
-  // Adds a guide across the window point (one undo entry).
+  // Adds a guide across the window point to the shown timeline's own guides
+  // (the movie's when a symbol is edited on its own), as one undo entry.
   bool AddGuideAt(bool horizontal, const CDoublePoint& window);
+  // The same at a position (twips), to the movie's guides when `movieWide`.
+  bool AddGuideToList(bool horizontal, double position, bool movieWide);
   // The Insert Guide commands: the guide's place is offered as the window
   // point's and typed (asked with `askGuidePosition`); Cancel adds none.
   // Without a way to ask, the guide goes across the point.
@@ -267,8 +270,11 @@ class CStageController {
   // (asked with `askGuidePosition`, movie pixels), one undo entry named
   // `label` (the double click's "Editing Guideline"; the Edit Guide command
   // names its own): a guide turned to the other direction is taken from its
-  // ruler and a new one goes across the other. False when no guide is there
-  // or nothing changed.
+  // ruler and a new one goes across the other. Where the shown timeline is
+  // a scene (asked with `askEditGuide` when set), the guide may also go
+  // from the movie's guides to the scene's own or back: it is added to the
+  // other list and taken from its own. False when no guide is there or
+  // nothing changed.
   bool EditGuideAt(const CDoublePoint& window, const CString& label = CString(u"Editing Guideline"));
   // While the guide's place is asked, the stage shows the guide where the
   // question stands (first where it was offered, then where the user types
@@ -284,6 +290,10 @@ class CStageController {
   // choice is offered): used by the Insert Guide commands in place of
   // askGuidePosition when set.
   std::function<bool(bool horizontal, double& pixels, bool offerAcross, bool& across)> askNewGuide;
+  // An existing guide's position, direction and, when `movieWide` is given,
+  // whether it belongs to every scene (it starts as the guide's list):
+  // used by EditGuideAt in place of askGuidePosition when set.
+  std::function<bool(bool& horizontal, double& pixels, bool* movieWide)> askEditGuide;
   // Runs work after the input event being handled has returned (a dialog
   // opened from a double click must not run inside the mouse handler,
   // where the pointer is still held). Unset: the work runs at once.

@@ -63,13 +63,25 @@ bool CStageController::EditMovie(const CString& label, const std::function<bool(
   return done;
 }
 
-bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
-  const CDoublePoint doc = WindowToDoc(window);
-  const double position = std::round(horizontal ? doc.y : doc.x);
-  return EditMovie(GuideLabel(GetDocObj(), u"Add guideline to "), [&](CDocObj& movie) {
+bool CStageController::AddGuideToList(bool horizontal, double position, bool movieWide) {
+  CDocObj* root = GetDocObj();
+  if (!root) return false;
+  // A guide belongs to the timeline shown unless it is meant for every
+  // scene; a symbol edited on its own has no scene, so its guides are the
+  // movie's.
+  CSceneObj* scene = movieWide || root->IsEditingSymbol() ? nullptr : GuideScene();
+  const CString label = scene ? CString(u"Add guideline to ") + scene->GetNameOrTypeName()
+                              : GuideLabel(root, u"Add guideline to ");
+  return EditMovie(label, [&](CDocObj& movie) {
     if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
+    if (scene) return scene->AddGuideline(horizontal, position, false) != nullptr;
     return movie.AddGuide(horizontal, position, false, true);
   });
+}
+
+bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
+  const CDoublePoint doc = WindowToDoc(window);
+  return AddGuideToList(horizontal, std::round(horizontal ? doc.y : doc.x), false);
 }
 
 void CStageController::ShowProvisionalGuide(bool horizontal, double positionTwips) {
@@ -128,11 +140,7 @@ bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window
     }
   }
   if (!offerAcross) across = true;
-  const double position = std::round(pixels * 20.0);
-  return EditMovie(GuideLabel(root, u"Add guideline to "), [&](CDocObj& movie) {
-    if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
-    return movie.AddGuide(horizontal, position, false, across);
-  });
+  return AddGuideToList(horizontal, std::round(pixels * 20.0), across);
 }
 
 double CStageController::GuidePositionAt(bool horizontal, const SStageMouse& m) const {
@@ -321,10 +329,7 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
       InvalidateAllWindow();
       return;
     }
-    EditMovie(GuideLabel(GetDocObj(), u"Add guideline to "), [&](CDocObj& movie) {
-      if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
-      return movie.AddGuide(g.horizontal, g.position, false, true);
-    });
+    AddGuideToList(g.horizontal, g.position, false);
     return;
   }
   CDocObj* root = GetDocObj();
@@ -482,25 +487,56 @@ bool CStageController::CloseOpenedObject() {
 
 bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& label) {
   CDocObj* root = GetDocObj();
-  if (!root || !askGuidePosition || !m_guides.showGuides) return false;
+  if (!root || (!askGuidePosition && !askEditGuide) || !m_guides.showGuides) return false;
   // Locked guides are edited too: they only do not move with the mouse.
   CStageGuides all = m_guides;
   all.lockGuides = false;
   const int index = all.HitGuide(m_view, window);
-  if (index >= m_movieGuides && index < int(m_guides.GetGuides().size())) {
-    // The timeline's own guide.
-    CSceneObj* scene = GuideScene();
-    const int own = index - m_movieGuides;
+  if (index < 0 || index >= int(m_guides.GetGuides().size())) return false;
+  CSceneObj* scene = GuideScene();
+  const bool wasMovieWide = index < m_movieGuides;
+  const int own = index - m_movieGuides;
+  bool horizontal = false;
+  double old = 0;
+  if (wasMovieWide) {
+    if (index >= int(root->GetGuides().size())) return false;
+    horizontal = root->GetGuides()[size_t(index)].horizontal;
+    old = root->GetGuides()[size_t(index)].position;
+  } else {
     if (!scene || own >= int(scene->GetGuideLines().size())) return false;
+    horizontal = scene->GetGuideline(own)->IsHorizontal();
+    old = scene->GetGuideline(own)->GetPosition();
+  }
+  const bool oldHorizontal = horizontal;
+  double pixels = old / 20.0;
+  // A symbol edited on its own has no scene for the guide to go to.
+  const bool offerAcross = scene && !root->IsEditingSymbol();
+  bool movieWide = wasMovieWide;
+  {
+    const ProvisionalGuideShown shown(*this, horizontal, pixels);
+    const bool answered = askEditGuide ? askEditGuide(horizontal, pixels, offerAcross ? &movieWide : nullptr)
+                                       : askGuidePosition(horizontal, false, pixels);
+    if (!answered || !std::isfinite(pixels)) return false;
+  }
+  if (!offerAcross) movieWide = wasMovieWide;
+  const double position = std::round(pixels * 20.0);
+  if (movieWide != wasMovieWide) {
+    // To the other list: a guide there, and none left in its own.
+    return EditMovie(label, [&](CDocObj& movie) {
+      if (wasMovieWide) {
+        if (index >= int(movie.GetGuides().size())) return false;
+        movie.RemoveGuide(index, true, false);
+        return scene->AddGuideline(horizontal, position, false) != nullptr;
+      }
+      if (own >= int(scene->GetGuideLines().size())) return false;
+      scene->RemoveGuideline(own, false);
+      return movie.AddGuide(horizontal, position, false, true);
+    });
+  }
+  if (position == old && horizontal == oldHorizontal) return false;
+  if (!wasMovieWide) {
+    // The timeline's own guide.
     CGuideLine* guide = scene->GetGuideline(own);
-    double pixels = guide->GetPosition() / 20.0;
-    bool horizontal = guide->IsHorizontal();
-    {
-      const ProvisionalGuideShown shown(*this, horizontal, pixels);
-      if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
-    }
-    const double position = std::round(pixels * 20.0);
-    if (position == guide->GetPosition() && horizontal == guide->IsHorizontal()) return false;
     return Edit(label, [&](CSymbolObj&) {
       if (horizontal == guide->IsHorizontal()) {
         guide->SetPosition(position);
@@ -511,16 +547,6 @@ bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& la
       return true;
     });
   }
-  if (index < 0 || index >= int(root->GetGuides().size())) return false;
-  const SMovieGuide guide = root->GetGuides()[size_t(index)];
-  double pixels = guide.position / 20.0;
-  bool horizontal = guide.horizontal;
-  {
-    const ProvisionalGuideShown shown(*this, horizontal, pixels);
-    if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
-  }
-  const double position = std::round(pixels * 20.0);
-  if (position == guide.position && horizontal == guide.horizontal) return false;
   return EditMovie(label, [&](CDocObj& movie) {
     auto& list = movie.GetGuidesMutable();
     if (index >= int(list.size())) return false;

@@ -23,7 +23,7 @@ bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& 
     heard = [&typed, insert, horizontal](bool h, double px) {
       if (std::isfinite(px)) typed(insert ? horizontal : h, px);
     };
-  if (!Runner()(parent, direction, insert, value, insert && across ? &wide : nullptr, heard) || !std::isfinite(value))
+  if (!Runner()(parent, direction, insert, value, across ? &wide : nullptr, heard) || !std::isfinite(value))
     return false;
   pixels = value;
   if (across) *across = wide;

@@ -9,8 +9,10 @@
 
 class wxWindow;
 
-// A new guide given `across` is offered the choice between the current
-// scene and every scene ("Across all scenes"); the choice comes back there.
+// Given `across`, the dialog offers the choice between the current scene
+// and every scene ("Across all scenes"); the choice comes back there. A new
+// guide's choice starts from the last one made, an edited guide's from the
+// list it is in (`*across` true for the movie's).
 // While the dialog is open, `typed` (when set) hears every place and
 // direction the user types that is a number, so that the stage can show
 // the guide there.

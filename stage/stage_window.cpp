@@ -346,6 +346,10 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr,
                               ShowTypedGuide());
   };
+  m_ctrl.askEditGuide = [this](bool& horizontal, double& pixels, bool* movieWide) {
+    if (HasCapture()) ReleaseMouse();
+    return RunEditGuideDialog(this, horizontal, false, pixels, &horizontal, movieWide, ShowTypedGuide());
+  };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them
   // (the status bar's update would paint the stage at once); a burst of
@@ -1029,5 +1033,10 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
     ApplyCursor();
     return;
   }
+  // Anything else typed while the select tool holds a selection brings up
+  // the Properties panel on the selection's page; the key itself goes on.
+  if (onTypedOverSelection && m_ctrl.GetToolId() == EStageTool::kSelect && !m_ctrl.IsSpaceHeld() &&
+      !m_ctrl.GetSelectedObjects().empty())
+    onTypedOverSelection();
   e.Skip();
 }

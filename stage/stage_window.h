@@ -56,6 +56,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // A letter no tool of the stage's own keys takes (upper case): the frame
   // may select a tool by it; true when it did.
   std::function<bool(int)> onToolKey;
+  // A character no tool or key of the stage takes, typed while the select
+  // tool has objects selected: the frame shows their properties.
+  std::function<void()> onTypedOverSelection;
   // Follows the active movie now (and on every event).
   void SyncDocument();
   // A movie the stage starts showing: at 100 % with "Open documents at

@@ -12,10 +12,12 @@
 #include "components/ui/components_page_modal.h"
 #include "properties/images/browser_preview.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "platform/services.h"
 #include "shell/framework/wx_services.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/shape_tools.h"
 
 namespace {
 
@@ -118,9 +120,6 @@ CDoublePoint CComponentStageTool::DragPoint(const SStageMouse& m) const {
 }
 
 void CComponentStageTool::OnPress(const SStageMouse& m) {
-  // Without a component there is nothing to place: the palette's menu is
-  // the way to one.
-  if (!m_tool->HasActiveComponent()) return;
   m_active = true;
   m_start = m_end = m_stage.Snap(m_stage.WindowToDoc(m.window));
 }
@@ -139,16 +138,33 @@ void CComponentStageTool::OnRelease(const SStageMouse& m) {
   CDocObj* root = m_stage.GetDocObj();
   if (!root) return;
   const bool click = m_stage.DocToWindow(m_start).Distance(m_stage.DocToWindow(m_end)) < 2;
+  CSymbolObj* target = DrawingTarget(m_stage);
+  if (!m_tool->HasActiveComponent()) {
+    // Nothing to place: the click lets go of what is selected inside the
+    // object being edited, which stays open (the palette's menu is the way
+    // to a component).
+    if (click && target && target->HasSelection()) {
+      {
+        DocUpdateScope scope(m_stage.GetDocument());
+        target->ClearSelection();
+      }
+      m_stage.NotifySelectionChanged();
+    }
+    return;
+  }
   const CDoubleRect rect(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), std::max(m_start.x, m_end.x),
                          std::max(m_start.y, m_end.y));
   const bool shift = m.shift;
-  m_stage.Edit(CString(u"Place component"), [&](CSymbolObj&) {
+  // A dragged box is recorded as the rectangle tool records its shape.
+  const CString label = click ? CString(u"Place component")
+                              : CString(u"Add rectangle to ") + (target ? target->GetNameOrTypeName() : CString());
+  m_stage.Edit(label, [&](CSymbolObj&) {
     return (click ? m_tool->PlaceAtPoint(*root, m_start) : m_tool->PlaceInRect(*root, rect, shift)) != nullptr;
   });
 }
 
 void CComponentStageTool::DrawOverlay(IStageOverlay& overlay) {
-  if (!m_active) return;
+  if (!m_active || !m_tool->HasActiveComponent()) return;
   const CDoublePoint a = m_stage.DocToWindow(m_start), b = m_stage.DocToWindow(m_end);
   overlay.Polyline({a, {b.x, a.y}, b, {a.x, b.y}}, true, kFeedback, true);
 }

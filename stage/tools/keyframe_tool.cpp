@@ -84,7 +84,8 @@ std::vector<SMotionPiece> MotionPathOf(CSymbolObj& object) {
   return out;
 }
 
-SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDoublePoint& window, bool handles) {
+SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDoublePoint& window, bool handles,
+                              bool currentKeysOnly) {
   for (CSymbolObj* object : objects) {
     if (!object) continue;
     const std::vector<SMotionPiece> path = MotionPathOf(*object);
@@ -98,8 +99,11 @@ SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDo
     };
     // Keyframes: the ends of the pieces, the last one first when several
     // lie together, then the path's first point.
+    auto* scene = dynamic_cast<CSceneObj*>(object->GetEnclosingTimeline());
+    const int frame = scene ? scene->GetCurrentFrame() : INT_MIN;
     for (auto it = path.rbegin(); it != path.rend(); ++it)
-      if (near(it->end)) return {object, it->effect, 0, 1};
+      if (near(it->end) && (!currentKeysOnly || (it->effect && it->effect->GetLastActiveFrame() == frame)))
+        return {object, it->effect, 0, 1};
     if (near(path.front().start)) return {object, nullptr, 0, 0};
     if (handles) {
       for (auto it = path.rbegin(); it != path.rend(); ++it) {

@@ -52,8 +52,11 @@ struct SMotionHit {
 
 // Hit test of the motion paths of `objects` at a window point (pixels):
 // keyframes first, then (with `handles`, the Alt key) the control points,
-// then the pieces themselves, within 3 pixels.
-SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDoublePoint& window, bool handles);
+// then the pieces themselves, within 3 pixels. With `currentKeysOnly` the
+// only keyframes that can be hit are the current ones, drawn large: the
+// path's first point and the end of the effect the timeline stands on.
+SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDoublePoint& window, bool handles,
+                              bool currentKeysOnly = false);
 
 // Moves a keyframe of `object`'s motion path (the end of `effect`; null:
 // the path's first point, where the object itself stands) by parent twips:

@@ -1154,7 +1154,8 @@ bool CSelectTool::PressMotionPoint(const SStageMouse& m) {
     if (!o->IsLocked()) objects.push_back(o);
   // The marks drawn last are hit first.
   std::reverse(objects.begin(), objects.end());
-  const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+  // Only the current keyframes take a press, as only they are drawn large.
+  const SMotionHit hit = HitTestMotionPaths(objects, m.window, true, true);
   if (!hit.object || hit.part < 0) return false;
   m_motion = hit;
   m_mode = hit.part == 0 ? Mode::kMotionKey : Mode::kMotionTangent;
@@ -1608,7 +1609,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     std::vector<CSymbolObj*> objects;
     for (CSymbolObj* o : selection)
       if (!o->IsLocked()) objects.push_back(o);
-    const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+    const SMotionHit hit = HitTestMotionPaths(objects, m.window, true, true);
     if (hit.object && hit.part >= 0) cursor = hit.part == 0 ? EStageCursor::kMove : EStageCursor::kPoint;
     motionKey = hit.object && hit.part == 0;
   }

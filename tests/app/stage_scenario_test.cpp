@@ -43,6 +43,7 @@
 #include "shell/framework/flat.h"
 #include "model/guide_line.h"
 #include "model/scene_obj.h"
+#include "properties/shape/shape_page.h"
 #include "shell/frame_commands.h"
 #include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
@@ -1283,9 +1284,17 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
          << ", last at " << (Stage().Guides().GetGuides().empty() ? -1.0 : Stage().Guides().GetGuides().back().position / 20);
   m_sim.MouseUp();
   Pump(0.2);
-  ASSERT_EQ(root->GetGuides().size(), 1u);
-  EXPECT_TRUE(root->GetGuides()[0].horizontal);
-  EXPECT_NEAR(root->GetGuides()[0].position / 20, 170, 2);
+  // It is the scene's own guide, not one of every scene.
+  auto sceneGuides = [&] {
+    std::vector<SMovieGuide> own;
+    if (auto* scene = dynamic_cast<CSceneObj*>(Timeline()))
+      for (const CGuideLine* g : scene->GetGuideLines()) own.push_back({g->IsHorizontal(), g->GetPosition()});
+    return own;
+  };
+  EXPECT_TRUE(root->GetGuides().empty());
+  ASSERT_EQ(sceneGuides().size(), 1u);
+  EXPECT_TRUE(sceneGuides()[0].horizontal);
+  EXPECT_NEAR(sceneGuides()[0].position / 20, 170, 2);
   Shot("20-guide");
   Key('v');
 
@@ -1314,7 +1323,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   });
   MoveTo(P(420, 170));
   m_sim.MouseDblClick();
-  EXPECT_TRUE(PumpUntil([&] { return asked && std::fabs(root->GetGuides()[0].position / 20 - 150) < 0.01; }, 10));
+  EXPECT_TRUE(PumpUntil([&] {
+    return asked && sceneGuides().size() == 1 && std::fabs(sceneGuides()[0].position / 20 - 150) < 0.01;
+  }, 10));
   CString label;
   ASSERT_TRUE(movie->CanUndo(&label));
   EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
@@ -1344,8 +1355,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   MoveTo(P(420, 150));
   m_sim.MouseDblClick();
   EXPECT_TRUE(PumpUntil([&] {
-    return asked && root->GetGuides().size() == 1 && !root->GetGuides()[0].horizontal &&
-           std::fabs(root->GetGuides()[0].position / 20 - 200) < 0.01;
+    const std::vector<SMovieGuide> own = sceneGuides();
+    return asked && own.size() == 1 && !own[0].horizontal && std::fabs(own[0].position / 20 - 200) < 0.01;
   }, 10));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undosBeforeTurn + 1);
   ASSERT_TRUE(movie->CanUndo(&label));
@@ -1353,6 +1364,59 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   Pump(0.2);
   Shot("20b-guide-turned");
   EXPECT_FALSE(Stage().IsPressed());
+  // The dialog shows which list the guide is in: "Across all scenes"
+  // unchecked for the scene's own; checked, the guide becomes one of every
+  // scene at the same place, one undo entry.
+  asked = false;
+  bool wasAcross = true;
+  m_driver->Next([&](wxDialog& dlg) {
+    asked = true;
+    auto* across = dynamic_cast<CXFlatButton*>(dlg.FindWindow(CEditGuideDlg::kIdAcross));
+    if (!across || !across->IsShown()) {
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    wasAcross = across->GetCheck() != 0;
+    across->SetCheck(1);
+    wxCommandEvent click(wxEVT_BUTTON, CEditGuideDlg::kIdAcross);
+    click.SetEventObject(across);
+    across->GetEventHandler()->ProcessEvent(click);
+    test_support::Screenshot(&dlg, "edit-guide-across");
+    wxCommandEvent ok(wxEVT_BUTTON, 1);
+    ok.SetEventObject(dlg.FindWindow(1));
+    dlg.FindWindow(1)->GetEventHandler()->ProcessEvent(ok);
+    if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+  });
+  const size_t undosBeforeAcross = movie->GetStateList()->GetCount();
+  MoveTo(P(200, 300));
+  m_sim.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] {
+    return asked && sceneGuides().empty() && root->GetGuides().size() == 1 && !root->GetGuides()[0].horizontal &&
+           std::fabs(root->GetGuides()[0].position / 20 - 200) < 0.01;
+  }, 10));
+  EXPECT_FALSE(wasAcross) << "the scene's own guide";
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undosBeforeAcross + 1);
+  ASSERT_TRUE(movie->CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  Pump(0.2);
+  Shot("20c-guide-across");
+  EXPECT_FALSE(Stage().IsPressed());
+
+  // A character typed over the selected rectangle brings the Properties
+  // panel up on its page.
+  const CString objectPage(u"CObjectPage");
+  if (m_frame->IsPanelOfClassVisible(objectPage)) m_frame->TogglePanelOfClass(objectPage);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsPanelOfClassVisible(objectPage); }, 5));
+  Key('v');
+  Click(P(120, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectedObjects().size() == 1; }, 5));
+  Key('5');
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->IsPanelOfClassVisible(objectPage); }, 5));
+  wxWindow* summary = wxWindow::FindWindowById(CObjectPage::kSummary, m_frame);
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->GetLabel(), "1 shape") << "the page of the selection";
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kSelect);
+  Shot("20d-typed-over-selection");
 
   // The context menu over empty stage: its Zoom In is carried out.
   std::vector<wxString> offered;
@@ -1614,8 +1678,8 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
 }
 
 // The select tool in the real window on the points that are not a shape's
-// own: a keyframe mark of the selected object's motion path dragged moves
-// the object at that keyframe, and a dynamic text's size handle dragged
+// own: the first mark of the selected object's motion path dragged moves
+// the object where it starts, and a dynamic text's size handle dragged
 // widens its box; each drag is one undo entry, and Undo takes both back.
 TEST_F(StageScenario, DragAMotionPathKeyframeAndATextFieldsHandleWithTheSelectTool) {
   Key('N', wxMOD_CONTROL);
@@ -1644,17 +1708,22 @@ TEST_F(StageScenario, DragAMotionPathKeyframeAndATextFieldsHandleWithTheSelectTo
   ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
   Shot("50-path-before-mark-drag");
 
-  // The keyframe at (200, 60), away from where the square stands now.
-  auto firstKey = [&] {
+  // The path's first point at (60, 60), away from where the square stands
+  // now (the keyframe at (200, 60) is not the timeline's: it takes no
+  // press).
+  auto key = [&](bool first) {
     auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
     const std::vector<SMotionPiece> path = o ? MotionPathOf(*o) : std::vector<SMotionPiece>();
-    return path.empty() ? CDoublePoint(-1, -1) : path.front().end / 20.0;
+    return path.empty() ? CDoublePoint(-1, -1) : (first ? path.front().start : path.front().end) / 20.0;
   };
-  ASSERT_NEAR(firstKey().x, 200, 1);
+  auto firstKey = [&] { return key(true); };
+  ASSERT_NEAR(firstKey().x, 60, 1);
+  ASSERT_NEAR(key(false).x, 200, 1);
   const size_t undos = movie->GetStateList()->GetCount();
-  Drag(P(200, 60), P(200, 120));
+  Drag(P(60, 60), P(60, 120));
   ASSERT_TRUE(PumpUntil([&] { return std::abs(firstKey().y - 120) < 1; }, 5)) << firstKey().y;
-  EXPECT_NEAR(firstKey().x, 200, 1);
+  EXPECT_NEAR(firstKey().x, 60, 1);
+  EXPECT_NEAR(key(false).y, 60, 1) << "the keyframe stays";
   ASSERT_EQ(movie->GetStateList()->GetCount(), undos + 1);
   EXPECT_EQ(movie->GetStateList()->GetState(undos)->label.Find(u"Move keyframe in motion path of "), 0);
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u) << "the square stays selected";

@@ -3,7 +3,7 @@
 // a restart and dropped when its file goes, the rectangle's proportions, and
 // the tools on the real frame's stage: a click places the component's
 // reference point there at 100 %, a drag fits it to the rectangle, each as
-// one undo entry.
+// one undo entry; without a component a click deselects.
 #include <wx/dnd.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -240,9 +240,13 @@ TEST_F(ComponentToolsOnStage, AClickAndADragPlaceTheComponentAsOneUndoEntryEach)
   EXPECT_TRUE(b.left <= click.x + 1 && click.x - 1 <= b.right && b.top <= click.y + 1 && click.y - 1 <= b.bottom)
       << b.left << "," << b.top << " " << b.right << "," << b.bottom;
 
-  // A drag: fitted to the rectangle, one more entry.
+  // A drag: fitted to the rectangle, one more entry, recorded as the
+  // rectangle tool records its shape.
   Drag(CDoublePoint(400, 400), CDoublePoint(2400, 1400), false);
   ASSERT_EQ(UndoCount(), undo + 2);
+  CString label;
+  ASSERT_TRUE(m_doc->CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), (CString(u"Undo Add rectangle to ") + m_scene->GetNameOrTypeName()).ToUtf8());
   ASSERT_EQ(m_scene->GetChildren().GetCount(), 2);
   CSymbolObj* fitted = m_doc->GetDocObj()->GetSelectedObjects().front();
   fitted->GetBoundsInParent(b, nullptr, true);
@@ -257,6 +261,18 @@ TEST_F(ComponentToolsOnStage, AClickAndADragPlaceTheComponentAsOneUndoEntryEach)
   EXPECT_NEAR(b.Width() / b.Height(), 2, 0.05);
   test_support::Pump(0.2);
   test_support::Screenshot(m_frame->GetStage(), "placed");
+  // Without a component, a click places nothing: it lets go of the
+  // selection inside the timeline being edited, which stays open.
+  CSymbolObj* edited = Stage().GetTimeline();
+  ASSERT_TRUE(m_scene->HasSelection());
+  CustomTool()->Tool().RemoveComponent(CString());
+  ASSERT_FALSE(CustomTool()->Tool().HasActiveComponent());
+  const int before = UndoCount();
+  Drag(CDoublePoint(6000, 400), CDoublePoint(6000, 400), false);
+  EXPECT_FALSE(m_scene->HasSelection());
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), 3);
+  EXPECT_EQ(UndoCount(), before);
+  EXPECT_EQ(Stage().GetTimeline(), edited);
   // Undo takes the last placement away.
   m_doc->OnEditUndo();
   auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, m_doc->GetDocObj()->GetChildren().GetHead());

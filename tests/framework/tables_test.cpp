@@ -103,6 +103,9 @@ TEST(ToolTipTexts, StandardIdsAndPromptSplit) {
   SplitPromptAndTip(LoadString(34098), &prompt, &tip);
   EXPECT_EQ(prompt, u"Customizes toolbars and menus.");
   EXPECT_EQ(tip, u"Customize");
+  // The rulers' command has a prompt of its own beside its button's.
+  SplitPromptAndTip(LoadString(34114), &prompt, &tip);
+  EXPECT_EQ(prompt, u"Show/Hide Rulers");
   SplitPromptAndTip(u"Both", &prompt, &tip);
   EXPECT_EQ(prompt, u"Both");
   EXPECT_EQ(tip, u"Both");

@@ -100,12 +100,14 @@ class SelectToolMarksTest : public testing::Test {
 
 // A keyframe mark dragged with the select tool moves the object at that
 // keyframe (the press shows the keyframe's frame and selects its effect);
-// the path's first mark moves the object where it stands.
+// the path's first mark moves the object where it stands. Only the current
+// marks take a press, and the object stands on the timeline's own
+// keyframe, under its handles: the first mark is the one free to drag.
 TEST_F(SelectToolMarksTest, DraggingAKeyframeMarkMovesTheObjectThere) {
   struct Case {
     int key;  // 0 the first point, 1 the first keyframe
     CDoublePoint by;
-  } cases[] = {{1, {0, 50}}, {1, {-30, 20}}, {0, {0, -40}}};
+  } cases[] = {{0, {0, 50}}, {0, {-30, 20}}, {0, {0, -40}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     MakePath();
@@ -152,6 +154,44 @@ TEST_F(SelectToolMarksTest, DraggingAKeyframeMarkMovesTheObjectThere) {
     EXPECT_NEAR(Keyframes()[size_t(c.key)].y, before[size_t(c.key)].y + c.by.y, 0.5);
     // Back to an empty stage for the next case.
     while (m_doc.CanUndo(nullptr)) m_doc.OnEditUndo();
+  }
+}
+
+// Only the current marks take a press: the path's first point always, and
+// the end of the effect the timeline stands on; another keyframe's mark is
+// no handle (the press goes to the stage as elsewhere, and moves no
+// keyframe).
+TEST_F(SelectToolMarksTest, OnlyTheCurrentKeyframesTakeAPress) {
+  MakePath();
+  const std::vector<CEffectBase*> effects = Effects();
+  const std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 3u);
+  auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool(EStageTool::kSelect));
+  ASSERT_NE(select, nullptr);
+  struct Case {
+    const char* what;
+    int frame;
+    size_t key;
+    bool takes;
+  } cases[] = {
+      {"the first point", effects[1]->GetLastActiveFrame(), 0, true},
+      {"a keyframe the timeline does not stand on", effects[1]->GetLastActiveFrame(), 1, false},
+      {"the last keyframe, before its frame", effects[0]->GetLastActiveFrame(), 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFrame(c.frame);
+    SStageMouse m;
+    m.window = keys[c.key];
+    m_stage.MouseMove(m, false);
+    EXPECT_EQ(select->GetHoverHint() == CString(u"Drag to move keyframe"), c.takes) << select->GetHoverHint().ToUtf8();
+    const int entries = int(m_doc.GetStateList()->GetCount());
+    Drag(keys[c.key], keys[c.key] + CDoublePoint(0, 30));
+    EXPECT_EQ(UndoLabel().Find(u"Undo Move keyframe in motion path of ") == 0, c.takes) << UndoLabel().ToUtf8();
+    if (int(m_doc.GetStateList()->GetCount()) > entries) m_doc.OnEditUndo();
+    Refind();
+    ASSERT_NE(m_object, nullptr);
+    if (m_stage.GetSelectedObjects().empty()) m_stage.GetTimeline()->SelectChild(m_object);
   }
 }
 

@@ -68,6 +68,13 @@ class StageControllerTest : public testing::Test {
     m_stage.SyncViewMatrix();
   }
   CSymbolObj* Timeline() { return m_stage.GetTimeline(); }
+  // The guides of the scene shown (its own list, not the movie's).
+  std::vector<SMovieGuide> SceneGuides() {
+    std::vector<SMovieGuide> own;
+    if (auto* scene = dynamic_cast<CSceneObj*>(Timeline()))
+      for (const CGuideLine* g : scene->GetGuideLines()) own.push_back({g->IsHorizontal(), g->GetPosition()});
+    return own;
+  }
   int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : 0; }
   void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false, bool alt = false) {
     SStageMouse m;
@@ -2223,7 +2230,7 @@ int UndoDepth(CDorvoDoc& doc, std::vector<CString>* labels = nullptr) {
 
 // Guides come out of the rulers: a click across the ruler, a drag along
 // it; a guide dragged back onto a ruler goes; each is one undo entry and
-// the movie keeps them.
+// the scene keeps them.
 TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   m_stage.Guides().showRulers = true;
   CDocObj* root = m_doc.GetDocObj();
@@ -2244,10 +2251,11 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drag(c.from, c.to);
-    ASSERT_EQ(root->GetGuides().size(), ++n);
-    EXPECT_EQ(root->GetGuides().back().horizontal, c.horizontal);
-    EXPECT_NEAR(root->GetGuides().back().position, c.position * 20, 0.5);
+    ASSERT_EQ(SceneGuides().size(), ++n);
+    EXPECT_EQ(SceneGuides().back().horizontal, c.horizontal);
+    EXPECT_NEAR(SceneGuides().back().position, c.position * 20, 0.5);
   }
+  EXPECT_TRUE(root->GetGuides().empty()) << "the scene's own guides, not the movie's";
   EXPECT_TRUE(root->GetLayoutAid(CDocObj::kAidShowGuides)) << "a new guide shows the guides";
   EXPECT_EQ(UndoDepth(m_doc), 4);
   EXPECT_EQ(m_stage.GetDraggedGuide(), -1);
@@ -2262,16 +2270,16 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   m_stage.MouseMove(m, true);
   EXPECT_EQ(m_stage.GetHint().ToUtf8(), "Vertical guide at: 165.0");
   m_stage.MouseUp(m);
-  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 165 * 20, 0.5);
   CString label;
   ASSERT_TRUE(m_doc.CanUndo(&label));
-  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Global Guideline");
+  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Local Guideline");
 
   // The release puts a pulled or moved guide where the pointer rests,
   // even when the toolkit held back the last move before it.
   for (const bool pulled : {true, false}) {
     SCOPED_TRACE(pulled ? "pulled" : "moved");
-    const size_t count = root->GetGuides().size();
+    const size_t count = SceneGuides().size();
     m.shift = false;
     m.window = pulled ? CDoublePoint(300, 8) : CDoublePoint(263, 200);
     m_stage.MouseDown(m);
@@ -2279,8 +2287,8 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
     m_stage.MouseMove(m, true);
     m.window = {pulled ? 300.0 : 230.0, 140};
     m_stage.MouseUp(m);
-    ASSERT_EQ(root->GetGuides().size(), pulled ? count + 1 : count);
-    const auto& g = pulled ? root->GetGuides().back() : root->GetGuides()[0];
+    ASSERT_EQ(SceneGuides().size(), pulled ? count + 1 : count);
+    const SMovieGuide g = pulled ? SceneGuides().back() : SceneGuides()[0];
     EXPECT_NEAR(g.position, (pulled ? 90 : 130) * 20, 0.5);
     m_doc.OnEditUndo();
     m_stage.OnDocumentChanged();
@@ -2288,10 +2296,10 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
 
   // Dragged onto a ruler it goes; Undo brings it back.
   Drag({263, 200}, {263, 5});
-  ASSERT_EQ(root->GetGuides().size(), 3u);
+  ASSERT_EQ(SceneGuides().size(), 3u);
   m_doc.OnEditUndo();
   m_stage.OnDocumentChanged();
-  EXPECT_EQ(root->GetGuides().size(), 4u);
+  EXPECT_EQ(SceneGuides().size(), 4u);
 
   // Escape drops a pull; a pull dropped back onto the ruler makes nothing.
   m.shift = false;
@@ -2302,15 +2310,15 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_EQ(m_stage.Guides().GetGuides().size(), 5u) << "the pulled guide shows";
   EXPECT_TRUE(m_stage.KeyDown(kStageKeyEscape, false, false));
   m_stage.MouseUp(m);
-  EXPECT_EQ(root->GetGuides().size(), 4u);
+  EXPECT_EQ(SceneGuides().size(), 4u);
   Drag({400, 8}, {400, 8 + 2});  // never left the ruler: a click
-  EXPECT_EQ(root->GetGuides().size(), 5u);
+  EXPECT_EQ(SceneGuides().size(), 5u);
   m_doc.OnEditUndo();
   Drag({400, 8}, {400, 300});
   Drag({400, 300}, {400, 300});  // (a click on it moves nothing)
-  const size_t before = root->GetGuides().size();
+  const size_t before = SceneGuides().size();
   Drag({400, 300}, {400, 4});
-  EXPECT_EQ(root->GetGuides().size(), before - 1);
+  EXPECT_EQ(SceneGuides().size(), before - 1);
 
   // A double click on a guide asks for its position; a new one moves it
   // ("Editing Guideline"), text that is not a number or Cancel leaves it.
@@ -2326,17 +2334,17 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   };
   Click({265, 300}, false, 2);
   EXPECT_NEAR(asked, 165, 1e-9);
-  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 222 * 20, 0.5);
   ASSERT_TRUE(m_doc.CanUndo(&label));
   EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
   answer = false;
   const int entries = UndoDepth(m_doc);
   Click({100 + 222, 300}, false, 2);
-  EXPECT_NEAR(root->GetGuides()[0].position, 222 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 222 * 20, 0.5);
   EXPECT_EQ(UndoDepth(m_doc), entries);
   m_doc.OnEditUndo();
   m_stage.OnDocumentChanged();
-  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 165 * 20, 0.5);
   // The Edit Guide command of the guide's context menu names its own step.
   answer = true;
   typed = 190;
@@ -2344,7 +2352,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   m_stage.PrepareContextMenu({265, 300});
   CStageCommands commands(m_stage);
   EXPECT_TRUE(commands.OnCmdMsg(stage_cmd::kEditGuide, CN_COMMAND, nullptr));
-  EXPECT_NEAR(root->GetGuides()[0].position, 190 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 190 * 20, 0.5);
   ASSERT_TRUE(m_doc.CanUndo(&label));
   EXPECT_EQ(label.ToUtf8(), "Undo Edit Guideline");
   m_doc.OnEditUndo();
@@ -2354,7 +2362,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   root->SetLayoutAid(CDocObj::kAidLockGuides, true);
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({250, 100}, {320, 160});
-  EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  EXPECT_NEAR(SceneGuides()[0].position, 165 * 20, 0.5);
   EXPECT_EQ(Children(), 1);
 }
 
@@ -3693,6 +3701,89 @@ TEST_F(StageControllerTest, AnEditedGuideTurnedGoesToTheOtherRuler) {
   }
   m_stage.askGuidePosition = nullptr;
 }
+// A double-clicked guide may change lists: asked with its own list, a guide
+// moved to the other one is added there (same direction, the typed place)
+// and taken from its own, as one "Editing Guideline" entry that Undo takes
+// back. A symbol edited on its own is offered no choice.
+TEST_F(StageControllerTest, AnEditedGuideMovesBetweenTheMoviesAndTheScenesGuides) {
+  struct Case {
+    const char* what;
+    bool local;       // the scene's own guide, else the movie's
+    bool toMovie;     // the list chosen
+    bool editingSymbol;
+    bool changes;
+  } cases[] = {
+      {"movie's guide to the scene's", false, false, false, true},
+      {"scene's guide to the movie's", true, true, false, true},
+      {"movie's guide kept where it is", false, true, false, true},
+      {"symbol edited on its own: no choice", false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocObj* root = m_doc.GetDocObj();
+    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    root->GetGuidesMutable().clear();
+    scene->RemoveAllGuidelines(false);
+    root->SetEditingSymbol(c.editingSymbol);
+    if (c.local) scene->AddGuideline(false, 300 * 20, false);
+    else root->GetGuidesMutable().push_back({false, 300 * 20});
+    m_stage.SyncGuidesWithMovie();
+    bool offered = false, askedMovieWide = !c.local;
+    m_stage.askEditGuide = [&](bool& horizontal, double& pixels, bool* movieWide) {
+      offered = movieWide != nullptr;
+      if (movieWide) {
+        askedMovieWide = *movieWide;
+        *movieWide = c.toMovie;
+      }
+      EXPECT_FALSE(horizontal);
+      pixels = 250;
+      return true;
+    };
+    const int entries = UndoDepth(m_doc);
+    EXPECT_EQ(m_stage.EditGuideAt({400, 300}), c.changes);
+    EXPECT_EQ(offered, !c.editingSymbol);
+    EXPECT_EQ(askedMovieWide, !c.local) << "asked with its own list";
+    EXPECT_EQ(UndoDepth(m_doc), entries + 1);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+    const SMovieGuide edited{false, 250 * 20};
+    const bool inMovie = c.editingSymbol ? !c.local : c.toMovie;
+    EXPECT_EQ(root->GetGuides(), inMovie ? std::vector<SMovieGuide>{edited} : std::vector<SMovieGuide>{});
+    EXPECT_EQ(SceneGuides(), inMovie ? std::vector<SMovieGuide>{} : std::vector<SMovieGuide>{edited});
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    const SMovieGuide original{false, 300 * 20};
+    EXPECT_EQ(root->GetGuides(), c.local ? std::vector<SMovieGuide>{} : std::vector<SMovieGuide>{original});
+    EXPECT_EQ(SceneGuides(), c.local ? std::vector<SMovieGuide>{original} : std::vector<SMovieGuide>{});
+  }
+  m_doc.GetDocObj()->SetEditingSymbol(false);
+  m_stage.askEditGuide = nullptr;
+}
+
+// A guide clicked or pulled out of a ruler is the shown scene's own; while
+// a symbol is edited on its own it is the movie's.
+TEST_F(StageControllerTest, AGuideFromARulerGoesToTheScenesOwnList) {
+  m_stage.Guides().showRulers = true;
+  CDocObj* root = m_doc.GetDocObj();
+  for (const bool editingSymbol : {false, true}) {
+    SCOPED_TRACE(editingSymbol ? "symbol edited on its own" : "scene");
+    root->SetEditingSymbol(editingSymbol);
+    root->GetGuidesMutable().clear();
+    if (auto* scene = dynamic_cast<CSceneObj*>(Timeline())) scene->RemoveAllGuidelines(false);
+    m_stage.OnDocumentChanged();
+    Drag({250, 8}, {250, 8});       // a click on the top ruler
+    Drag({8, 300}, {340, 300});     // a drag out of the left ruler
+    const std::vector<SMovieGuide> made{{false, 150 * 20}, {false, 240 * 20}};
+    EXPECT_EQ(editingSymbol ? root->GetGuides() : SceneGuides(), made);
+    EXPECT_TRUE((editingSymbol ? SceneGuides() : root->GetGuides()).empty());
+    EXPECT_EQ(m_stage.Guides().GetGuides().size(), 2u) << "shown on the stage";
+  }
+  root->SetEditingSymbol(false);
+}
+
 // While a guide's place is asked the stage shows the guide where the
 // question stands: at the offered place at once, then wherever the user
 // types it. It is no guide of the movie: Cancel leaves no guide and no undo
@@ -4062,16 +4153,19 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   // Wherever the menu was opened, the guides go across the middle of the
   // stage.
   m_stage.PrepareContextMenu({450, 330});
+  // Without a way to ask, they are the scene's own.
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
   commands.ExecuteCommand(stage_cmd::kInsertVerticalGuide);
   const auto& guides = m_doc.GetDocObj()->GetGuides();
   const CDoubleRect area = m_stage.View().GetWorkArea();
   ASSERT_GT(area.bottom - area.top, 0);
-  ASSERT_EQ(guides.size(), 2u);
-  EXPECT_TRUE(guides[0].horizontal);
-  EXPECT_NEAR(guides[0].position, (area.top + area.bottom) * 10, 1);
-  EXPECT_FALSE(guides[1].horizontal);
-  EXPECT_NEAR(guides[1].position, (area.left + area.right) * 10, 1);
+  const std::vector<SMovieGuide> own = SceneGuides();
+  EXPECT_TRUE(guides.empty());
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_TRUE(own[0].horizontal);
+  EXPECT_NEAR(own[0].position, (area.top + area.bottom) * 10, 1);
+  EXPECT_FALSE(own[1].horizontal);
+  EXPECT_NEAR(own[1].position, (area.left + area.right) * 10, 1);
 
   // With a way to ask, Insert offers the point's place and takes the typed
   // one; Cancel adds nothing.
@@ -4086,11 +4180,12 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   };
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
   EXPECT_NEAR(offered, std::round((area.top + area.bottom) * 10) / 20, 1e-9);
-  EXPECT_EQ(guides.size(), 2u) << "cancelled";
+  EXPECT_TRUE(guides.empty()) << "cancelled";
+  EXPECT_EQ(SceneGuides().size(), 2u);
   answer = true;
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
-  ASSERT_EQ(guides.size(), 3u);
-  EXPECT_EQ(guides[2].position, 250);
+  ASSERT_EQ(guides.size(), 1u);
+  EXPECT_EQ(guides[0].position, 250);
   m_stage.askGuidePosition = nullptr;
 }
 
