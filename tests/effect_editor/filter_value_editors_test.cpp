@@ -253,8 +253,8 @@ TEST_F(FilterValueEditors, TheStopsEditorReportsEachEditOnce) {
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(editor->GetValue(), Gradient({0xFFFF0000u, 0x40102030u}, {0, 255}));
 
-  // Delete on the selected stop of three removes it; with two left it
-  // stays.
+  // Delete on the selected stop of three removes it; a gradient goes down
+  // to one stop and keeps that one.
   editor->SetValue(Gradient({0xFFFF0000u, 0xFF00FF00u, 0x40102030u}, {0, 128, 255}));
   bar->GetModel().Select(1);
   wxKeyEvent del(wxEVT_KEY_DOWN);
@@ -262,9 +262,14 @@ TEST_F(FilterValueEditors, TheStopsEditorReportsEachEditOnce) {
   bar->GetEventHandler()->ProcessEvent(del);
   EXPECT_EQ(reports, 2);
   EXPECT_EQ(editor->GetValue(), Gradient({0xFFFF0000u, 0x40102030u}, {0, 255}));
+  bar->GetModel().Select(1);
   bar->GetEventHandler()->ProcessEvent(del);
-  EXPECT_EQ(reports, 2);
-  EXPECT_EQ(editor->GetValue().colours.size(), 2u);
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(editor->GetValue(), Gradient({0xFFFF0000u}, {0}));
+  bar->GetModel().Select(0);
+  bar->GetEventHandler()->ProcessEvent(del);
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(editor->GetValue().colours.size(), 1u);
   test_support::Screenshot(frame, "stops-editor");
 }
 
