@@ -83,6 +83,10 @@
 #include <wx/stc/stc.h>
 #include <wx/spinctrl.h>
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "controls/menu_utils.h"
+#include "components/authoring_options.h"
+#include "document/upload_publish.h"
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
@@ -1217,12 +1221,32 @@ void CDorvoFrame::BuildDefaultLayout() {
   });
 }
 
-wxMenuBar* CDorvoFrame::BuildMenuBar() {
-  auto* bar = new wxMenuBar;
+namespace {
+
+// Commands that this run of the program does not offer at all: the hidden
+// ones, Reset Settings (reached from its own dialog, not the menus), FTP
+// upload without the upload library, and the component authoring commands
+// while authoring is off.
+bool IsCommandLeftOutOfMenus(UINT id, const std::vector<UINT>& hidden) {
+  if (!id) return false;
+  if (std::find(hidden.begin(), hidden.end(), id) != hidden.end()) return true;
+  if (id == cmd::kResetSettings) return true;
+  if (id == frame_cmd::kFtpDialog && !CUpwinchModule::Instance().IsLoaded()) return true;
+  if (!IsComponentAuthoringAllowed())
+    for (UINT authoring : {UINT(component_commands::kAuthorWizard), UINT(frame_cmd::kAuthorWizardPanel),
+                           UINT(component_commands::kAuthorComponent), UINT(doccmd::kSaveAsComponent),
+                           UINT(frame_cmd::kAuthorComponentPanel)})
+      if (id == authoring) return true;
+  return false;
+}
+
+}  // namespace
+
+void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuItem>& items) {
   const std::vector<UINT> hidden = GetHiddenCommands();
   auto fill = [&](auto& self, wxMenu* menu, const std::vector<cmd::MenuItem>& items) -> void {
     for (const cmd::MenuItem& item : items) {
-      if (item.id && std::find(hidden.begin(), hidden.end(), item.id) != hidden.end()) continue;
+      if (IsCommandLeftOutOfMenus(item.id, hidden)) continue;
       // A submenu has no command of its own.
       if (!item.submenu.empty()) {
         auto* sub = new wxMenu;
@@ -1250,9 +1274,17 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
       }
     }
   };
+  fill(fill, menu, items);
+  // Left-out commands must not leave separators side by side (the lists
+  // filled later start empty, so empty sub-menus stay).
+  TidyMenuSeparators(menu);
+}
+
+wxMenuBar* CDorvoFrame::BuildMenuBar() {
+  auto* bar = new wxMenuBar;
   for (const cmd::Menu& m : cmd::MainMenus()) {
     auto* menu = new wxMenu;
-    fill(fill, menu, m.items);
+    FillMenuFromModel(menu, m.items);
     if (m.items.empty()) m_pWindowMenu = menu;
     bar->Append(menu, wxString::FromUTF8(m.title));
   }
@@ -1367,6 +1399,32 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
 }
 
 void CDorvoFrame::PrepareMenus() {
+  // The Modify menu offers only what applies now, and the Edit menu drops
+  // its symbol and movie clip commands that do not: both are made afresh
+  // from their model before they open, so that a command that applies
+  // again comes back.
+  if (wxMenuBar* bar = GetMenuBar()) {
+    for (const cmd::Menu& m : cmd::MainMenus()) {
+      const CString title = CString::FromUtf8(m.title);
+      const bool isModify = title == CString(u"&Modify"), isEdit = title == CString(u"&Edit");
+      if (!isModify && !isEdit) continue;
+      const int index = bar->FindMenu(ToWx(title));
+      if (index == wxNOT_FOUND) continue;
+      wxMenu* menu = bar->GetMenu(size_t(index));
+      if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
+      ClearMenu(menu);
+      FillMenuFromModel(menu, m.items);
+      UpdateMenuCmdUI(menu, this);
+      if (isModify) {
+        RemoveDisabledMenuItems(menu);
+      } else {
+        static const std::vector<UINT> kDroppedWhenDisabled = {
+            stage_cmd::kCloseMovieClip, doccmd::kEditLinked,   doccmd::kEditInLayout,
+            stage_cmd::kEditInPlace,    stage_cmd::kCollapse,  doccmd::kCloseSymbolEditor};
+        RemoveDisabledMenuItems(menu, &kDroppedWhenDisabled);
+      }
+    }
+  }
   // Delete of the Edit menu offers to clear just the scripts or effects of
   // the selection, and Edit Linked names the symbol, as the stage's menu.
   if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
@@ -1419,7 +1477,7 @@ void CDorvoFrame::PrepareMenus() {
     // first, then the open movies.
     static const std::pair<UINT, const char*> kLayoutCommands[] = {{cmd::kSaveLayout, "&Save Layout..."},
                                                                    {cmd::kLoadLayout, "L&oad Layout..."},
-                                                                   {cmd::kLayoutPreferences, "Layout &Preferences..."}};
+                                                                   {cmd::kLayoutPreferences, "&Edit Layouts..."}};
     constexpr size_t kFixedItems = 2 + std::size(kLayoutCommands);
     if (!m_pLayoutsMenu) {
       m_pLayoutsMenu = new wxMenu;

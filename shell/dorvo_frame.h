@@ -29,6 +29,9 @@ class wxMenu;
 class wxMenuEvent;
 class wxMenuItem;
 class wxWindow;
+namespace cmd {
+struct MenuItem;
+}
 namespace start_page {
 class CStartPageView;
 }
@@ -54,6 +57,9 @@ class CDorvoFrame : public CXMainFrame {
   void SetRecentMovies(CXRecentFileList* list) { m_pRecent = list; }
 
   wxMenuBar* BuildMenuBar() override;
+  // Fills `menu` with the model's items, less the commands this run does
+  // not offer.
+  void FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuItem>& items);
   // The bars, then the movie panels (timeline, trees, Object, Transform,
   // history); the default layout docks them.
   int CreateBars() override;
