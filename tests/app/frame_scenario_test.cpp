@@ -816,6 +816,46 @@ TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// Keys do not depend on the items the menus show: Group and Ungroup are
+// left out of a Modify menu opened with nothing selected, and their keys
+// still group and ungroup once there is something to group; a key whose
+// command is disabled does nothing.
+TEST_F(FrameScenario, AKeyWorksAfterItsMenuWasShownWithoutItsItem) {
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenu* modify = bar->GetMenu(size_t(bar->FindMenu("Modify")));
+  test_support::SentInput sim;
+  PointAtFrame();
+  sim.CharNow('m', wxMOD_ALT);
+  Pump(0.4);
+  Screenshot(m_frame, "keys-modify-without-group");
+  sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  EXPECT_EQ(modify->FindItem(WxIdFromCommand(doccmd::kGroup)), nullptr);
+  EXPECT_EQ(modify->FindItem(WxIdFromCommand(doccmd::kUngroup)), nullptr);
+  CDocObj* root = m_doc->GetDocObj();
+  const auto selected = [&] { return root->GetSelectedObjects().size(); };
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  // Nothing to ungroup: the key does nothing.
+  sim.CharNow('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  Pump(0.3);
+  EXPECT_EQ(selected(), 0u);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+  ASSERT_EQ(selected(), 2u);
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  sim.CharNow('G', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "Ctrl+G did not group";
+  Screenshot(m_frame, "keys-grouped");
+  sim.CharNow('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 2u; }, 3)) << "Ctrl+Shift+G did not ungroup";
+  Screenshot(m_frame, "keys-ungrouped");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // The older clipboard keys on the stage: Shift+Delete cuts the selected
 // object, Shift+Insert pastes it back, Ctrl+Insert copies it.
 TEST_F(FrameScenario, ShiftDeleteShiftInsertAndCtrlInsertCutPasteAndCopyStageObjects) {
