@@ -893,7 +893,11 @@ void CDorvoFrame::ChooseMenuBar() {
     }
   } else {
     // Back at their places, first to last.
-    for (const MenuAside& m : m_menusAside) bar->Insert(m.position, m.menu, m.title);
+    for (const MenuAside& m : m_menusAside) {
+      bar->Insert(m.position, m.menu, m.title);
+      // Keys assigned meanwhile show there too.
+      ShowKeysInMenu(m.menu);
+    }
     m_menusAside.clear();
   }
 }
@@ -1479,6 +1483,8 @@ void CDorvoFrame::PrepareMenus() {
       if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
       ClearMenu(menu);
       FillMenuFromModel(menu, m.items);
+      // With the keys the user gave the commands.
+      ShowKeysInMenu(menu);
       UpdateMenuCmdUI(menu, this);
       if (isModify) {
         RemoveDisabledMenuItems(menu);

@@ -244,24 +244,25 @@ void CXMainFrame::ApplyCustomisation() {
   // A command of the menus shows its first key in its item (which makes
   // the key work while the item is there); every key of the map works
   // through DispatchFrameKey too, with or without an item.
-  if (wxMenuBar* menus = GetMenuBar()) {
-    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
-      for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSubMenu()) {
-          walk(item->GetSubMenu());
-          continue;
-        }
-        const UINT id = CommandFromWxId(item->GetId());
-        if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
-        const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
-        wxString label = item->GetItemLabel().BeforeFirst('\t');
-        if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
-        if (label != item->GetItemLabel()) item->SetItemLabel(label);
-      }
-    };
-    for (size_t i = 0; i < menus->GetMenuCount(); ++i) walk(menus->GetMenu(i));
-  }
+  if (wxMenuBar* menus = GetMenuBar())
+    for (size_t i = 0; i < menus->GetMenuCount(); ++i) ShowKeysInMenu(menus->GetMenu(i));
   SendSizeEvent();
+}
+
+void CXMainFrame::ShowKeysInMenu(wxMenu* menu) {
+  if (!menu) return;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSubMenu()) {
+      ShowKeysInMenu(item->GetSubMenu());
+      continue;
+    }
+    const UINT id = CommandFromWxId(item->GetId());
+    if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
+    const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+    wxString label = item->GetItemLabel().BeforeFirst('\t');
+    if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
+    if (label != item->GetItemLabel()) item->SetItemLabel(label);
+  }
 }
 
 std::vector<MenuCommand> CXMainFrame::GetMenuCommands() { return CollectMenuCommands(GetMenuBar()); }

@@ -19,6 +19,7 @@ class XDockingDialogBar;
 class XPanelBase;
 class XToolbarCustomize;
 class wxKeyEvent;
+class wxMenu;
 class wxToolBar;
 class wxWindow;
 struct KeyboardMap;
@@ -160,6 +161,9 @@ class CXMainFrame : public CXMTIFrameWnd {
   ToolbarSet& GetToolbars();
   // Rebuilds the toolbar and the menu items' keys from the customised sets.
   void ApplyCustomisation();
+  // The items of `menu` (and its sub-menus) show the first key the
+  // keyboard map gives their command, and no other.
+  void ShowKeysInMenu(wxMenu* menu);
   // Every customisable command the menus offer, menu by menu, whatever the
   // menu bar shows now (derived frames answer from their command table).
   virtual std::vector<MenuCommand> GetMenuCommands();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <fstream>
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -853,6 +854,37 @@ TEST_F(FrameScenario, AKeyWorksAfterItsMenuWasShownWithoutItsItem) {
   sim.CharNow('G', wxMOD_CONTROL | wxMOD_SHIFT);
   EXPECT_TRUE(PumpUntil([&] { return selected() == 2u; }, 3)) << "Ctrl+Shift+G did not ungroup";
   Screenshot(m_frame, "keys-ungrouped");
+
+  // Group's key moved to Ctrl+Alt+K: the Modify menu, made again as it
+  // opens, shows the new key, and the old one no longer groups.
+  struct KeysBack {
+    CDorvoFrame* frame;
+    KeyboardMap keys;
+    ~KeysBack() {
+      frame->GetKeyboardMap() = keys;
+      frame->ApplyCustomisation();
+    }
+  } back{m_frame, m_frame->GetKeyboardMap()};
+  m_frame->GetKeyboardMap().Remove(doccmd::kGroup, kKeyCtrl, 'G');
+  m_frame->GetKeyboardMap().Assign(doccmd::kGroup, kKeyCtrl | kKeyAlt, 'K');
+  m_frame->ApplyCustomisation();
+  ASSERT_EQ(selected(), 2u);
+  PointAtFrame();
+  sim.CharNow('m', wxMOD_ALT);
+  Pump(0.4);
+  Screenshot(m_frame, "keys-modify-with-new-key");
+  sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  wxMenuItem* group = modify->FindItem(WxIdFromCommand(doccmd::kGroup));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetItemLabel().AfterFirst('\t'), wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_ALT, 'K').ToString());
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  sim.CharNow('G', wxMOD_CONTROL);
+  Pump(0.4);
+  EXPECT_EQ(selected(), 2u) << "the old key still groups";
+  sim.CharNow('K', wxMOD_CONTROL | wxMOD_ALT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "Ctrl+Alt+K did not group";
   m_doc->SetModifiedFlag(FALSE);
 }
 
