@@ -117,9 +117,10 @@ bool CanPlay(CDocObj& root, UINT id) {
   if (!rules::HasScene(root) || !root.CanPlay()) return false;
   if (id == kPlayMovie) {
     // A movie clip open in place plays as a timeline, not as the movie;
-    // the symbol editor closes first (when the user agrees).
+    // nor does the movie play while a symbol is being edited.
+    if (root.IsEditingSymbol()) return false;
     CSymbolObj* open = DYNAMIC_DOWNCAST(CSymbolObj, root.GetCurrentTimelineOpen());
-    return root.IsEditingSymbol() || !(open && open->IsSpriteObj());
+    return !(open && open->IsSpriteObj());
   }
   if (!root.GetPlayTimeline()) return false;
   return id != kPlayEffect || root.GetEffectSelectionOwner() != nullptr;

@@ -83,6 +83,10 @@
 #include <wx/stc/stc.h>
 #include <wx/spinctrl.h>
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "controls/menu_utils.h"
+#include "components/authoring_options.h"
+#include "document/upload_publish.h"
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
@@ -281,6 +285,8 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  for (const MenuAside& m : m_menusAside) delete m.menu;
+  m_menusAside.clear();
   if (m_pMovieKeyFilter) wxEvtHandler::RemoveFilter(m_pMovieKeyFilter.get());
   if (m_pSwitchTimer) m_pSwitchTimer->Stop();
   // The movies outlive the frame: they no longer reach its stage.
@@ -420,6 +426,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     // shows or takes away the page, once the frame is idle.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
       e.Skip();
+      ChooseMenuBar();
       if (!m_pStartPage || m_bClosing || m_bStartPageCheckPending) return;
       CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
       if (start_page::ShouldShow(doc) != m_pStartPage->IsShown()) CheckStartPage();
@@ -873,7 +880,37 @@ void CDorvoFrame::UpdateDocumentView() {
   host->SetHideSingleTab(IsProjectWizardMode());
 }
 
+void CDorvoFrame::ChooseMenuBar() {
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar || m_bClosing || m_pOpeningMenu) return;
+  // A movie without scenes (the start page) is offered only the menus that
+  // need no scene; the others wait aside, items and all, until a movie
+  // with scenes is active.
+  CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  const bool startup = !IsProjectWizardMode() && start_page::ShouldShow(active);
+  if (startup == !m_menusAside.empty()) return;
+  if (startup) {
+    static const wxString kStartupMenus[] = {"File", "View", "Tools", "Window", "Help"};
+    for (size_t i = bar->GetMenuCount(); i-- > 0;) {
+      if (std::find(std::begin(kStartupMenus), std::end(kStartupMenus), bar->GetMenuLabelText(i)) !=
+          std::end(kStartupMenus))
+        continue;
+      const wxString title = bar->GetMenuLabel(i);
+      m_menusAside.insert(m_menusAside.begin(), {i, title, bar->Remove(i)});
+    }
+  } else {
+    // Back at their places, first to last.
+    for (const MenuAside& m : m_menusAside) {
+      bar->Insert(m.position, m.menu, m.title);
+      // Keys assigned meanwhile show there too.
+      ShowKeysInMenu(m.menu);
+    }
+    m_menusAside.clear();
+  }
+}
+
 void CDorvoFrame::CheckStartPage() {
+  ChooseMenuBar();
   if (!m_pStartPage) return;
   // A movie that has content (or the page turned off) uncovers the stage at
   // once: the pointer's next press goes to the window under it then, and
@@ -1132,7 +1169,7 @@ int CDorvoFrame::CreateBars() {
     m_pToolbars = std::make_unique<CFrameToolbars>(this, dock->GetDockSite(), [this](UINT id) {
       if (const doccmd::SDocCommand* c = doccmd::FindDocumentCommand(id)) return CString(c->name);
       if (const frame_cmd::SFrameCommand* c = frame_cmd::FindFrameCommand(id)) return CString(c->name);
-      for (const MenuCommand& c : CollectMenuCommands(GetMenuBar()))
+      for (const MenuCommand& c : GetMenuCommands())
         if (c.id == id) return c.name;
       CString tip;
       if (HasString(id)) SplitPromptAndTip(LoadString(id), nullptr, &tip);
@@ -1224,12 +1261,38 @@ void CDorvoFrame::BuildDefaultLayout() {
   });
 }
 
-wxMenuBar* CDorvoFrame::BuildMenuBar() {
-  auto* bar = new wxMenuBar;
+namespace {
+
+// Commands that this run of the program does not offer at all: the hidden
+// ones, Reset Settings (reached from its own dialog, not the menus), FTP
+// upload without the upload library, and the component authoring commands
+// while authoring is off.
+// The layout commands at the top of the Window menu, below the layout
+// files.
+constexpr std::pair<UINT, const char*> kWindowLayoutCommands[] = {{cmd::kSaveLayout, "&Save Layout..."},
+                                                                  {cmd::kLoadLayout, "L&oad Layout..."},
+                                                                  {cmd::kLayoutPreferences, "&Edit Layouts..."}};
+
+bool IsCommandLeftOutOfMenus(UINT id, const std::vector<UINT>& hidden) {
+  if (!id) return false;
+  if (std::find(hidden.begin(), hidden.end(), id) != hidden.end()) return true;
+  if (id == cmd::kResetSettings) return true;
+  if (id == frame_cmd::kFtpDialog && !CUpwinchModule::Instance().IsLoaded()) return true;
+  if (!IsComponentAuthoringAllowed())
+    for (UINT authoring : {UINT(component_commands::kAuthorWizard), UINT(frame_cmd::kAuthorWizardPanel),
+                           UINT(component_commands::kAuthorComponent), UINT(doccmd::kSaveAsComponent),
+                           UINT(frame_cmd::kAuthorComponentPanel)})
+      if (id == authoring) return true;
+  return false;
+}
+
+}  // namespace
+
+void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuItem>& items) {
   const std::vector<UINT> hidden = GetHiddenCommands();
   auto fill = [&](auto& self, wxMenu* menu, const std::vector<cmd::MenuItem>& items) -> void {
     for (const cmd::MenuItem& item : items) {
-      if (item.id && std::find(hidden.begin(), hidden.end(), item.id) != hidden.end()) continue;
+      if (IsCommandLeftOutOfMenus(item.id, hidden)) continue;
       // A submenu has no command of its own.
       if (!item.submenu.empty()) {
         auto* sub = new wxMenu;
@@ -1257,9 +1320,47 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
       }
     }
   };
+  fill(fill, menu, items);
+  // Left-out commands must not leave separators side by side (the lists
+  // filled later start empty, so empty sub-menus stay).
+  TidyMenuSeparators(menu);
+}
+
+std::vector<MenuCommand> CDorvoFrame::GetMenuCommands() {
+  // From the command table, not the menu bar: the bar may be the short
+  // start-up one, and the Edit and Modify menus drop what does not apply.
+  if (!m_menuCommands.empty()) return m_menuCommands;
+  const std::vector<UINT> hidden = GetHiddenCommands();
+  std::vector<MenuCommand> out;
+  auto walk = [&](auto& self, const std::vector<cmd::MenuItem>& items, const CString& category) -> void {
+    for (const cmd::MenuItem& item : items) {
+      if (!item.submenu.empty()) {
+        self(self, item.submenu, category);
+        continue;
+      }
+      if (!item.id || !item.text || !IsCustomisableCommand(item.id) || IsCommandLeftOutOfMenus(item.id, hidden))
+        continue;
+      if (item.id == cmd::kRecentMoviesPlaceholder || item.id == cmd::kRecentProjectsPlaceholder ||
+          item.id == cmd::kSamplesPlaceholder)
+        continue;
+      out.push_back({category, item.id, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(item.text)))});
+    }
+  };
+  for (const cmd::Menu& m : cmd::MainMenus())
+    walk(walk, m.items, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(m.title))));
+  // The Window menu's own commands (the menu fills itself as it opens).
+  const CString window = u"Window";
+  for (const auto& [id, text] : kWindowLayoutCommands)
+    out.push_back({window, id, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(text)))});
+  m_menuCommands = out;
+  return out;
+}
+
+wxMenuBar* CDorvoFrame::BuildMenuBar() {
+  auto* bar = new wxMenuBar;
   for (const cmd::Menu& m : cmd::MainMenus()) {
     auto* menu = new wxMenu;
-    fill(fill, menu, m.items);
+    FillMenuFromModel(menu, m.items);
     if (m.items.empty()) m_pWindowMenu = menu;
     bar->Append(menu, wxString::FromUTF8(m.title));
   }
@@ -1374,6 +1475,34 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
 }
 
 void CDorvoFrame::PrepareMenus() {
+  // The Modify menu offers only what applies now, and the Edit menu drops
+  // its symbol and movie clip commands that do not: both are made afresh
+  // from their model before they open, so that a command that applies
+  // again comes back.
+  if (wxMenuBar* bar = GetMenuBar()) {
+    for (const cmd::Menu& m : cmd::MainMenus()) {
+      const CString title = CString::FromUtf8(m.title);
+      const bool isModify = title == CString(u"&Modify"), isEdit = title == CString(u"&Edit");
+      if (!isModify && !isEdit) continue;
+      const int index = bar->FindMenu(ToWx(title));
+      if (index == wxNOT_FOUND) continue;
+      wxMenu* menu = bar->GetMenu(size_t(index));
+      if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
+      ClearMenu(menu);
+      FillMenuFromModel(menu, m.items);
+      // With the keys the user gave the commands.
+      ShowKeysInMenu(menu);
+      UpdateMenuCmdUI(menu, this);
+      if (isModify) {
+        RemoveDisabledMenuItems(menu);
+      } else {
+        static const std::vector<UINT> kDroppedWhenDisabled = {
+            stage_cmd::kCloseMovieClip, doccmd::kEditLinked,   doccmd::kEditInLayout,
+            stage_cmd::kEditInPlace,    stage_cmd::kCollapse,  doccmd::kCloseSymbolEditor};
+        RemoveDisabledMenuItems(menu, &kDroppedWhenDisabled);
+      }
+    }
+  }
   // Delete of the Edit menu offers to clear just the scripts or effects of
   // the selection, and Edit Linked names the symbol, as the stage's menu.
   if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
@@ -1424,15 +1553,12 @@ void CDorvoFrame::PrepareMenus() {
   if (m_pWindowMenu) {
     // The layout files (a submenu that stays) and the layout commands
     // first, then the open movies.
-    static const std::pair<UINT, const char*> kLayoutCommands[] = {{cmd::kSaveLayout, "&Save Layout..."},
-                                                                   {cmd::kLoadLayout, "L&oad Layout..."},
-                                                                   {cmd::kLayoutPreferences, "Layout &Preferences..."}};
-    constexpr size_t kFixedItems = 2 + std::size(kLayoutCommands);
+    constexpr size_t kFixedItems = 2 + std::size(kWindowLayoutCommands);
     if (!m_pLayoutsMenu) {
       m_pLayoutsMenu = new wxMenu;
       m_pWindowMenu->Insert(0, wxID_ANY, "&Layouts", m_pLayoutsMenu);
       size_t at = 1;
-      for (const auto& [id, text] : kLayoutCommands) m_pWindowMenu->Insert(at++, WxIdFromCommand(id), text);
+      for (const auto& [id, text] : kWindowLayoutCommands) m_pWindowMenu->Insert(at++, WxIdFromCommand(id), text);
       m_pWindowMenu->InsertSeparator(at);
     }
     if (!IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
@@ -1586,6 +1712,12 @@ UINT CDorvoFrame::ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt)
 }
 
 bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {
+  if (!IsFrameKeyFocus(focus)) return false;
+  // A movie playing on the stage keeps its letters.
+  return !(m_pStage && m_pStage->IsPlaying());
+}
+
+bool CDorvoFrame::IsFrameKeyFocus(wxWindow* focus) const {
   // Grids start editing a cell with the letter typed on it.
   // So do the combo boxes drawn by the program (a font name is typed).
   static const wxClassInfo* const kTypedInto[] = {
@@ -1605,7 +1737,6 @@ bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {
     if (w->IsTopLevel()) return false;
   }
   if (m_pStage) {
-    if (m_pStage->IsPlaying()) return false;
     // A text typed on the stage takes its letters.
     if (m_pStage->Controller().GetToolId() == EStageTool::kText && m_pStage->Controller().GetTool() &&
         m_pStage->Controller().GetTool()->IsDragging())

@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include <wx/string.h>
 #include <wx/weakref.h>
 
 #include "shell/frame_messages.h"
+#include "shell/framework/customize_dialogs.h"
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
 
@@ -29,6 +31,9 @@ class wxMenu;
 class wxMenuEvent;
 class wxMenuItem;
 class wxWindow;
+namespace cmd {
+struct MenuItem;
+}
 namespace start_page {
 class CStartPageView;
 }
@@ -54,6 +59,10 @@ class CDorvoFrame : public CXMainFrame {
   void SetRecentMovies(CXRecentFileList* list) { m_pRecent = list; }
 
   wxMenuBar* BuildMenuBar() override;
+  std::vector<MenuCommand> GetMenuCommands() override;
+  // Fills `menu` with the model's items, less the commands this run does
+  // not offer.
+  void FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuItem>& items);
   // The bars, then the movie panels (timeline, trees, Object, Transform,
   // history); the default layout docks them.
   int CreateBars() override;
@@ -179,6 +188,12 @@ class CDorvoFrame : public CXMainFrame {
   // in a text field, a combo box or a script, not while a text is typed
   // on the stage or the stage plays.
   bool MayTakeToolKey(wxWindow* focus) const;
+  // Command keys work but in a field that takes typing, a dialog, or a
+  // text typed on the stage.
+  bool IsFrameKeyFocus(wxWindow* focus) const override;
+  // The menu bar for the active movie: File, View, Tools, Window and Help
+  // for a movie without scenes, every menu otherwise.
+  void ChooseMenuBar();
   // Shift+Delete, Shift+Insert and Ctrl+Insert: the Cut, Paste and Copy
   // commands they stand for (0 for any other key).
   static UINT ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt);
@@ -296,6 +311,15 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;
   wxMenu* m_pWindowMenu = nullptr;
+  // The menus a movie without scenes is not offered, with their places.
+  struct MenuAside {
+    size_t position;
+    wxString title;
+    wxMenu* menu;
+  };
+  std::vector<MenuAside> m_menusAside;
+  // The commands of the menus as the command table lists them.
+  std::vector<MenuCommand> m_menuCommands;
   // The Help menu's samples and the Window menu's layouts, filled from
   // their trees when the menus open.
   wxMenu* m_pSamplesMenu = nullptr;

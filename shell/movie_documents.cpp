@@ -15,6 +15,7 @@
 #include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc_template.h"
 #include "document/upload_publish.h"
@@ -64,6 +65,8 @@ void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
 
 namespace {
 
+// The title of the blank document shown at start-up.
+constexpr UINT kStartupScreenTitle = 7761;
 constexpr UINT kBackupWarningText = 6192;
 // "An FTP upload operation is still in progress.  Do you want to cancel it?"
 constexpr UINT kUploadRunningQuestion = 6158;
@@ -222,8 +225,13 @@ void CMovieDocuments::OnDefaultTitle(CDorvoDoc* doc) {
 void CMovieDocuments::ShowTitle() {
   if (!m_pFrame) return;
   CDorvoDoc* doc = GetActiveMovieDocument();
-  CString title = doc ? doc->GetTitle() : CString();
-  if (doc && doc->IsModified()) title += u"*";
+  // The blank start document is not a movie yet: its name stays out of the
+  // title bar, as does that of a movie with no scene or no title.
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const bool named = root && root->GetChildCount() > 0 && !doc->GetTitle().IsEmpty() &&
+                     doc->GetTitle() != LoadString(kStartupScreenTitle);
+  CString title = named ? doc->GetTitle() : CString();
+  if (named && doc->IsModified()) title += u"*";
   m_pFrame->UpdateFrameTitleForDocument(ToWx(title));
 }
 

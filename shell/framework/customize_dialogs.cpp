@@ -63,7 +63,7 @@ CString KeysOf(const KeyboardMap& keys, UINT id) {
 // ---------------------------------------------------------------------------
 
 XKeyMapDlg::XKeyMapDlg(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
-  m_commands = CollectMenuCommands(frame ? frame->GetMenuBar() : nullptr);
+  m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
 }
 
 void XKeyMapDlg::CreateControls() {
@@ -115,7 +115,7 @@ void XKeyMapDlg::FillCommandList() {
 // ---------------------------------------------------------------------------
 
 XToolbarCustomize::XToolbarCustomize(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
-  m_commands = CollectMenuCommands(frame ? frame->GetMenuBar() : nullptr);
+  m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
   if (frame) {
     m_keys = frame->GetKeyboardMap();
     m_bars = frame->GetToolbars();

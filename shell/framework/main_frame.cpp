@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
 #include "shell/framework/customize_dialogs.h"
@@ -128,6 +129,9 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     e.Skip();
   });
   Bind(wxEVT_DESTROY, &CXMainFrame::OnDestroyFrame, this);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (!DispatchFrameKey(e)) e.Skip();
+  });
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     if (m_pStatusBar) m_pStatusBar->UpdatePanes(this);
     e.Skip();
@@ -237,39 +241,77 @@ void CXMainFrame::ApplyCustomisation() {
   }
   m_pToolBar->Realize();
   m_pToolBar->Show(!bar || bar->visible);
-  // The keys of the keyboard map: a command of the menus shows its first
-  // key in its item, which also makes the key work; the others become
-  // accelerators of the frame (never both, or a key would run its command
-  // twice).
-  std::vector<wxAcceleratorEntry> entries;
-  std::vector<UINT> inMenus;
-  if (wxMenuBar* menus = GetMenuBar()) {
-    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
-      for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSubMenu()) {
-          walk(item->GetSubMenu());
-          continue;
-        }
-        const UINT id = CommandFromWxId(item->GetId());
-        if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
-        inMenus.push_back(id);
-        const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
-        wxString label = item->GetItemLabel().BeforeFirst('\t');
-        if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
-        if (label != item->GetItemLabel()) item->SetItemLabel(label);
-      }
-    };
-    for (size_t i = 0; i < menus->GetMenuCount(); ++i) walk(menus->GetMenu(i));
-  }
-  for (const KeyBinding& b : m_pKeys->bindings) {
-    if (std::find(inMenus.begin(), inMenus.end(), b.command) != inMenus.end() &&
-        m_pKeys->ForCommand(b.command).front() == b)
-      continue;
-    entries.push_back(AcceleratorOf(b));
-  }
-  SetAcceleratorTable(entries.empty() ? wxNullAcceleratorTable
-                                      : wxAcceleratorTable(int(entries.size()), entries.data()));
+  // A command of the menus shows its first key in its item (which makes
+  // the key work while the item is there); every key of the map works
+  // through DispatchFrameKey too, with or without an item.
+  if (wxMenuBar* menus = GetMenuBar())
+    for (size_t i = 0; i < menus->GetMenuCount(); ++i) ShowKeysInMenu(menus->GetMenu(i));
   SendSizeEvent();
+}
+
+void CXMainFrame::ShowKeysInMenu(wxMenu* menu) {
+  if (!menu) return;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSubMenu()) {
+      ShowKeysInMenu(item->GetSubMenu());
+      continue;
+    }
+    const UINT id = CommandFromWxId(item->GetId());
+    if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
+    const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+    wxString label = item->GetItemLabel().BeforeFirst('\t');
+    if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
+    if (label != item->GetItemLabel()) item->SetItemLabel(label);
+  }
+}
+
+std::vector<MenuCommand> CXMainFrame::GetMenuCommands() { return CollectMenuCommands(GetMenuBar()); }
+
+bool CXMainFrame::IsFrameKeyFocus(wxWindow* focus) const {
+  for (wxWindow* w = focus; w && w != this; w = w->GetParent()) {
+    if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w)) return false;
+    if (w->IsTopLevel()) return false;
+  }
+  return true;
+}
+
+bool CXMainFrame::DispatchFrameKey(wxKeyEvent& e) {
+  int code = e.GetKeyCode();
+  switch (code) {
+    case WXK_NUMPAD_DELETE: code = WXK_DELETE; break;
+    case WXK_NUMPAD_INSERT: code = WXK_INSERT; break;
+    case WXK_NUMPAD_UP: code = WXK_UP; break;
+    case WXK_NUMPAD_DOWN: code = WXK_DOWN; break;
+    case WXK_NUMPAD_ENTER: code = WXK_RETURN; break;
+    default: break;
+  }
+  if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  const int modifiers = (e.ControlDown() ? kKeyCtrl : 0) | (e.AltDown() ? kKeyAlt : 0) | (e.ShiftDown() ? kKeyShift : 0);
+  const UINT id = m_pKeys ? m_pKeys->CommandOfKey(modifiers, code) : 0;
+  if (!id || !IsFrameKeyFocus(wxWindow::FindFocus())) return false;
+  const int wxId = WxIdFromCommand(id);
+  // Whether the command may run now, by the rule its menu item follows.
+  wxUpdateUIEvent state(wxId);
+  state.SetEventObject(this);
+  const bool enabled = !RouteUpdateUI(this, state, true) || !state.GetSetEnabled() || state.GetEnabled();
+  // An item that shows the key takes it once the window with the keyboard
+  // has passed it on; the item is brought up to date for that.
+  wxMenuBar* bar = GetMenuBar();
+  if (wxMenuItem* item = bar ? bar->FindItem(wxId) : nullptr) {
+    const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+    std::unique_ptr<wxAcceleratorEntry> shown(item->GetAccel());
+    if (shown && !keys.empty() && keys.front().modifiers == modifiers && keys.front().key == code &&
+        shown->ToString() == AcceleratorOf(keys.front()).ToString()) {
+      if (item->IsEnabled() != enabled) item->Enable(enabled);
+      return false;
+    }
+  }
+  // A key whose command is disabled does nothing (and goes no further).
+  if (!enabled) return true;
+  wxCommandEvent run(wxEVT_MENU, wxId);
+  run.SetEventObject(this);
+  ProcessWindowEvent(run);
+  return true;
 }
 
 bool CXMainFrame::SetStatusIndicators(const UINT* ids, int count, int) {

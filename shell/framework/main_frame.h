@@ -18,8 +18,12 @@ class CXWorkspace;
 class XDockingDialogBar;
 class XPanelBase;
 class XToolbarCustomize;
+class wxKeyEvent;
+class wxMenu;
 class wxToolBar;
+class wxWindow;
 struct KeyboardMap;
+struct MenuCommand;
 struct ToolbarSet;
 
 // Command ids the frame handles.
@@ -155,8 +159,20 @@ class CXMainFrame : public CXMTIFrameWnd {
 
   KeyboardMap& GetKeyboardMap();
   ToolbarSet& GetToolbars();
-  // Rebuilds the toolbar and the accelerators from the customised sets.
+  // Rebuilds the toolbar and the menu items' keys from the customised sets.
   void ApplyCustomisation();
+  // The items of `menu` (and its sub-menus) show the first key the
+  // keyboard map gives their command, and no other.
+  void ShowKeysInMenu(wxMenu* menu);
+  // Every customisable command the menus offer, menu by menu, whatever the
+  // menu bar shows now (derived frames answer from their command table).
+  virtual std::vector<MenuCommand> GetMenuCommands();
+  // The keys of the keyboard map, whether or not a menu shows their
+  // command: a key whose command has an item in the menu bar showing it is
+  // left to that item (so that a field or tree with the keyboard takes the
+  // key first), any other key runs its command here when the command is
+  // enabled, as its menu item would. True when the key was used.
+  bool DispatchFrameKey(wxKeyEvent& e);
 
  protected:
   void OnCustomize();
@@ -170,6 +186,10 @@ class CXMainFrame : public CXMTIFrameWnd {
   void OnContextHelp();
   void OnExit();
   void OnDestroyFrame(wxWindowDestroyEvent& e);
+  // Whether a key typed in `focus` may run a command of the keyboard map:
+  // not in a field that takes typing, nor in a window of its own (a
+  // dialog). Derived frames know more such windows.
+  virtual bool IsFrameKeyFocus(wxWindow* focus) const;
   void OnFrameClosing() override;
 
   std::unique_ptr<CustomDockManager> m_pDockManager;

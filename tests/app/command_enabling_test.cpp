@@ -531,9 +531,12 @@ TEST(CommandEnabling, ToolCommandsNeedATimelineThatTakesObjects) {
   ASSERT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5));
   EXPECT_FALSE(IsEnabled(stage_cmd::kKeyframeTool));
   EXPECT_TRUE(IsEnabled(stage_cmd::kRectangleTool));
+  // Nor does the movie play while one of its symbols is edited.
+  EXPECT_FALSE(IsEnabled(doccmd::kPlayMovie));
   Frame()->ExecuteCommand(doccmd::kCloseSymbolEditor);
   ASSERT_TRUE(PumpUntil([&] { return !root->IsEditingSymbol(); }, 5));
   EXPECT_TRUE(IsEnabled(stage_cmd::kKeyframeTool));
+  EXPECT_TRUE(IsEnabled(doccmd::kPlayMovie));
   movie->SetModifiedFlag(FALSE);
 }
 

@@ -453,6 +453,18 @@ TEST_F(StartPageScenario, AnEmptyMovieShowsThePageAndANewMovieFromItTakesAShapeA
   ASSERT_TRUE(PumpUntil([&] { return m_page->GetText().Find(CString(u">/home/ann/movies/outro.qmv<")) >= 0; }, 3));
   Pump(0.3);
   Screenshot(m_frame, "start-page");
+  // The movie without scenes is offered the menus that need none.
+  const auto menus = [&] {
+    std::vector<std::string> titles;
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabelText(i).ToStdString());
+    return titles;
+  };
+  EXPECT_EQ(menus(), (std::vector<std::string>{"File", "View", "Tools", "Window", "Help"}));
+  // The keyboard map still lists every command of the menus.
+  bool modifyListed = false;
+  for (const MenuCommand& c : m_frame->GetMenuCommands()) modifyListed |= c.category == CString(u"Modify");
+  EXPECT_TRUE(modifyListed);
 
   // "New empty movie": the page goes as the movie comes, and the very next
   // press on the stage draws.
@@ -464,6 +476,11 @@ TEST_F(StartPageScenario, AnEmptyMovieShowsThePageAndANewMovieFromItTakesAShapeA
   DrawRectangle(CDoublePoint(100, 100), CDoublePoint(200, 160));
   EXPECT_EQ(ObjectsOnTheFirstScene(), 1u) << "the rectangle is drawn";
   Screenshot(m_frame, "drawn-after-new");
+  // A movie with a scene has every menu again, in order.
+  EXPECT_TRUE(PumpUntil([&] { return menus().size() > 5; }, 3));
+  EXPECT_EQ(menus().front(), "File");
+  EXPECT_EQ(menus().at(1), "Edit");
+  EXPECT_EQ(menus().back(), "Help");
 
   // The same with the File menu's New, run while the page shows.
   ASSERT_TRUE(ShowPage());

@@ -20,6 +20,7 @@
 #include <functional>
 #include <fstream>
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -712,8 +713,10 @@ TEST_F(FrameScenario, DeleteOffersTheScriptAndEffectsOfAnObjectWithEvents) {
     const char* linked;
     const char* shot;
   };
-  const Case cases[] = {{scripted, true, "Edit Linked Symbol", "edit-menu-delete-popup"},
-                        {plain, false, "Edit Linked Symbol", "edit-menu-plain-delete"},
+  // Edit Linked does not apply to an object without a link, so the Modify
+  // menu leaves it out.
+  const Case cases[] = {{scripted, true, "", "edit-menu-delete-popup"},
+                        {plain, false, "", "edit-menu-plain-delete"},
                         {instance, false, "Edit Linked \"Star\"", "edit-menu-linked-star"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -736,6 +739,152 @@ TEST_F(FrameScenario, DeleteOffersTheScriptAndEffectsOfAnObjectWithEvents) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(deletePopup(*menu) != nullptr, c.popup) << "the outline's menu";
   }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The Modify menu lists only the commands that apply, the Edit menu drops
+// its symbol and movie clip commands that do not, and neither is left with
+// separators side by side; commands this run does not offer are in no menu.
+TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+  wxMenu* modify = bar->GetMenu(size_t(bar->FindMenu("Modify")));
+  const std::vector<UINT> editDropped = {33337, 33334, 33321, 33309, 33305, 33307};
+  // Every command item (recursively) passes `keep`; no separator leads,
+  // trails or follows another.
+  const auto check = [](wxMenu& menu, const std::function<bool(wxMenuItem&)>& keep) {
+    const auto walk = [&](auto& self, wxMenu& m) -> void {
+      const size_t n = m.GetMenuItemCount();
+      EXPECT_GT(n, 0u) << "an empty sub-menu";
+      for (size_t i = 0; i < n; ++i) {
+        wxMenuItem* item = m.FindItemByPosition(i);
+        if (item->IsSeparator()) {
+          EXPECT_TRUE(i > 0 && i + 1 < n && !m.FindItemByPosition(i - 1)->IsSeparator()) << "separator at " << i;
+        } else if (wxMenu* sub = item->GetSubMenu()) {
+          self(self, *sub);
+        } else {
+          EXPECT_TRUE(keep(*item)) << item->GetItemLabelText() << " (" << item->GetId() << ")";
+        }
+      }
+    };
+    walk(walk, menu);
+  };
+  test_support::SentInput sim;
+  const auto open = [&](char key, const char* shot) {
+    PointAtFrame();
+    sim.CharNow(key, wxMOD_ALT);
+    Pump(0.4);
+    Screenshot(m_frame, shot);
+    sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+  };
+  CDocObj* root = m_doc->GetDocObj();
+  struct Step {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Step steps[] = {
+      {"menus-nothing-selected", [] {}},
+      {"menus-clip-selected", [&] { ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip)); }},
+      {"menus-clip-open", [&] { ASSERT_TRUE(m_frame->ExecuteCommand(33321)); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.make();
+    Pump(0.2);
+    open('m', step.name);
+    check(*modify, [](wxMenuItem& item) { return item.IsEnabled(); });
+    check(*edit, [&](wxMenuItem& item) {
+      return item.IsEnabled() ||
+             std::find(editDropped.begin(), editDropped.end(), UINT(item.GetId())) == editDropped.end();
+    });
+  }
+  EXPECT_TRUE(root->GetSelectedObjects().size() >= 1u);
+  // With a clip open in place its way out is offered.
+  EXPECT_NE(edit->FindItem(WxIdFromCommand(33305)), nullptr);
+  // Commands this run never offers in a menu, and the Window menu's text for
+  // the layout settings.
+  m_frame->PrepareMenus();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    EXPECT_EQ(bar->GetMenu(i)->FindItem(WxIdFromCommand(cmd::kResetSettings)), nullptr);
+    if (!CUpwinchModule::Instance().IsLoaded())
+      EXPECT_EQ(bar->GetMenu(i)->FindItem(WxIdFromCommand(frame_cmd::kFtpDialog)), nullptr);
+  }
+  wxMenuItem* layouts = bar->FindItem(WxIdFromCommand(cmd::kLayoutPreferences));
+  ASSERT_NE(layouts, nullptr);
+  EXPECT_EQ(layouts->GetItemLabel(), "&Edit Layouts...");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// Keys do not depend on the items the menus show: Group and Ungroup are
+// left out of a Modify menu opened with nothing selected, and their keys
+// still group and ungroup once there is something to group; a key whose
+// command is disabled does nothing.
+TEST_F(FrameScenario, AKeyWorksAfterItsMenuWasShownWithoutItsItem) {
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenu* modify = bar->GetMenu(size_t(bar->FindMenu("Modify")));
+  test_support::SentInput sim;
+  PointAtFrame();
+  sim.CharNow('m', wxMOD_ALT);
+  Pump(0.4);
+  Screenshot(m_frame, "keys-modify-without-group");
+  sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  EXPECT_EQ(modify->FindItem(WxIdFromCommand(doccmd::kGroup)), nullptr);
+  EXPECT_EQ(modify->FindItem(WxIdFromCommand(doccmd::kUngroup)), nullptr);
+  CDocObj* root = m_doc->GetDocObj();
+  const auto selected = [&] { return root->GetSelectedObjects().size(); };
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  // Nothing to ungroup: the key does nothing.
+  sim.CharNow('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  Pump(0.3);
+  EXPECT_EQ(selected(), 0u);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+  ASSERT_EQ(selected(), 2u);
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  sim.CharNow('G', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "Ctrl+G did not group";
+  Screenshot(m_frame, "keys-grouped");
+  sim.CharNow('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 2u; }, 3)) << "Ctrl+Shift+G did not ungroup";
+  Screenshot(m_frame, "keys-ungrouped");
+
+  // Group's key moved to Ctrl+Alt+K: the Modify menu, made again as it
+  // opens, shows the new key, and the old one no longer groups.
+  struct KeysBack {
+    CDorvoFrame* frame;
+    KeyboardMap keys;
+    ~KeysBack() {
+      frame->GetKeyboardMap() = keys;
+      frame->ApplyCustomisation();
+    }
+  } back{m_frame, m_frame->GetKeyboardMap()};
+  m_frame->GetKeyboardMap().Remove(doccmd::kGroup, kKeyCtrl, 'G');
+  m_frame->GetKeyboardMap().Assign(doccmd::kGroup, kKeyCtrl | kKeyAlt, 'K');
+  m_frame->ApplyCustomisation();
+  ASSERT_EQ(selected(), 2u);
+  PointAtFrame();
+  sim.CharNow('m', wxMOD_ALT);
+  Pump(0.4);
+  Screenshot(m_frame, "keys-modify-with-new-key");
+  sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  wxMenuItem* group = modify->FindItem(WxIdFromCommand(doccmd::kGroup));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetItemLabel().AfterFirst('\t'), wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_ALT, 'K').ToString());
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  sim.CharNow('G', wxMOD_CONTROL);
+  Pump(0.4);
+  EXPECT_EQ(selected(), 2u) << "the old key still groups";
+  sim.CharNow('K', wxMOD_CONTROL | wxMOD_ALT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "Ctrl+Alt+K did not group";
   m_doc->SetModifiedFlag(FALSE);
 }
 

@@ -250,5 +250,80 @@ TEST_F(MainFrame, KeysAndToolbarCustomisedSurviveARestart) {
   CloseFrame(again);
 }
 
+// A frame with one command of its own, which its keys run when enabled.
+constexpr UINT kKeyedCommand = 33011;
+
+class KeyedFrame : public CXMainFrame {
+  DECLARE_COMMAND_MAP()
+
+ public:
+  int runs = 0;
+  bool enabled = true;
+  void OnKeyed() { ++runs; }
+  void OnUpdateKeyed(CCmdUI* ui) { ui->Enable(enabled); }
+};
+
+BEGIN_COMMAND_MAP(KeyedFrame, CXMainFrame)
+  ON_COMMAND(kKeyedCommand, &KeyedFrame::OnKeyed)
+  ON_UPDATE_COMMAND_UI(kKeyedCommand, &KeyedFrame::OnUpdateKeyed)
+END_COMMAND_MAP()
+
+wxKeyEvent KeyPress(int code, bool ctrl, bool shift = false) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = code;
+  key.m_controlDown = ctrl;
+  key.m_shiftDown = shift;
+  return key;
+}
+
+// The keyboard map's keys work without a menu item: the frame runs an
+// enabled command by the route its item would take, a disabled one's key
+// does nothing, a key its item shows is left to the item, and a field with
+// the keyboard keeps every key.
+TEST_F(MainFrame, TheKeysOfTheKeyboardMapRunTheirCommandsWithoutAMenuItem) {
+  auto* f = new KeyedFrame;
+  ASSERT_TRUE(f->LoadFrame(nullptr, "Kovrin", wxPoint(0, 0), wxSize(900, 700)));
+  f->Show();
+  Pump(0.05);
+  f->GetKeyboardMap().Assign(kKeyedCommand, kKeyCtrl | kKeyShift, 'J');
+  f->ApplyCustomisation();
+  ASSERT_EQ(f->GetMenuBar()->FindItem(WxIdFromCommand(kKeyedCommand)), nullptr);
+  struct Case {
+    const char* name;
+    bool enabled;
+    int code;
+    bool taken;
+    int runs;
+  };
+  const Case cases[] = {
+      {"enabled", true, 'J', true, 1},
+      {"typed in lower case", true, 'j', true, 1},
+      {"disabled", false, 'J', true, 0},
+      {"another key", true, 'Q', false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f->runs = 0;
+    f->enabled = c.enabled;
+    wxKeyEvent key = KeyPress(c.code, true, true);
+    EXPECT_EQ(f->DispatchFrameKey(key), c.taken);
+    EXPECT_EQ(f->runs, c.runs);
+  }
+  // Ctrl+N is New's item's own key: the item takes it.
+  wxKeyEvent newKey = KeyPress('N', true);
+  EXPECT_FALSE(f->DispatchFrameKey(newKey));
+  // In a text field the key stays there.
+  auto* field = new wxTextCtrl(f, wxID_ANY, "", wxPoint(10, 80), wxSize(200, 24));
+  field->SetFocus();
+  Pump(0.1);
+  ASSERT_EQ(wxWindow::FindFocus(), field);
+  f->runs = 0;
+  f->enabled = true;
+  wxKeyEvent key = KeyPress('J', true, true);
+  EXPECT_FALSE(f->DispatchFrameKey(key));
+  EXPECT_EQ(f->runs, 0);
+  CloseFrame(f);
+}
+
 }  // namespace
 }  // namespace fw_test

@@ -9,6 +9,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "shell/framework/main_frame.h"
@@ -71,6 +72,24 @@ TEST_F(MovieDocumentsTest, AFileOpensIntoTheFrameAndADamagedOneChangesNothing) {
   EXPECT_EQ(m_movies->GetActiveMovieDocument(), doc);
   EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 18);
   EXPECT_EQ(Title(), "shown - Kovrin");
+}
+
+// The blank start document, and any movie without a scene, leave the title
+// bar to the program's name.
+TEST_F(MovieDocumentsTest, TheStartDocumentIsNeverNamedInTheFrameTitle) {
+  auto* doc = static_cast<CDorvoDoc*>(m_movies->OpenDocumentFile(CString()));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(Title(), "Movie1 - Kovrin");
+  doc->SetTitle(CString(u"Startup Screen"));
+  m_movies->OnDefaultTitle(doc);
+  EXPECT_EQ(Title(), "Kovrin");
+  doc->SetTitle(CString(u"Movie1"));
+  m_movies->OnDefaultTitle(doc);
+  EXPECT_EQ(Title(), "Movie1 - Kovrin");
+  doc->GetDocObj()->ClearMovie();
+  ASSERT_EQ(doc->GetDocObj()->GetChildCount(), 0);
+  m_movies->OnDefaultTitle(doc);
+  EXPECT_EQ(Title(), "Kovrin");
 }
 
 TEST_F(MovieDocumentsTest, ABackupIsOpenedWithAWarningAndANameFindsItsMovieFile) {
