@@ -1297,6 +1297,25 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
       return TRUE;
     }
   }
+  // Copy, Cut and Paste from the menus or the toolbar while the keyboard is
+  // in the script editor act on its text, as its own keys do, and are on as
+  // its context menu offers them.
+  if ((nID == cmd::kEditCopy || nID == cmd::kEditCut || nID == cmd::kEditPaste) && nCode != CN_QUERY_HANDLER) {
+    auto* editor = dynamic_cast<CScriptEditorCtrl*>(wxWindow::FindFocus());
+    if (editor && wxGetTopLevelParent(editor) == this) {
+      const int item = nID == cmd::kEditCopy  ? CScriptEditorCtrl::kMenuCopy
+                       : nID == cmd::kEditCut ? CScriptEditorCtrl::kMenuCut
+                                              : CScriptEditorCtrl::kMenuPaste;
+      const std::unique_ptr<wxMenu> offered(editor->BuildContextMenu());
+      const wxMenuItem* entry = offered ? offered->FindItem(item) : nullptr;
+      const bool on = entry && entry->IsEnabled();
+      if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI)
+        pCmdUI->Enable(on);
+      else if (nCode == CN_COMMAND && on)
+        editor->RunContextCommand(item);
+      return TRUE;
+    }
+  }
   // Without a view of its own the active movie sees the command first, as a
   // view would hand it to its document.
   // The commands that open a dialog first (a dialog may also hand its

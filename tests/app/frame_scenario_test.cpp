@@ -354,6 +354,31 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   Screenshot(m_frame, "select-from-stage");
 }
 
+// The project wizard offers the view tools only: their letters work, any
+// other letter is taken without effect, on the stage as in the timeline.
+TEST_F(FrameScenario, InTheProjectWizardOnlyTheViewToolLettersWork) {
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  CStageWindow* stage = m_frame->GetStage();
+  PointAtMiddle(m_sim, stage);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3));
+  m_sim.Char('z');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kZoom; }, 3)) << "Z";
+  m_sim.Char('r');
+  Pump(0.3);
+  EXPECT_EQ(Tool(), EStageTool::kZoom) << "R";
+  EXPECT_TRUE(m_frame->HandleToolKey('R')) << "taken without effect";
+  EXPECT_EQ(Tool(), EStageTool::kZoom);
+  m_sim.Char('h');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kHand; }, 3)) << "H";
+  Screenshot(m_frame, "wizard-hand-from-key");
+  m_frame->SetProjectWizardMode(false);
+  Pump(0.3);
+  EXPECT_FALSE(m_frame->IsProjectWizardMode());
+}
+
 // The timeline takes the tool letters itself: floating in a window of its
 // own as docked, its letters pick the tools.
 TEST_F(FrameScenario, ToolLettersWorkFromAFloatingTimeline) {
