@@ -85,6 +85,7 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       if (update) return FALSE;
       CDocObj* root = RootOf(doc);
       if (!root) return FALSE;
+      if (!doccmd::IsDocumentCommandEnabled(*root, id)) return TRUE;
       const std::vector<CString> formats = root->GetPasteSpecialFormats();
       if (formats.empty()) return TRUE;
       CPasteSpecialDlg dlg(formats, MainWindow());

@@ -4,6 +4,7 @@
 #include "document/doc_obj.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
+#include "document/selection_picture.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 
@@ -98,7 +99,21 @@ bool Paste(CDocObj& root, UINT id) {
   return root.PasteFromClipboard(mode);
 }
 
-bool CanPasteSpecial(CDocObj& root, UINT) { return rules::EditableTarget(root) && !root.GetPasteSpecialFormats().empty(); }
+// Paste Special chooses between the forms of what another program copied,
+// so it is offered when at least two of them can be pasted into the
+// timeline: a picture and a text. A picture is one form whether the
+// clipboard offers it as "image/png" or "image/bmp"; the text is its UTF-8
+// text target. This clipboard has no metafile forms.
+bool CanPasteSpecial(CDocObj& root, UINT) {
+  if (!rules::HasScene(root)) return false;
+  CSymbolObj* timeline = root.GetCommandTimeline();
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  int forms = 0;
+  if (Services().HasClipboardFormat(CString(kClipboardPng)) || Services().HasClipboardFormat(CString(kClipboardBmp)))
+    ++forms;
+  if (Services().HasClipboardFormat(CString(kClipboardText))) ++forms;
+  return forms >= 2;
+}
 
 // Without a choice to make the first format offered is pasted: the program's
 // own objects before plain text.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -18,7 +19,8 @@ extern const char kovrin_strings_en[];
 
 namespace {
 
-using Table = std::unordered_map<UINT, CString>;
+// The texts by section ("" is the main table), then by id.
+using Table = std::unordered_map<std::string, std::unordered_map<UINT, CString>>;
 
 // Table files beyond this size are refused: a language file is a few
 // hundred kilobytes.
@@ -81,7 +83,7 @@ bool ParseLiteral(std::string_view s, size_t& pos, std::u16string& out, std::str
 
 std::unique_ptr<Table> BuildTable(std::string_view text, std::vector<std::string>* errors) {
   auto table = std::make_unique<Table>();
-  for (auto& e : ParseStringTable(text, errors)) table->insert_or_assign(e.id, std::move(e.text));
+  for (auto& e : ParseStringTable(text, errors)) (*table)[e.section].insert_or_assign(e.id, std::move(e.text));
   return table;
 }
 
@@ -89,7 +91,7 @@ struct Tables {
   std::mutex mutex;
   std::shared_ptr<const Table> english;
   std::shared_ptr<const Table> language;
-  std::set<UINT> reportedMissing;
+  std::set<std::pair<std::string, UINT>> reportedMissing;
 };
 
 Tables& LoadedTables() {
@@ -125,8 +127,9 @@ bool ReadFile(const std::string& path, std::string& out, std::vector<std::string
 
 std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vector<std::string>* errors) {
   std::vector<StringTableEntry> out;
-  std::unordered_map<UINT, std::string> seen;  // id -> where
+  std::map<std::pair<std::string, UINT>, std::string> seen;  // section and id -> where
   std::string file = "strings";
+  std::string section;
   int lineNo = 0;
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
@@ -142,7 +145,15 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vecto
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 6) == "#file ") {
       file = std::string(line.substr(6));
+      section.clear();
       lineNo = 0;
+      continue;
+    }
+    // A section lasts to the end of its file.
+    if (line.substr(0, 9) == "#section ") {
+      section = std::string(line.substr(9));
+      while (!section.empty() && (section.back() == ' ' || section.back() == '\t')) section.pop_back();
+      if (section.empty()) fail("a section needs a name");
       continue;
     }
     size_t i = 0;
@@ -168,12 +179,12 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vecto
       continue;
     }
     std::string here = file + ":" + std::to_string(lineNo);
-    auto [it, fresh] = seen.emplace(UINT(id), here);
+    auto [it, fresh] = seen.emplace(std::pair(section, UINT(id)), here);
     if (!fresh) {
       fail("id " + std::to_string(id) + " already given at " + it->second);
       continue;
     }
-    out.push_back({UINT(id), CString(std::move(s))});
+    out.push_back({UINT(id), CString(std::move(s)), section});
   }
   return out;
 }
@@ -184,24 +195,38 @@ std::vector<std::string> CheckBuiltInStrings() {
   return errors;
 }
 
-CString LoadString(UINT id) {
+namespace {
+
+const CString* FindIn(const Table& table, std::string_view section, UINT id) {
+  auto s = table.find(std::string(section));
+  if (s == table.end()) return nullptr;
+  auto it = s->second.find(id);
+  return it == s->second.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+CString LoadSectionString(std::string_view section, UINT id) {
   Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (t.language) {
-    auto it = t.language->find(id);
-    if (it != t.language->end()) return it->second;
+  if (t.language)
+    if (const CString* text = FindIn(*t.language, section, id)) return *text;
+  if (const CString* text = FindIn(*English(), section, id)) return *text;
+  if (t.reportedMissing.emplace(std::string(section), id).second) {
+    if (section.empty())
+      std::fprintf(stderr, "kovrin: no string resource %u\n", id);
+    else
+      std::fprintf(stderr, "kovrin: no string resource %u in section %.*s\n", id, int(section.size()), section.data());
   }
-  auto english = English();
-  auto it = english->find(id);
-  if (it != english->end()) return it->second;
-  if (t.reportedMissing.insert(id).second) std::fprintf(stderr, "kovrin: no string resource %u\n", id);
   return CString();
 }
+
+CString LoadString(UINT id) { return LoadSectionString({}, id); }
 
 bool HasString(UINT id) {
   Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);
-  return (t.language && t.language->count(id)) || English()->count(id);
+  return (t.language && FindIn(*t.language, {}, id)) || FindIn(*English(), {}, id);
 }
 
 bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* errors) {

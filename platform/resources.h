@@ -15,6 +15,11 @@
 // no table has it.
 CString LoadString(UINT id);
 bool HasString(UINT id);
+// The text of string `id` of a named section: a table of its own whose ids
+// may repeat those of the main table (a "#section <name>" line in a table
+// file starts it; see resources/strings/README.md). Empty when no table has
+// it.
+CString LoadSectionString(std::string_view section, UINT id);
 
 // Makes the table in `path` (one file, or every *.txt of a folder) the
 // active language. Lines that cannot be read are skipped and described in
@@ -27,6 +32,7 @@ void ResetLanguageStrings();
 struct StringTableEntry {
   UINT id;
   CString text;
+  std::string section;  // empty: the main table
 };
 std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vector<std::string>* errors);
 // Problems of the compiled-in English table (duplicate ids, bad lines).

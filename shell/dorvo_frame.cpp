@@ -104,6 +104,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/framework/shell_launch.h"
 #include "shell/framework/utilities.h"
+#include "shell/framework/window_helpers.h"
 #include "platform/profile.h"
 #include "stage/document_view.h"
 #include "stage/start_page.h"
@@ -297,6 +298,7 @@ CDorvoFrame::~CDorvoFrame() {
   CTestPlayerWindow::SetPlaybackSetup(nullptr);
   SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
+  CTimelineCtrl::SetToolKeyHandler(nullptr);
   CFindReplaceDlg::SetCurrentScriptShownQuery(nullptr);
   CScriptEditorCtrl::SetFindKeyHandler(nullptr);
   doccmd::edit::SetSelectAllFromTreeQuery(nullptr);
@@ -458,21 +460,29 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     const int code = e.GetKeyCode();
     // The older clipboard keys: Shift+Delete cuts, Ctrl+Insert copies and
     // Shift+Insert pastes the stage's objects (a field keeps its own).
+    // Not in the middle of a drag on the stage, which keeps the editing keys.
     if (const UINT clip = ClipboardKeyCommand(code, e.ShiftDown(), e.ControlDown(), e.AltDown());
-        clip && MayTakeToolKey(wxWindow::FindFocus())) {
+        clip && MayTakeToolKey(wxWindow::FindFocus()) && !(m_pStage && m_pStage->IsHoldingMouse())) {
       ExecuteCommand(clip);
       return;
     }
     if (code == WXK_TAB && e.ControlDown() && !e.AltDown()) {
       if (SwitchMovie(!e.ShiftDown())) return;
     } else if (!e.ControlDown() && !e.AltDown() && !e.MetaDown() && code > 32 && code < 127) {
+      // The stage and the timeline take their letters themselves.
       wxWindow* focus = wxWindow::FindFocus();
-      if (!(m_pStage && focus == m_pStage) && MayTakeToolKey(focus) && HandleToolKey(code)) return;
+      if (!(m_pStage && focus == m_pStage) && !dynamic_cast<CTimelineCtrl*>(focus) && MayTakeToolKey(focus) &&
+          HandleToolKey(code))
+        return;
     }
     e.Skip();
   });
+  // Docked or floating, the timeline's letters select the tools unless the
+  // stage keeps them (a preview, a text being typed).
+  CTimelineCtrl::SetToolKeyHandler(
+      [this](CTimelineCtrl&, int key) { return !m_bClosing && StageTakesToolKeys() && HandleToolKey(key); });
   if (m_pStage) {
-    m_pStage->onToolKey = [this](int key) { return HandleToolKey(key); };
+    m_pStage->onToolKey = [this](int key) { return HandleStageToolKey(key); };
     m_pStage->onTypedOverSelection = [this] {
       if (m_bClosing) return;
       if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
@@ -1380,17 +1390,37 @@ void CDorvoFrame::AddBasicCommands(std::vector<UINT>& list) {
 }
 
 BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
-  // Select All in a text field selects the field's text; the script editor
-  // (not a plain field) leaves it to the movie, which selects the script's
-  // events.
+  // Select All in a text field (also the text of a combo box or a spin
+  // field) selects the field's text; the script editor (not a plain field)
+  // leaves it to the movie, which selects the script's events.
   if (nID == cmd::kEditSelectAll && nCode != CN_QUERY_HANDLER) {
-    auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
-    if (field && wxGetTopLevelParent(field) == this) {
+    wxWindow* field = wxWindow::FindFocus();
+    wxString text;
+    if (field && wxGetTopLevelParent(field) == this && GetTextFieldText(field, &text)) {
       if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI) {
-        pCmdUI->Enable(!field->IsEmpty());
+        pCmdUI->Enable(!text.IsEmpty());
       } else if (nCode == CN_COMMAND) {
-        field->SelectAll();
+        SelectAllTextFieldText(field);
       }
+      return TRUE;
+    }
+  }
+  // Copy, Cut and Paste from the menus or the toolbar while the keyboard is
+  // in the script editor act on its text, as its own keys do, and are on as
+  // its context menu offers them.
+  if ((nID == cmd::kEditCopy || nID == cmd::kEditCut || nID == cmd::kEditPaste) && nCode != CN_QUERY_HANDLER) {
+    auto* editor = dynamic_cast<CScriptEditorCtrl*>(wxWindow::FindFocus());
+    if (editor && wxGetTopLevelParent(editor) == this) {
+      const int item = nID == cmd::kEditCopy  ? CScriptEditorCtrl::kMenuCopy
+                       : nID == cmd::kEditCut ? CScriptEditorCtrl::kMenuCut
+                                              : CScriptEditorCtrl::kMenuPaste;
+      const std::unique_ptr<wxMenu> offered(editor->BuildContextMenu());
+      const wxMenuItem* entry = offered ? offered->FindItem(item) : nullptr;
+      const bool on = entry && entry->IsEnabled();
+      if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI)
+        pCmdUI->Enable(on);
+      else if (nCode == CN_COMMAND && on)
+        editor->RunContextCommand(item);
       return TRUE;
     }
   }
@@ -1736,13 +1766,15 @@ bool CDorvoFrame::IsFrameKeyFocus(wxWindow* focus) const {
     // A window that is not the frame's own (a dialog) keeps its keys.
     if (w->IsTopLevel()) return false;
   }
-  if (m_pStage) {
-    // A text typed on the stage takes its letters.
-    if (m_pStage->Controller().GetToolId() == EStageTool::kText && m_pStage->Controller().GetTool() &&
-        m_pStage->Controller().GetTool()->IsDragging())
-      return false;
-  }
-  return true;
+  return StageTakesToolKeys();
+}
+
+bool CDorvoFrame::StageTakesToolKeys() const {
+  if (!m_pStage) return true;
+  if (m_pStage->IsPlaying()) return false;
+  // A text typed on the stage takes its letters.
+  return !(m_pStage->Controller().GetToolId() == EStageTool::kText && m_pStage->Controller().GetTool() &&
+           m_pStage->Controller().GetTool()->IsDragging());
 }
 
 void CDorvoFrame::UpdateMinimumSize() {
@@ -1837,6 +1869,26 @@ bool CDorvoFrame::HandleToolKey(int keyCode) {
   // The wizard offers the hand and the zoom only; other letters do nothing.
   if (IsProjectWizardMode() && command != stage_cmd::kHandTool && command != stage_cmd::kZoomTool) return true;
   OnCmdMsg(command, CN_COMMAND, nullptr);
+  if (m_pPalette) m_pPalette->Refresh();
+  return true;
+}
+
+bool CDorvoFrame::HandleStageToolKey(int keyCode) {
+  const UINT command = frame_cmd::ToolCommandOfKey(keyCode);
+  if (!command || !m_pStage) return false;
+  if (IsProjectWizardMode() && command != stage_cmd::kHandTool && command != stage_cmd::kZoomTool) return true;
+  // A letter typed on the stage changes the tool in hand and nothing else:
+  // the panels stay as they are (the Properties panel does not come up for
+  // the new tool as it does when the tool is chosen elsewhere).
+  CStageController& c = m_pStage->Controller();
+  ESelectMode mode;
+  EStageTool tool;
+  if (stage_cmd::SelectModeOfCommand(command, mode)) {
+    c.ChooseSelectMode(mode);
+  } else if (stage_cmd::ToolOfCommand(command, tool)) {
+    if (!m_pStage->Commands().CanUseTool(tool)) return true;
+    c.SetTool(tool);
+  }
   if (m_pPalette) m_pPalette->Refresh();
   return true;
 }

@@ -165,6 +165,9 @@ class CDorvoFrame : public CXMainFrame {
   // hand and the zoom); false for other keys. The timeline hands its keys
   // here too.
   bool HandleToolKey(int keyCode);
+  // The same letters typed on the stage: the tool changes without the
+  // panels following it.
+  bool HandleStageToolKey(int keyCode);
   // The stage's tools around playing the movie on the stage: the tool in
   // hand is remembered as the movie starts (and let go while it plays);
   // RestoreTool takes the remembered one up again as it was left (the
@@ -194,6 +197,8 @@ class CDorvoFrame : public CXMainFrame {
   // The menu bar for the active movie: File, View, Tools, Window and Help
   // for a movie without scenes, every menu otherwise.
   void ChooseMenuBar();
+  // The stage's part of it: not while it plays or a text is typed on it.
+  bool StageTakesToolKeys() const;
   // Shift+Delete, Shift+Insert and Ctrl+Insert: the Cut, Paste and Copy
   // commands they stand for (0 for any other key).
   static UINT ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt);

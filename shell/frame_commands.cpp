@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 #include <wx/utils.h>
 
@@ -262,21 +264,57 @@ BOOL RouteFrameCommand(CDorvoFrame& frame, UINT id, int code, CCmdUI* ui) {
   return code == CN_QUERY_HANDLER ? TRUE : FALSE;
 }
 
-UINT ToolCommandOfKey(int keyCode) {
-  // The letter of each tool and the command it selects.
-  static const struct {
-    char key;
-    UINT command;
-  } kLetters[] = {{'V', stage_cmd::kSelectTool},   {'A', stage_cmd::kSubselectTool},  {'Q', stage_cmd::kTransformTool},
-                  {'I', stage_cmd::kPerspectiveTool}, {'F', stage_cmd::kFillTransformTool}, {'M', stage_cmd::kKeyframeTool},
-                  {'L', stage_cmd::kLineTool},     {'N', stage_cmd::kPencilTool},     {'P', stage_cmd::kPenTool},
-                  {'T', stage_cmd::kTextTool},     {'E', stage_cmd::kEllipseTool},    {'R', stage_cmd::kRectangleTool},
-                  {'H', stage_cmd::kHandTool},     {'Z', stage_cmd::kZoomTool},       {'X', stage_cmd::kCustomComponentTool},
-                  {'K', stage_cmd::kKnifeTool}};
-  if (keyCode >= 'a' && keyCode <= 'z') keyCode -= 32;
-  for (const auto& l : kLetters)
-    if (l.key == keyCode) return l.command;
+namespace {
+
+// The string of each tool's letter and the command the letter selects. The
+// table's other letters belong to tools this program does not have.
+constexpr struct {
+  UINT string;
+  UINT command;
+} kToolLetterCommands[] = {
+    {7745, stage_cmd::kSelectTool},   {7742, stage_cmd::kSubselectTool},     {7744, stage_cmd::kTransformTool},
+    {7730, stage_cmd::kPerspectiveTool}, {7732, stage_cmd::kFillTransformTool}, {7736, stage_cmd::kKeyframeTool},
+    {7735, stage_cmd::kLineTool},     {7739, stage_cmd::kPencilTool},        {7726, stage_cmd::kPenTool},
+    {7747, stage_cmd::kTextTool},     {7731, stage_cmd::kEllipseTool},       {7741, stage_cmd::kRectangleTool},
+    {7738, stage_cmd::kHandTool},     {7748, stage_cmd::kZoomTool},          {7728, stage_cmd::kCustomComponentTool},
+    {7734, stage_cmd::kKnifeTool}};
+
+}  // namespace
+
+const char kToolLetterSection[] = "tool letters";
+
+ToolLetters ReadToolLetters() {
+  static constexpr UINT kIds[] = {7745, 7742, 7744, 7730, 7732, 7736, 7735, 7739, 7734, 7726, 7747, 7731, 7741,
+                                  7738, 7748, 7743, 7733, 7724, 7746, 7740, 7737, 7729, 7727, 7723, 7725, 7728};
+  static_assert(std::size(kIds) == std::tuple_size_v<ToolLetters>);
+  ToolLetters letters{};
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const CString text = LoadSectionString(kToolLetterSection, kIds[i]);
+    char16_t c = text.IsEmpty() ? u'\0' : text[0];
+    // A key code is the upper-case letter; a text that is no letter or
+    // digit gives its tool no key rather than a key no press can match.
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    const bool usable = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    letters[i] = {kIds[i], usable ? char(c) : '\0'};
+  }
+  return letters;
+}
+
+UINT ToolCommandOfKey(const ToolLetters& letters, int keyCode) {
+  if (keyCode >= 'a' && keyCode <= 'z') keyCode -= 'a' - 'A';
+  if (keyCode <= 0) return 0;
+  // In the order of the tools: should a translation give two the same
+  // letter, the first of them takes it.
+  for (const auto& t : kToolLetterCommands)
+    for (const ToolLetter& l : letters)
+      if (l.string == t.string && l.key == keyCode) return t.command;
   return 0;
+}
+
+UINT ToolCommandOfKey(int keyCode) {
+  // Read once: a language chosen later takes effect at the next start.
+  static const ToolLetters letters = ReadToolLetters();
+  return ToolCommandOfKey(letters, keyCode);
 }
 
 const std::vector<SViewItem>& PanelMenuItems() {

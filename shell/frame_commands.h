@@ -5,6 +5,7 @@
 // and its handler. The frame asks this table before its command map.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -74,8 +75,21 @@ BOOL RouteFrameCommand(CDorvoFrame& frame, UINT id, int code, CCmdUI* ui);
 CString PanelClassOf(UINT id);
 
 // ---- the tool letter keys ----
-// The letters of the tools (V A Q I F M L N P T E R H Z X K): the command
-// a key code selects, 0 for other keys.
+// The tool letter table: the first character of 26 strings of the section
+// "tool letters" (in English V A Q I F M L N P T E R H Z X K select this
+// program's tools; the other letters name tools it lacks). A letter that is
+// no letter or digit is '\0', matched by no key.
+extern const char kToolLetterSection[];
+struct ToolLetter {
+  UINT string;
+  char key;
+};
+using ToolLetters = std::array<ToolLetter, 26>;
+// Reads the letters from the strings now.
+ToolLetters ReadToolLetters();
+// The command a key code selects with `letters`, 0 for other keys.
+UINT ToolCommandOfKey(const ToolLetters& letters, int keyCode);
+// The same with the letters read on first use and kept for the process.
 UINT ToolCommandOfKey(int keyCode);
 // The View menu's panel and toolbar commands with their texts, in menu
 // order.

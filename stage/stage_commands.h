@@ -86,6 +86,9 @@ class CStageCommands : public CCmdTarget {
   // The user chose that tool by its command, key or button.
   std::function<void(EStageTool)> onToolChosen;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+  // The movie lets that tool be chosen now (a drawing tool needs a
+  // timeline that takes new objects).
+  bool CanUseTool(EStageTool tool) const;
 
  protected:
   DECLARE_COMMAND_MAP()
@@ -115,9 +118,6 @@ class CStageCommands : public CCmdTarget {
   void OnUpdateAdjustZoom(CCmdUI* ui);
   BOOL OnTool(UINT id);
   void OnUpdateTool(CCmdUI* ui);
-  // The movie lets that tool be chosen now (a drawing tool needs a
-  // timeline that takes new objects).
-  bool CanUseTool(EStageTool tool) const;
 
   CStageController& m_stage;
 };

@@ -960,6 +960,9 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     ApplyCursor();
     return;
   }
+  // A drag in progress keeps the editing keys: a Delete or a Paste would
+  // change the very objects the mouse holds. Esc still ends the drag.
+  if (HasCapture() && code != WXK_ESCAPE && IsEditingKey(code, shift, control, e.AltDown())) return;
   int key = 0;
   switch (code) {
     case WXK_LEFT: key = kStageKeyLeft; break;
@@ -998,6 +1001,24 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   e.Skip();  // the frame's accelerators, then the character
 }
 
+bool CStageWindow::IsEditingKey(int code, bool shift, bool control, bool alt) {
+  switch (code) {
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: case WXK_BACK: case WXK_HOME: case WXK_NUMPAD_HOME:
+    case WXK_END: case WXK_NUMPAD_END: case WXK_LEFT: case WXK_NUMPAD_LEFT: case WXK_RIGHT: case WXK_NUMPAD_RIGHT:
+      return true;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_ESCAPE:
+      return !shift && !control && !alt;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT:
+      return (control && !alt) || shift;
+    case 'A': case 'C': case 'X': case 'V': case 'Z': case 'Y':
+      return control && !alt;
+    default:
+      return false;
+  }
+}
+
+bool CStageWindow::IsHoldingMouse() const { return HasCapture() && !m_playback->IsPlaying(); }
+
 void CStageWindow::OnChar(wxKeyEvent& e) {
   const wxChar c = e.GetUnicodeKey();
   if (m_playback->IsPlaying() || e.ControlDown() || e.AltDown() || c == WXK_NONE) {
@@ -1005,30 +1026,8 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
     return;
   }
   if (m_ctrl.CharInput(char16_t(c))) return;
-  // Tool keys while no tool takes characters.
-  static const struct { wxChar key; EStageTool tool; } kKeys[] = {
-      {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
-      {'l', EStageTool::kLine},   {'n', EStageTool::kPencil},    {'p', EStageTool::kPen},
-      {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
-      {'z', EStageTool::kZoom},   {'m', EStageTool::kKeyframe},  {'f', EStageTool::kFillTransform}};
-  // The select tool's modes (V chooses its plain one again).
-  static const struct { wxChar key; ESelectMode mode; } kModes[] = {
-      {'v', ESelectMode::kPlain}, {'a', ESelectMode::kReshape}, {'q', ESelectMode::kTransform},
-      {'i', ESelectMode::kPerspective}};
-  for (const auto& k : kModes) {
-    if (wxTolower(c) == k.key) {
-      m_ctrl.ChooseSelectMode(k.mode);
-      ApplyCursor();
-      return;
-    }
-  }
-  for (const auto& k : kKeys) {
-    if (wxTolower(c) == k.key) {
-      m_ctrl.SetTool(k.tool);
-      ApplyCursor();
-      return;
-    }
-  }
+  // Tool keys while no tool takes characters: the main window's letter
+  // table, the same wherever the keyboard is.
   if (onToolKey && c < 128 && onToolKey(int(wxToupper(c)))) {
     ApplyCursor();
     return;

@@ -53,12 +53,18 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // Tab (without Ctrl or Alt) while the tool does not take it: the frame
   // hides its panels or brings them back.
   std::function<void()> onTogglePanels;
-  // A letter no tool of the stage's own keys takes (upper case): the frame
-  // may select a tool by it; true when it did.
+  // A character the current tool does not take (upper case): the frame's
+  // tool letters may select a tool by it; true when the key was taken.
   std::function<bool(int)> onToolKey;
   // A character no tool or key of the stage takes, typed while the select
   // tool has objects selected: the frame shows their properties.
   std::function<void()> onTypedOverSelection;
+  // The keys that edit: Delete, Backspace, Home, End, Left and Right; Enter
+  // and Esc alone; Ctrl with A, C, X, V, Z, Y or Insert; Shift+Insert. Up
+  // and Down are none. While a drag holds the mouse the stage keeps them.
+  static bool IsEditingKey(int code, bool shift, bool control, bool alt);
+  // A drag on the stage holds the mouse (not while the movie plays).
+  bool IsHoldingMouse() const;
   // Follows the active movie now (and on every event).
   void SyncDocument();
   // A movie the stage starts showing: at 100 % with "Open documents at

@@ -1351,8 +1351,26 @@ void CTimelineCtrl::OnWheel(wxMouseEvent& e) {
   Refresh(false);
 }
 
+namespace {
+
+std::function<bool(CTimelineCtrl&, int)>& ToolKeyHandler() {
+  static std::function<bool(CTimelineCtrl&, int)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void CTimelineCtrl::SetToolKeyHandler(std::function<bool(CTimelineCtrl&, int)> handler) {
+  ToolKeyHandler() = std::move(handler);
+}
+
 void CTimelineCtrl::OnKey(wxKeyEvent& e) {
   CSceneObj* timeline = m_model.GetTimeline();
+  // The tool letters work here as on the stage, whether the panel is
+  // docked or floats in a window of its own.
+  if (const int code = e.GetKeyCode(); !e.ControlDown() && !e.AltDown() && !e.MetaDown() && code > 32 && code < 127 &&
+                                       ToolKeyHandler() && ToolKeyHandler()(*this, code))
+    return;
   if (e.GetKeyCode() == WXK_ESCAPE && m_drag != Drag::None) {
     EndDrag(false);
     return;

@@ -119,6 +119,10 @@ class CTimelineCtrl : public wxWindow {
   // control (properties, expand and contract): the handler answers whether
   // it ran the command.
   void SetPanelCommandHandler(std::function<bool(UINT)> handler) { m_panelCommand = std::move(handler); }
+  // A letter key pressed in the control (no Ctrl, Alt or Meta) goes to the
+  // main window's tool letters: the handler answers whether it selected a
+  // tool (or took the key). Set once by the main window.
+  static void SetToolKeyHandler(std::function<bool(CTimelineCtrl&, int)> handler);
   static constexpr UINT kPropertiesCommand = 33344;
   static constexpr UINT kExpandCommand = 33321;
   static constexpr UINT kContractCommand = 33309;

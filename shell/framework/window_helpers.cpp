@@ -1,7 +1,10 @@
 #include "shell/framework/window_helpers.h"
 
 #include <wx/app.h>
+#include <wx/combo.h>
+#include <wx/combobox.h>
 #include <wx/eventfilter.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -100,6 +103,45 @@ bool IsEditControlWindow(const wxWindow* w) {
   // The script editor's control, without linking its library here.
   static const wxClassInfo* styled = wxClassInfo::FindClass("wxStyledTextCtrl");
   return styled && w->GetClassInfo() && w->GetClassInfo()->IsKindOf(styled);
+}
+
+namespace {
+
+// The text entry of a box that takes typing; a combo box that only offers
+// its list has none.
+wxTextEntry* TypedEntryOf(wxWindow* w) {
+  if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text;
+  if (auto* combo = dynamic_cast<wxComboBox*>(w)) return combo->HasFlag(wxCB_READONLY) ? nullptr : combo;
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(w)) return combo->GetTextCtrl() ? combo : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+bool GetTextFieldText(wxWindow* w, wxString* text) {
+  if (wxTextEntry* entry = TypedEntryOf(w)) {
+    if (text) *text = entry->GetValue();
+    return true;
+  }
+  // A spin field is no text entry in the toolkit's classes, though its
+  // number is typed into an entry all the same.
+  if (auto* spin = dynamic_cast<wxSpinCtrlBase*>(w)) {
+    if (text) *text = spin->GetTextValue();
+    return true;
+  }
+  return false;
+}
+
+bool SelectAllTextFieldText(wxWindow* w) {
+  if (wxTextEntry* entry = TypedEntryOf(w)) {
+    entry->SelectAll();
+    return true;
+  }
+  if (auto* spin = dynamic_cast<wxSpinCtrlBase*>(w)) {
+    spin->SetSelection(-1, -1);
+    return true;
+  }
+  return false;
 }
 
 void SendFocusLost(wxWindow* w, wxWindow* to) {

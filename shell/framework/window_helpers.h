@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 
+class wxString;
 class wxWindow;
 
 // Shows a hidden window (a shown one is left alone) or hides it; nonzero
@@ -45,6 +46,12 @@ void PumpMessagesExceptInput();
 // (Delete, the clipboard keys) belong rather than to the movie; a combo box
 // is not.
 bool IsEditControlWindow(const wxWindow* w);
+// The typed text of a field: a text box, a combo box the user may type in,
+// or a spin field (the text of its number). Whether `w` is such a field, its
+// text in `text` when given; the script editor is none.
+bool GetTextFieldText(wxWindow* w, wxString* text = nullptr);
+// Selects all the typed text of such a field; false for other windows.
+bool SelectAllTextFieldText(wxWindow* w);
 // Tells `w` that it lost the keyboard focus (to `to`, may be null) without
 // moving the focus: a box that applies its text when the focus leaves it
 // applies it now.

@@ -570,6 +570,41 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 // the angle link, the blend mode and the path rows. Rows show and take
 // input as the modes chosen say; each change is one undo entry and the
 // stage shows it at the effect's last frame.
+// Edit > Select All with the keyboard in the duration's spin field selects
+// the field's number, not the objects of the stage: what is typed next
+// replaces the whole number.
+TEST_F(EffectPanelScenario, SelectAllInTheDurationSpinFieldSelectsItsNumber) {
+  CSymbolObj* other = AddSelectedBox(CColor(30, 30, 200));
+  CSymbolObj* shape = AddSelectedBox(CColor(200, 30, 30));
+  ASSERT_TRUE(other && shape);
+  CEffectSheetDlg* panel = ShowPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());
+  ASSERT_TRUE(m_frame->ExecuteCommand(35046));  // Zoom In
+  auto* zoom = dynamic_cast<CEffectZoom*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(zoom, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == zoom; }, 3));
+  auto* duration = dynamic_cast<wxSpinCtrl*>(settings->FindWindow(CEffectSettingsPanel::kDurationId));
+  ASSERT_NE(duration, nullptr);
+  ASSERT_NE(duration->GetValue(), 7);
+  const wxRect r = duration->GetScreenRect();
+  ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == duration; }, 3));
+
+  CCmdUIState update(cmd::kEditSelectAll);
+  ASSERT_TRUE(m_frame->OnCmdMsg(cmd::kEditSelectAll, CN_UPDATE_COMMAND_UI, &update));
+  EXPECT_EQ(update.enabled, std::optional<bool>(true));
+  EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+  Pump(0.2);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(shape));
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(other)) << "the stage's objects were selected";
+  m_sim.Text("7");
+  m_sim.Char(WXK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return zoom->GetDuration() == 7; }, 3)) << zoom->GetDuration();
+  Shot("select-all-in-spin-field");
+}
+
 TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   CSymbolObj* shape = AddSelectedBox(CColor(30, 30, 200));
   ASSERT_NE(shape, nullptr);

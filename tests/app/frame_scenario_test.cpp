@@ -355,6 +355,63 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   Screenshot(m_frame, "select-from-stage");
 }
 
+// The project wizard offers the view tools only: their letters work, any
+// other letter is taken without effect, on the stage as in the timeline.
+TEST_F(FrameScenario, InTheProjectWizardOnlyTheViewToolLettersWork) {
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  CStageWindow* stage = m_frame->GetStage();
+  PointAtMiddle(m_sim, stage);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3));
+  m_sim.Char('z');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kZoom; }, 3)) << "Z";
+  m_sim.Char('r');
+  Pump(0.3);
+  EXPECT_EQ(Tool(), EStageTool::kZoom) << "R";
+  EXPECT_TRUE(m_frame->HandleToolKey('R')) << "taken without effect";
+  EXPECT_EQ(Tool(), EStageTool::kZoom);
+  m_sim.Char('h');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kHand; }, 3)) << "H";
+  Screenshot(m_frame, "wizard-hand-from-key");
+  m_frame->SetProjectWizardMode(false);
+  Pump(0.3);
+  EXPECT_FALSE(m_frame->IsProjectWizardMode());
+}
+
+// The timeline takes the tool letters itself: floating in a window of its
+// own as docked, its letters pick the tools.
+TEST_F(FrameScenario, ToolLettersWorkFromAFloatingTimeline) {
+  m_frame->ResetToDefaultLayout();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"));
+  ASSERT_NE(bar, nullptr);
+  dock->FloatPanel(bar->GetPanelKey(), CRect(60, 60, 620, 320));
+  dock->Realize();
+  Pump(0.3);
+  CTimelineCtrl* timeline = m_frame->GetTimelineCtrl();
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return timeline->IsShownOnScreen(); }, 3));
+  EXPECT_NE(wxGetTopLevelParent(timeline), m_frame);
+  for (auto [key, tool] : {std::pair{'e', EStageTool::kEllipse}, std::pair{'t', EStageTool::kText},
+                           std::pair{'v', EStageTool::kSelect}}) {
+    // A click makes the floating window the one the keyboard types into
+    // (a tool with options hands the keyboard to the stage).
+    PointAtMiddle(m_sim, timeline);
+    m_sim.MouseClick();
+    Pump(0.3);
+    timeline->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == timeline; }, 3));
+    m_sim.Char(key);
+    EXPECT_TRUE(PumpUntil([&] { return Tool() == tool; }, 3)) << key << " in the floating timeline";
+    if (tool == EStageTool::kText) Screenshot(wxGetTopLevelParent(timeline), "text-tool-from-floating-timeline");
+  }
+  m_frame->ResetToDefaultLayout();
+  Pump(0.3);
+}
+
 // Ctrl+Tab walks down the movies last used while Ctrl is held; releasing
 // it makes the movie reached the most recent one.
 TEST_F(FrameScenario, CtrlTabGoesThroughThreeMoviesByTheirLastUse) {

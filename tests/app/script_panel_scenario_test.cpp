@@ -478,6 +478,29 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
 // statement at the caret; a Shift click on another handler's header
 // selects both handlers; Ctrl+Up steps over a whole block. Each change is
 // one undo entry; steps and selections change nothing in the movie.
+// Edit > Paste from the menu or the toolbar with the keyboard in the script
+// editor pastes the clipboard's text there, not objects into the movie.
+TEST_F(ScriptPanelScenario, TheEditMenusPasteGoesToTheScriptEditorWithTheKeyboard) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_NE(editor, nullptr);
+  Click(editor->ClientToScreen(wxPoint(editor->GetClientSize().x / 2, 8)));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  const size_t children = clip->GetParent()->GetChildren().GetCount();
+  const std::string text = "stop();";
+  ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(text.begin(), text.end())}}));
+  CCmdUIState update(57637);
+  ASSERT_TRUE(m_frame->OnCmdMsg(57637, CN_UPDATE_COMMAND_UI, &update));
+  EXPECT_EQ(update.enabled, std::optional<bool>(true));
+  EXPECT_TRUE(m_frame->ExecuteCommand(57637));
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetText().Find("stop();") != wxNOT_FOUND; }, 3)) << editor->GetText();
+  EXPECT_EQ(clip->GetParent()->GetChildren().GetCount(), children) << "nothing pasted into the movie";
+  Screenshot(m_frame, "paste-into-script-editor");
+}
+
 TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClicks) {
   CSymbolObj* clip = MakeClip();
   ASSERT_NE(clip, nullptr);

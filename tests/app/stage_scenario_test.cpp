@@ -570,6 +570,36 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
 // another object's handles and to whole pixels. Each step is one undo
 // entry; all are undone and redone, and the movie is saved, opened again
 // and exported.
+// While a drag holds the mouse, Delete and the clipboard keys would change
+// the very object being dragged: the stage keeps them. Released, Delete
+// deletes again.
+TEST_F(StageScenario, EditingKeysWaitWhileADragHoldsTheMouse) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  Click(P(540, 400));  // the stage takes the keyboard
+  Key('r');
+  Drag(P(40, 40), P(140, 110));
+  ASSERT_EQ(Children(), 1);
+  Key('v');
+  MoveTo(P(90, 75));
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 4; ++i) MoveTo(P(90 + i * 10, 75 + i * 5));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsHoldingMouse(); }, 3));
+  for (auto [key, modifiers] : {std::pair{int(WXK_DELETE), int(wxMOD_NONE)}, std::pair{int(WXK_BACK), int(wxMOD_NONE)},
+                                std::pair{int('X'), int(wxMOD_CONTROL)}, std::pair{int(WXK_DELETE), int(wxMOD_SHIFT)}}) {
+    m_sim.Char(key, modifiers);
+    Pump(0.2);
+    EXPECT_EQ(Children(), 1) << "key " << key << " during the drag";
+  }
+  Shot("drag-keeps-editing-keys");
+  m_sim.MouseUp();
+  Pump(0.3);
+  EXPECT_EQ(Children(), 1);
+  Key(WXK_DELETE);
+  EXPECT_TRUE(PumpUntil([&] { return Children() == 0; }, 3)) << "Delete after the drag";
+}
+
 TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));

@@ -279,6 +279,26 @@ void CopyRed(SMovie& m) {
   ASSERT_TRUE(m.root->CopySelectionToClipboard());
 }
 
+// Beside what the program copied, the two forms Paste Special chooses
+// between for another program: a picture and a text (the copy offers a text
+// only where the objects have some, a picture only where one is drawn).
+void OfferPictureAndText() {
+  std::vector<std::pair<CString, std::vector<BYTE>>> formats;
+  std::vector<BYTE> bytes;
+  for (const char16_t* f : {u"Dorvo.Object", u"Dorvo.Scene", kClipboardPng, kClipboardText})
+    if (Services().GetClipboard(CString(f), bytes)) formats.emplace_back(CString(f), bytes);
+  if (!Services().HasClipboardFormat(CString(kClipboardPng)))
+    formats.emplace_back(CString(kClipboardPng), std::vector<BYTE>{0x89, 'P', 'N', 'G'});
+  if (!Services().HasClipboardFormat(CString(kClipboardText)))
+    formats.emplace_back(CString(kClipboardText), std::vector<BYTE>{'r', 'e', 'd'});
+  ASSERT_TRUE(Services().SetClipboard(formats));
+}
+
+void CopyRedForPasteSpecial(SMovie& m) {
+  CopyRed(m);
+  OfferPictureAndText();
+}
+
 // The bounds of the frontmost object of the scene.
 CDoubleRect FrontBounds(SMovie& m) {
   CDoubleRect b;
@@ -793,7 +813,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_NEAR(FrontBounds(m).CenterPoint().x, width * 10, 1e-6);
        },
        1, CopyRed},
-      {kPasteSpecial, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRed},
+      {kPasteSpecial, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRedForPasteSpecial},
       {kAlignRight, {u"red", u"blue", u"green"}, [](SMovie& m) {
          EXPECT_NEAR(m.Bounds(u"blue").right, m.Bounds(u"red").right, 1e-6);
          EXPECT_NEAR(m.Bounds(u"green").right, m.Bounds(u"red").right, 1e-6);
@@ -1453,6 +1473,46 @@ TEST_F(DocumentCommandsTest, TheEditItemsNameWhatTheyTake) {
   }
 }
 
+// Paste Special is a choice: it needs two forms another program offers
+// that the timeline can take, a picture (PNG and BMP are one form) and a
+// text; the program's own formats alone leave it off.
+TEST_F(DocumentCommandsTest, PasteSpecialNeedsAPictureAndATextOnTheClipboard) {
+  SMovie m;
+  m.root->ClearSelectionQuiet();
+  m.root->SelectChild(m.scene);
+  const struct {
+    std::vector<const char16_t*> formats;
+    bool enabled;
+  } cases[] = {
+      {{kClipboardPng, kClipboardText}, true},
+      {{kClipboardBmp, kClipboardText}, true},
+      {{u"Dorvo.Object", kClipboardPng, kClipboardText}, true},
+      {{kClipboardPng, kClipboardBmp}, false},
+      {{kClipboardText}, false},
+      {{kClipboardPng}, false},
+      {{u"Dorvo.Object"}, false},
+      {{u"Dorvo.Object", kClipboardText}, false},
+      {{u"Dorvo.Scene", kClipboardText}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<CString, std::vector<BYTE>>> offered;
+    std::string names;
+    for (const char16_t* f : c.formats) {
+      offered.emplace_back(CString(f), std::vector<BYTE>{'x'});
+      names += CString(f).ToUtf8() + " ";
+    }
+    ASSERT_TRUE(Services().SetClipboard(offered));
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kPasteSpecial), c.enabled) << names;
+  }
+  // A timeline whose objects cannot change takes neither form.
+  ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardPng), {'x'}}, {CString(kClipboardText), {'x'}}}));
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kPasteSpecial));
+  m.scene->SetReadonlyChildren(true);
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPasteSpecial));
+  m.scene->SetReadonlyChildren(false);
+}
+
 // A selected scene goes on the clipboard as a scene: Copy and Cut take it
 // whole (its objects and the library symbols they link to) and a paste into
 // another movie adds it after the selected scene, one undo entry.
@@ -1688,6 +1748,7 @@ TEST_F(DocumentCommandsTest, AnInstancesOwnScriptTravelsWithItThroughEveryPasteK
       other.GetStateList()->Clear();
       to = &other;
     }
+    if (c.paste == kPasteSpecial) OfferPictureAndText();
     const size_t undoBefore = to->GetStateList()->GetCount();
     ASSERT_TRUE(RunDocumentCommand(*to, c.paste));
     EXPECT_EQ(to->GetStateList()->GetCount(), undoBefore + 1);

@@ -20,6 +20,7 @@
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/selection_picture.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
@@ -120,6 +121,17 @@ TEST(MovieClipboardBetweenPrograms, AnInstanceTravelsWithItsSymbolAClipWithItsSc
       {"Paste Special", doccmd::kPasteSpecial}};
   for (const auto& [name, command] : commands) {
     SCOPED_TRACE(name);
+    // Paste Special chooses between a picture and a text: shapes without
+    // text are copied with a picture only, so a text is offered beside it.
+    if (command == doccmd::kPasteSpecial) {
+      std::vector<std::pair<CString, std::vector<BYTE>>> formats;
+      std::vector<BYTE> bytes;
+      for (const char16_t* f : {u"Dorvo.Object", kClipboardPng, kClipboardText})
+        if (Services().GetClipboard(CString(f), bytes)) formats.emplace_back(CString(f), bytes);
+      if (!Services().HasClipboardFormat(CString(kClipboardText)))
+        formats.emplace_back(CString(kClipboardText), std::vector<BYTE>{'s', 't', 'a', 'r'});
+      ASSERT_TRUE(Services().SetClipboard(formats));
+    }
     const std::string pasted = RunPastingProgram(dir.File("pasted.txt"), command);
     EXPECT_NE(pasted.find("pasted 2\n"), std::string::npos) << pasted;
     EXPECT_NE(pasted.find("object star links Star found\nscript trace(\"shine\")\n"), std::string::npos) << pasted;

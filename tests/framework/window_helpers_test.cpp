@@ -8,11 +8,13 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "shell/framework/window_helpers.h"
+#include "support/sent_input.h"
 #include "ui_env.h"
 
 namespace fw_test {
@@ -100,6 +102,49 @@ TEST_F(WindowHelpers, TextFieldsAreEditControlsAndComboBoxesAreNot) {
   EXPECT_FALSE(IsEditControlWindow(combo));
   EXPECT_FALSE(IsEditControlWindow(button));
   EXPECT_FALSE(IsEditControlWindow(nullptr));
+}
+
+// Select All reaches the typed text of a text box, an editable combo box
+// and a spin field; a combo that only lists and a button have none.
+TEST_F(WindowHelpers, TextFieldsIncludeTheTextOfCombosAndSpinFields) {
+  wxPanel* panel = Panel();
+  auto* text = new wxTextCtrl(panel, wxID_ANY, "abc", wxPoint(10, 10));
+  auto* combo = new wxComboBox(panel, wxID_ANY, "typed", wxPoint(10, 50));
+  const wxString items[] = {"one", "two"};
+  auto* listOnly = new wxComboBox(panel, wxID_ANY, "one", wxPoint(10, 90), wxDefaultSize, 2, items, wxCB_READONLY);
+  auto* spin = new wxSpinCtrl(panel, wxID_ANY, "123", wxPoint(10, 130), wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 123);
+  auto* button = new wxButton(panel, wxID_ANY, "B", wxPoint(10, 170));
+  auto* styled = new wxStyledTextCtrl(panel, wxID_ANY, wxPoint(150, 10), wxSize(100, 60));
+  Pump(0.2);
+  struct {
+    wxWindow* w;
+    bool field;
+    const char* text;
+  } const cases[] = {{text, true, "abc"},      {combo, true, "typed"}, {spin, true, "123"},
+                     {listOnly, false, ""},    {button, false, ""},    {styled, false, ""},
+                     {nullptr, false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w ? c.w->GetClassInfo()->GetClassName() : L"null");
+    wxString got;
+    EXPECT_EQ(GetTextFieldText(c.w, &got), c.field);
+    if (c.field) EXPECT_EQ(got, c.text);
+    EXPECT_EQ(SelectAllTextFieldText(c.w), c.field);
+    // Read at once: a field gives up its selection when another one selects
+    // (the display's primary selection moves there).
+    long from = 0, to = 0;
+    if (auto* entry = dynamic_cast<wxTextEntry*>(c.w); entry && c.field) {
+      entry->GetSelection(&from, &to);
+      EXPECT_EQ(to - from, long(got.length()));
+    }
+  }
+  // A spin field has no way to read its selection: typing replaces it.
+  spin->SetFocus();
+  Pump(0.2);
+  SelectAllTextFieldText(spin);
+  test_support::SentInput sim;
+  sim.CharNow('7');
+  EXPECT_TRUE(PumpUntil([&] { return spin->GetTextValue() == "7"; }, 3)) << spin->GetTextValue();
+  Screenshot(panel, "spin-field-text-replaced");
 }
 
 TEST_F(WindowHelpers, PumpingRunsPostedWorkAndDropsTheUsersClicks) {

@@ -101,4 +101,45 @@ TEST(ResourcesTest, LanguageFileOverridesAndFallsBackToEnglish) {
   EXPECT_EQ(LoadString(6198), u"You cannot paste data from a later build of this program.");
 }
 
+// A section is a table of its own: its ids may repeat the main table's,
+// it lasts to the end of its file, and a language file overrides it as it
+// does the main table.
+TEST(ResourcesTest, SectionsKeepTheirOwnIds) {
+  std::vector<std::string> errors;
+  auto entries = ParseStringTable(
+      "#file a.txt\n"
+      "20\t\"main\"\n"
+      "#section letters\n"
+      "20\t\"L\"\n"
+      "20\t\"again\"\n"
+      "#section \n"
+      "#file b.txt\n"
+      "20\t\"main again\"\n",
+      &errors);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].section, "");
+  EXPECT_EQ(entries[1].section, "letters");
+  EXPECT_EQ(entries[1].text, u"L");
+  EXPECT_EQ(errors, (std::vector<std::string>{"a.txt:4: id 20 already given at a.txt:3", "a.txt:5: a section needs a name",
+                                              "b.txt:1: id 20 already given at a.txt:1"}));
+
+  // The built-in tool letters: 7730 is "I" there and a text of its own in
+  // the main table.
+  EXPECT_EQ(LoadSectionString("tool letters", 7730), u"I");
+  EXPECT_EQ(LoadString(7730), u"Break into Pieces");
+  EXPECT_EQ(LoadSectionString("no such section", 7730), u"");
+
+  kovrin::test::TempDir dir;
+  {
+    std::ofstream f(dir.File("letters.txt"));
+    f << "#section tool letters\n7747\t\"W\"\n";
+  }
+  ASSERT_TRUE(LoadLanguageStrings(dir.path(), &errors));
+  EXPECT_EQ(LoadSectionString("tool letters", 7747), u"W");
+  EXPECT_EQ(LoadSectionString("tool letters", 7745), u"V");
+  EXPECT_FALSE(HasString(7747)) << "a section's ids are not the main table's";
+  ResetLanguageStrings();
+  EXPECT_EQ(LoadSectionString("tool letters", 7747), u"T");
+}
+
 }  // namespace
