@@ -368,6 +368,8 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     CDorvoDoc* doc = m_ctrl.GetDocument();
     m_ctrl.EnableScrollBarUpdates(!(doc && DocUpdateScope::IsOpen(doc)));
     UpdateScrollBars();
+    // The toolkit may show or hide a bar only once it lays the window out.
+    FollowClientSize();
     e.Skip();
   });
   m_autoScroll = std::make_unique<wxTimer>();
@@ -580,15 +582,27 @@ void CStageWindow::StopPlaying() {
 }
 
 void CStageWindow::OnSize(wxSizeEvent& e) {
+  FollowClientSize();
+  Refresh(false);
+  e.Skip();
+}
+
+void CStageWindow::FollowClientSize() {
+  // (A size change the adjustment makes, its scroll bars coming or going,
+  // is taken up by the next check.)
+  if (m_followingSize) return;
   const wxSize s = GetClientSize();
-  const bool first = m_ctrl.View().GetWindowWidth() <= 1;
+  const CStageView& v = m_ctrl.View();
+  if (s.x == v.GetWindowWidth() && s.y == v.GetWindowHeight()) return;
+  m_followingSize = true;
+  const bool first = v.GetWindowWidth() <= 1;
   m_ctrl.SetWindowSize(s.x, s.y);
   if (first && m_ctrl.GetDocument()) {
     m_ctrl.View().CenterStage();
     m_ctrl.View().MarkAsOpened();
   }
+  m_followingSize = false;
   Refresh(false);
-  e.Skip();
 }
 
 namespace {
@@ -924,6 +938,9 @@ void CStageWindow::ApplyScrollInfo(int bar, const CStageController::SScrollInfo&
   kept[1] = page;
   kept[2] = range;
   SetScrollbar(bar ? wxVERTICAL : wxHORIZONTAL, pos, page, range);
+  // A bar that appears or goes takes or gives back its width of the client
+  // area, and the toolkit need not send a size event for it.
+  FollowClientSize();
 }
 
 void CStageWindow::OnScrollBar(wxScrollWinEvent& e) {

@@ -91,6 +91,10 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
  private:
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
+  // The stage takes the client area's size when it changed: on a size
+  // event, and where the scroll bars may have taken or given back room
+  // (the toolkit sends no size event when a bar appears or goes).
+  void FollowClientSize();
   void OnMouse(wxMouseEvent& e);
   void OnKeyDown(wxKeyEvent& e);
   void OnChar(wxKeyEvent& e);
@@ -138,6 +142,7 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   wxPoint m_rulerPointer{-1, -1};
   // What the scroll bars show: position, page and range of each.
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
+  bool m_followingSize = false;  // inside FollowClientSize
   std::unique_ptr<wxTimer> m_autoScroll;
   SStageMouse m_dragMouse;  // the last pointer of a drag
 };
