@@ -593,7 +593,9 @@ void CStageWindow::FollowClientSize() {
   if (m_followingSize) return;
   const wxSize s = GetClientSize();
   const CStageView& v = m_ctrl.View();
-  if (s.x == v.GetWindowWidth() && s.y == v.GetWindowHeight()) return;
+  // (The view is never less than a pixel wide, even while the window is
+  // hidden and has no client area.)
+  if (std::max(1, s.x) == v.GetWindowWidth() && std::max(1, s.y) == v.GetWindowHeight()) return;
   m_followingSize = true;
   const bool first = v.GetWindowWidth() <= 1;
   m_ctrl.SetWindowSize(s.x, s.y);
