@@ -44,7 +44,9 @@ wxColour Colour(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) &
 
 class WxOverlay : public IStageOverlay {
  public:
-  explicit WxOverlay(wxDC& dc) : m_dc(dc) {}
+  // `repainted`: the part of the DC that the paint changes (none: all of
+  // it).
+  WxOverlay(wxDC& dc, const wxRect& repainted) : m_dc(dc), m_repainted(repainted) {}
   ~WxOverlay() override { FlushMarks(); }
   WxOverlay(const WxOverlay&) = delete;
   WxOverlay& operator=(const WxOverlay&) = delete;
@@ -169,8 +171,8 @@ class WxOverlay : public IStageOverlay {
     m_marks.push_back({centers, runs, count, uint8_t(colour - m_markColours.begin() + 1)});
   }
   // The waiting marks' pixels as a picture drawn once, see-through where
-  // no mark is. Only what the DC may still change is worked out: its
-  // clipping box (the part of the window being repainted), else all of it.
+  // no mark is. Only what the DC may still change is worked out: the part
+  // being repainted, within its clipping box, else all of it.
   void FlushMarks() {
     if (m_marks.empty()) return;
     const std::vector<SMarkLayer> layers = std::move(m_marks);
@@ -182,6 +184,8 @@ class WxOverlay : public IStageOverlay {
     wxRect area;
     m_dc.GetClippingBox(area);
     if (area.IsEmpty()) area = wxRect(m_dc.GetSize());
+    if (!m_repainted.IsEmpty()) area.Intersect(m_repainted);
+    if (area.IsEmpty()) return;
     const SMarkPixels marks = MarkPixels(layers, {area.x, area.y, area.width, area.height});
     if (marks.cells.empty()) return;
     wxImage picture(marks.width, marks.height, false);
@@ -201,6 +205,7 @@ class WxOverlay : public IStageOverlay {
   std::vector<SMarkLayer> m_marks;
   std::vector<uint32_t> m_markColours;
   wxDC& m_dc;
+  wxRect m_repainted;
 };
 
 wxStockCursor StockCursor(EStageCursor c) {
@@ -322,8 +327,8 @@ bool IsPenCursor(EStageCursor c) {
 
 }  // namespace
 
-void DrawStageOverlay(wxDC& dc, CStageController& controller) {
-  WxOverlay overlay(dc);
+void DrawStageOverlay(wxDC& dc, CStageController& controller, const wxRect& repainted) {
+  WxOverlay overlay(dc, repainted);
   controller.DrawOverlay(overlay);
 }
 
@@ -712,7 +717,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     if (g->horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
     else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
   }
-  DrawStageOverlay(dc, m_ctrl);
+  DrawStageOverlay(dc, m_ctrl, area);
   if (guides.showRulers) {
     UpdateRulerPictures(s);
     if (m_rulerTop.IsOk()) dc.DrawBitmap(m_rulerTop, 0, 0);

@@ -29,8 +29,10 @@ class CStagePlayback;
 // What the playing movie shows inside `area` (window pixels), over white.
 wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area);
 // Draws the controller's overlay (the selection, its handles and points,
-// the tool's feedback) into a DC as the window's paint does.
-void DrawStageOverlay(wxDC& dc, CStageController& controller);
+// the tool's feedback) into a DC as the window's paint does; `repainted`,
+// when given, is the part of the DC the paint changes (the rest of a
+// dense shape's marks is not worked out).
+void DrawStageOverlay(wxDC& dc, CStageController& controller, const wxRect& repainted = wxRect());
 
 class CStageWindow : public wxWindow, public DocumentActivityObserver {
  public:

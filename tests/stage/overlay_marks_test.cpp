@@ -109,7 +109,8 @@ TEST(StageOverlayMarks, BatchedMarksCoverTheDCsPixels) {
 // of the window: the pixels are those of the marks' squares set in the
 // batches' order (every unselected vertex's square in the frame colour,
 // then their insides white, then the selected ones' squares), and nothing
-// is drawn outside the clip.
+// is drawn outside the clip. Given as the part a paint repaints, the
+// same pixels there.
 TEST(StageOverlayMarks, CrowdedMarksOverlapInTheBatchesOrderWithinTheClip) {
   if (!test_support::StartToolkit("test_stage", [] { return new MarksApp; })) GTEST_SKIP() << "no display";
   ScopedAppProfile profile;
@@ -189,6 +190,24 @@ TEST(StageOverlayMarks, CrowdedMarksOverlapInTheBatchesOrderWithinTheClip) {
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(outside, 0);
   EXPECT_GT(marked, 500);
+
+  // The paint's own part of the window given instead of a clip: within it
+  // the same pixels.
+  wxBitmap repainted(300, 300, 24);
+  {
+    wxMemoryDC dc(repainted);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    DrawStageOverlay(dc, stage, clip);
+  }
+  const wxImage p = repainted.ConvertToImage();
+  int partDiffers = 0;
+  for (int y = clip.y; y < clip.GetBottom() + 1; ++y)
+    for (int x = clip.x; x < clip.GetRight() + 1; ++x)
+      if ((p.GetRed(x, y) != a.GetRed(x, y) || p.GetGreen(x, y) != a.GetGreen(x, y) || p.GetBlue(x, y) != a.GetBlue(x, y)) &&
+          partDiffers++ < 5)
+        ADD_FAILURE() << "repainted part's pixel " << x << "," << y;
+  EXPECT_EQ(partDiffers, 0);
 }
 
 }  // namespace
