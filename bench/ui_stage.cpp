@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <cstdlib>
@@ -235,6 +236,7 @@ class ImageOverlay : public IStageOverlay {
     cairo_surface_destroy(m_surface);
   }
   void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+    Flush();
     if (points.size() < 2) return;
     Colour(rgb);
     // Between whole pixels, as the window's DC draws its lines.
@@ -244,30 +246,34 @@ class ImageOverlay : public IStageOverlay {
     if (closed) cairo_close_path(m_cr);
     cairo_stroke(m_cr);
   }
-  // Marks as the window draws them: the pixels of the marks whole filled
-  // in the frame's colour, then those of their insides white, each as one
-  // path.
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
-  void Point(const CDoublePoint& c, uint32_t rgb) override { Points({c}, rgb); }
+  // Marks as the window draws them: the batches that come one after
+  // another wait, and their pixels (each batch's wholes in the frame's
+  // colour, then its insides white) go as one picture before anything
+  // else is drawn.
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+    Flush();
+    Handles({c}, rgb, round);
+    Flush();
+  }
+  void Point(const CDoublePoint& c, uint32_t rgb) override {
+    Flush();
+    Points({c}, rgb);
+    Flush();
+  }
   void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
-    cairo_save(m_cr);
-    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-    Colour(rgb);
-    if (round) Runs(centers, kRoundMark, std::size(kRoundMark));
-    else Runs(centers, kSquareMark, std::size(kSquareMark));
-    cairo_set_source_rgb(m_cr, 1, 1, 1);
-    if (round) Runs(centers, kRoundMarkInside, std::size(kRoundMarkInside));
-    else Runs(centers, kSquareMarkInside, std::size(kSquareMarkInside));
-    cairo_restore(m_cr);
+    if (round) {
+      Add(centers, kRoundMark, std::size(kRoundMark), rgb);
+      Add(centers, kRoundMarkInside, std::size(kRoundMarkInside), 0xFFFFFF);
+    } else {
+      Add(centers, kSquareMark, std::size(kSquareMark), rgb);
+      Add(centers, kSquareMarkInside, std::size(kSquareMarkInside), 0xFFFFFF);
+    }
   }
   void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
-    cairo_save(m_cr);
-    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-    Colour(rgb);
-    Runs(centers, kSquareMark, std::size(kSquareMark));
-    cairo_restore(m_cr);
+    Add(centers, kSquareMark, std::size(kSquareMark), rgb);
   }
   void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    Flush();
     for (size_t i = 0; i + 1 < ends.size(); i += 2) {
       cairo_move_to(m_cr, std::round(ends[i].x) + 0.5, std::round(ends[i].y) + 0.5);
       cairo_line_to(m_cr, std::round(ends[i + 1].x) + 0.5, std::round(ends[i + 1].y) + 0.5);
@@ -275,18 +281,45 @@ class ImageOverlay : public IStageOverlay {
     Colour(rgb);
     cairo_stroke(m_cr);
   }
+  // The marks still waiting at the end of a paint.
+  void Flush() {
+    if (m_marks.empty()) return;
+    const SMarkPixels marks = MarkPixels(m_marks, {0, 0, 1280, 720});
+    m_marks.clear();
+    const std::vector<uint32_t> colours = std::move(m_colours);
+    m_colours.clear();
+    if (marks.cells.empty()) return;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, marks.width, marks.height);
+    cairo_surface_flush(picture);
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < marks.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+      const uint8_t* cells = marks.cells.data() + size_t(y) * size_t(marks.width);
+      for (int x = 0; x < marks.width; ++x) row[x] = cells[x] ? 0xFF000000u | colours[cells[x] - 1] : 0;
+    }
+    cairo_surface_mark_dirty(picture);
+    cairo_set_source_surface(m_cr, picture, marks.x, marks.y);
+    cairo_paint(m_cr);
+    cairo_surface_destroy(picture);
+  }
 
  private:
-  void Runs(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count) {
-    for (const CDoublePoint& c : centers) {
-      const double x = std::round(c.x), y = std::round(c.y);
-      for (size_t i = 0; i < count; ++i) cairo_rectangle(m_cr, x + runs[i].dx, y + runs[i].dy, runs[i].width, runs[i].height);
+  void Add(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb) {
+    if (centers.empty()) return;
+    auto colour = std::find(m_colours.begin(), m_colours.end(), rgb);
+    if (colour == m_colours.end()) {
+      if (m_colours.size() == 255) Flush();
+      m_colours.push_back(rgb);
+      colour = m_colours.end() - 1;
     }
-    cairo_fill(m_cr);
+    m_marks.push_back({centers, runs, count, uint8_t(colour - m_colours.begin() + 1)});
   }
   void Colour(uint32_t rgb) {
     cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   }
+  std::vector<SMarkLayer> m_marks;
+  std::vector<uint32_t> m_colours;
   cairo_surface_t* m_surface;
   cairo_t* m_cr;
 };
@@ -344,7 +377,10 @@ void BM_ReshapeOverlay5000Vertices(benchmark::State& state) {
     return;
   }
   ImageOverlay overlay;
-  for (auto _ : state) s.stage.DrawOverlay(overlay);
+  for (auto _ : state) {
+    s.stage.DrawOverlay(overlay);
+    overlay.Flush();
+  }
   state.counters["vertices"] = double(s.records);
 }
 BENCHMARK(BM_ReshapeOverlay5000Vertices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

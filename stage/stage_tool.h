@@ -44,6 +44,29 @@ inline constexpr SMarkRun kSquareMarkInside[] = {{-2, -2, 5, 5}};
 inline constexpr SMarkRun kRoundMark[] = {{-1, -3, 3, 1}, {-2, -2, 5, 1}, {-3, -1, 7, 3}, {-2, 2, 5, 1}, {-1, 3, 3, 1}};
 inline constexpr SMarkRun kRoundMarkInside[] = {{-1, -2, 3, 1}, {-2, -1, 5, 3}, {-1, 2, 3, 1}};
 
+// Many marks drawn at once: layers of marks, each the same runs about the
+// pixel each of its centres rounds to, painted in order as `value`.
+struct SMarkLayer {
+  std::vector<CDoublePoint> centers;
+  const SMarkRun* runs = nullptr;
+  size_t count = 0;
+  uint8_t value = 0;
+};
+struct SPixelBox {
+  int x, y, width, height;
+};
+// What the layers paint, as a grid over the part of `clip` they reach
+// (`x`, `y`, `width`, `height`; no cells when they miss it), 0 where none
+// does. That is what filling every run of every layer in turn draws,
+// worked out at once: a dense outline's thousands of vertices overlap
+// their neighbours, and a fill of that many rectangles sorts all their
+// edges.
+struct SMarkPixels {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint8_t> cells;  // row by row, `width` a row
+};
+SMarkPixels MarkPixels(const std::vector<SMarkLayer>& layers, const SPixelBox& clip);
+
 // Where overlays are painted; points in window pixels.
 class IStageOverlay {
  public:

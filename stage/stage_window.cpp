@@ -14,6 +14,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/rawbmp.h>
 #include <wx/settings.h>
 
@@ -43,8 +44,14 @@ wxColour Colour(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) &
 
 class WxOverlay : public IStageOverlay {
  public:
-  explicit WxOverlay(wxDC& dc) : m_dc(dc) {}
+  // `repainted`: the part of the DC that the paint changes (none: all of
+  // it).
+  WxOverlay(wxDC& dc, const wxRect& repainted) : m_dc(dc), m_repainted(repainted) {}
+  ~WxOverlay() override { FlushMarks(); }
+  WxOverlay(const WxOverlay&) = delete;
+  WxOverlay& operator=(const WxOverlay&) = delete;
   void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool dashed) override {
+    FlushMarks();
     if (points.size() < 2) return;
     std::vector<wxPoint> p;
     for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
@@ -53,6 +60,7 @@ class WxOverlay : public IStageOverlay {
     m_dc.DrawLines(int(p.size()), p.data());
   }
   void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) override {
+    FlushMarks();
     if (points.size() < 2) return;
     std::vector<wxPoint> p;
     for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
@@ -60,9 +68,15 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetPen(wxPen(Colour(rgb), width, wxPENSTYLE_SOLID));
     m_dc.DrawLines(int(p.size()), p.data());
   }
-  // (Every handle drawn as the batches draw them.)
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
+  // (Every handle drawn as the batches draw them; on its own, so that the
+  // picture of a batch does not spread over the window to take it in.)
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+    FlushMarks();
+    Handles({c}, rgb, round);
+    FlushMarks();
+  }
   void DrawHandle(const CDoublePoint& c, uint32_t rgb, bool round) {
+    FlushMarks();
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(*wxWHITE_BRUSH);
     const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
@@ -70,44 +84,53 @@ class WxOverlay : public IStageOverlay {
     else m_dc.DrawRectangle(x - 3, y - 3, 7, 7);
   }
   void FramedHandle(const CDoublePoint& c, uint32_t frameRgb, uint32_t fillRgb) override {
+    FlushMarks();
     m_dc.SetPen(wxPen(Colour(frameRgb)));
     m_dc.SetBrush(wxBrush(Colour(fillRgb)));
     m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
   }
   void Mark(const CDoublePoint& c, int size, uint32_t frameRgb, uint32_t fillRgb) override {
+    FlushMarks();
     m_dc.SetPen(wxPen(Colour(frameRgb)));
     m_dc.SetBrush(wxBrush(Colour(fillRgb)));
     const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
     m_dc.DrawRectangle(x - size / 2, y - size / 2, size, size);
   }
   void Point(const CDoublePoint& c, uint32_t rgb) override {
+    FlushMarks();
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(wxBrush(Colour(rgb)));
     m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
   }
-  // The many marks of a dense shape as two filled paths on whole pixels,
-  // the marks whole in the frame's colour and then their insides white:
-  // the pixels the DC's DrawRectangle and (unsmoothed) DrawCircle cover,
-  // where the DC draws through a graphics context (else one by one). Many
-  // times faster than a stroke of each for the hundreds of a dense shape.
+  // The many marks of a dense shape, as one picture of their pixels put
+  // on whole pixels: each batch's marks whole in the frame's colour and
+  // their insides white over them, the pixels the DC's DrawRectangle and
+  // (unsmoothed) DrawCircle cover, where the DC draws through a graphics
+  // context (else one by one). The batches that come one after another
+  // (a shape's vertices, its selected points, its control points) wait and
+  // go as one picture before anything else is drawn: many times faster
+  // than a stroke of each mark, or a fill of a path of each, for the
+  // thousands of a dense shape.
   void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
-    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
-    if (!gc) {
+    if (!m_dc.GetGraphicsContext()) {
       for (const CDoublePoint& c : centers) DrawHandle(c, rgb, round);
       return;
     }
-    FillRuns(*gc, centers, round ? kRoundMark : kSquareMark, round ? std::size(kRoundMark) : std::size(kSquareMark),
-             wxBrush(Colour(rgb)));
-    FillRuns(*gc, centers, round ? kRoundMarkInside : kSquareMarkInside,
-             round ? std::size(kRoundMarkInside) : std::size(kSquareMarkInside), *wxWHITE_BRUSH);
+    if (round) {
+      AddMarks(centers, kRoundMark, std::size(kRoundMark), rgb);
+      AddMarks(centers, kRoundMarkInside, std::size(kRoundMarkInside), 0xFFFFFF);
+    } else {
+      AddMarks(centers, kSquareMark, std::size(kSquareMark), rgb);
+      AddMarks(centers, kSquareMarkInside, std::size(kSquareMarkInside), 0xFFFFFF);
+    }
   }
   // Filled squares: framed in their own colour, the 7 x 7 pixels filled.
   void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
-    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
-    if (!gc) return IStageOverlay::Points(centers, rgb);
-    FillRuns(*gc, centers, kSquareMark, std::size(kSquareMark), wxBrush(Colour(rgb)));
+    if (!m_dc.GetGraphicsContext()) return IStageOverlay::Points(centers, rgb);
+    AddMarks(centers, kSquareMark, std::size(kSquareMark), rgb);
   }
   void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    FlushMarks();
     wxGraphicsContext* gc = m_dc.GetGraphicsContext();
     if (!gc) return IStageOverlay::Segments(ends, rgb);
     m_dc.SetPen(wxPen(Colour(rgb)));
@@ -119,6 +142,7 @@ class WxOverlay : public IStageOverlay {
     gc->StrokePath(path);
   }
   void Fill(const std::vector<CDoublePoint>& points, uint32_t rgb) override {
+    FlushMarks();
     if (points.size() < 3) return;
     std::vector<wxPoint> p;
     for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
@@ -129,28 +153,59 @@ class WxOverlay : public IStageOverlay {
     m_dc.DrawPolygon(int(p.size()), p.data());
   }
   void Label(const CDoublePoint& at, const CString& text, uint32_t rgb) override {
+    FlushMarks();
     m_dc.SetTextForeground(Colour(rgb));
     m_dc.DrawText(ToWx(text), int(std::lround(at.x)) + 2, int(std::lround(at.y)));
   }
 
  private:
-  // The runs of pixels of each mark, as one path filled unsmoothed with
-  // `brush` (and no pen: a fill is not moved half a pixel for one).
-  void FillRuns(wxGraphicsContext& gc, const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count,
-                const wxBrush& brush) {
-    m_dc.SetPen(*wxTRANSPARENT_PEN);
-    m_dc.SetBrush(brush);
-    wxGraphicsPath path = gc.CreatePath();
-    for (const CDoublePoint& c : centers) {
-      const double x = double(std::lround(c.x)), y = double(std::lround(c.y));
-      for (size_t i = 0; i < count; ++i) path.AddRectangle(x + runs[i].dx, y + runs[i].dy, runs[i].width, runs[i].height);
+  void AddMarks(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb) {
+    if (centers.empty()) return;
+    // Cell values name the colours (0 is none).
+    auto colour = std::find(m_markColours.begin(), m_markColours.end(), rgb);
+    if (colour == m_markColours.end()) {
+      if (m_markColours.size() == 255) FlushMarks();
+      m_markColours.push_back(rgb);
+      colour = m_markColours.end() - 1;
     }
-    const wxAntialiasMode was = gc.GetAntialiasMode();
-    gc.SetAntialiasMode(wxANTIALIAS_NONE);
-    gc.FillPath(path, wxWINDING_RULE);
-    gc.SetAntialiasMode(was);
+    m_marks.push_back({centers, runs, count, uint8_t(colour - m_markColours.begin() + 1)});
   }
+  // The waiting marks' pixels as a picture drawn once, see-through where
+  // no mark is. Only what the DC may still change is worked out: the part
+  // being repainted, within its clipping box, else all of it.
+  void FlushMarks() {
+    if (m_marks.empty()) return;
+    const std::vector<SMarkLayer> layers = std::move(m_marks);
+    const std::vector<uint32_t> colours = std::move(m_markColours);
+    m_marks.clear();
+    m_markColours.clear();
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return;
+    wxRect area;
+    m_dc.GetClippingBox(area);
+    if (area.IsEmpty()) area = wxRect(m_dc.GetSize());
+    if (!m_repainted.IsEmpty()) area.Intersect(m_repainted);
+    if (area.IsEmpty()) return;
+    const SMarkPixels marks = MarkPixels(layers, {area.x, area.y, area.width, area.height});
+    if (marks.cells.empty()) return;
+    wxImage picture(marks.width, marks.height, false);
+    picture.SetAlpha();
+    unsigned char* rgb = picture.GetData();
+    unsigned char* alpha = picture.GetAlpha();
+    for (uint8_t cell : marks.cells) {
+      const uint32_t c = cell ? colours[cell - 1] : 0;
+      *rgb++ = (c >> 16) & 0xFF;
+      *rgb++ = (c >> 8) & 0xFF;
+      *rgb++ = c & 0xFF;
+      *alpha++ = cell ? 0xFF : 0;
+    }
+    const wxGraphicsBitmap bitmap = gc->CreateBitmapFromImage(picture);
+    gc->DrawBitmap(bitmap, marks.x, marks.y, marks.width, marks.height);
+  }
+  std::vector<SMarkLayer> m_marks;
+  std::vector<uint32_t> m_markColours;
   wxDC& m_dc;
+  wxRect m_repainted;
 };
 
 wxStockCursor StockCursor(EStageCursor c) {
@@ -272,8 +327,8 @@ bool IsPenCursor(EStageCursor c) {
 
 }  // namespace
 
-void DrawStageOverlay(wxDC& dc, CStageController& controller) {
-  WxOverlay overlay(dc);
+void DrawStageOverlay(wxDC& dc, CStageController& controller, const wxRect& repainted) {
+  WxOverlay overlay(dc, repainted);
   controller.DrawOverlay(overlay);
 }
 
@@ -318,6 +373,8 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     CDorvoDoc* doc = m_ctrl.GetDocument();
     m_ctrl.EnableScrollBarUpdates(!(doc && DocUpdateScope::IsOpen(doc)));
     UpdateScrollBars();
+    // The toolkit may show or hide a bar only once it lays the window out.
+    FollowClientSize();
     e.Skip();
   });
   m_autoScroll = std::make_unique<wxTimer>();
@@ -534,15 +591,29 @@ void CStageWindow::StopPlaying() {
 }
 
 void CStageWindow::OnSize(wxSizeEvent& e) {
+  FollowClientSize();
+  Refresh(false);
+  e.Skip();
+}
+
+void CStageWindow::FollowClientSize() {
+  // (A size change the adjustment makes, its scroll bars coming or going,
+  // is taken up by the next check.)
+  if (m_followingSize) return;
   const wxSize s = GetClientSize();
-  const bool first = m_ctrl.View().GetWindowWidth() <= 1;
+  const CStageView& v = m_ctrl.View();
+  // (The view is never less than a pixel wide, even while the window is
+  // hidden and has no client area.)
+  if (std::max(1, s.x) == v.GetWindowWidth() && std::max(1, s.y) == v.GetWindowHeight()) return;
+  m_followingSize = true;
+  const bool first = v.GetWindowWidth() <= 1;
   m_ctrl.SetWindowSize(s.x, s.y);
   if (first && m_ctrl.GetDocument()) {
     m_ctrl.View().CenterStage();
     m_ctrl.View().MarkAsOpened();
   }
+  m_followingSize = false;
   Refresh(false);
-  e.Skip();
 }
 
 namespace {
@@ -650,7 +721,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     if (g->horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
     else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
   }
-  DrawStageOverlay(dc, m_ctrl);
+  DrawStageOverlay(dc, m_ctrl, area);
   if (guides.showRulers) {
     UpdateRulerPictures(s);
     if (m_rulerTop.IsOk()) dc.DrawBitmap(m_rulerTop, 0, 0);
@@ -878,6 +949,9 @@ void CStageWindow::ApplyScrollInfo(int bar, const CStageController::SScrollInfo&
   kept[1] = page;
   kept[2] = range;
   SetScrollbar(bar ? wxVERTICAL : wxHORIZONTAL, pos, page, range);
+  // A bar that appears or goes takes or gives back its width of the client
+  // area, and the toolkit need not send a size event for it.
+  FollowClientSize();
 }
 
 void CStageWindow::OnScrollBar(wxScrollWinEvent& e) {

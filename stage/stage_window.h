@@ -29,8 +29,10 @@ class CStagePlayback;
 // What the playing movie shows inside `area` (window pixels), over white.
 wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area);
 // Draws the controller's overlay (the selection, its handles and points,
-// the tool's feedback) into a DC as the window's paint does.
-void DrawStageOverlay(wxDC& dc, CStageController& controller);
+// the tool's feedback) into a DC as the window's paint does; `repainted`,
+// when given, is the part of the DC the paint changes (the rest of a
+// dense shape's marks is not worked out).
+void DrawStageOverlay(wxDC& dc, CStageController& controller, const wxRect& repainted = wxRect());
 
 class CStageWindow : public wxWindow, public DocumentActivityObserver {
  public:
@@ -100,6 +102,10 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
  private:
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
+  // The stage takes the client area's size when it changed: on a size
+  // event, and where the scroll bars may have taken or given back room
+  // (the toolkit sends no size event when a bar appears or goes).
+  void FollowClientSize();
   void OnMouse(wxMouseEvent& e);
   void OnKeyDown(wxKeyEvent& e);
   void OnChar(wxKeyEvent& e);
@@ -147,6 +153,7 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   wxPoint m_rulerPointer{-1, -1};
   // What the scroll bars show: position, page and range of each.
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
+  bool m_followingSize = false;  // inside FollowClientSize
   std::unique_ptr<wxTimer> m_autoScroll;
   SStageMouse m_dragMouse;  // the last pointer of a drag
 };

@@ -1494,7 +1494,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(popup) << offered.size();
   EXPECT_EQ(Children(), 2);
   // On the selected rectangle's top edge in the Subselection mode: the
-  // edge's menu; Cubic is taken.
+  // edge's menu; Cubic is taken. (The whole stage in view first: the steps
+  // above leave the edge at the window's top, under the ruler.)
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSubselectTool));
   offered.clear();
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
@@ -2229,6 +2231,51 @@ TEST_F(StageScenario, ANewMovieAfterTheLastOneClosedStartsCentred) {
   EXPECT_NEAR(middle.y, client.y / 2.0, 2) << "and down";
   Shot("70-new-movie-after-closing");
   ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
+// The scroll bars come and go as movies open and close and as the view is
+// zoomed; each time the window's client area shrinks or grows by a bar,
+// and the stage draws, hits and scrolls in the size it has now (a bar the
+// toolkit adds or removes with no size event of its own leaves nothing
+// stale: the picture would miss its last column or the handles would sit
+// off their objects).
+TEST_F(StageScenario, TheStageFollowsItsClientAreaAsTheScrollBarsComeAndGo) {
+  auto sameSize = [&](const char* step) {
+    Pump(0.3);
+    const wxSize client = m_stage->GetClientSize();
+    EXPECT_EQ(Stage().View().GetWindowWidth(), client.x) << step;
+    EXPECT_EQ(Stage().View().GetWindowHeight(), client.y) << step;
+    if (Stage().GetDocument()) {
+      Stage().UpdatePicture();
+      EXPECT_EQ(Stage().Picture().Width(), client.x) << step;
+      EXPECT_EQ(Stage().Picture().Height(), client.y) << step;
+    }
+  };
+  CloseEveryMovieUnasked();
+  sameSize("no movie");
+  const wxSize bare = m_stage->GetClientSize();
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  sameSize("a new movie");
+  const wxSize withBars = m_stage->GetClientSize();
+  EXPECT_TRUE(withBars.x < bare.x || withBars.y < bare.y) << "the bars take room";
+  Shot("80-new-movie-with-scroll-bars");
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoomIn));
+  sameSize("zoomed in");
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kFitStageOnce));
+  sameSize("fitted");
+  // The far corner of the window is the stage's: a point there maps to
+  // the document point the view shows there.
+  const wxSize client = m_stage->GetClientSize();
+  const CDoublePoint corner(client.x - 1, client.y - 1);
+  const CDoublePoint doc = Stage().WindowToDoc(corner);
+  EXPECT_NEAR(Stage().DocToWindow(doc).x, corner.x, 1e-6);
+  Shot("81-fitted");
+  ActiveMovie()->SetModifiedFlag(FALSE);
+  CloseEveryMovieUnasked();
+  sameSize("the last movie closed");
+  EXPECT_EQ(m_stage->GetClientSize(), bare) << "the bars are gone";
+  Shot("82-no-movie-no-scroll-bars");
 }
 
 // The select tool's modes from the palette and their keys: the movie's
