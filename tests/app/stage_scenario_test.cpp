@@ -1307,10 +1307,21 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   // guide is asked to have reached the step before it; the release below
   // must put it exactly where the pointer rests.
   const double stepBefore = Stage().WindowToDoc(CDoublePoint(from.x, ruler + (P(0, 170).y - ruler) * 0.8)).y / 20;
-  EXPECT_TRUE(PumpUntil([&] {
+  auto followed = [&] {
     const auto& g = Stage().Guides().GetGuides();
     return !g.empty() && g.back().position / 20 >= stepBefore - 2 && g.back().position / 20 <= 172;
-  }, 5)) << "guides " << Stage().Guides().GetGuides().size() << ", pulled " << Stage().GetDraggedGuide()
+  };
+  bool follows = PumpUntil(followed, 3);
+  if (!follows) {
+    // The toolkit can also hold back the compressed moves until the pointer
+    // moves again, as a hand on the mouse always does: one more move a
+    // pixel aside and back, still before the release.
+    const CDoublePoint rest(from.x, ruler + (P(0, 170).y - ruler));
+    MoveTo(CDoublePoint(rest.x + 1, rest.y));
+    MoveTo(rest);
+    follows = PumpUntil(followed, 3);
+  }
+  EXPECT_TRUE(follows) << "guides " << Stage().Guides().GetGuides().size() << ", pulled " << Stage().GetDraggedGuide()
          << ", last at " << (Stage().Guides().GetGuides().empty() ? -1.0 : Stage().Guides().GetGuides().back().position / 20);
   m_sim.MouseUp();
   Pump(0.2);
