@@ -228,7 +228,10 @@ BENCHMARK(BM_RepaintAtAnotherFrame)->Args({1, 10})->Args({1, 290})->Args({0, 290
 // handle squares and circles, filled points.
 class ImageOverlay : public IStageOverlay {
  public:
-  ImageOverlay() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720)), m_cr(cairo_create(m_surface)) {
+  ImageOverlay()
+      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720)),
+        m_cr(cairo_create(m_surface)),
+        m_marks([] { return SPixelBox{0, 0, 1280, 720}; }, [this](const SMarkPicture& p) { DrawMarks(p); }) {
     cairo_set_line_width(m_cr, 1);
   }
   ~ImageOverlay() override {
@@ -261,16 +264,10 @@ class ImageOverlay : public IStageOverlay {
     Flush();
   }
   void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
-    if (round) {
-      Add(centers, kRoundMark, std::size(kRoundMark), rgb);
-      Add(centers, kRoundMarkInside, std::size(kRoundMarkInside), 0xFFFFFF);
-    } else {
-      Add(centers, kSquareMark, std::size(kSquareMark), rgb);
-      Add(centers, kSquareMarkInside, std::size(kSquareMarkInside), 0xFFFFFF);
-    }
+    m_marks.AddHandles(centers, rgb, round);
   }
   void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
-    Add(centers, kSquareMark, std::size(kSquareMark), rgb);
+    m_marks.AddPoints(centers, rgb);
   }
   void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
     Flush();
@@ -282,13 +279,11 @@ class ImageOverlay : public IStageOverlay {
     cairo_stroke(m_cr);
   }
   // The marks still waiting at the end of a paint.
-  void Flush() {
-    if (m_marks.empty()) return;
-    const SMarkPixels marks = MarkPixels(m_marks, {0, 0, 1280, 720});
-    m_marks.clear();
-    const std::vector<uint32_t> colours = std::move(m_colours);
-    m_colours.clear();
-    if (marks.cells.empty()) return;
+  void Flush() { m_marks.Flush(); }
+
+ private:
+  void DrawMarks(const SMarkPicture& picked) {
+    const SMarkPixels& marks = picked.pixels;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, marks.width, marks.height);
     cairo_surface_flush(picture);
     unsigned char* data = cairo_image_surface_get_data(picture);
@@ -296,32 +291,19 @@ class ImageOverlay : public IStageOverlay {
     for (int y = 0; y < marks.height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
       const uint8_t* cells = marks.cells.data() + size_t(y) * size_t(marks.width);
-      for (int x = 0; x < marks.width; ++x) row[x] = cells[x] ? 0xFF000000u | colours[cells[x] - 1] : 0;
+      for (int x = 0; x < marks.width; ++x) row[x] = picked.Argb(cells[x]);
     }
     cairo_surface_mark_dirty(picture);
     cairo_set_source_surface(m_cr, picture, marks.x, marks.y);
     cairo_paint(m_cr);
     cairo_surface_destroy(picture);
   }
-
- private:
-  void Add(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb) {
-    if (centers.empty()) return;
-    auto colour = std::find(m_colours.begin(), m_colours.end(), rgb);
-    if (colour == m_colours.end()) {
-      if (m_colours.size() == 255) Flush();
-      m_colours.push_back(rgb);
-      colour = m_colours.end() - 1;
-    }
-    m_marks.push_back({centers, runs, count, uint8_t(colour - m_colours.begin() + 1)});
-  }
   void Colour(uint32_t rgb) {
     cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   }
-  std::vector<SMarkLayer> m_marks;
-  std::vector<uint32_t> m_colours;
   cairo_surface_t* m_surface;
   cairo_t* m_cr;
+  CMarkBatch m_marks;
 };
 
 // The reshape mode's overlay of a selected shape of 5,000 vertices (cubic

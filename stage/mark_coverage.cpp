@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -62,4 +63,43 @@ SMarkPixels MarkPixels(const std::vector<SMarkLayer>& layers, const SPixelBox& c
       }
   }
   return out;
+}
+
+void CMarkBatch::AddHandles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) {
+  if (round) {
+    Add(centers, kRoundMark, std::size(kRoundMark), rgb);
+    Add(centers, kRoundMarkInside, std::size(kRoundMarkInside), 0xFFFFFF);
+  } else {
+    Add(centers, kSquareMark, std::size(kSquareMark), rgb);
+    Add(centers, kSquareMarkInside, std::size(kSquareMarkInside), 0xFFFFFF);
+  }
+}
+
+void CMarkBatch::AddPoints(const std::vector<CDoublePoint>& centers, uint32_t rgb) {
+  Add(centers, kSquareMark, std::size(kSquareMark), rgb);
+}
+
+void CMarkBatch::Add(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb) {
+  if (centers.empty()) return;
+  // A cell names its colour in a byte (0 is none).
+  auto colour = std::find(m_colours.begin(), m_colours.end(), rgb);
+  if (colour == m_colours.end()) {
+    if (m_colours.size() == 255) Flush();
+    m_colours.push_back(rgb);
+    colour = m_colours.end() - 1;
+  }
+  m_layers.push_back({centers, runs, count, uint8_t(colour - m_colours.begin() + 1)});
+}
+
+void CMarkBatch::Flush() {
+  if (m_layers.empty()) return;
+  const std::vector<SMarkLayer> layers = std::move(m_layers);
+  const std::vector<uint32_t> colours = std::move(m_colours);
+  m_layers.clear();
+  m_colours.clear();
+  const SPixelBox box = m_clip();
+  if (box.width <= 0 || box.height <= 0) return;
+  const SMarkPixels marks = MarkPixels(layers, box);
+  if (marks.cells.empty()) return;
+  m_draw(SMarkPicture{marks, colours});
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "base/values/double_rect.h"
@@ -66,6 +68,33 @@ struct SMarkPixels {
   std::vector<uint8_t> cells;  // row by row, `width` a row
 };
 SMarkPixels MarkPixels(const std::vector<SMarkLayer>& layers, const SPixelBox& clip);
+
+// The marks an overlay draws wait here and go as one picture before
+// anything else is drawn: `clip` gives the part of the target the picture
+// may change, `draw` puts a picture there (each cell 0, nothing, or the
+// colour `colours[cell - 1]` of the mark on top).
+struct SMarkPicture {
+  const SMarkPixels& pixels;
+  const std::vector<uint32_t>& colours;
+  uint32_t Argb(uint8_t cell) const { return cell ? 0xFF000000u | colours[cell - 1u] : 0; }
+};
+class CMarkBatch {
+ public:
+  CMarkBatch(std::function<SPixelBox()> clip, std::function<void(const SMarkPicture&)> draw)
+      : m_clip(std::move(clip)), m_draw(std::move(draw)) {}
+  // Handles: each whole in `rgb`, then the insides white.
+  void AddHandles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round);
+  // Points: filled squares in `rgb`.
+  void AddPoints(const std::vector<CDoublePoint>& centers, uint32_t rgb);
+  void Flush();
+
+ private:
+  void Add(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb);
+  std::function<SPixelBox()> m_clip;
+  std::function<void(const SMarkPicture&)> m_draw;
+  std::vector<SMarkLayer> m_layers;
+  std::vector<uint32_t> m_colours;  // named by the layers' values, from 1
+};
 
 // Where overlays are painted; points in window pixels.
 class IStageOverlay {

@@ -46,7 +46,10 @@ class WxOverlay : public IStageOverlay {
  public:
   // `repainted`: the part of the DC that the paint changes (none: all of
   // it).
-  WxOverlay(wxDC& dc, const wxRect& repainted) : m_dc(dc), m_repainted(repainted) {}
+  WxOverlay(wxDC& dc, const wxRect& repainted)
+      : m_dc(dc), m_repainted(repainted), m_marks([this] { return MarkArea(); }, [this](const SMarkPicture& p) {
+          DrawMarks(p);
+        }) {}
   ~WxOverlay() override { FlushMarks(); }
   WxOverlay(const WxOverlay&) = delete;
   WxOverlay& operator=(const WxOverlay&) = delete;
@@ -116,18 +119,12 @@ class WxOverlay : public IStageOverlay {
       for (const CDoublePoint& c : centers) DrawHandle(c, rgb, round);
       return;
     }
-    if (round) {
-      AddMarks(centers, kRoundMark, std::size(kRoundMark), rgb);
-      AddMarks(centers, kRoundMarkInside, std::size(kRoundMarkInside), 0xFFFFFF);
-    } else {
-      AddMarks(centers, kSquareMark, std::size(kSquareMark), rgb);
-      AddMarks(centers, kSquareMarkInside, std::size(kSquareMarkInside), 0xFFFFFF);
-    }
+    m_marks.AddHandles(centers, rgb, round);
   }
   // Filled squares: framed in their own colour, the 7 x 7 pixels filled.
   void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
     if (!m_dc.GetGraphicsContext()) return IStageOverlay::Points(centers, rgb);
-    AddMarks(centers, kSquareMark, std::size(kSquareMark), rgb);
+    m_marks.AddPoints(centers, rgb);
   }
   void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
     FlushMarks();
@@ -159,53 +156,40 @@ class WxOverlay : public IStageOverlay {
   }
 
  private:
-  void AddMarks(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count, uint32_t rgb) {
-    if (centers.empty()) return;
-    // Cell values name the colours (0 is none).
-    auto colour = std::find(m_markColours.begin(), m_markColours.end(), rgb);
-    if (colour == m_markColours.end()) {
-      if (m_markColours.size() == 255) FlushMarks();
-      m_markColours.push_back(rgb);
-      colour = m_markColours.end() - 1;
-    }
-    m_marks.push_back({centers, runs, count, uint8_t(colour - m_markColours.begin() + 1)});
-  }
-  // The waiting marks' pixels as a picture drawn once, see-through where
-  // no mark is. Only what the DC may still change is worked out: the part
-  // being repainted, within its clipping box, else all of it.
-  void FlushMarks() {
-    if (m_marks.empty()) return;
-    const std::vector<SMarkLayer> layers = std::move(m_marks);
-    const std::vector<uint32_t> colours = std::move(m_markColours);
-    m_marks.clear();
-    m_markColours.clear();
-    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
-    if (!gc) return;
+  void FlushMarks() { m_marks.Flush(); }
+  // Only what the DC may still change is worked out: the part being
+  // repainted, within its clipping box, else all of it.
+  SPixelBox MarkArea() const {
+    if (!m_dc.GetGraphicsContext()) return {0, 0, 0, 0};
     wxRect area;
     m_dc.GetClippingBox(area);
     if (area.IsEmpty()) area = wxRect(m_dc.GetSize());
     if (!m_repainted.IsEmpty()) area.Intersect(m_repainted);
-    if (area.IsEmpty()) return;
-    const SMarkPixels marks = MarkPixels(layers, {area.x, area.y, area.width, area.height});
-    if (marks.cells.empty()) return;
+    return {area.x, area.y, area.width, area.height};
+  }
+  // The waiting marks' pixels as a picture drawn once, see-through where
+  // no mark is.
+  void DrawMarks(const SMarkPicture& picked) {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return;
+    const SMarkPixels& marks = picked.pixels;
     wxImage picture(marks.width, marks.height, false);
     picture.SetAlpha();
     unsigned char* rgb = picture.GetData();
     unsigned char* alpha = picture.GetAlpha();
     for (uint8_t cell : marks.cells) {
-      const uint32_t c = cell ? colours[cell - 1] : 0;
+      const uint32_t c = picked.Argb(cell);
       *rgb++ = (c >> 16) & 0xFF;
       *rgb++ = (c >> 8) & 0xFF;
       *rgb++ = c & 0xFF;
-      *alpha++ = cell ? 0xFF : 0;
+      *alpha++ = (c >> 24) & 0xFF;
     }
     const wxGraphicsBitmap bitmap = gc->CreateBitmapFromImage(picture);
     gc->DrawBitmap(bitmap, marks.x, marks.y, marks.width, marks.height);
   }
-  std::vector<SMarkLayer> m_marks;
-  std::vector<uint32_t> m_markColours;
   wxDC& m_dc;
   wxRect m_repainted;
+  CMarkBatch m_marks;
 };
 
 wxStockCursor StockCursor(EStageCursor c) {
