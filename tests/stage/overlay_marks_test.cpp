@@ -34,6 +34,16 @@
 
 namespace {
 
+// The stage shows the movie in a 300 x 300 window, one pixel a pixel
+// from the movie's corner.
+void ShowAtOneToOne(CStageController& stage, CDorvoDoc& doc) {
+  stage.SetDocument(&doc);
+  stage.SetWindowSize(300, 300);
+  stage.View().SetZoom(1, CDoublePoint(0, 0));
+  stage.View().ScrollTo(CDoublePoint(0, 0));
+  stage.SyncViewMatrix();
+}
+
 class MarksApp : public wxApp {
  public:
   bool OnInit() override { return true; }
@@ -45,11 +55,7 @@ TEST(StageOverlayMarks, BatchedMarksCoverTheDCsPixels) {
   CDorvoDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   CStageController stage;
-  stage.SetDocument(&doc);
-  stage.SetWindowSize(300, 300);
-  stage.View().SetZoom(1, CDoublePoint(0, 0));
-  stage.View().ScrollTo(CDoublePoint(0, 0));
-  stage.SyncViewMatrix();
+  ShowAtOneToOne(stage, doc);
   // A pentagon whose vertices lie away from its frame's handles.
   std::vector<CDoublePoint> corners{{130, 100}, {200, 120}, {180, 200}, {110, 190}, {100, 140}};
   for (CDoublePoint& p : corners) p = p * 20.0;
@@ -117,11 +123,7 @@ TEST(StageOverlayMarks, CrowdedMarksOverlapInTheBatchesOrderWithinTheClip) {
   CDorvoDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   CStageController stage;
-  stage.SetDocument(&doc);
-  stage.SetWindowSize(300, 300);
-  stage.View().SetZoom(1, CDoublePoint(0, 0));
-  stage.View().ScrollTo(CDoublePoint(0, 0));
-  stage.SyncViewMatrix();
+  ShowAtOneToOne(stage, doc);
   std::vector<CDoublePoint> corners;
   for (int i = 0; i < 60; ++i) corners.push_back(CDoublePoint(60 + 3 * i, 150 + (i % 2 ? 4 : -4)) * 20.0);
   corners.push_back(CDoublePoint(240, 250) * 20.0);

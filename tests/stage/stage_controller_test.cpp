@@ -68,6 +68,16 @@ class StageControllerTest : public testing::Test {
     m_stage.SyncViewMatrix();
   }
   CSymbolObj* Timeline() { return m_stage.GetTimeline(); }
+  // Guides shown, and none in the movie's list or the current scene's
+  // (that scene, or none when a scene is not current).
+  CSceneObj* ShowNoGuides() {
+    CDocObj* root = m_doc.GetDocObj();
+    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    root->GetGuidesMutable().clear();
+    if (scene) scene->RemoveAllGuidelines(false);
+    return scene;
+  }
   // The guides of the scene shown (its own list, not the movie's).
   std::vector<SMovieGuide> SceneGuides() {
     std::vector<SMovieGuide> own;
@@ -3648,11 +3658,8 @@ TEST_F(StageControllerTest, AnEditedGuideTurnedGoesToTheOtherRuler) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDocObj* root = m_doc.GetDocObj();
-    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
-    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    CSceneObj* scene = ShowNoGuides();
     ASSERT_NE(scene, nullptr);
-    root->GetGuidesMutable().clear();
-    scene->RemoveAllGuidelines(false);
     // A second guide before the edited one keeps its place.
     root->GetGuidesMutable().push_back({true, 40 * 20});
     if (c.local) scene->AddGuideline(false, 300 * 20, false);
@@ -3721,11 +3728,8 @@ TEST_F(StageControllerTest, AnEditedGuideMovesBetweenTheMoviesAndTheScenesGuides
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDocObj* root = m_doc.GetDocObj();
-    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
-    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    CSceneObj* scene = ShowNoGuides();
     ASSERT_NE(scene, nullptr);
-    root->GetGuidesMutable().clear();
-    scene->RemoveAllGuidelines(false);
     root->SetEditingSymbol(c.editingSymbol);
     if (c.local) scene->AddGuideline(false, 300 * 20, false);
     else root->GetGuidesMutable().push_back({false, 300 * 20});
