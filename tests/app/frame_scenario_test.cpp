@@ -558,6 +558,38 @@ TEST_F(FrameScenario, AnOpenedProjectIsUnderRecentProjectsAfterARestart) {
   EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == movie; }, 3));
 }
 
+// A recent project whose movie no longer opens leaves the list, and only
+// it: its open moved it to the top first, so the other project now sits at
+// the index it was picked from.
+TEST_F(FrameScenario, ARecentProjectThatFailsToOpenIsTheOneRemoved) {
+  kovrin::test::TempDir dir;
+  const CString movie = CString::FromUtf8(dir.File("good.qmv"));
+  ASSERT_TRUE(m_doc->OnSaveDocument(movie, nullptr));
+  const std::string good = dir.File("good.qpj"), bad = dir.File("bad.qpj");
+  kovrin::test::WriteFileText(good, "name=Good\r\nopen=good.qmv\r\n");
+  kovrin::test::WriteFileText(bad, "name=Bad\r\nopen=gone.qmv\r\n");
+  CXRecentFileList* recent = App()->GetRecentProjects();
+  ASSERT_NE(recent, nullptr);
+  const std::vector<CString> before = recent->GetEntries();
+  recent->Add(CString::FromUtf8(bad));
+  recent->Add(CString::FromUtf8(good));
+  ASSERT_EQ(recent->GetEntries()[1], CString::FromUtf8(bad));
+  int messages = 0;
+  SetModalHookForTesting([&](wxDialog&) {
+    ++messages;
+    return int(wxID_OK);
+  });
+  m_frame->ExecuteCommand(cmd::kRecentProjectFirst + 1);
+  Pump(0.2);
+  SetModalHookForTesting(nullptr);
+  EXPECT_GE(messages, 1) << "the failure is told";
+  const std::vector<CString>& now = recent->GetEntries();
+  EXPECT_EQ(std::count(now.begin(), now.end(), CString::FromUtf8(bad)), 0) << "the failing project left";
+  EXPECT_EQ(std::count(now.begin(), now.end(), CString::FromUtf8(good)), 1) << "the other project stays";
+  while (!recent->GetEntries().empty()) recent->Remove(0);
+  for (auto it = before.rbegin(); it != before.rend(); ++it) recent->Add(*it);
+}
+
 // "Open documents at 100%" shows a movie the stage takes up at 100 %; off,
 // the movie's stage is fitted into the window.
 TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {

@@ -3397,6 +3397,21 @@ TEST_F(DocumentCommandsTest, PastedPictureLandsWhereAPastedTextWould) {
   }
 }
 
+// Saving as a component where no folder can be made says so, where it
+// used to fail without a word.
+TEST_F(DocumentCommandsTest, SaveAsComponentTellsWhenItsFolderCannotBeMade) {
+  SMovie m;
+  kovrin::test::TempDir dir;
+  const std::string blocker = dir.File("plain.txt");
+  kovrin::test::WriteFileText(blocker, "x");
+  // A folder inside a plain file cannot be made.
+  services->fileAnswers.push_back({CString::FromUtf8(blocker + "/inner/thing.qcp")});
+  EXPECT_FALSE(doccmd::file::SaveAsComponent(*m.root, doccmd::kSaveAsComponent));
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_GE(services->messages[0].text.Find(u"The folder could not be made"), 0) << services->messages[0].text.ToUtf8();
+  EXPECT_FALSE(std::filesystem::exists(blocker + "/inner"));
+}
+
 }  // namespace
 
 }  // namespace document_commands_test
