@@ -2594,6 +2594,12 @@ TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {
   EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kInsertButton));
   EXPECT_EQ(m.root->InsertEmptyButton(), nullptr);
   EXPECT_EQ(m.UndoCount(), 0u);
+  // The command, reached anyway, says why it did nothing.
+  EXPECT_FALSE(doccmd::insert::Button(*m.root, kInsertButton));
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_EQ(services->messages[0].text, CString(u"You can't insert a button inside a button"));
+  EXPECT_EQ(services->messages[0].style & MB_ICONERROR, UINT(MB_ICONERROR));
+  EXPECT_EQ(m.UndoCount(), 0u);
 }
 
 }  // namespace
