@@ -208,7 +208,10 @@ bool CDorvoApp::OnInit() {
   m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
   CXDocManager::AppHooks hooks;
   hooks.openDocumentFile = [this](const CString& path) { return m_pMovies->OpenDocumentFile(path); };
-  hooks.setBatchOpen = [](bool on) { DocumentActivityObserver::SetDeferListChanges(on); };
+  hooks.setBatchOpen = [this](bool on) {
+    DocumentActivityObserver::SetDeferListChanges(on);
+    m_pMovies->SetSuppressActivation(on);
+  };
   hooks.chooseFiles = ChooseMovieFiles;
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.

@@ -52,6 +52,7 @@
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
+#include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -588,6 +589,38 @@ TEST_F(FrameScenario, ARecentProjectThatFailsToOpenIsTheOneRemoved) {
   EXPECT_EQ(std::count(now.begin(), now.end(), CString::FromUtf8(good)), 1) << "the other project stays";
   while (!recent->GetEntries().empty()) recent->Remove(0);
   for (auto it = before.rbegin(); it != before.rend(); ++it) recent->Add(*it);
+}
+
+// Several movies picked at once in Open: each opens, and only the last is
+// made active, once, when they are all open.
+TEST_F(FrameScenario, SeveralMoviesOpenedAtOnceActivateOnlyTheLast) {
+  kovrin::test::TempDir dir;
+  std::vector<CString> paths;
+  for (const char* name : {"one.qmv", "two.qmv", "three.qmv"}) {
+    paths.push_back(CString::FromUtf8(dir.File(name)));
+    ASSERT_TRUE(m_doc->SaveCopy(paths.back(), false));
+  }
+  struct Activations : DocumentActivityObserver {
+    std::vector<CDocument*> seen;
+    void OnDocumentActivated(CDocument* doc) override { seen.push_back(doc); }
+  } activations;
+  {
+    ScopedServices<> chooser;
+    chooser->fileAnswers.push_back(paths);
+    EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kFileOpen));
+  }
+  Pump(0.2);
+  CDorvoDoc* active = ActiveMovie();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetPathName(), paths.back());
+  std::vector<CString> open;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false)) open.push_back(doc->GetPathName());
+  for (const CString& path : paths)
+    EXPECT_EQ(std::count(open.begin(), open.end(), path), 1) << path.ToUtf8();
+  ASSERT_EQ(activations.seen.size(), 1u) << "the movies before the last are not activated on the way";
+  EXPECT_EQ(activations.seen[0], active);
+  Screenshot(m_frame, "several-movies-opened");
+  app_test::CloseEveryMovieUnasked();
 }
 
 // "Open documents at 100%" shows a movie the stage takes up at 100 %; off,
