@@ -82,8 +82,11 @@ bool MakeFolder(const CString& folder) {
   return std::filesystem::is_directory(folder.ToUtf8(), ec);
 }
 
+constexpr const char16_t* kNotCompleted = u"The command could not be completed.";
+
 bool Report(bool ok, const CString& error) {
-  if (!ok && !error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONWARNING);
+  // A step that failed without saying why still tells the user it failed.
+  if (!ok) AfxMessageBox(error.IsEmpty() ? CString(kNotCompleted) : error, MB_OK | MB_ICONWARNING);
   return false;  // the movie itself did not change
 }
 
@@ -184,7 +187,8 @@ bool SaveAsComponent(CDocObj& root, UINT) {
                                    folder, BaseName(root), extension);
   if (path.IsEmpty()) return false;
   CString error;
-  if (!MakeFolder(FolderOf(path)) || !doc->SaveCopy(path, false, &error)) return Report(false, error);
+  if (!MakeFolder(FolderOf(path))) return Report(false, CString(u"The folder could not be made:\n") + FolderOf(path));
+  if (!doc->SaveCopy(path, false, &error)) return Report(false, error);
   ReloadContentTree(EContentTree::kComponents);
   return false;
 }

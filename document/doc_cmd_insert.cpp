@@ -9,11 +9,17 @@
 #include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
 #include "model/effect_list.h"
+#include "model/cached_options.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
 
 namespace doccmd::insert {
+
+// The frame's command that shows the effect settings panel.
+constexpr UINT kEffectPanelCommand = 34084;
+// "You can't insert a button inside a button"
+constexpr UINT kButtonInButton = 7109;
 
 static void ReturnToDefaultTool(CDocObj& root) {
   // The select tool, as its command chooses it: the new object or scene is
@@ -120,7 +126,16 @@ bool CanKeyframe(CDocObj& root, UINT) {
   return false;
 }
 
-bool Keyframe(CDocObj& root, UINT) { return root.InsertKeyframeAtCursor(); }
+bool Keyframe(CDocObj& root, UINT) {
+  if (!root.InsertKeyframeAtCursor()) return false;
+  // The effect the new key selected is shown in the effect settings panel
+  // when the user asked for it.
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  if (selected.size() == 1 && selected.front()->GetFirstSelectedEffect() && IsShowEffectSettingsOn())
+    if (auto* doc = dynamic_cast<CDorvoDoc*>(root.GetMovieDocument()))
+      doc->GetWindows().RunFrameCommand(doc, kEffectPanelCommand);
+  return true;
+}
 
 bool CanMotionPath(CDocObj& root, UINT) { return root.CanAddMotionPath(); }
 
@@ -140,7 +155,10 @@ bool CanButton(CDocObj& root, UINT) {
 }
 
 bool Button(CDocObj& root, UINT) {
-  if (!root.InsertEmptyButton()) return false;
+  if (!root.InsertEmptyButton()) {
+    AfxMessageBox(kButtonInButton, MB_OK | MB_ICONERROR);
+    return false;
+  }
   ReturnToDefaultTool(root);
   return true;
 }

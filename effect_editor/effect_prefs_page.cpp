@@ -8,6 +8,7 @@
 
 #include "controls/dropdown_picker.h"
 #include "files/file_location.h"
+#include "model/cached_options.h"
 #include "files/file_tree.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -32,7 +33,7 @@ bool SameEffectsFolder(CString a, CString b) {
 
 void EffectPrefsValues::Load() {
   allowAuthoring = GetProfileInt(u"Options", u"AllowAuthoring", 0) != 0;
-  showSettings = GetProfileInt(u"Options", u"ShowEffectSettings", 0) != 0;
+  showSettings = IsShowEffectSettingsOn();
   CEffectsLocation location;
   folderMode = location.GetMode() != 0 ? 1 : 0;
   folderText = location.GetActiveFolder();
@@ -52,8 +53,7 @@ bool EffectPrefsValues::ChooseFolder(const CString& folder, CString* message) {
 bool EffectPrefsValues::Save() const {
   if ((GetProfileInt(u"Options", u"AllowAuthoring", 0) != 0) != (allowAuthoring != 0))
     WriteProfileInt(u"Options", u"AllowAuthoring", allowAuthoring ? 1 : 0);
-  if ((GetProfileInt(u"Options", u"ShowEffectSettings", 0) != 0) != (showSettings != 0))
-    WriteProfileInt(u"Options", u"ShowEffectSettings", showSettings ? 1 : 0);
+  SetShowEffectSettings(showSettings != 0);
   CEffectsLocation location;
   const CString before = location.GetActiveFolder();
   if (location.GetMode() != folderMode) location.SetMode(folderMode);

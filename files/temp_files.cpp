@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -128,12 +130,48 @@ void DeleteBelow(const std::string& folder, int depth) {
 
 }  // namespace
 
-void DeleteFolderTree(const CString& folder) {
+namespace {
+
+// The folder's real path (links and ".." resolved), without a trailing
+// '/'; empty when it does not exist.
+std::string RealFolder(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string r = real;
+  free(real);
+  struct stat st {};
+  if (stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  return r;
+}
+
+// Whether `outer` is `inner` or one of the folders that hold it.
+bool HoldsOrIs(const std::string& outer, const std::string& inner) {
+  if (outer.empty() || inner.empty()) return false;
+  if (outer == inner) return true;
+  return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+bool MayEmptyFolderTree(const CString& folder) {
   const CString f = NormalizeFolderPath(folder);
-  if (f.GetLength() <= 1) return;
   std::string os = ToOsPath(f);
-  while (os.size() > 1 && os.back() == '/') os.pop_back();
-  DeleteBelow(os, 0);
+  // A relative path would empty whatever the current folder happens to be.
+  if (os.empty() || os.front() != '/') return false;
+  const std::string real = RealFolder(os);
+  // "/" and the folders right below it ("/usr", "/home", "/tmp").
+  if (real.empty() || std::count(real.begin(), real.end(), '/') < 2) return false;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    if (HoldsOrIs(real, RealFolder(home))) return false;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir)
+    if (HoldsOrIs(real, RealFolder(user->pw_dir))) return false;
+  return true;
+}
+
+void DeleteFolderTree(const CString& folder) {
+  if (!MayEmptyFolderTree(folder)) return;
+  // The resolved path: what was checked is what is emptied.
+  DeleteBelow(RealFolder(ToOsPath(NormalizeFolderPath(folder))), 0);
 }
 
 namespace {

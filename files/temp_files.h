@@ -43,9 +43,14 @@ class CTempFileSpec : public CFileSpec {
 // ending in '/'. Without a prefix ("APP") the first folder made is given
 // again on every later call.
 CString GetAppTempFileName(const CString& prefix = CString());
-// Deletes everything below the folder; the folder itself stays. The root
-// and empty texts are refused; symbolic links are removed, not followed.
+// Deletes everything below the folder; the folder itself stays. Only what
+// MayEmptyFolderTree allows is emptied; symbolic links are removed, not
+// followed.
 void DeleteFolderTree(const CString& folder);
+// Whether DeleteFolderTree may empty the folder: an absolute path to a
+// folder that exists, two levels or more below the root ("/" and "/usr"
+// are refused), and neither the home folder nor one that holds it.
+bool MayEmptyFolderTree(const CString& folder);
 // At the program's end: the scratch folder with everything in it, unless
 // another running program still uses it (then only this one's mark goes).
 void RemoveAppTempFolder();

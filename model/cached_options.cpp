@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "base/values/web_safe.h"
 #include "platform/profile.h"
 
 namespace {
@@ -49,7 +50,10 @@ class CachedOption {
 
 }  // namespace
 
-void ReloadCachedOptions() { ++g_generation; }
+void ReloadCachedOptions() {
+  ++g_generation;
+  ReloadWebSafeOption();
+}
 
 COLORREF GetOptionBackgroundColor() {
   static CachedOption option(u"BackgroundColor", int(kDefaultOptionBackgroundColor));
@@ -78,6 +82,16 @@ CachedOption& ShowOutlinesOption() {
 
 bool IsShowOriginalPositionOn() { return ShowOriginalPositionOption().Get() != 0; }
 void SetShowOriginalPosition(bool on) { ShowOriginalPositionOption().Set(on ? 1 : 0); }
+
+namespace {
+CachedOption& ShowEffectSettingsOption() {
+  static CachedOption option(u"ShowEffectSettings", 0);
+  return option;
+}
+}  // namespace
+
+bool IsShowEffectSettingsOn() { return ShowEffectSettingsOption().Get() != 0; }
+void SetShowEffectSettings(bool on) { ShowEffectSettingsOption().Set(on ? 1 : 0); }
 
 bool IsUseLameEncoderOn() {
   static CachedOption option(u"UseLameEncoder", 1);

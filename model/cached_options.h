@@ -34,6 +34,10 @@ void SetShowOriginalPosition(bool on);
 // own encoder; off, a sound's own settings may choose another installed
 // encoder.
 bool IsUseLameEncoderOn();
+// "Options"/"ShowEffectSettings": a newly added or keyed effect is shown
+// in the effect settings panel. The setter writes a changed value.
+bool IsShowEffectSettingsOn();
+void SetShowEffectSettings(bool on);
 // "Options"/"ShowFormatting": the trees show each object's own picture (its
 // fill, image or text) in place of its kind's icon.
 bool IsShowFormattingOn();

@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "model/symbol_change_guard.h"
 #include "model/symbol_obj.h"
+#include "model/cached_options.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -48,10 +49,6 @@ bool ContextFrame(const CSymbolObj& symbol, int& frame) {
   frame = timeline->GetCurrentFrame();
   return true;
 }
-
-// The option "Options"/"ShowEffectSettings" (the preferences change it
-// while the program runs).
-bool IsShowEffectSettingsOn() { return GetProfileInt(u"Options", u"ShowEffectSettings", 0) != 0; }
 
 }  // namespace
 

@@ -208,7 +208,10 @@ bool CDorvoApp::OnInit() {
   m_pDocManager->AddDocTemplate(&m_pMovies->GetTemplate());
   CXDocManager::AppHooks hooks;
   hooks.openDocumentFile = [this](const CString& path) { return m_pMovies->OpenDocumentFile(path); };
-  hooks.setBatchOpen = [](bool on) { DocumentActivityObserver::SetDeferListChanges(on); };
+  hooks.setBatchOpen = [this](bool on) {
+    DocumentActivityObserver::SetDeferListChanges(on);
+    m_pMovies->SetSuppressActivation(on);
+  };
   hooks.chooseFiles = ChooseMovieFiles;
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.
@@ -354,14 +357,17 @@ void CDorvoApp::OnOpenRecent(UINT id) {
   const int index = int(id - cmd::kRecentFirst);
   if (!m_pRecentMovies || !m_pMovies || index >= int(m_pRecentMovies->GetEntries().size())) return;
   // A movie that cannot be opened any more leaves the list.
-  if (!m_pMovies->OpenDocumentFile(m_pRecentMovies->GetEntries()[size_t(index)])) m_pRecentMovies->Remove(index);
+  const CString movie = m_pRecentMovies->GetEntries()[size_t(index)];
+  if (!m_pMovies->OpenDocumentFile(movie)) m_pRecentMovies->Remove(movie);
 }
 
 void CDorvoApp::OnOpenRecentProject(UINT id) {
   const int index = int(id - cmd::kRecentProjectFirst);
   if (!m_pRecentProjects || !m_pMovies || index >= int(m_pRecentProjects->GetEntries().size())) return;
-  if (!m_pMovies->OpenDocumentFile(m_pRecentProjects->GetEntries()[size_t(index)]))
-    m_pRecentProjects->Remove(index);
+  // The open moves the project to the top of the list before its movie
+  // loads, so a failure takes it out by its path, not by the old index.
+  const CString project = m_pRecentProjects->GetEntries()[size_t(index)];
+  if (!m_pMovies->OpenDocumentFile(project)) m_pRecentProjects->Remove(project);
 }
 
 void CDorvoApp::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }

@@ -158,6 +158,27 @@ bool CMovieDocuments::ActivateDocument(CDorvoDoc* doc, bool stamp) {
   return true;
 }
 
+void CMovieDocuments::ActivateDocument(CDorvoDoc* doc) {
+  if (m_bSuppressActivation) {
+    m_pPendingActivation = doc;
+    return;
+  }
+  ActivateDocument(doc, false);
+}
+
+void CMovieDocuments::SetSuppressActivation(bool on) {
+  m_bSuppressActivation = on;
+  if (on) {
+    m_pPendingActivation = nullptr;
+    return;
+  }
+  CDorvoDoc* pending = m_pPendingActivation;
+  m_pPendingActivation = nullptr;
+  // A movie of the batch that closed again is not brought back.
+  const std::vector<CDocument*>& docs = m_pTemplate->GetDocuments();
+  if (pending && std::find(docs.begin(), docs.end(), pending) != docs.end()) ActivateDocument(pending, false);
+}
+
 std::vector<CDocument*> CMovieDocuments::GetOpenDocuments() {
   std::vector<CDocument*> docs;
   for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, false)) docs.push_back(doc);

@@ -109,7 +109,10 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
-  void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }
+  void ActivateDocument(CDorvoDoc* doc) override;
+  // While several files picked at once open, the movies opened are not
+  // made active one after the other: only the last, when the batch ends.
+  void SetSuppressActivation(bool on);
   CFrameBase* GetMainFrame() override;
   void OnDefaultTitle(CDorvoDoc* doc) override;
   void AddToRecentFileList(const CString& path) override;
@@ -166,5 +169,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   bool m_bReleasePosted = false;
   std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
   CDorvoDoc* m_pActive = nullptr;
+  bool m_bSuppressActivation = false;
+  CDorvoDoc* m_pPendingActivation = nullptr;
   bool m_bFrameClosing = false;
 };

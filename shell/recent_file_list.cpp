@@ -29,6 +29,10 @@ void CXRecentFileList::Remove(int index) {
   WriteList();
 }
 
+void CXRecentFileList::Remove(const CString& path) {
+  if (std::erase(m_entries, path) > 0) WriteList();
+}
+
 void CXRecentFileList::ReadList() {
   m_entries.clear();
   for (int i = 0; i < m_size; ++i) {

@@ -18,6 +18,8 @@ class CXRecentFileList {
   // exactly, since file names on this system differ by case).
   void Add(const CString& path);
   void Remove(int index);
+  // Takes the path out of the list, wherever it sits now.
+  void Remove(const CString& path);
   void ReadList();
   void WriteList() const;
   // The text of menu item `index`: "&<n> <full path>".

@@ -408,7 +408,14 @@ void CStageCommands::OnUpdateTool(CCmdUI* ui) {
   const bool known = stage_cmd::ToolOfCommand(ui->m_nID, tool);
   // The component tools exist only where the program installed them.
   ui->Enable(known && m_stage.GetTool(tool) != nullptr && CanUseTool(tool));
-  ui->SetCheck(known && tool == m_stage.GetToolId() ? 1 : 0);
+  // While a key lends another tool for the moment, the chosen tool loses
+  // its mark; the hand (Space) or the zoom (Ctrl+Space) lent shows it.
+  const bool spaceHeld = m_stage.IsSpaceHeld();
+  const bool temporary = spaceHeld || m_stage.IsSelectToolLent() || m_stage.IsTemporaryPlainSelect();
+  bool mark = known && tool == m_stage.GetToolId() && !temporary;
+  if (known && tool == EStageTool::kHand && spaceHeld && !m_stage.IsControlHeld()) mark = true;
+  if (known && tool == EStageTool::kZoom && spaceHeld && m_stage.IsControlHeld()) mark = true;
+  ui->SetRadio(mark);
 }
 
 bool CStageCommands::CanUseTool(EStageTool tool) const {

@@ -440,6 +440,7 @@ class CStageController {
   // reports the key itself, so the handles change at once.
   void SetControlHeld(bool held);
   bool IsTemporaryPlainSelect() const { return m_controlHeld && m_toolId == EStageTool::kSelect; }
+  bool IsControlHeld() const { return m_controlHeld; }
   // Ctrl held with a drawing tool (or the hand): the select tool takes the
   // clicks and drags, and the Options area shows its page (none) until
   // the key goes up.

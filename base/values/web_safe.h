@@ -8,7 +8,13 @@
 // The nearest level per channel; a channel halfway between two levels goes
 // up.
 COLORREF SnapToWebSafe(COLORREF colour);
-// "Options"/"ForceWebSafe" of the application's profile (off by default).
+// "Options"/"ForceWebSafe" of the application's profile (off by default):
+// read on first use and then served from memory (read again from a newly
+// installed profile or after ReloadWebSafeOption). The setter writes a
+// changed value.
 bool IsForceWebSafeOn();
+void SetForceWebSafe(bool on);
+// The option was written to the profile by other code: read it again.
+void ReloadWebSafeOption();
 // SnapToWebSafe when the option is on, else the colour unchanged.
 COLORREF SnapToWebSafeIfOn(COLORREF colour);

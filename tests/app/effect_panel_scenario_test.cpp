@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
+#include "model/cached_options.h"
 #include "effect_editor/effect_page_view.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -573,6 +575,30 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 // Edit > Select All with the keyboard in the duration's spin field selects
 // the field's number, not the objects of the stage: what is typed next
 // replaces the whole number.
+// With "show effect settings" on, Insert Keyframe brings up the effect
+// panel with the effect the new key selected; off, the panel stays away.
+TEST_F(EffectPanelScenario, InsertKeyframeShowsTheEffectPanelWhenAskedTo) {
+  const bool was = IsShowEffectSettingsOn();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    if (CEffectSheetDlg* panel = Panel(); panel && panel->IsShownOnScreen()) {
+      m_frame->HidePanelBar(panel);
+      ASSERT_TRUE(PumpUntil([&] { return !panel->IsShownOnScreen(); }, 3));
+    }
+    CSymbolObj* shape = AddSelectedBox(CColor(30, 30, 200));
+    ASSERT_NE(shape, nullptr);
+    m_scene->SetCurrentFrame(12, false);
+    SetShowEffectSettings(on);
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+    ASSERT_NE(shape->GetFirstSelectedEffect(), nullptr) << "the key is an effect of the box";
+    Pump(0.3);
+    CEffectSheetDlg* panel = Panel();
+    EXPECT_EQ(panel && panel->IsShownOnScreen(), on);
+    if (on) Shot("keyframe-shows-effect-panel");
+  }
+  SetShowEffectSettings(was);
+}
+
 TEST_F(EffectPanelScenario, SelectAllInTheDurationSpinFieldSelectsItsNumber) {
   CSymbolObj* other = AddSelectedBox(CColor(30, 30, 200));
   CSymbolObj* shape = AddSelectedBox(CColor(200, 30, 30));

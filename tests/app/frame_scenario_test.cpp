@@ -52,6 +52,7 @@
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
+#include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -556,6 +557,70 @@ TEST_F(FrameScenario, AnOpenedProjectIsUnderRecentProjectsAfterARestart) {
   app_test::CloseEveryMovieUnasked();
   EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kRecentProjectFirst));
   EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == movie; }, 3));
+}
+
+// A recent project whose movie no longer opens leaves the list, and only
+// it: its open moved it to the top first, so the other project now sits at
+// the index it was picked from.
+TEST_F(FrameScenario, ARecentProjectThatFailsToOpenIsTheOneRemoved) {
+  kovrin::test::TempDir dir;
+  const CString movie = CString::FromUtf8(dir.File("good.qmv"));
+  ASSERT_TRUE(m_doc->OnSaveDocument(movie, nullptr));
+  const std::string good = dir.File("good.qpj"), bad = dir.File("bad.qpj");
+  kovrin::test::WriteFileText(good, "name=Good\r\nopen=good.qmv\r\n");
+  kovrin::test::WriteFileText(bad, "name=Bad\r\nopen=gone.qmv\r\n");
+  CXRecentFileList* recent = App()->GetRecentProjects();
+  ASSERT_NE(recent, nullptr);
+  const std::vector<CString> before = recent->GetEntries();
+  recent->Add(CString::FromUtf8(bad));
+  recent->Add(CString::FromUtf8(good));
+  ASSERT_EQ(recent->GetEntries()[1], CString::FromUtf8(bad));
+  int messages = 0;
+  SetModalHookForTesting([&](wxDialog&) {
+    ++messages;
+    return int(wxID_OK);
+  });
+  m_frame->ExecuteCommand(cmd::kRecentProjectFirst + 1);
+  Pump(0.2);
+  SetModalHookForTesting(nullptr);
+  EXPECT_GE(messages, 1) << "the failure is told";
+  const std::vector<CString>& now = recent->GetEntries();
+  EXPECT_EQ(std::count(now.begin(), now.end(), CString::FromUtf8(bad)), 0) << "the failing project left";
+  EXPECT_EQ(std::count(now.begin(), now.end(), CString::FromUtf8(good)), 1) << "the other project stays";
+  while (!recent->GetEntries().empty()) recent->Remove(0);
+  for (auto it = before.rbegin(); it != before.rend(); ++it) recent->Add(*it);
+}
+
+// Several movies picked at once in Open: each opens, and only the last is
+// made active, once, when they are all open.
+TEST_F(FrameScenario, SeveralMoviesOpenedAtOnceActivateOnlyTheLast) {
+  kovrin::test::TempDir dir;
+  std::vector<CString> paths;
+  for (const char* name : {"one.qmv", "two.qmv", "three.qmv"}) {
+    paths.push_back(CString::FromUtf8(dir.File(name)));
+    ASSERT_TRUE(m_doc->SaveCopy(paths.back(), false));
+  }
+  struct Activations : DocumentActivityObserver {
+    std::vector<CDocument*> seen;
+    void OnDocumentActivated(CDocument* doc) override { seen.push_back(doc); }
+  } activations;
+  {
+    ScopedServices<> chooser;
+    chooser->fileAnswers.push_back(paths);
+    EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kFileOpen));
+  }
+  Pump(0.2);
+  CDorvoDoc* active = ActiveMovie();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetPathName(), paths.back());
+  std::vector<CString> open;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false)) open.push_back(doc->GetPathName());
+  for (const CString& path : paths)
+    EXPECT_EQ(std::count(open.begin(), open.end(), path), 1) << path.ToUtf8();
+  ASSERT_EQ(activations.seen.size(), 1u) << "the movies before the last are not activated on the way";
+  EXPECT_EQ(activations.seen[0], active);
+  Screenshot(m_frame, "several-movies-opened");
+  app_test::CloseEveryMovieUnasked();
 }
 
 // "Open documents at 100%" shows a movie the stage takes up at 100 %; off,

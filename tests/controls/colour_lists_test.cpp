@@ -212,8 +212,14 @@ TEST(WebSafe, SnapsEachChannelToTheNearestLevel) {
   }
   ScopedAppProfile profile;
   EXPECT_EQ(SnapToWebSafeIfOn(RGB(0x12, 0x34, 0x56)), RGB(0x12, 0x34, 0x56)) << "off by default";
-  WriteProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 1);
+  SetForceWebSafe(true);
   EXPECT_EQ(SnapToWebSafeIfOn(RGB(0x12, 0x34, 0x56)), RGB(0, 51, 102));
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 0), 1) << "the setter writes through";
+  // Written behind the cache's back, the option is seen once it is reloaded.
+  WriteProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 0);
+  EXPECT_TRUE(IsForceWebSafeOn());
+  ReloadWebSafeOption();
+  EXPECT_FALSE(IsForceWebSafeOn());
 }
 
 TEST(ByteQueue, FirstInFirstOut) {

@@ -73,7 +73,7 @@ TEST_F(ColourWindows, SwatchKeepsLinkedFieldsInStep) {
 }
 
 TEST_F(ColourWindows, WebSafeForcingSnapsUnlessBasicColours) {
-  WriteProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 1);
+  SetForceWebSafe(true);
   auto* plain = new XColorButton(m_panel, 10);
   auto* basic = new XColorButton(m_panel, 11);
   basic->m_bBasicColors = true;

@@ -2594,6 +2594,12 @@ TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {
   EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kInsertButton));
   EXPECT_EQ(m.root->InsertEmptyButton(), nullptr);
   EXPECT_EQ(m.UndoCount(), 0u);
+  // The command, reached anyway, says why it did nothing.
+  EXPECT_FALSE(doccmd::insert::Button(*m.root, kInsertButton));
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_EQ(services->messages[0].text, CString(u"You can't insert a button inside a button"));
+  EXPECT_EQ(services->messages[0].style & MB_ICONERROR, UINT(MB_ICONERROR));
+  EXPECT_EQ(m.UndoCount(), 0u);
 }
 
 }  // namespace
@@ -3395,6 +3401,21 @@ TEST_F(DocumentCommandsTest, PastedPictureLandsWhereAPastedTextWould) {
     EXPECT_NEAR(b.CenterPoint().y, want.y, 1.0);
     EXPECT_NEAR(b.Width(), 8 * 20, 1.0);
   }
+}
+
+// Saving as a component where no folder can be made says so, where it
+// used to fail without a word.
+TEST_F(DocumentCommandsTest, SaveAsComponentTellsWhenItsFolderCannotBeMade) {
+  SMovie m;
+  kovrin::test::TempDir dir;
+  const std::string blocker = dir.File("plain.txt");
+  kovrin::test::WriteFileText(blocker, "x");
+  // A folder inside a plain file cannot be made.
+  services->fileAnswers.push_back({CString::FromUtf8(blocker + "/inner/thing.qcp")});
+  EXPECT_FALSE(doccmd::file::SaveAsComponent(*m.root, doccmd::kSaveAsComponent));
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_GE(services->messages[0].text.Find(u"The folder could not be made"), 0) << services->messages[0].text.ToUtf8();
+  EXPECT_FALSE(std::filesystem::exists(blocker + "/inner"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -79,8 +80,34 @@ TEST(TempFiles, DeleteFolderTreeEmptiesTheFolderWithoutFollowingLinks) {
   EXPECT_TRUE(fs::is_directory(root)) << "the folder itself stays";
   EXPECT_TRUE(fs::is_empty(root));
   EXPECT_TRUE(fs::exists(outside.File("precious.txt"))) << "a link is removed, not followed";
-  DeleteFolderTree(CString(u"/"));  // refused
-  DeleteFolderTree(CString());
+}
+
+// Folders a wrong argument could point at are never emptied: the root and
+// the folders right below it, the home folder and those holding it, and
+// relative paths (which name whatever the current folder is).
+TEST(TempFiles, DeleteFolderTreeRefusesRootsHomeAndRelativePaths) {
+  for (const char16_t* refused : {u"", u"/", u"//", u"/tmp", u"/usr/", u"/tmp/..", u".", u"./", u"sub", u"/no/such/folder"})
+    EXPECT_FALSE(MayEmptyFolderTree(CString(refused))) << CString(refused).ToUtf8();
+
+  // The home folder, and one holding it, keep their files; so does the
+  // current folder given as a relative path.
+  TempDir dir;
+  const std::string home = dir.File("outer/home");
+  fs::create_directories(home + "/sub");
+  kovrin::test::WriteFileText(home + "/keep.txt", "x");
+  kovrin::test::WriteFileText(home + "/sub/keep.txt", "x");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  const fs::path oldCwd = fs::current_path();
+  fs::current_path(home);
+  for (const std::string& target : {home, home + "/", home + "/sub/..", dir.File("outer"), std::string("."), std::string("sub")})
+    DeleteFolderTree(CString::FromUtf8(target));
+  fs::current_path(oldCwd);
+  EXPECT_TRUE(fs::exists(home + "/keep.txt"));
+  EXPECT_TRUE(fs::exists(home + "/sub/keep.txt"));
+  EXPECT_TRUE(MayEmptyFolderTree(CString::FromUtf8(home + "/sub"))) << "a folder inside home may be emptied";
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
 }
 
 class WorkingFolders : public testing::Test {

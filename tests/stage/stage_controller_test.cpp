@@ -1899,6 +1899,40 @@ TEST_F(StageControllerTest, ClickingATurnedDeviceFontTextPointsItOutOnce) {
   EXPECT_EQ(warnings(), 1);
 }
 
+// The tool commands show a radio mark on the chosen tool; while Space or
+// Ctrl+Space lends the hand or the zoom, the mark moves to the lent tool.
+TEST_F(StageControllerTest, ToolCommandsMarkTheToolAtWork) {
+  CStageCommands commands(m_stage);
+  auto marked = [&](UINT id) {
+    CCmdUIState ui(id);
+    commands.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    EXPECT_FALSE(ui.check.has_value()) << "a radio mark, not a check: " << id;
+    return ui.radio.value_or(false);
+  };
+  struct SCase {
+    const char* name;
+    bool space, control;
+    bool rectangle, hand, zoom;
+  } cases[] = {
+      {"no key", false, false, true, false, false},
+      {"Space", true, false, false, true, false},
+      {"Ctrl+Space", true, true, false, false, true},
+      {"Ctrl (the select tool lent)", false, true, false, false, false},
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_stage.SetSpaceHeld(c.space);
+    m_stage.SetControlHeld(c.control);
+    EXPECT_EQ(marked(stage_cmd::kRectangleTool), c.rectangle);
+    EXPECT_EQ(marked(stage_cmd::kHandTool), c.hand);
+    EXPECT_EQ(marked(stage_cmd::kZoomTool), c.zoom);
+    EXPECT_FALSE(marked(stage_cmd::kEllipseTool));
+  }
+  m_stage.SetSpaceHeld(false);
+  m_stage.SetControlHeld(false);
+}
+
 // While a text is typed on the stage, the Edit menu's Copy, Cut, Paste and
 // Delete act on its characters and say so; otherwise they are the movie's.
 TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
