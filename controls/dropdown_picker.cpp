@@ -28,7 +28,12 @@ CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label
   SetLeftText(true);
   SetStyleBit3(true);
   SetNotifyParent(true);
+  SetNotifyOnChangeOnly(true);
   BindFlatCheckKeys(this, this);
+}
+
+bool CRadioboxButton::AcceptsFocusFromKeyboard() const {
+  return CXFlatButton::AcceptsFocusFromKeyboard() && FlatRadioTakesTabStop(*this);
 }
 
 void JoinRadioboxGroup(wxWindow* parent, std::initializer_list<int> ids) {
@@ -96,6 +101,8 @@ void DropdownButtonDlg::CreateControls() {
     // A release over a choice acts as a click, even when the press began
     // on the opening button.
     b->SetReleaseCommand(true);
+    // Choosing the current choice again closes the picker too.
+    b->SetNotifyOnChangeOnly(false);
     if (previous) b->JoinRadioRing(previous);
     previous = b;
     s->Add(b, 0);

@@ -26,10 +26,15 @@ class CCheckboxButton : public CXFlatButton {
 // with 0 neither.
 void DdxCheckboxButton(CDataExchange* pDX, int id, int icon);
 
+// A flat radio button of a ring joined by hand (JoinRadioboxGroup or the
+// DDX_Radiobox helpers). As CFlatRadioButton does, a click on the button
+// already checked tells nobody and Tab stops once per ring; it tells its
+// parent with a button event.
 class CRadioboxButton : public CXFlatButton {
  public:
   CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize);
+  bool AcceptsFocusFromKeyboard() const override;
 };
 // Joins the flat radio buttons of `parent` with these ids, in this order,
 // into one group: choosing one clears the others.

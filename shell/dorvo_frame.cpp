@@ -181,6 +181,7 @@ void AttachDebugOutput(CStagePlayback& playback) {
 // What the frame keeps while the project wizard leads.
 struct CDorvoFrame::WizardStore {
   DockLayout layout;
+  std::vector<CFrameToolbars::SPlace> bars;
   bool toolbar = true;
   bool statusBar = true;
 };
@@ -835,6 +836,7 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
       auto store = std::make_unique<WizardStore>();
       store->layout = dock->GetLayout();
       store->toolbar = toolbar && toolbar->IsShown();
+      if (m_pToolbars) store->bars = m_pToolbars->GetPlaces();
       store->statusBar = status && status->IsShown();
       // The wizard alone, docked at the left; what each panel remembers of
       // its place stays for the way back.
@@ -845,6 +847,13 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
       dock->SetLayout(lead);
       dock->Realize();
       if (toolbar) toolbar->Hide();
+      // Every bar goes with the menus: the wizard, the Layout panel and the
+      // status bar are all there is.
+      if (m_pToolbars) {
+        std::vector<CFrameToolbars::SPlace> hidden = m_pWizardStore->bars;
+        for (CFrameToolbars::SPlace& place : hidden) place.shown = false;
+        m_pToolbars->SetPlaces(hidden, false);
+      }
       if (wxMenuBar* menus = GetMenuBar()) menus->Show(false);
       if (status) status->Show();
       if (wizard) wizard->RefreshPanel();
@@ -859,6 +868,7 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
       dock->SetLayout(store->layout);
       dock->Realize();
       if (toolbar) toolbar->Show(store->toolbar);
+      if (m_pToolbars && !store->bars.empty()) m_pToolbars->SetPlaces(store->bars);
       if (status) status->Show(store->statusBar);
       if (m_pStage) m_pStage->Controller().SetViewToolsOnly(false);
       if (m_pPalette) m_pPalette->SetWizardRow(false);
@@ -874,6 +884,32 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
   UpdateDocumentView();
   DocumentActivityObserver::BroadcastWizardModeChanged();
   DocumentActivityObserver::BroadcastActivateDocument(doc);
+}
+
+namespace {
+constexpr char16_t kFrameBarsKey[] = u"\\FrameToolbars";
+}  // namespace
+
+bool CDorvoFrame::SaveState(ProfileStore& store, const CString& key) {
+  if (!CXMainFrame::SaveState(store, key)) return false;
+  if (m_pToolbars) {
+    // In the wizard mode the bars are hidden only for the while: the
+    // arrangement kept for the way back is the one saved.
+    const std::vector<CFrameToolbars::SPlace> places =
+        m_pWizardStore && !m_pWizardStore->bars.empty() ? m_pWizardStore->bars : m_pToolbars->GetPlaces();
+    CFrameToolbars::SavePlaces(places, store, key + kFrameBarsKey);
+  }
+  return true;
+}
+
+bool CDorvoFrame::LoadState(const ProfileStore& store, const CString& key, std::string* error) {
+  std::vector<CFrameToolbars::SPlace> places;
+  const bool haveBars = m_pToolbars && CFrameToolbars::LoadPlaces(store, key + kFrameBarsKey, places);
+  if (!CXMainFrame::LoadState(store, key, error)) return false;
+  // In the wizard mode the bars stay hidden and wait for the way back.
+  if (haveBars && m_pWizardStore) m_pWizardStore->bars = places;
+  else if (haveBars) m_pToolbars->SetPlaces(places);
+  return true;
 }
 
 void CDorvoFrame::UpdateDocumentView() {
@@ -1254,7 +1290,9 @@ void CDorvoFrame::BuildDefaultLayout() {
   // The reshape boxes go with the transform boxes: their own group's tab
   // on a tall screen, another tab of the Properties group on a small one.
   if (small) {
+    // The Properties group's tabs read Parameters, Transform, Reshape.
     layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+    layout.DockAsTab(u"CTransformPage", u"CObjectPage");
     layout.DockAsTab(u"CReshapePage", u"CObjectPage");
   } else {
     layout.DockAsTab(u"CReshapePage", u"CTransformPage");

@@ -134,6 +134,10 @@ class CDorvoFrame : public CXMainFrame {
   // as asked.
   bool IsProjectWizardMode() const override { return m_pWizardStore != nullptr; }
   void SetProjectWizardMode(bool on) override;
+  // The layout holds the twelve bars' places beside the panels; a layout
+  // without them (an older file) leaves the bars as they are.
+  bool SaveState(ProfileStore& store, const CString& key) override;
+  bool LoadState(const ProfileStore& store, const CString& key, std::string* error) override;
   // Panel commands and the panel overrides do nothing in the wizard mode.
   void ShowPanel(const CObject* pageOfClass) override;
   void HidePanel(const CObject* pageOfClass) override;

@@ -265,7 +265,7 @@ void CFrameToolbars::Relayout() {
     side->Layout();
   }
   if (m_frame->GetSizer()) m_frame->Layout();
-  if (!m_loading) SaveState();
+  if (!m_loading && m_remember) SaveState();
 }
 
 void CFrameToolbars::Show(int index, bool show) {
@@ -313,29 +313,119 @@ void CFrameToolbars::ResetToDefault() {
   Relayout();
 }
 
-void CFrameToolbars::SaveState() const {
+std::vector<CFrameToolbars::SPlace> CFrameToolbars::GetPlaces() const {
+  std::vector<SPlace> places;
   for (const auto& bar : m_bars) {
-    const CString key = CString::FromUInt(bar->def->resourceId);
-    WriteProfileInt(kToolbarSection, key + u"Side", int(bar->side));
-    WriteProfileInt(kToolbarSection, key + u"Shown", bar->shown ? 1 : 0);
-    WriteProfileInt(kToolbarSection, key + u"X", bar->x);
-    WriteProfileInt(kToolbarSection, key + u"Y", bar->y);
+    SPlace place;
+    place.side = bar->side;
+    place.shown = bar->shown;
+    place.x = bar->x;
+    place.y = bar->y;
+    if (bar->side != ESide::kFloating && bar->window && m_sides[int(bar->side)]) {
+      int n = 0;
+      for (const wxSizerItem* item : m_sides[int(bar->side)]->GetSizer()->GetChildren()) {
+        if (item->GetWindow() == bar->window) place.order = n;
+        ++n;
+      }
+    }
+    places.push_back(place);
+  }
+  return places;
+}
+
+void CFrameToolbars::SetPlaces(const std::vector<SPlace>& places, bool remember) {
+  const bool loading = m_loading;
+  m_loading = true;
+  // Docked bars are placed side by side in their order, then the floating.
+  std::vector<int> docked;
+  for (int i = 0; i < Count() && i < int(places.size()); ++i)
+    if (places[size_t(i)].side != ESide::kFloating) docked.push_back(i);
+  std::stable_sort(docked.begin(), docked.end(),
+                   [&](int a, int b) { return places[size_t(a)].order < places[size_t(b)].order; });
+  for (int i : docked) {
+    Bar& bar = *m_bars[size_t(i)];
+    bar.shown = places[size_t(i)].shown && i != kHidden;
+    Place(bar, places[size_t(i)].side, 0, 0);
+  }
+  for (int i = 0; i < Count() && i < int(places.size()); ++i) {
+    const SPlace& place = places[size_t(i)];
+    if (place.side != ESide::kFloating) continue;
+    Bar& bar = *m_bars[size_t(i)];
+    bar.shown = place.shown && i != kHidden;
+    Place(bar, ESide::kFloating, place.x, place.y);
+  }
+  m_loading = loading;
+  m_remember = remember;
+  Relayout();
+}
+
+void CFrameToolbars::SavePlaces(const std::vector<SPlace>& places, ProfileStore& store, const CString& key) {
+  const std::vector<SBarDef>& defs = Definitions();
+  for (size_t i = 0; i < places.size() && i < defs.size(); ++i) {
+    const CString name = CString::FromUInt(defs[i].resourceId);
+    store.SetDword(key, name + u"Side", DWORD(places[i].side));
+    store.SetDword(key, name + u"Shown", places[i].shown ? 1 : 0);
+    store.SetDword(key, name + u"X", DWORD(places[i].x));
+    store.SetDword(key, name + u"Y", DWORD(places[i].y));
+    store.SetDword(key, name + u"Order", DWORD(places[i].order));
+  }
+}
+
+bool CFrameToolbars::LoadPlaces(const ProfileStore& store, const CString& key, std::vector<SPlace>& places) {
+  const std::vector<SBarDef>& defs = Definitions();
+  std::vector<SPlace> read(defs.size());
+  bool any = false;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const CString name = CString::FromUInt(defs[i].resourceId);
+    DWORD side = 0, shown = 0, x = 0, y = 0, order = 0;
+    if (!store.GetDword(key, name + u"Side", side)) {
+      // A bar the layout does not know (a file from before it) stays hidden
+      // and floating.
+      continue;
+    }
+    any = true;
+    SPlace& place = read[i];
+    place.side = side <= DWORD(ESide::kFloating) ? ESide(side) : ESide::kFloating;
+    place.shown = store.GetDword(key, name + u"Shown", shown) && shown != 0 && int(i) != kHidden;
+    // Positions are stored as the DWORD of a signed value: a bar may float
+    // left of or above the first screen.
+    if (store.GetDword(key, name + u"X", x)) place.x = int(int32_t(x));
+    if (store.GetDword(key, name + u"Y", y)) place.y = int(int32_t(y));
+    if (store.GetDword(key, name + u"Order", order)) place.order = int(std::min<DWORD>(order, 1000));
+  }
+  if (!any) return false;
+  places = std::move(read);
+  return true;
+}
+
+void CFrameToolbars::SaveState() const {
+  const std::vector<SPlace> places = GetPlaces();
+  for (size_t i = 0; i < m_bars.size() && i < places.size(); ++i) {
+    const CString key = CString::FromUInt(m_bars[i]->def->resourceId);
+    WriteProfileInt(kToolbarSection, key + u"Side", int(places[i].side));
+    WriteProfileInt(kToolbarSection, key + u"Shown", places[i].shown ? 1 : 0);
+    WriteProfileInt(kToolbarSection, key + u"X", places[i].x);
+    WriteProfileInt(kToolbarSection, key + u"Y", places[i].y);
+    WriteProfileInt(kToolbarSection, key + u"Order", places[i].order);
   }
 }
 
 bool CFrameToolbars::LoadState() {
   if (GetProfileInt(kToolbarSection, CString::FromUInt(Definitions().front().resourceId) + u"Side", -1) < 0) return false;
-  // Docked bars keep their order: Control before Insert, as the default.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (auto& bar : m_bars) {
-      const CString key = CString::FromUInt(bar->def->resourceId);
-      const int side = std::clamp(GetProfileInt(kToolbarSection, key + u"Side", int(ESide::kFloating)), 0, 4);
-      if ((pass == 0) != (side != int(ESide::kFloating))) continue;
-      bar->shown = GetProfileInt(kToolbarSection, key + u"Shown", 0) != 0 && bar->def->resourceId != 9078;
-      const int x = GetProfileInt(kToolbarSection, key + u"X", 10), y = GetProfileInt(kToolbarSection, key + u"Y", 0);
-      Place(*bar, ESide(side), x, y);
-    }
+  std::vector<SPlace> places(m_bars.size());
+  for (size_t i = 0; i < m_bars.size(); ++i) {
+    const CString key = CString::FromUInt(m_bars[i]->def->resourceId);
+    SPlace& place = places[i];
+    place.side = ESide(std::clamp(GetProfileInt(kToolbarSection, key + u"Side", int(ESide::kFloating)), 0, 4));
+    place.shown = GetProfileInt(kToolbarSection, key + u"Shown", 0) != 0;
+    place.x = GetProfileInt(kToolbarSection, key + u"X", 10);
+    place.y = GetProfileInt(kToolbarSection, key + u"Y", 0);
+    // Settings from before the order was kept: Control before Insert, as
+    // the default has them.
+    const int fallback = int(i) == kControl ? -1 : int(i);
+    place.order = GetProfileInt(kToolbarSection, key + u"Order", fallback);
   }
+  SetPlaces(places);
   return true;
 }
 

@@ -21,6 +21,7 @@ class wxSizer;
 class wxToolBar;
 class wxWindow;
 class wxBitmap;
+class ProfileStore;
 
 class CFrameToolbars {
  public:
@@ -59,6 +60,24 @@ class CFrameToolbars {
   // The default: Insert and Control docked at the top, every other bar
   // floated (at the left, one under the other); all hidden.
   void ResetToDefault();
+  // Where each bar is and whether it shows: the bars' part of a layout.
+  // `order` is the bar's place among those docked on its side.
+  struct SPlace {
+    ESide side = ESide::kFloating;
+    bool shown = false;
+    int x = 10, y = 0;
+    int order = 0;
+  };
+  std::vector<SPlace> GetPlaces() const;
+  // Places every bar as `places` has it (bars it lacks keep theirs). With
+  // `remember` false the settings keep the bars as they were: the wizard's
+  // passing arrangement is not the user's.
+  void SetPlaces(const std::vector<SPlace>& places, bool remember = true);
+  // The places in a layout's store under `key`, and back; LoadFrom answers
+  // false, changing nothing, when the key holds no bars (an older layout).
+  static void SavePlaces(const std::vector<SPlace>& places, ProfileStore& store, const CString& key);
+  static bool LoadPlaces(const ProfileStore& store, const CString& key, std::vector<SPlace>& places);
+
   // The picture of a command's button (16 x 16), drawn from its name.
   static wxBitmap DrawButtonPicture(UINT command, const CString& name);
 
@@ -75,4 +94,5 @@ class CFrameToolbars {
   wxPanel* m_sides[4] = {};
   std::vector<std::unique_ptr<Bar>> m_bars;
   bool m_loading = false;
+  bool m_remember = true;
 };

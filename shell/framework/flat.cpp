@@ -5,6 +5,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/tokenzr.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,11 @@ UINT CXFlat::CurrentState() const {
   if (m_pWnd && !m_pWnd->IsEnabled()) state |= ODS_DISABLED;
   if (Has(kPressed)) state |= ODS_SELECTED;
   if (m_pWnd && m_pWnd->HasFocus()) state |= ODS_FOCUS;
+  // The dialog's default button shows so: Enter presses it.
+  if (m_pWnd) {
+    const wxTopLevelWindow* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(m_pWnd));
+    if (top && top->GetDefaultItem() == m_pWnd) state |= ODS_DEFAULT;
+  }
   return state;
 }
 

@@ -200,10 +200,16 @@ CFlatRadioButton::CFlatRadioButton(wxWindow* parent, int id, const wxString& lab
 }
 
 bool CFlatRadioButton::AcceptsFocusFromKeyboard() const {
-  if (GetValue() || m_single) return true;
+  if (m_single) return true;
+  return FlatRadioTakesTabStop(*this);
+}
+
+bool FlatRadioTakesTabStop(const CXFlat& flat) {
+  if (flat.GetCheck() > 0) return true;
   // None of the group checked (or the checked one out of reach): Tab
   // stops at the first that can be chosen.
-  const CXFlat* first = this;
+  const CXFlat* self = &flat;
+  const CXFlat* first = self;
   while (first->GetRadioIndex() > 0) first = first->PreviousInRing();
   const CXFlat* o = first;
   do {
@@ -212,7 +218,7 @@ bool CFlatRadioButton::AcceptsFocusFromKeyboard() const {
   } while (o != first);
   o = first;
   do {
-    if (CanChooseFlat(*o)) return o == this;
+    if (CanChooseFlat(*o)) return o == self;
     o = o->NextInRing();
   } while (o != first);
   return false;
@@ -264,8 +270,9 @@ void CFlatStatic::DrawBackground(wxDC& dc, CRect& rect, UINT state) {
 }
 
 void CFlatStatic::DrawFace(wxDC& dc, CRect& rect, UINT state) {
-  if (IsFrameOnly()) return;
-  if (HasBorder()) {
+  // A frame-only static draws no border of its own; its text and icon
+  // still show.
+  if (HasBorder() && !IsFrameOnly()) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     if (IsSunken() || IsRaised()) {
       const wxColour dark = FlatControlColour(wxSYS_COLOUR_BTNSHADOW), light = FlatControlColour(wxSYS_COLOUR_BTNHIGHLIGHT);

@@ -76,6 +76,11 @@ class CFlatRadioButton : public CXFlatButton {
   bool m_single = false;
 };
 
+// Whether Tab stops at this flat radio button: the group's checked one, or
+// with none checked (or it out of reach) the first that can be chosen; one
+// stop for the whole group.
+bool FlatRadioTakesTabStop(const CXFlat& flat);
+
 // The button of `flat`'s group `step` places on (+1 next, -1 previous, in
 // the group's order, round from the end to the start) that can be chosen
 // (shown and enabled); null when there is none but `flat` itself.

@@ -54,6 +54,7 @@
 #include "platform/command.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
+#include "shell/framework/layout_file.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "properties/transform/transform_page.h"
@@ -701,12 +702,8 @@ TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
     for (size_t g = 0; g < c.right.size(); ++g) {
       std::vector<CString> want{CString(c.right[g].first)};
       for (const char16_t* tab : c.right[g].tabs) want.push_back(CString(tab));
-      std::vector<CString> got = right[g].panels;
-      // The tabs in any order; the group's own panel first.
-      const auto byName = [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); };
-      std::sort(want.begin() + 1, want.end(), byName);
-      if (got.size() > 1) std::sort(got.begin() + 1, got.end(), byName);
-      EXPECT_EQ(got, want) << "group " << g;
+      // The group's own panel first, then its tabs in their order.
+      EXPECT_EQ(right[g].panels, want) << "group " << g;
     }
     EXPECT_EQ(layout.Find(u"CTimelinePage").side, int(DockSide::Top));
     for (const char16_t* hidden : {u"CUndoHistoryPage", u"CFilterListPage", u"CEffectsBrowserPage", u"CProjectWizardPage"})
@@ -722,6 +719,91 @@ TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
   }
   m_frame->SetSize(was);
   PumpUntil([&] { return m_frame->GetSize() == was.GetSize(); }, 3);
+  m_frame->ResetToDefaultLayout();
+}
+
+// A layout keeps which of the twelve toolbars show and where: loading it
+// brings them back; a layout from before it leaves them as they are. The
+// project wizard hides every one of them and brings them back after,
+// without the settings ever holding its bare arrangement.
+TEST_F(FrameScenario, ALayoutKeepsTheToolbarsAndTheWizardHidesThemAll) {
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  constexpr int kAlignment = 8, kText = 6;
+  using ESide = CFrameToolbars::ESide;
+  bars->Show(CFrameToolbars::kInsert, false);
+  bars->Show(CFrameToolbars::kControl, true);
+  bars->Dock(kAlignment, ESide::kLeft);
+  bars->Show(kAlignment, true);
+  Pump(0.2);
+  std::vector<BYTE> saved;
+  ASSERT_TRUE(m_frame->SaveLayoutTo(&saved, CString()));
+  Screenshot(m_frame, "layout-saved-insert-hidden-alignment-left");
+
+  // Changed, then the layout loaded again.
+  bars->Show(CFrameToolbars::kInsert, true);
+  bars->Show(CFrameToolbars::kControl, false);
+  bars->Dock(kAlignment, ESide::kTop);
+  bars->Show(kAlignment, false);
+  bars->Show(kText, true);
+  Pump(0.2);
+  ASSERT_TRUE(m_frame->LoadLayoutFrom(&saved, CString()));
+  Pump(0.2);
+  EXPECT_FALSE(bars->IsShown(CFrameToolbars::kInsert));
+  EXPECT_TRUE(bars->IsShown(CFrameToolbars::kControl));
+  EXPECT_TRUE(bars->IsShown(kAlignment));
+  EXPECT_EQ(bars->GetSide(kAlignment), ESide::kLeft);
+  EXPECT_FALSE(bars->IsShown(kText));
+  ASSERT_NE(bars->GetBar(kAlignment), nullptr);
+  EXPECT_TRUE(bars->GetBar(kAlignment)->IsShownOnScreen());
+  Screenshot(m_frame, "layout-loaded-insert-hidden-alignment-left");
+
+  // The same layout without the toolbars' key, as older files are.
+  auto store = ProfileStore::CreateInMemory();
+  ASSERT_TRUE(layout_file::Import(saved, *store, u"L"));
+  ASSERT_TRUE(store->DeleteKey(u"L\\FrameToolbars"));
+  std::vector<BYTE> older;
+  ASSERT_TRUE(layout_file::Export(*store, u"L", older));
+  bars->Show(kText, true);
+  bars->Show(kAlignment, false);
+  ASSERT_TRUE(m_frame->LoadLayoutFrom(&older, CString()));
+  Pump(0.2);
+  EXPECT_TRUE(bars->IsShown(kText)) << "an older layout keeps the current toolbars";
+  EXPECT_FALSE(bars->IsShown(kAlignment));
+  EXPECT_FALSE(bars->IsShown(CFrameToolbars::kInsert));
+
+  // The wizard: no toolbar at all, the status bar stays.
+  const std::vector<CFrameToolbars::SPlace> before = bars->GetPlaces();
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  for (int i = 0; i < bars->Count(); ++i) {
+    EXPECT_FALSE(bars->IsShown(i)) << i;
+    if (bars->GetBar(i)) EXPECT_FALSE(bars->GetBar(i)->IsShownOnScreen()) << i;
+  }
+  ASSERT_NE(m_frame->GetStandardToolBar(), nullptr);
+  EXPECT_FALSE(m_frame->GetStandardToolBar()->IsShown());
+  EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+  EXPECT_EQ(GetProfileInt(u"Settings\\Toolbars", u"9154Shown", -1), 1) << "the settings keep the Text bar shown";
+  // A layout saved now holds the arrangement waiting for the way back.
+  std::vector<BYTE> duringWizard;
+  ASSERT_TRUE(m_frame->SaveLayoutTo(&duringWizard, CString()));
+  Screenshot(m_frame, "wizard-without-toolbars");
+  m_frame->SetProjectWizardMode(false);
+  Pump(0.3);
+  ASSERT_FALSE(m_frame->IsProjectWizardMode());
+  const std::vector<CFrameToolbars::SPlace> after = bars->GetPlaces();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].shown, before[i].shown) << i;
+    EXPECT_EQ(after[i].side, before[i].side) << i;
+  }
+  EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
+  bars->Show(kText, false);
+  ASSERT_TRUE(m_frame->LoadLayoutFrom(&duringWizard, CString()));
+  Pump(0.2);
+  EXPECT_TRUE(bars->IsShown(kText)) << "the wizard's layout kept the bars of the normal arrangement";
+  Screenshot(m_frame, "wizard-left-toolbars-back");
   m_frame->ResetToDefaultLayout();
 }
 

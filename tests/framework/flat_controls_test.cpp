@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
@@ -136,8 +137,21 @@ TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
   HandleFlatCheckKey(*c, ' ');
   EXPECT_EQ(a->GetCheck() + b->GetCheck() + c->GetCheck(), 1);
   EXPECT_EQ(c->GetCheck(), 1);
+  // Each choice tells the parent once; choosing the checked one again
+  // tells nobody. Tab stops at the checked button only.
+  Pump(0.1);  // the choice above has told its parent
+  int told = 0;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++told; });
   HandleFlatCheckKey(*c, ' ');
   EXPECT_EQ(c->GetCheck(), 1) << "Space never clears a radio button";
+  HandleFlatCheckKey(*a, ' ');
+  EXPECT_TRUE(PumpUntil([&] { return told > 0; }, 2));
+  Pump(0.1);
+  EXPECT_EQ(told, 1) << "the checked button told its parent again";
+  EXPECT_TRUE(a->AcceptsFocusFromKeyboard());
+  EXPECT_FALSE(b->AcceptsFocusFromKeyboard());
+  EXPECT_FALSE(c->AcceptsFocusFromKeyboard());
+  HandleFlatCheckKey(*c, ' ');
   exchange(true);
   EXPECT_EQ(mode, 2);
   for (int want : {0, 2, 1}) {
@@ -311,6 +325,36 @@ TEST_F(FlatCheckAndStatic, AStaticIsSunkenOrRaisedAndDrawsItsLook) {
   CDataExchange dx(m_panel, false);
   DDX_FlatStatic(&dx, 401);
   EXPECT_FALSE(line->IsFrameOnly());
+}
+
+// A frame-only static drops its border, not its content: its text is drawn.
+// The window's default button reports the default state, and only it.
+TEST_F(FlatCheckAndStatic, AFrameOnlyStaticDrawsItsTextAndTheDefaultButtonShowsSo) {
+  auto picture = [](CXFlat* flat, int w, int h) {
+    wxBitmap bmp(w, h);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    flat->DrawItem(dc, CRect(0, 0, w, h), flat->CurrentState());
+    dc.SelectObject(wxNullBitmap);
+    return bmp.ConvertToImage();
+  };
+  auto* labelled = new CFlatStatic(m_panel, 411, "Label", wxPoint(10, 10), wxSize(120, 24));
+  auto* empty = new CFlatStatic(m_panel, 412, "", wxPoint(10, 40), wxSize(120, 24));
+  for (CFlatStatic* s : {labelled, empty}) s->SetFrameOnly(true);
+  const wxImage withText = picture(labelled, 120, 24), without = picture(empty, 120, 24);
+  EXPECT_NE(std::memcmp(withText.GetData(), without.GetData(), size_t(120 * 24 * 3)), 0)
+      << "a frame-only static lost its text";
+
+  auto* ok = new CXFlatButton(m_panel, 413, "OK", wxPoint(10, 70), wxSize(80, 24));
+  auto* other = new CXFlatButton(m_panel, 414, "Other", wxPoint(100, 70), wxSize(80, 24));
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_panel));
+  ASSERT_NE(top, nullptr);
+  top->SetDefaultItem(ok);
+  EXPECT_TRUE(ok->CurrentState() & ODS_DEFAULT);
+  EXPECT_FALSE(other->CurrentState() & ODS_DEFAULT);
+  top->SetDefaultItem(nullptr);
+  EXPECT_FALSE(ok->CurrentState() & ODS_DEFAULT);
 }
 
 // The flat box that stands where a native one was: the native value calls,
