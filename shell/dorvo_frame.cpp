@@ -396,6 +396,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
           return doc && timeline && item && !timeline->IsReadonlyChildren();
         });
     // The tools palette stands at the stage's left edge.
+    CStagePalette::SetToolLetters([](unsigned command) { return frame_cmd::ToolLetterOfCommand(command); });
     auto* palette = new CStagePalette(host, m_pStage);
     m_pPalette = palette;
     InstallToolOptions(*palette, *m_pStage);
@@ -465,6 +466,13 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     if (const UINT clip = ClipboardKeyCommand(code, e.ShiftDown(), e.ControlDown(), e.AltDown());
         clip && MayTakeToolKey(wxWindow::FindFocus()) && !(m_pStage && m_pStage->IsHoldingMouse())) {
       ExecuteCommand(clip);
+      return;
+    }
+    // Shift+F1 asks for help on what is clicked next, where context help
+    // is on; the key is the frame's either way.
+    if (code == WXK_F1 && e.ShiftDown() && !e.ControlDown() && !e.AltDown()) {
+      auto* app = dynamic_cast<CXWinApp*>(wxTheApp);
+      if (app && app->IsContextHelpEnabled()) ExecuteCommand(ID_CONTEXT_HELP);
       return;
     }
     if (code == WXK_TAB && e.ControlDown() && !e.AltDown()) {
@@ -1579,7 +1587,9 @@ void CDorvoFrame::PrepareMenus() {
     CDocObj* root = doc ? doc->GetDocObj() : nullptr;
     const std::vector<CSymbolObj*> selected =
         root && root->GetChildCount() ? root->GetSelectedObjects() : std::vector<CSymbolObj*>();
-    if (!IsMenuWithin(m_pOpeningMenu, edit) || m_pOpeningMenu == edit) stage_menus::PrepareDeleteMenu(*edit, selected);
+    const bool scriptText = doc && m_pMovies->HasScriptTextSelection(doc);
+    if (!IsMenuWithin(m_pOpeningMenu, edit) || m_pOpeningMenu == edit)
+      stage_menus::PrepareDeleteMenu(*edit, selected, scriptText);
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
       stage_menus::NameLinkedSymbol(*bar->GetMenu(i), selected.empty() ? nullptr : selected.front(),
                                     "Edit Linke&d Symbol");

@@ -311,11 +311,23 @@ UINT ToolCommandOfKey(const ToolLetters& letters, int keyCode) {
   return 0;
 }
 
-UINT ToolCommandOfKey(int keyCode) {
+namespace {
+const ToolLetters& ProcessToolLetters() {
   // Read once: a language chosen later takes effect at the next start.
   static const ToolLetters letters = ReadToolLetters();
-  return ToolCommandOfKey(letters, keyCode);
+  return letters;
 }
+}  // namespace
+
+UINT ToolCommandOfKey(int keyCode) { return ToolCommandOfKey(ProcessToolLetters(), keyCode); }
+
+char ToolLetterOfCommand(const ToolLetters& letters, UINT command) {
+  for (const ToolLetter& l : letters)
+    if (l.key && ToolCommandOfKey(letters, l.key) == command) return l.key;
+  return '\0';
+}
+
+char ToolLetterOfCommand(UINT command) { return ToolLetterOfCommand(ProcessToolLetters(), command); }
 
 const std::vector<SViewItem>& PanelMenuItems() {
   static const std::vector<SViewItem> items = {

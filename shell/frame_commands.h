@@ -91,6 +91,10 @@ ToolLetters ReadToolLetters();
 UINT ToolCommandOfKey(const ToolLetters& letters, int keyCode);
 // The same with the letters read on first use and kept for the process.
 UINT ToolCommandOfKey(int keyCode);
+// The letter whose key selects the tool command with `letters` (the one
+// ToolCommandOfKey answers it for), '\0' when no key does.
+char ToolLetterOfCommand(const ToolLetters& letters, UINT command);
+char ToolLetterOfCommand(UINT command);
 // The View menu's panel and toolbar commands with their texts, in menu
 // order.
 struct SViewItem {

@@ -16,6 +16,8 @@
 #include "stage/stage_window.h"
 #include "stage/tools/text_tool.h"
 #include "document/doc_obj.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "effects/ui/effect_menus.h"
 
@@ -148,10 +150,13 @@ const std::vector<SMenuEntry>& TextEditMenu() {
 
 // Pops the menu up at the window's point; the frame carries the chosen
 // command out once the menu has closed.
-void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at) {
+// An object's or the scene's menu (`settingsPanel` given) loses its
+// disabled items and, while that panel shows, "Properties".
+void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at, const CString* settingsPanel = nullptr) {
   const wxPoint screen = window.ClientToScreen(at);
   XContextMenuManager manager;
-  const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, &window);
+  const UINT chosen = settingsPanel ? manager.ShowObjectMenu(&menu, screen.x, screen.y, &window, *settingsPanel)
+                                    : manager.ShowPopupMenu(&menu, screen.x, screen.y, &window);
   if (!chosen) return;
   wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
   if (wxWindow* top = wxGetTopLevelParent(&window)) top->GetEventHandler()->AddPendingEvent(command);
@@ -161,10 +166,10 @@ void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at) {
 
 namespace stage_menus {
 
-void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
+void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected, bool scriptTextSelected) {
   const int deleteId = WxIdFromCommand(57632);
   const int effectsId = WxIdFromCommand(34917), scriptId = WxIdFromCommand(34918);
-  const bool carries = std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
+  const bool carries = !scriptTextSelected && std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
     return s && !s->IsLibraryInstance() && (s->HasEvents() || !s->GetRawScriptText().IsEmpty());
   });
   for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -213,13 +218,17 @@ void NameLinkedSymbol(wxMenu& menu, CSymbolObj* object, const wxString& plainTex
 }
 
 bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
-                    const std::vector<UINT>& dropped) {
+                    const std::vector<UINT>& dropped, bool scriptTextSelected) {
   if (!Fill(menu, ObjectMenu(), target, dropped)) return false;
   CSymbolObj* object = selected.empty() ? nullptr : selected.front();
-  PrepareDeleteMenu(menu, selected);
+  PrepareDeleteMenu(menu, selected, scriptTextSelected);
   NameLinkedSymbol(menu, object, "&Edit Linked Symbol");
   if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
   return true;
+}
+
+CString SettingsPanelOf(const CSymbolObj* object) {
+  return CString(object && object->GetFirstSelectedEffect() ? u"CEffectSheetDlg" : u"CObjectPage");
 }
 
 bool FillSceneMenu(wxMenu& menu, CCmdTarget* target, const std::vector<UINT>& dropped) {
@@ -317,10 +326,14 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   SetFocus();
   CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
   wxMenu menu;
-  if (kind == 2 ? !stage_menus::FillObjectMenu(menu, target, m_ctrl.GetDocObj()->GetSelectedObjects(), dropped)
+  const std::vector<CSymbolObj*> selected = m_ctrl.GetDocObj()->GetSelectedObjects();
+  CDorvoDoc* doc = m_ctrl.GetDocument();
+  const bool scriptText = doc && doc->GetWindows().HasScriptTextSelection(doc);
+  if (kind == 2 ? !stage_menus::FillObjectMenu(menu, target, selected, dropped, scriptText)
                 : !stage_menus::FillSceneMenu(menu, target, dropped))
     return;
-  PopUpAndPost(*this, menu, at);
+  const CString settings = stage_menus::SettingsPanelOf(kind == 2 && !selected.empty() ? selected.front() : nullptr);
+  PopUpAndPost(*this, menu, at, &settings);
 }
 
 void CStageWindow::ShowPointMenu(const wxPoint& at, const CStageController::SPointMenu& pm) {

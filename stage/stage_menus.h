@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CCmdTarget;
@@ -19,18 +20,24 @@ namespace stage_menus {
 // selected object's effects), Library, Grouping, Convert, Break,
 // Arrange... Delete becomes a popup where a selected object carries a
 // script or effects. False when no item is left.
+// `scriptTextSelected`: as for PrepareDeleteMenu.
 bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
-                    const std::vector<UINT>& dropped = {});
+                    const std::vector<UINT>& dropped = {}, bool scriptTextSelected = false);
 // Delete becomes a popup of Delete Object, Delete Effects and Delete
 // Script where a selected object not linked to the library carries a
 // script or events; a popup made at an earlier opening of a menu
 // that stays goes back to the one item when none does. Every menu that
 // offers Delete for objects (the Edit menu, the stage's and the trees')
-// is prepared by this.
-void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected);
+// is prepared by this. While the script panel has text selected
+// (`scriptTextSelected`) Delete stays the one item: it deletes that text.
+void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected, bool scriptTextSelected = false);
 // Edit Linked names the library symbol the object is an instance of
 // ("Edit Linked \"Star\""); `plainText` is the item's text without a name.
 void NameLinkedSymbol(wxMenu& menu, CSymbolObj* object, const wxString& plainText);
+// The panel "Properties" would bring forward for the object: the effect
+// panel when it has a selected effect, else (and with no object) the
+// Properties panel.
+CString SettingsPanelOf(const CSymbolObj* object);
 // The scene menu (over the stage's empty area, or a scene's row): the
 // scene's edit commands, Select All, Zoom, Show, Guides, Snap to, Movie,
 // authoring and Properties.

@@ -44,24 +44,53 @@ struct SToolButton {
 
 // Two columns, row by row; 0: an empty cell.
 const SToolButton kTools[] = {
-    {stage_cmd::kSelectTool, "Selection Tool (V)\nSelects, resizes or moves objects", 'v'},
-    {stage_cmd::kPerspectiveTool, "Perspective Tool (I)\nApply a perspective transformation to a shape", 'i'},
-    {stage_cmd::kTransformTool, "Transform Tool (Q)\nSelects, transforms or moves objects", 'q'},
-    {stage_cmd::kSubselectTool, "Subselection Tool (A)\nReshapes objects", 's'},
-    {stage_cmd::kKeyframeTool, "Motion Path Tool (M)\nDraws a motion path", 'm'},
-    {stage_cmd::kFillTransformTool, "Fill Transform Tool (F)\nTransforms gradient and image fills", 'f'},
-    {stage_cmd::kLineTool, "Line Tool (L)\nDraws a line", 'l'},
-    {stage_cmd::kPencilTool, "Pencil Tool (N)\nDraws a freehand sketch", 'n'},
-    {stage_cmd::kPenTool, "Pen Tool (P)\nDraws or edits bezier or polygon shapes", 'p'},
-    {stage_cmd::kTextTool, "Text Tool (T)\nDraws or edits text", 't'},
-    {stage_cmd::kEllipseTool, "Ellipse Tool (E)\nDraws an ellipse or circle", 'e'},
-    {stage_cmd::kRectangleTool, "Rectangle Tool (R)\nDraws a rectangle or square", 'r'},
-    {stage_cmd::kKnifeTool, "Knife Tool (K)\nCuts a shape by a freehand sketch", 'k'},
-    {stage_cmd::kStandardComponentTool, "Autoshape Tool (C)\nDraws an autoshape component", 'c'},
-    {stage_cmd::kCustomComponentTool, "Component Tool (X)\nDraws a Component", 'x'},
-    {stage_cmd::kHandTool, "Hand Tool (H)\nPans the layout window by dragging", 'h'},
-    {stage_cmd::kZoomTool, "Zoom Tool (Z)\nZooms using the mouse, Alt key to zoom out, Drag to zoom to an area", 'z'},
+    {stage_cmd::kSelectTool, "Selection Tool (%1)\nSelects, resizes or moves objects", 'v'},
+    {stage_cmd::kPerspectiveTool, "Perspective Tool (%1)\nApply a perspective transformation to a shape", 'i'},
+    {stage_cmd::kTransformTool, "Transform Tool (%1)\nSelects, transforms or moves objects", 'q'},
+    {stage_cmd::kSubselectTool, "Subselection Tool (%1)\nReshapes objects", 's'},
+    {stage_cmd::kKeyframeTool, "Motion Path Tool (%1)\nDraws a motion path", 'm'},
+    {stage_cmd::kFillTransformTool, "Fill Transform Tool (%1)\nTransforms gradient and image fills", 'f'},
+    {stage_cmd::kLineTool, "Line Tool (%1)\nDraws a line", 'l'},
+    {stage_cmd::kPencilTool, "Pencil Tool (%1)\nDraws a freehand sketch", 'n'},
+    {stage_cmd::kPenTool, "Pen Tool (%1)\nDraws or edits bezier or polygon shapes", 'p'},
+    {stage_cmd::kTextTool, "Text Tool (%1)\nDraws or edits text", 't'},
+    {stage_cmd::kEllipseTool, "Ellipse Tool (%1)\nDraws an ellipse or circle", 'e'},
+    {stage_cmd::kRectangleTool, "Rectangle Tool (%1)\nDraws a rectangle or square", 'r'},
+    {stage_cmd::kKnifeTool, "Knife Tool (%1)\nCuts a shape by a freehand sketch", 'k'},
+    {stage_cmd::kStandardComponentTool, "Autoshape Tool (%1)\nDraws an autoshape component", 'c'},
+    {stage_cmd::kCustomComponentTool, "Component Tool (%1)\nDraws a Component", 'x'},
+    {stage_cmd::kHandTool, "Hand Tool (%1)\nPans the layout window by dragging", 'h'},
+    {stage_cmd::kZoomTool, "Zoom Tool (%1)\nZooms using the mouse, Alt key to zoom out, Drag to zoom to an area", 'z'},
 };
+
+std::function<char(unsigned)>& ToolLetterSource() {
+  static std::function<char(unsigned)> source;
+  return source;
+}
+
+}  // namespace
+
+CString ToolTipWithLetter(const CString& text, char letter) {
+  CString tip = text;
+  if (letter) {
+    tip.Replace(u"%1", CString(std::u16string(1, char16_t(static_cast<unsigned char>(letter)))));
+  } else {
+    // A tool no key selects promises none.
+    tip.Replace(u" (%1)", u"");
+    tip.Replace(u"%1", u"");
+  }
+  return tip;
+}
+
+void CStagePalette::SetToolLetters(std::function<char(unsigned)> letterOfCommand) {
+  ToolLetterSource() = std::move(letterOfCommand);
+}
+
+char CStagePalette::ToolLetterOf(unsigned command) {
+  return ToolLetterSource() ? ToolLetterSource()(command) : '\0';
+}
+
+namespace {
 
 // A small drawing of what each tool does.
 wxBitmap ToolIcon(char icon) {
@@ -248,7 +277,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     }
     auto* button = new wxBitmapToggleButton(m_top, WxIdFromCommand(t.command), ToolIcon(t.icon), wxDefaultPosition,
                                             wxSize(kButton, kButton), wxBU_EXACTFIT);
-    button->SetToolTip(wxString::FromUTF8(t.tip));
+    button->SetToolTip(ToWx(ToolTipWithLetter(CString::FromUtf8(t.tip), ToolLetterOf(t.command))));
     // A click chooses the tool and leaves the keyboard with the stage.
     button->SetCanFocus(false);
     const unsigned command = t.command;
@@ -408,9 +437,10 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
       e.Enable(t != nullptr);
       e.Check(tool == m_stage->Controller().GetToolId());
       // A tool may say more than the palette (the component it places).
-      if (t && !t->GetToolTip().IsEmpty())
-        if (wxWindow* w = FindWindow(e.GetId()); w && w->GetToolTipText() != ToWx(t->GetToolTip()))
-          w->SetToolTip(ToWx(t->GetToolTip()));
+      if (t && !t->GetToolTip().IsEmpty()) {
+        const wxString tip = ToWx(ToolTipWithLetter(t->GetToolTip(), ToolLetterOf(command)));
+        if (wxWindow* w = FindWindow(e.GetId()); w && w->GetToolTipText() != tip) w->SetToolTip(tip);
+      }
       return;
     }
     if (command == stage_cmd::kAdjustZoomOnLayoutChange) {

@@ -24,13 +24,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/cstring.h"
+
 class CStageTool;
 class CStageWindow;
 class wxSizer;
 class wxTextCtrl;
 
+// A tool text with "%1" for its key letter: the letter put in, or, for a
+// tool no key selects (letter 0), " (%1)" left out.
+CString ToolTipWithLetter(const CString& text, char letter);
+
 class CStagePalette : public wxPanel {
  public:
+  // Where the tools' key letters come from (the letter table the frame's
+  // keys use): the letter that selects the tool command, or 0 for none.
+  // Set before palettes are made; without it the tips name no key.
+  static void SetToolLetters(std::function<char(unsigned)> letterOfCommand);
+  static char ToolLetterOf(unsigned command);
   CStagePalette(wxWindow* parent, CStageWindow* stage);
   // The width the palette needs beside the stage.
   static int PreferredWidth();

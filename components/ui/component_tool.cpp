@@ -12,6 +12,7 @@
 #include "files/file_tree.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "script/frontend/script_source.h"
 
 namespace {
@@ -240,11 +241,19 @@ std::vector<CComponentTool::MenuItem> CStandardComponentTool::GetMenuItems() {
   return items;
 }
 
-CString CStandardComponentTool::GetToolTip() {
-  const CString& path = GetActiveComponentPath();
-  if (path.IsEmpty()) return CString(u"Draws an autoshape component\nAutoshape Tool (C)\nPress and hold to select");
-  return CString(u"Draws an autoshape component\nAutoshape Tool (C)\n") + TitleOf(path) + u"\nPress and hold to select";
+namespace {
+// The tool text with the chosen component's name before its last line;
+// "%1" stays for the palette's key letter.
+CString ComponentToolText(UINT textId, const CString& path) {
+  CString text = LoadString(textId);
+  if (path.IsEmpty()) return text;
+  const int hint = text.ReverseFind(u'\n');
+  if (hint < 0) return text + u"\n" + TitleOf(path);
+  return text.Left(hint) + u"\n" + TitleOf(path) + text.Mid(hint);
 }
+}  // namespace
+
+CString CStandardComponentTool::GetToolTip() { return ComponentToolText(7884, GetActiveComponentPath()); }
 
 // ---- the Component Tool ------------------------------------------------------------------------
 
@@ -341,8 +350,4 @@ std::vector<CComponentTool::MenuItem> CCustomComponentTool::GetMenuItems() {
   return items;
 }
 
-CString CCustomComponentTool::GetToolTip() {
-  const CString& path = GetActiveComponentPath();
-  if (path.IsEmpty()) return CString(u"Draws a Component\nComponent Tool (X)\nPress and hold to select");
-  return CString(u"Draws a Component\nComponent Tool (X)\n") + TitleOf(path) + u"\nPress and hold to select";
-}
+CString CCustomComponentTool::GetToolTip() { return ComponentToolText(7882, GetActiveComponentPath()); }

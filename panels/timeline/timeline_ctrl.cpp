@@ -30,6 +30,7 @@
 #include "panels/timeline/timeline_menus.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "stage/stage_menus.h"
 #include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
 
@@ -1627,7 +1628,15 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
     return;
   }
   XContextMenuManager manager;
-  const UINT command = manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
+  // A row's object menu loses its disabled items, and "Properties" while
+  // the panel it would bring forward shows.
+  const bool objectMenu = (hit.kind == TimelineHitKind::Name || hit.kind == TimelineHitKind::Flag) && hit.row >= 0 &&
+                          size_t(hit.row) < m_model.GetRows().size();
+  const UINT command =
+      objectMenu ? manager.ShowObjectMenu(menu.get(), screen.x, screen.y, this,
+                                          stage_menus::SettingsPanelOf(
+                                              dynamic_cast<CSymbolObj*>(m_model.GetRows()[size_t(hit.row)].object)))
+                 : manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
   m_cells.Clear();
   Refresh(false);
   if (command == kToggleOverlapsCommand) SetShowSceneOverlaps(!m_showOverlaps);

@@ -15,6 +15,7 @@
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
+#include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
@@ -771,7 +772,8 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
   if (auto* symbol = dynamic_cast<CSymbolObj*>(o);
       symbol && std::find(selected.begin(), selected.end(), symbol) == selected.end())
     selected.insert(selected.begin(), symbol);
-  if (!stage_menus::FillObjectMenu(*menu, target, selected, {stage_cmd::kPasteHere})) return nullptr;
+  const bool scriptText = doc->GetWindows().HasScriptTextSelection(doc);
+  if (!stage_menus::FillObjectMenu(*menu, target, selected, {stage_cmd::kPasteHere}, scriptText)) return nullptr;
   // The script's add popup goes before the effects' one.
   if (timeline_menus::AddScriptMenuHasItems()) {
     size_t at = menu->GetMenuItemCount();
@@ -808,7 +810,8 @@ void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
   bool movie = false;
   std::unique_ptr<wxMenu> menu(BuildMenuFor(row, movie));
   if (!menu) return;
-  const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  const CString settings = stage_menus::SettingsPanelOf(dynamic_cast<CSymbolObj*>(movie ? nullptr : ObjectOf(row)));
+  const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y, &settings);
   if (movie) {
     if (command) RunDocumentCommand(command);
     return;

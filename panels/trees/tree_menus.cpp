@@ -92,8 +92,9 @@ wxMenu* BuildContentMenu(const ContentMenuState& state) {
   return menu;
 }
 
-UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY) {
+UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY, const CString* settingsPanel) {
   XContextMenuManager manager;
+  if (settingsPanel) return manager.ShowObjectMenu(&menu, screenX, screenY, window, *settingsPanel);
   return manager.ShowPopupMenu(&menu, screenX, screenY, window);
 }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CCmdTarget;
@@ -63,8 +64,10 @@ struct ContentMenuItem {
 std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& state);
 wxMenu* BuildContentMenu(const ContentMenuState& state);
 // Shows the menu at a screen point over `window` and answers the command
-// chosen (0 for none).
-UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);
+// chosen (0 for none). An object's menu names the panel its "Properties"
+// would bring forward (`settingsPanel`): it loses its disabled items, and
+// "Properties" while that panel shows.
+UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY, const CString* settingsPanel = nullptr);
 // The document command of an editing key (Delete, Ctrl+C, Ctrl+X, Ctrl+V,
 // Shift+Delete, Ctrl+Insert, Shift+Insert); 0 for other keys.
 UINT EditCommandForKey(int keyCode, bool control, bool shift);

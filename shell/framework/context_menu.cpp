@@ -8,6 +8,8 @@
 #include "platform/command.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
 #include "shell/framework/dock_windows.h"
 
 namespace {
@@ -64,6 +66,40 @@ void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target) {
   }
 }
 
+bool IsPanelClassInFront(const CString& panelClass) {
+  XDockingDialogBar* bar = panelClass.IsEmpty() ? nullptr : XDockingDialogBar::FindByClassName(panelClass, false);
+  CustomDockManager* manager = bar ? bar->GetDockManager() : nullptr;
+  return manager && manager->IsPanelInFront(bar->GetPanelKey());
+}
+
+namespace {
+void DropDisabled(wxMenu* menu) {
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) {
+      DropDisabled(item->GetSubMenu());
+      if (item->GetSubMenu()->GetMenuItemCount() == 0) menu->Destroy(item);
+    } else if (!item->IsSeparator() && !item->IsEnabled()) {
+      menu->Destroy(item);
+    }
+  }
+}
+// Removes the items of the command, in sub-menus too.
+void DropCommand(wxMenu* menu, UINT command) {
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSubMenu()) DropCommand(item->GetSubMenu(), command);
+    else if (!item->IsSeparator() && CommandFromWxId(item->GetId()) == command) menu->Destroy(item);
+  }
+}
+}  // namespace
+
+void RemoveDisabledItems(wxMenu* menu) {
+  if (!menu) return;
+  DropDisabled(menu);
+  TidyMenuSeparators(menu);
+}
+
 CCmdTarget* XContextMenuManager::CommandTargetFor(wxWindow* window) {
   if (auto* group = dynamic_cast<XTabControlBar*>(window))
     if (XDockingDialogBar* panel = group->GetActivePanel()) return panel;
@@ -98,6 +134,16 @@ UINT XContextMenuManager::ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* wi
   if (!menu || !window) return 0;
   UpdateMenuCmdUI(menu, CommandTargetFor(window));
   return TrackContextMenuAt(menu, x, y, window, rightAlign);
+}
+
+UINT XContextMenuManager::ShowObjectMenu(wxMenu* menu, int x, int y, wxWindow* window, const CString& settingsPanel) {
+  if (!menu || !window) return 0;
+  UpdateMenuCmdUI(menu, CommandTargetFor(window));
+  constexpr UINT kPropertiesCommand = 33344;
+  if (IsPanelClassInFront(settingsPanel)) DropCommand(menu, kPropertiesCommand);
+  RemoveDisabledItems(menu);
+  if (menu->GetMenuItemCount() == 0) return 0;
+  return TrackContextMenuAt(menu, x, y, window, false);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CCmdTarget;
@@ -22,12 +23,24 @@ void TidyMenuSeparators(wxMenu* menu);
 // command-update handlers of `target` and its route.
 void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target);
 
+// Whether the panel of that class is showing: shown and the front tab of
+// its group.
+bool IsPanelClassInFront(const CString& panelClass);
+// Removes the disabled command items and the sub-menus they leave empty
+// (recursively), then tidies the separators.
+void RemoveDisabledItems(wxMenu* menu);
+
 class XContextMenuManager {
  public:
   virtual ~XContextMenuManager() = default;
   // Shows `menu` at screen point (x, y) for `window`; the chosen command
   // (0 when none).
   virtual UINT ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* window, bool rightAlign = false);
+  // An object's context menu: updated as above, then "Properties" goes
+  // while `settingsPanel` (the panel it would bring forward) is already
+  // showing, and so does every disabled item. Nothing shows (0) when no
+  // item is left.
+  UINT ShowObjectMenu(wxMenu* menu, int x, int y, wxWindow* window, const CString& settingsPanel);
   // The same for a menu whose items the caller enabled itself: no command
   // handler is asked about them.
   static UINT ShowOwnMenu(wxMenu* menu, int x, int y, wxWindow* window);

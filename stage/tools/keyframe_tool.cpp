@@ -276,7 +276,7 @@ void CKeyframeTool::OnDeactivate() {
   Cancel();
 }
 
-CString CKeyframeTool::GetToolTip() { return CString(u"Motion Path Tool (M)\nDraws a motion path"); }
+CString CKeyframeTool::GetToolTip() { return CString(u"Motion Path Tool (%1)\nDraws a motion path"); }
 
 CDoublePoint CKeyframeTool::ToParent(CSymbolObj& object, const CDoublePoint& window) const {
   CMatrix3 view;

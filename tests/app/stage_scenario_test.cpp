@@ -73,6 +73,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
+#include "stage/stage_menus.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
@@ -573,6 +574,34 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
 // While a drag holds the mouse, Delete and the clipboard keys would change
 // the very object being dragged: the stage keeps them. Released, Delete
 // deletes again.
+// Delete of a scripted object becomes the popup of Delete Object, Effects
+// and Script; while the script panel has text selected it stays the one
+// item (which deletes that text), also in a menu that had the popup.
+TEST_F(StageScenario, DeleteStaysOneItemWhileScriptTextIsSelected) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CSymbolObj* rect = Timeline()->AddRectangleShape(CRect(200, 200, 800, 800));
+  ASSERT_NE(rect, nullptr);
+  ASSERT_TRUE(rect->SetScriptText(CString(u"trace(1);"), false));
+  const int deleteId = WxIdFromCommand(57632);
+  auto isPopup = [&](wxMenu& menu) {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (item->IsSubMenu() && item->GetSubMenu()->FindItem(WxIdFromCommand(34918))) return true;
+    return false;
+  };
+  wxMenu menu;
+  menu.Append(deleteId, "&Delete\tDel");
+  stage_menus::PrepareDeleteMenu(menu, {rect}, true);
+  EXPECT_FALSE(isPopup(menu));
+  EXPECT_NE(menu.FindItem(deleteId), nullptr);
+  stage_menus::PrepareDeleteMenu(menu, {rect});
+  EXPECT_TRUE(isPopup(menu));
+  stage_menus::PrepareDeleteMenu(menu, {rect}, true);
+  EXPECT_FALSE(isPopup(menu)) << "back to the one item";
+  ASSERT_NE(menu.FindItem(deleteId), nullptr);
+  EXPECT_EQ(menu.FindItem(deleteId)->GetItemLabel(), "&Delete\tDel") << "with its key";
+}
+
 TEST_F(StageScenario, EditingKeysWaitWhileADragHoldsTheMouse) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
@@ -1473,11 +1502,39 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(PumpUntil([&] { return std::fabs(Stage().View().GetZoom() - before * 1.5) < 1e-9; }, 5));
   // Select All names what it takes, as in the Edit menu.
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All Objects")), offered.end());
-  // Over the rectangle: the object menu, and the rectangle selected.
+  // Over the rectangle: the object menu, and the rectangle selected. It
+  // offers only what can be chosen, and no "Properties" while the
+  // Properties panel already shows.
   offered.clear();
+  int greyed = 0;
+  std::function<void(wxMenu&)> countGreyed = [&](wxMenu& m) {
+    for (wxMenuItem* item : m.GetMenuItems()) {
+      if (item->IsSubMenu()) countGreyed(*item->GetSubMenu());
+      else if (!item->IsSeparator() && !item->IsEnabled()) ++greyed;
+    }
+  };
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    countGreyed(menu);
+    Shot("20e-object-menu");
+    return wxID_NONE;
+  });
+  ASSERT_TRUE(m_frame->IsPanelOfClassVisible(objectPage));
   MoveTo(P(120, 100));
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }, 5));
+  EXPECT_EQ(greyed, 0) << "disabled items are left out";
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), wxString("Properties")), offered.end())
+      << "the panel it would bring forward shows";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
+  EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  // With the panel hidden, "Properties" is offered again.
+  m_frame->TogglePanelOfClass(objectPage);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsPanelOfClassVisible(objectPage); }, 5));
+  offered.clear();
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }, 5));
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Properties")), offered.end());
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);

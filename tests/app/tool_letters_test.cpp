@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "shell/frame_commands.h"
 #include "stage/stage_commands.h"
+#include "stage/stage_palette.h"
 #include "support/artifacts.h"
 
 namespace {
@@ -63,6 +64,38 @@ TEST(ToolLetters, ATranslationsLettersAreReadAndBadOnesMatchNoKey) {
   EXPECT_EQ(frame_cmd::ToolCommandOfKey(letters, 0), 0u);
   EXPECT_EQ(frame_cmd::ToolCommandOfKey(letters, 'E'), stage_cmd::kEllipseTool) << "an English letter kept";
   EXPECT_EQ(frame_cmd::ToolCommandOfKey('T'), stage_cmd::kTextTool) << "read once per process";
+}
+
+// The palette's tips name the key the letter table gives the tool; the
+// autoshape tool has none, so its tip promises none (it used to say "C").
+TEST(ToolLetters, TipsNameTheKeyOfTheLetterTable) {
+  const frame_cmd::ToolLetters letters = frame_cmd::ReadToolLetters();
+  EXPECT_EQ(frame_cmd::ToolLetterOfCommand(letters, stage_cmd::kTextTool), 'T');
+  EXPECT_EQ(frame_cmd::ToolLetterOfCommand(letters, stage_cmd::kCustomComponentTool), 'X');
+  EXPECT_EQ(frame_cmd::ToolLetterOfCommand(letters, stage_cmd::kStandardComponentTool), '\0');
+  EXPECT_EQ(frame_cmd::ToolLetterOfCommand(stage_cmd::kZoomTool), 'Z');
+  const CString autoshape = LoadString(7884), component = LoadString(7882);
+  EXPECT_EQ(ToolTipWithLetter(autoshape, frame_cmd::ToolLetterOfCommand(letters, stage_cmd::kStandardComponentTool)),
+            u"Draws an autoshape component\nAutoshape Tool\nPress and hold to select");
+  EXPECT_EQ(ToolTipWithLetter(component, frame_cmd::ToolLetterOfCommand(letters, stage_cmd::kCustomComponentTool)),
+            u"Draws a Component\nComponent Tool (X)\nPress and hold to select");
+  // A translation that moves a letter moves it in the tip; one that takes
+  // a tool's key away takes it from the tip.
+  kovrin::test::TempDir dir;
+  {
+    std::ofstream f(dir.File("letters.txt"));
+    f << "#section tool letters\n"
+      << "7747\t\"g\"\n"    // text: G
+      << "7741\t\"?\"\n";   // rectangle: no key
+  }
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  const frame_cmd::ToolLetters moved = frame_cmd::ReadToolLetters();
+  ResetLanguageStrings();
+  EXPECT_EQ(ToolTipWithLetter(u"Text Tool (%1)\nDraws or edits text", frame_cmd::ToolLetterOfCommand(moved, stage_cmd::kTextTool)),
+            u"Text Tool (G)\nDraws or edits text");
+  EXPECT_EQ(ToolTipWithLetter(u"Rectangle Tool (%1)\nDraws a rectangle or square",
+                              frame_cmd::ToolLetterOfCommand(moved, stage_cmd::kRectangleTool)),
+            u"Rectangle Tool\nDraws a rectangle or square");
 }
 
 }  // namespace

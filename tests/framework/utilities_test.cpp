@@ -269,14 +269,18 @@ TEST(ContextMenus, RightEdgeAlignment) {
   EXPECT_EQ(ContextMenuLeft(1200, 200, 1280, true), 1200) << "right alignment is the caller's";
 }
 
-// A dialog whose handlers disable 40001 and check 40002.
+// A dialog whose handlers disable 40001 and check 40002; it carries out
+// 40002 and Properties.
 class MenuTarget : public CXDialog {
  public:
   void OnUpdateOff(CCmdUI* ui) { ui->Enable(FALSE); }
   void OnUpdateTicked(CCmdUI* ui) { ui->SetCheck(1); }
+  void OnRun() {}
   DECLARE_COMMAND_MAP()
 };
 BEGIN_COMMAND_MAP(MenuTarget, CXDialog)
+  ON_COMMAND(40002, &MenuTarget::OnRun)
+  ON_COMMAND(33344, &MenuTarget::OnRun)
   ON_UPDATE_COMMAND_UI(40001, &MenuTarget::OnUpdateOff)
   ON_UPDATE_COMMAND_UI(40002, &MenuTarget::OnUpdateTicked)
 END_COMMAND_MAP()
@@ -305,6 +309,40 @@ TEST_F(SmallDialogs, ContextMenusTakeTheirStatesFromTheTargetAndTidySeparators) 
   EXPECT_FALSE(off);
   EXPECT_TRUE(ticked);
   EXPECT_EQ(count, 3u) << "Off, one separator, Ticked";
+  delete dlg;
+}
+
+// An object's menu shows only what can be chosen: disabled items go, and
+// so do the sub-menus and separators they leave empty. "Properties" stays
+// while the panel it would bring forward is not showing.
+TEST_F(SmallDialogs, ObjectMenusLeaveOutDisabledItems) {
+  auto* dlg = new MenuTarget;
+  ASSERT_TRUE(dlg->Create(nullptr, "Menus"));
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(40001), "Off");
+  menu.AppendSeparator();
+  auto* sub = new wxMenu;
+  sub->Append(WxIdFromCommand(40001), "Off too");
+  menu.AppendSubMenu(sub, "Only off");
+  menu.AppendSeparator();
+  menu.AppendCheckItem(WxIdFromCommand(40002), "Ticked");
+  menu.AppendSeparator();
+  menu.Append(WxIdFromCommand(33344), "Properties");
+  std::vector<wxString> shown;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& m, const wxPoint&) {
+    for (wxMenuItem* item : m.GetMenuItems()) shown.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+    return 0;
+  });
+  XContextMenuManager manager;
+  EXPECT_EQ(manager.ShowObjectMenu(&menu, 10, 10, dlg, CString(u"CNoSuchPanel")), 0u);
+  EXPECT_EQ(shown, (std::vector<wxString>{"Ticked", "-", "Properties"}));
+  // Nothing left: nothing shows.
+  wxMenu empty;
+  empty.Append(WxIdFromCommand(40001), "Off");
+  shown.clear();
+  EXPECT_EQ(manager.ShowObjectMenu(&empty, 10, 10, dlg, CString()), 0u);
+  EXPECT_TRUE(shown.empty());
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
   delete dlg;
 }
 

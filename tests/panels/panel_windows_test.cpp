@@ -1515,7 +1515,8 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   ASSERT_GE(row, 1);
   menus.choose = WxIdFromCommand(33464);
   rightClick(wxPoint(12, ctrl->PointOfCell(row, 0).y));
-  EXPECT_TRUE(has(33462));
+  EXPECT_TRUE(has(33464));
+  EXPECT_FALSE(has(33462)) << "the front object cannot come forward: greyed items are left out";
   EXPECT_EQ(m_scene->GetCurrentFrame(), -1);
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(ctrl->GetModel().FindRow(a), row);
@@ -1865,7 +1866,9 @@ TEST_F(PanelWindows, TheOutlineOffersTheStagesObjectAndSceneMenus) {
     bool offered;
   };
   for (const Offer& o : {Offer{57634, true}, Offer{57632, true}, Offer{33640, true}, Offer{33442, true},
-                         Offer{33463, true}, Offer{33336, true}, Offer{int(stage_cmd::kPasteHere), false}})
+                         Offer{33465, true}, Offer{33336, true},
+                         // The front object cannot come to the front: a greyed item is left out.
+                         Offer{33463, false}, Offer{int(stage_cmd::kPasteHere), false}})
     EXPECT_EQ(menus.OfferedAnywhere(o.command), o.offered) << o.command;
   // On a clip with an object chosen inside it: that choice goes, and text
   // typed on the stage is finished first.
