@@ -22,14 +22,7 @@ CCheckboxButton::CCheckboxButton(wxWindow* parent, int id, const wxString& label
 CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
                                  const wxSize& size)
     : CXFlatButton(parent, id, label, pos, size) {
-  SetRadioButton(true);
-  SetToolbarLook(false);
-  SetCheckGlyph(true);
-  SetLeftText(true);
-  SetStyleBit3(true);
-  SetNotifyParent(true);
-  SetNotifyOnChangeOnly(true);
-  BindFlatCheckKeys(this, this);
+  MakeFlatRadioButton(this, this);
 }
 
 bool CRadioboxButton::AcceptsFocusFromKeyboard() const {

@@ -27,15 +27,26 @@ void ExchangeFlatCheck(CDataExchange* pDX, CXFlat& flat, int& value) {
 
 }  // namespace
 
-void MakeFlatCheckBox(wxWindow* w, CXFlat* flat) {
-  flat->SetCheckBox(true);
+namespace {
+
+void MakeFlatChoice(wxWindow* w, CXFlat* flat, bool radio) {
+  if (radio) flat->SetRadioButton(true);
+  else flat->SetCheckBox(true);
   flat->SetToolbarLook(false);
   flat->SetCheckGlyph(true);
   flat->SetLeftText(true);
   flat->SetStyleBit3(true);
   flat->SetNotifyParent(true);
+  // A radio button checked again changes nothing to tell.
+  if (radio) flat->SetNotifyOnChangeOnly(true);
   BindFlatCheckKeys(w, flat);
 }
+
+}  // namespace
+
+void MakeFlatCheckBox(wxWindow* w, CXFlat* flat) { MakeFlatChoice(w, flat, false); }
+
+void MakeFlatRadioButton(wxWindow* w, CXFlat* flat) { MakeFlatChoice(w, flat, true); }
 
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
@@ -164,14 +175,7 @@ CFlatRadioButton::CFlatRadioButton(wxWindow* parent, int id, const wxString& lab
                                    const wxSize& size, long style)
     : CXFlatButton(parent, id, label, pos, size) {
   m_commandEvent = wxEVT_RADIOBUTTON;
-  SetRadioButton(true);
-  SetToolbarLook(false);
-  SetCheckGlyph(true);
-  SetLeftText(true);
-  SetStyleBit3(true);
-  SetNotifyParent(true);
-  SetNotifyOnChangeOnly(true);
-  BindFlatCheckKeys(this, this);
+  MakeFlatRadioButton(this, this);
   m_single = (style & wxRB_SINGLE) != 0;
   // The group of the last radio button made before this one in the parent,
   // unless this one starts a group of its own.

@@ -25,6 +25,8 @@ void BindFlatCheckKeys(wxWindow* w, CXFlat* flat);
 // Gives `flat` the look and keys of a check box: the glyph with its text
 // beside it, a change told to the parent.
 void MakeFlatCheckBox(wxWindow* w, CXFlat* flat);
+// The same for a radio button, which tells only a change of its check.
+void MakeFlatRadioButton(wxWindow* w, CXFlat* flat);
 // True when Alt and `key` are the access key of `label`, in either case.
 bool IsFlatAccessKey(const wxString& label, int modifiers, int key);
 
