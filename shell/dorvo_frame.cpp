@@ -1485,9 +1485,19 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 }
 
 void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
+  // Preparing asks every command whether it applies, and one that asks the
+  // clipboard waits in a loop of the toolkit's, where the keys already
+  // typed open the next menu: that one is not prepared again while this one
+  // is, since preparing rebuilds the menus whose items the first is walking.
+  if (m_bPreparingMenus) {
+    e.Skip();
+    return;
+  }
+  m_bPreparingMenus = true;
   m_pOpeningMenu = e.GetMenu();
   PrepareMenus();
   m_pOpeningMenu = nullptr;
+  m_bPreparingMenus = false;
   e.Skip();
 }
 

@@ -335,6 +335,7 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pLayoutsMenu = nullptr;
   // The menu whose opening is being prepared.
   wxMenu* m_pOpeningMenu = nullptr;
+  bool m_bPreparingMenus = false;
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;

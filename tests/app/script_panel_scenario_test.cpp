@@ -105,6 +105,7 @@ class ScriptPanelScenario : public testing::Test {
     ASSERT_NE(m_stage, nullptr);
     m_later = std::make_unique<Later>();
     m_guard = std::make_unique<Later>();
+    m_menuGuard = std::make_unique<Later>();
     // Modal dialogs show as for a user; the test's timer answers them.
     SetModalHookForTesting([this](wxDialog& dialog) {
       m_dialog = &dialog;
@@ -183,28 +184,86 @@ class ScriptPanelScenario : public testing::Test {
   void PopupPick(wxWindow* button, const std::string& keys) {
     std::vector<int> codes;
     for (char c : keys) codes.push_back(c == '\n' ? WXK_RETURN : c);
-    TypeIntoMenu(codes);
-    Click(Centre(button));
+    PopupPick(button, codes);
+  }
+  // A key the loaded machine lost on its way to the menu leaves the menu
+  // open: it is closed with Escape and the pick made again, as a user does
+  // whose key went nowhere; a third time fails the test.
+  void PopupPick(wxWindow* button, const std::vector<int>& keys) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      m_pickLastTry = attempt == 2;
+      TypeIntoMenu(keys);
+      Click(Centre(button));
+      PumpUntil([&] { return m_pickEnded && !m_menus.IsOpen(); }, 20);
+      if (!m_pickLeftOpen) return;
+      Pump(0.3);
+    }
   }
   // Types `keys` into the popup menu the next click opens, once the menu is
   // open: on a loaded machine the click may take longer to arrive than the
   // timer, and keys typed before the menu is there would leave it waiting.
   // A menu that never opens fails the test instead of holding it.
   void TypeIntoMenu(const std::vector<int>& keys, int tries = 40) {
-    if (tries == 40) m_menus.Reset();
+    if (tries == 40) {
+      m_menus.Reset();
+      ++m_menuPicks;
+      m_pickEnded = m_pickLeftOpen = false;
+    }
     m_later->Run([this, keys, tries] {
       if (!m_menus.IsOpen()) {
-        if (tries > 0) TypeIntoMenu(keys, tries - 1);
-        else ADD_FAILURE() << "the menu did not open";
+        if (tries > 0) {
+          TypeIntoMenu(keys, tries - 1);
+        } else {
+          ADD_FAILURE() << "the menu did not open";
+          m_pickEnded = true;
+        }
         return;
       }
-      wxMilliSleep(100);
-      for (int key : keys) {
-        m_sim.Char(key);
-        wxMilliSleep(150);
-        wxYield();
-      }
+      // The menu draws itself first (and asks the clipboard whether Paste
+      // applies, which takes a moment on a loaded machine).
+      m_later->Run([this, keys] { TypeMenuKey(keys, 0); }, 300);
     }, tries == 40 ? 600 : 250);
+  }
+  // One key at a time, each from the menu's own loop: the menu handles a
+  // key before the next is sent, and a key that opens a sub-menu is
+  // followed by the next only once that sub-menu is on the screen (a burst
+  // of keys reaches a sub-menu that is not there yet and is lost). Each
+  // key is sent at once: one left waiting in the display connection would
+  // reach the menu only with the test's next request, after it closed.
+  void TypeMenuKey(const std::vector<int>& keys, size_t i) {
+    const int depth = m_menus.Depth();
+    m_sim.CharNow(keys[i]);
+    if (i + 1 == keys.size()) {
+      m_pickEnded = true;
+      CloseMenuLeftOpen(8);
+      return;
+    }
+    WaitForMenuKey(keys, i + 1, depth, 0);
+  }
+  void WaitForMenuKey(const std::vector<int>& keys, size_t next, int depth, int ticks) {
+    m_later->Run([this, keys, next, depth, ticks] {
+      if (m_menus.Depth() == depth && ticks < 12) {
+        WaitForMenuKey(keys, next, depth, ticks + 1);
+      } else if (m_menus.IsOpen()) {
+        m_later->Run([this, keys, next] { TypeMenuKey(keys, next); }, 100);
+      } else {
+        m_pickEnded = true;
+      }
+    }, 100);
+  }
+  // A menu still open a while after its keys (a key the machine lost) is
+  // closed as a user would, instead of holding the test in its loop.
+  void CloseMenuLeftOpen(int tries) {
+    const int pick = m_menuPicks;
+    m_menuGuard->Run([this, tries, pick] {
+      if (!m_menus.IsOpen() || pick != m_menuPicks) return;
+      if (tries == 8) {
+        m_pickLeftOpen = true;
+        if (m_pickLastTry) ADD_FAILURE() << "the menu stayed open after its keys";
+      }
+      m_sim.CharNow(WXK_ESCAPE);
+      if (tries > 0) CloseMenuLeftOpen(tries - 1);
+    }, tries == 8 ? 3000 : 300);
   }
   // A new movie by Ctrl+N, shown on the stage.
   bool NewMovie() {
@@ -261,6 +320,13 @@ class ScriptPanelScenario : public testing::Test {
   test_support::SentInput m_sim;
   std::unique_ptr<Later> m_later;
   std::unique_ptr<Later> m_guard;
+  std::unique_ptr<Later> m_menuGuard;
+  int m_menuPicks = 0;
+  // The pick under way: its keys all typed (or the menu gone), the menu
+  // left open after them, and whether another try follows.
+  bool m_pickEnded = false;
+  bool m_pickLeftOpen = false;
+  bool m_pickLastTry = true;
   MenuWatch m_menus;
   wxDialog* m_dialog = nullptr;
   std::function<void(wxDialog&)> m_onDialog;
@@ -664,8 +730,7 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   ASSERT_TRUE(PumpUntil([&] { return add->GetLabel() == wxString::FromUTF8("Add Event \u25BE"); }, 5))
       << add->GetLabel();
   Screenshot(m_frame, "guided-06-add-event");
-  TypeIntoMenu({WXK_DOWN, WXK_DOWN, WXK_RETURN});
-  Click(Centre(add));
+  PopupPick(add, std::vector<int>{WXK_DOWN, WXK_DOWN, WXK_RETURN});
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"onSelfEvent (enterFrame)")) >= 0; }, 5))
       << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 4);

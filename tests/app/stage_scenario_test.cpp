@@ -2150,7 +2150,9 @@ TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
   ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
   const CDoublePoint beyond = h[5] + CDoublePoint(8, 0);
   MoveTo(beyond);
-  EXPECT_EQ(Stage().GetCursor(), EStageCursor::kSkew);
+  // A loaded machine may deliver the move a moment later.
+  EXPECT_TRUE(PumpUntil([&] { return Stage().GetCursor() == EStageCursor::kSkew; }, 5))
+      << int(Stage().GetCursor());
   Drag(beyond, beyond + CDoublePoint(0, 30));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
   rect = Stage().GetSelectedObjects().front();

@@ -28,21 +28,24 @@ class Later : public wxTimer {
 };
 
 // Whether a popup menu is open: every window's menus tell as they open and
-// close, and the filter sees them all.
+// close, and the filter sees them all. Sub-menus count too: a menu with
+// one of its sub-menus open is open until both have closed.
 class MenuWatch : public wxEventFilter {
  public:
   MenuWatch() { wxEvtHandler::AddFilter(this); }
   ~MenuWatch() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_MENU_OPEN) m_open = true;
-    if (event.GetEventType() == wxEVT_MENU_CLOSE) m_open = false;
+    if (event.GetEventType() == wxEVT_MENU_OPEN) ++m_open;
+    if (event.GetEventType() == wxEVT_MENU_CLOSE && m_open > 0) --m_open;
     return Event_Skip;
   }
-  bool IsOpen() const { return m_open; }
-  void Reset() { m_open = false; }
+  bool IsOpen() const { return m_open > 0; }
+  // The menu and the sub-menus open now.
+  int Depth() const { return m_open; }
+  void Reset() { m_open = 0; }
 
  private:
-  bool m_open = false;
+  int m_open = 0;
 };
 
 }  // namespace test_support
