@@ -1462,9 +1462,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
       const int item = nID == cmd::kEditCopy  ? CScriptEditorCtrl::kMenuCopy
                        : nID == cmd::kEditCut ? CScriptEditorCtrl::kMenuCut
                                               : CScriptEditorCtrl::kMenuPaste;
-      const std::unique_ptr<wxMenu> offered(editor->BuildContextMenu());
-      const wxMenuItem* entry = offered ? offered->FindItem(item) : nullptr;
-      const bool on = entry && entry->IsEnabled();
+      const bool on = editor->IsClipboardCommandOn(item);
       if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI)
         pCmdUI->Enable(on);
       else if (nCode == CN_COMMAND && on)
