@@ -903,6 +903,28 @@ CString CScriptEditorCtrl::KeywordCandidate() {
   return FromWx(GetTextRange(WordStartPosition(caret, true), WordEndPosition(caret, true)));
 }
 
+bool CScriptEditorCtrl::IsClipboardCommandOn(int id) {
+  const bool coloured = m_scriptEditable;
+  const bool editable = m_scriptEditable && !GetReadOnly();
+  if (IsGuided()) {
+    // Whole statements: what the statement selection holds.
+    const bool actions = !m_selectedAction.IsEmpty() && m_selectedAction.end > m_selectedAction.start;
+    switch (id) {
+      case kMenuCut: return actions && editable;
+      case kMenuCopy: return actions;
+      case kMenuPaste: return editable && !m_pasteBlocked;
+      default: return false;
+    }
+  }
+  const bool selection = GetSelectionStart() != GetSelectionEnd();
+  switch (id) {
+    case kMenuCut: return coloured && selection && editable;
+    case kMenuCopy: return selection;
+    case kMenuPaste: return coloured && editable && !m_pasteBlocked && CanPaste();
+    default: return false;
+  }
+}
+
 wxMenu* CScriptEditorCtrl::BuildContextMenu() {
   const bool simplified = IsGuided();
   const bool coloured = m_scriptEditable;
@@ -921,9 +943,9 @@ wxMenu* CScriptEditorCtrl::BuildContextMenu() {
   if (simplified) {
     // Whole statements: what the statement selection holds.
     const bool actions = !m_selectedAction.IsEmpty() && m_selectedAction.end > m_selectedAction.start;
-    add(kMenuCut, "Cu&t", actions && editable);
-    add(kMenuCopy, "&Copy", actions);
-    add(kMenuPaste, "&Paste", editable && !m_pasteBlocked);
+    add(kMenuCut, "Cu&t", IsClipboardCommandOn(kMenuCut));
+    add(kMenuCopy, "&Copy", IsClipboardCommandOn(kMenuCopy));
+    add(kMenuPaste, "&Paste", IsClipboardCommandOn(kMenuPaste));
     add(kMenuDelete, "&Delete", actions && editable);
     menu->AppendSeparator();
     if (!m_compact) {
@@ -940,11 +962,11 @@ wxMenu* CScriptEditorCtrl::BuildContextMenu() {
     return menu;
   }
   if (coloured) {
-    if (selection) add(kMenuCut, "Cu&t", editable);
+    if (selection) add(kMenuCut, "Cu&t", IsClipboardCommandOn(kMenuCut));
   }
-  if (selection) add(kMenuCopy, "&Copy");
+  if (selection) add(kMenuCopy, "&Copy", IsClipboardCommandOn(kMenuCopy));
   if (coloured) {
-    add(kMenuPaste, "&Paste", editable && !m_pasteBlocked && CanPaste());
+    add(kMenuPaste, "&Paste", IsClipboardCommandOn(kMenuPaste));
     if (selection) add(kMenuDelete, "&Delete", editable);
     menu->AppendSeparator();
   }

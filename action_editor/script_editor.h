@@ -192,6 +192,10 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // (some block expanded) and Expand All (some block collapsed). Items that
   // cannot act now are greyed or left out.
   wxMenu* BuildContextMenu();
+  // Whether that menu offers Cut, Copy or Paste (kMenuCut, kMenuCopy,
+  // kMenuPaste) as able to act now: the one rule of the menu and of the
+  // frame's Edit commands while the keyboard is here. False for other ids.
+  bool IsClipboardCommandOn(int id);
   // Runs an item of that menu.
   void RunContextCommand(int id);
   // What "Settings..." runs (none: the item is left out).

@@ -15,9 +15,15 @@ namespace {
 // Menu items of the frame's View lists (0: a separator).
 std::vector<MenuItem> ItemsOf(const std::vector<frame_cmd::SViewItem>& list, bool check) {
   std::vector<MenuItem> out;
-  for (const frame_cmd::SViewItem& i : list) out.push_back(i.id ? MenuItem{i.id, i.text, check, {}} : MenuItem{0});
+  for (const frame_cmd::SViewItem& i : list) {
+    const frame_cmd::SFrameCommand* c = i.id ? frame_cmd::FindFrameCommand(i.id) : nullptr;
+    out.push_back(i.id ? MenuItem{i.id, i.text, check, {}, c && c->radio} : MenuItem{0});
+  }
   return out;
 }
+
+// The stage's tools, one bullet for the current one.
+MenuItem ToolItem(UINT id, const char* text) { return MenuItem{id, text, true, {}, true}; }
 }  // namespace
 
 const std::vector<Menu>& MainMenus() {
@@ -370,7 +376,27 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kStepForward, "Step F&orward"},
         {doccmd::kGoToEnd, "&Go To End"}}},
       {"&Tools",
-       {{kUpdateProject, "&Update Project..."},
+       {ToolItem(stage_cmd::kSelectTool, "&Selection Tool"),
+        ToolItem(stage_cmd::kSubselectTool, "Su&bselection Tool"),
+        ToolItem(stage_cmd::kTransformTool, "Tr&ansform Tool"),
+        ToolItem(stage_cmd::kPerspectiveTool, "Perspect&ive Tool"),
+        ToolItem(stage_cmd::kFillTransformTool, "&Fill Transform Tool"),
+        ToolItem(stage_cmd::kKeyframeTool, "&Motion Path Tool"),
+        {0},
+        ToolItem(stage_cmd::kLineTool, "&Line Tool"),
+        ToolItem(stage_cmd::kPencilTool, "Pe&ncil Tool"),
+        ToolItem(stage_cmd::kKnifeTool, "&Knife Tool"),
+        ToolItem(stage_cmd::kPenTool, "Pen &Tool"),
+        ToolItem(stage_cmd::kTextTool, "Te&xt Tool"),
+        ToolItem(stage_cmd::kEllipseTool, "&Ellipse Tool"),
+        ToolItem(stage_cmd::kRectangleTool, "&Rectangle Tool"),
+        ToolItem(stage_cmd::kStandardComponentTool, "Aut&oshape Tool"),
+        ToolItem(stage_cmd::kCustomComponentTool, "Component Tool"),
+        {0},
+        ToolItem(stage_cmd::kHandTool, "&Hand Tool"),
+        ToolItem(stage_cmd::kZoomTool, "&Zoom Tool"),
+        {0},
+        {kUpdateProject, "&Update Project..."},
         {kReplaceContent, "Replace &Content..."},
         {0},
         {kPreferences, "&Preferences..."},

@@ -83,6 +83,10 @@ struct MenuItem {
   const char* text = nullptr;  // "&Open...\tCtrl+O"
   bool check = false;
   std::vector<MenuItem> submenu;
+  // A check item whose mark is a bullet: one of a set of choices (the
+  // current tool). Each item keeps its own state, so a set may show no
+  // bullet (a tool lent for the moment) or two (zoom factors near a step).
+  bool radio = false;
 };
 
 struct Menu {

@@ -82,6 +82,7 @@
 #include <wx/textctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/spinctrl.h>
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "controls/menu_utils.h"
@@ -1370,7 +1371,8 @@ void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuIte
         m_pRecentMenu = new wxMenu;
         m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
       } else if (item.check) {
-        menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+        wxMenuItem* added = menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+        if (item.radio) DrawMenuItemAsRadio(added);
       } else {
         menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
       }
@@ -1460,9 +1462,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
       const int item = nID == cmd::kEditCopy  ? CScriptEditorCtrl::kMenuCopy
                        : nID == cmd::kEditCut ? CScriptEditorCtrl::kMenuCut
                                               : CScriptEditorCtrl::kMenuPaste;
-      const std::unique_ptr<wxMenu> offered(editor->BuildContextMenu());
-      const wxMenuItem* entry = offered ? offered->FindItem(item) : nullptr;
-      const bool on = entry && entry->IsEnabled();
+      const bool on = editor->IsClipboardCommandOn(item);
       if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI)
         pCmdUI->Enable(on);
       else if (nCode == CN_COMMAND && on)

@@ -72,6 +72,23 @@ int ToolbarCheck(CDorvoFrame& f, UINT id) {
   return bars && bars->IsShown(CFrameToolbars::IndexOfToggle(id)) ? 1 : 0;
 }
 
+// The framework's standard toggle of a control bar named by its window id
+// (the command is the id): shows it when hidden and hides it when shown,
+// checked while it shows; off when no bar has that id. The Hidden bar
+// never shows.
+int ControlBarOf(CDorvoFrame& f, UINT id) {
+  const int index = CFrameToolbars::IndexOfBar(id);
+  return f.GetFrameToolbars() && index >= 0 && index != CFrameToolbars::kHidden ? index : -1;
+}
+bool HasControlBar(CDorvoFrame& f, UINT id) { return ControlBarOf(f, id) >= 0; }
+void ToggleControlBar(CDorvoFrame& f, UINT id) {
+  if (const int index = ControlBarOf(f, id); index >= 0) f.GetFrameToolbars()->Toggle(index);
+}
+int ControlBarCheck(CDorvoFrame& f, UINT id) {
+  const int index = ControlBarOf(f, id);
+  return index >= 0 && f.GetFrameToolbars()->IsShown(index) ? 1 : 0;
+}
+
 // ---- the timeline ----
 bool HasTimeline(CDorvoFrame& f, UINT) { return f.GetTimelineCtrl() != nullptr; }
 bool CanZoomTimeline(CDorvoFrame& f, UINT id) {
@@ -210,6 +227,7 @@ const std::vector<SFrameCommand>& FrameCommands() {
       Row(34068, "Alignment Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
       Row(34120, "Transform/Reshape Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
       Row(34107, "Guides Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(kControlBarToggle, "Control Bar", HasControlBar, ToggleControlBar, ControlBarCheck),
       // ---- the timeline ----
       Row(kTimelineZoomIn, "Timeline Zoom In", CanZoomTimeline, ZoomTimeline),
       Row(kTimelineZoomOut, "Timeline Zoom Out", CanZoomTimeline, ZoomTimeline),

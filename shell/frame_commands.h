@@ -47,6 +47,8 @@ enum : UINT {
   kTimelineZoomOut = 34923,
   // ---- others ----
   kFtpDialog = 34043,
+  // The framework's toggle of the control bar whose id is the command's.
+  kControlBarToggle = 9167,
   kShowFormatting = 34117,
   kInsertHorizontalGuideAtCursor = 33483,
   kInsertVerticalGuideAtCursor = 33484,

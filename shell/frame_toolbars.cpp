@@ -88,6 +88,13 @@ int CFrameToolbars::IndexOfToggle(UINT command) {
   return -1;
 }
 
+int CFrameToolbars::IndexOfBar(UINT id) {
+  const std::vector<SBarDef>& defs = Definitions();
+  for (size_t i = 0; i < defs.size(); ++i)
+    if (defs[i].resourceId == id) return int(i);
+  return -1;
+}
+
 wxToolBar* CFrameToolbars::GetBar(int index) const {
   return index >= 0 && index < Count() ? m_bars[size_t(index)]->window : nullptr;
 }

@@ -50,6 +50,8 @@ class CFrameToolbars {
   wxToolBar* GetBar(int index) const;
   // The bar a View menu command shows or hides; -1 for other commands.
   static int IndexOfToggle(UINT command);
+  // The bar whose window id is `id`; -1 when no bar has it.
+  static int IndexOfBar(UINT id);
   bool IsShown(int index) const;
   void Show(int index, bool show);
   void Toggle(int index) { Show(index, !IsShown(index)); }

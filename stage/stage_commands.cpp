@@ -32,6 +32,7 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kFitStageOnce, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomIn, &CStageCommands::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(stage_cmd::kZoomOut, &CStageCommands::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kZoomFactor, &CStageCommands::OnUpdateZoom)
   ON_COMMAND(stage_cmd::kShowRulers, &CStageCommands::OnShowRulers)
   ON_COMMAND(stage_cmd::kTransformAsGroup, &CStageCommands::OnTransformAsGroup)
   ON_UPDATE_COMMAND_UI(stage_cmd::kTransformAsGroup, &CStageCommands::OnUpdateTransformAsGroup)
@@ -400,14 +401,16 @@ BOOL CStageCommands::OnTool(UINT id) {
 void CStageCommands::OnUpdateTool(CCmdUI* ui) {
   ESelectMode mode;
   if (stage_cmd::SelectModeOfCommand(ui->m_nID, mode)) {
-    ui->Enable(m_stage.CanChooseSelectMode(mode));
-    ui->SetCheck(m_stage.GetToolId() == EStageTool::kSelect && m_stage.GetSelectMode() == mode ? 1 : 0);
+    ui->Enable(m_stage.CanChooseSelectMode(mode) && !m_stage.IsViewToolsOnly());
+    ui->SetRadio(m_stage.GetToolId() == EStageTool::kSelect && m_stage.GetSelectMode() == mode);
     return;
   }
   EStageTool tool;
   const bool known = stage_cmd::ToolOfCommand(ui->m_nID, tool);
   // The component tools exist only where the program installed them.
-  ui->Enable(known && m_stage.GetTool(tool) != nullptr && CanUseTool(tool));
+  // In the project wizard only the view tools are offered.
+  ui->Enable(known && m_stage.GetTool(tool) != nullptr && CanUseTool(tool) &&
+             (!m_stage.IsViewToolsOnly() || CStageController::IsViewTool(tool)));
   // While a key lends another tool for the moment, the chosen tool loses
   // its mark; the hand (Space) or the zoom (Ctrl+Space) lent shows it.
   const bool spaceHeld = m_stage.IsSpaceHeld();

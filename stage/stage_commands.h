@@ -20,6 +20,8 @@ enum : UINT {
   kFitStageOnce = 34140,
   kZoomIn = 34142,
   kZoomOut = 34143,
+  // The Layout panel's zoom factor readout and its list (update only).
+  kZoomFactor = 2104,
   kShowRulers = 34114,
   kInsertHorizontalGuide = 33485,
   kInsertVerticalGuide = 33486,

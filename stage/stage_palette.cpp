@@ -19,6 +19,7 @@
 #include "controls/link_controls.h"
 #include "document/doc_obj.h"
 #include "model/cached_options.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
@@ -334,13 +335,13 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   m_viewCaption = new wxStaticText(this, wxID_ANY, "View");
   column->Add(m_viewCaption, 0, wxLEFT, 3);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
-  m_zoom = new wxTextCtrl(this, wxID_ANY, "100%", wxDefaultPosition, wxSize(PreferredWidth() - 22, -1),
+  m_zoom = new wxTextCtrl(this, WxIdFromCommand(stage_cmd::kZoomFactor), "100%", wxDefaultPosition, wxSize(PreferredWidth() - 22, -1),
                           wxTE_PROCESS_ENTER);
   m_zoom->SetToolTip("Zoom Factor");
   m_zoom->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ApplyTypedZoom(); });
   zoomRow->Add(m_zoom, 1, wxALIGN_CENTER_VERTICAL);
   // The list of factors drops down from the button beside the readout.
-  auto* factors = new wxButton(this, wxID_ANY, "%", wxDefaultPosition, wxSize(18, kButton), wxBU_EXACTFIT);
+  auto* factors = new wxButton(this, WxIdFromCommand(stage_cmd::kZoomFactor), "%", wxDefaultPosition, wxSize(18, kButton), wxBU_EXACTFIT);
   m_factors = factors;
   factors->SetCanFocus(false);
   factors->SetToolTip("Zoom Factor");
@@ -417,6 +418,12 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     const UINT command = CommandFromWxId(e.GetId());
     if (!m_stage || !command) {
       e.Skip();
+      return;
+    }
+    // The zoom factor is on by the frame's rule for it (a movie with
+    // content), asked along the commands' own route.
+    if (command == stage_cmd::kZoomFactor) {
+      if (auto* frame = dynamic_cast<CCmdTarget*>(AfxGetMainWnd())) RouteUpdateUI(frame, e, false);
       return;
     }
     // Leaving the wizard needs no movie.

@@ -1496,10 +1496,31 @@ void AppendAddMenus(wxMenu& menu, CSymbolObj* object, bool child) {
 
 }  // namespace
 
+TimelineHit CTimelineCtrl::ContextMenuHit(const wxPoint& p) const {
+  TimelineHit hit = m_model.HitTest(m_metrics, p.x, p.y);
+  CSceneObj* timeline = m_model.GetTimeline();
+  const bool below = hit.kind == TimelineHitKind::None && p.x >= 0 && p.x < m_metrics.clientWidth &&
+                     p.y >= m_metrics.HeaderHeight() && p.y < m_metrics.clientHeight;
+  if (!below || !timeline || m_model.GetRows().empty()) return hit;
+  if (p.x < m_metrics.nameColumnRight - m_metrics.gutter) {
+    const CDorvoObj* child = timeline->GetFirstSelectedChild();
+    const int selected = child ? m_model.FindRow(child) : -1;
+    hit.kind = TimelineHitKind::Name;
+    hit.row = selected > 0 ? selected : 0;
+  } else if (p.x >= m_metrics.nameColumnRight) {
+    hit.kind = TimelineHitKind::Cell;
+    hit.row = 0;
+    hit.frame = m_metrics.FrameFromX(p.x);
+  } else {
+    hit.kind = TimelineHitKind::Gutter;
+  }
+  return hit;
+}
+
 wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
   CSceneObj* timeline = m_model.GetTimeline();
   if (!timeline) return nullptr;
-  const TimelineHit hit = m_model.HitTest(m_metrics, p.x, p.y);
+  const TimelineHit hit = ContextMenuHit(p);
   auto* menu = new wxMenu;
   switch (hit.kind) {
     case TimelineHitKind::Ruler:
@@ -1604,7 +1625,7 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
     screen = ClientToScreen(PointOfCell(0, f));
   }
   const wxPoint p = ScreenToClient(screen);
-  const TimelineHit hit = m_model.HitTest(m_metrics, p.x, p.y);
+  const TimelineHit hit = ContextMenuHit(p);
   if (hit.kind == TimelineHitKind::Gutter || hit.kind == TimelineHitKind::None) return;
   // The frame under the point becomes current (none left of the frames);
   // frame 0 leaves the cursor where it is.
@@ -1628,15 +1649,20 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
     return;
   }
   XContextMenuManager manager;
-  // A row's object menu loses its disabled items, and "Properties" while
-  // the panel it would bring forward shows.
-  const bool objectMenu = (hit.kind == TimelineHitKind::Name || hit.kind == TimelineHitKind::Flag) && hit.row >= 0 &&
-                          size_t(hit.row) < m_model.GetRows().size();
+  // A row's object menu, and the frames' menu of the timeline itself (no
+  // object selected in it: its events and scripts), lose their disabled
+  // items, and "Properties" while the panel it would bring forward shows.
+  // The ruler's menu and an object's frames menu keep theirs greyed.
+  const bool rowMenu = (hit.kind == TimelineHitKind::Name || hit.kind == TimelineHitKind::Flag) && hit.row >= 0 &&
+                       size_t(hit.row) < m_model.GetRows().size();
+  const bool onFrames = hit.kind == TimelineHitKind::Cell || onBar;
+  const bool timelineFramesMenu = onFrames && !timeline->GetFirstSelectedChild();
+  const CSymbolObj* object =
+      rowMenu ? dynamic_cast<CSymbolObj*>(m_model.GetRows()[size_t(hit.row)].object) : nullptr;
   const UINT command =
-      objectMenu ? manager.ShowObjectMenu(menu.get(), screen.x, screen.y, this,
-                                          stage_menus::SettingsPanelOf(
-                                              dynamic_cast<CSymbolObj*>(m_model.GetRows()[size_t(hit.row)].object)))
-                 : manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
+      rowMenu || timelineFramesMenu
+          ? manager.ShowObjectMenu(menu.get(), screen.x, screen.y, this, stage_menus::SettingsPanelOf(object))
+          : manager.ShowPopupMenu(menu.get(), screen.x, screen.y, this);
   m_cells.Clear();
   Refresh(false);
   if (command == kToggleOverlapsCommand) SetShowSceneOverlaps(!m_showOverlaps);

@@ -89,6 +89,10 @@ class CTimelineCtrl : public wxWindow {
   // The context menu for a client point, as a right click there shows it
   // (its items carry the command ids through WxIdFromCommand).
   wxMenu* BuildContextMenu(const wxPoint& client);
+  // What a right click at the client point opens its menu on: below the
+  // last row, the names area stands for the selected object's row (the
+  // timeline's own when none) and the frames area for the timeline's row.
+  TimelineHit ContextMenuHit(const wxPoint& client) const;
   // The frame scrolled or zoomed: the panel's scroll bars follow.
   void SetViewChangedHandler(std::function<void()> handler) { m_viewChanged = std::move(handler); }
   // The scroll bars moved the view to this first frame and row.

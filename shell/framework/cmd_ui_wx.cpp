@@ -3,6 +3,8 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 
+#include <dlfcn.h>
+
 #include <map>
 
 #include "shell/framework/command_ids.h"
@@ -21,6 +23,8 @@ void CXUpdateUICmdUI::SetCheck(int check) {
   m_touched = true;
 }
 
+// The item shows the state as a bullet when it was made to (see
+// DrawMenuItemAsRadio); a toolbar button shows it pressed.
 void CXUpdateUICmdUI::SetRadio(BOOL on) { SetCheck(on ? 1 : 0); }
 
 void CXUpdateUICmdUI::SetText(const CString& text) {
@@ -65,4 +69,35 @@ void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
   }
   if (label.Contains('\t')) text += "\t" + label.AfterFirst('\t');
   e.SetText(text);
+}
+
+namespace {
+// The toolkit's check items can draw their mark as a bullet; the calls are
+// looked up in the running program, which has the toolkit loaded, so that
+// the build needs no headers of it.
+template <class F>
+F ToolkitCall(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+}  // namespace
+
+void DrawMenuItemAsRadio(wxMenuItem* item) {
+#ifdef __WXGTK__
+  using SetDrawAsRadio = void (*)(void*, int);
+  static const auto set = ToolkitCall<SetDrawAsRadio>("gtk_check_menu_item_set_draw_as_radio");
+  if (set && item && item->IsCheck() && item->GetMenuItem()) set(item->GetMenuItem(), 1);
+#else
+  (void)item;
+#endif
+}
+
+bool IsMenuItemDrawnAsRadio(const wxMenuItem* item) {
+#ifdef __WXGTK__
+  using GetDrawAsRadio = int (*)(void*);
+  static const auto get = ToolkitCall<GetDrawAsRadio>("gtk_check_menu_item_get_draw_as_radio");
+  return get && item && item->IsCheck() && item->GetMenuItem() && get(item->GetMenuItem()) != 0;
+#else
+  (void)item;
+  return false;
+#endif
 }

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 class wxMenu;
+class wxMenuItem;
 class wxUpdateUIEvent;
 
 class CXUpdateUICmdUI : public CCmdUI {
@@ -36,3 +37,10 @@ void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e);
 // name, as the keyboard map lists it. `current` for an item no handler
 // renamed.
 wxString OriginalMenuItemLabel(int wxId, const wxString& current);
+
+// Draws a check item's mark as a bullet: a radio mark that, unlike a
+// toolkit radio group, each item keeps by itself (none or several may
+// show). Other items, and a toolkit without the look, keep the check.
+void DrawMenuItemAsRadio(wxMenuItem* item);
+// Whether the item's mark is drawn as a bullet.
+bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);

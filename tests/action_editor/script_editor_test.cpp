@@ -205,12 +205,20 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   CScriptEditorCtrl* e = Make(u"myWord = 1;\nif (a) {\nb();\n}");
   bool opened = false;
   e->SetOpenSettings([&] { opened = true; });
+  // The menu's items, and the frame's Cut, Copy and Paste agree with it:
+  // on exactly when the menu offers them able to act.
+  auto offered = [&](wxMenu& menu) {
+    std::map<int, bool> got = items(menu);
+    for (int id : {E::kMenuCut, E::kMenuCopy, E::kMenuPaste})
+      EXPECT_EQ(e->IsClipboardCommandOn(id), got.count(id) && got.at(id)) << "item " << id;
+    return got;
+  };
 
   // Coloured, the caret in "myWord", nothing selected: no Cut, Copy,
   // Delete or Deselect All; the word may become a keyword.
   e->GotoPos(2);
   std::unique_ptr<wxMenu> menu(e->BuildContextMenu());
-  std::map<int, bool> got = items(*menu);
+  std::map<int, bool> got = offered(*menu);
   const std::map<int, bool> coloured = {
       {E::kMenuUndo, false},       {E::kMenuRedo, false},      {E::kMenuPaste, e->CanPaste()},
       {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true}, {E::kMenuRemoveKeyword, false},
@@ -227,8 +235,8 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   e->RunContextCommand(E::kMenuAddKeyword);
   EXPECT_TRUE(settings.IsUserKeyword(CString(u"myWord")));
   menu.reset(e->BuildContextMenu());
-  EXPECT_FALSE(items(*menu)[E::kMenuAddKeyword]);
-  EXPECT_TRUE(items(*menu)[E::kMenuRemoveKeyword]);
+  EXPECT_FALSE(offered(*menu)[E::kMenuAddKeyword]);
+  EXPECT_TRUE(offered(*menu)[E::kMenuRemoveKeyword]);
   e->RunContextCommand(E::kMenuRemoveKeyword);
   EXPECT_FALSE(settings.IsUserKeyword(CString(u"myWord")));
 
@@ -236,14 +244,14 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   // that is no word takes no keyword item.
   e->SetSelection(0, 8);
   menu.reset(e->BuildContextMenu());
-  got = items(*menu);
+  got = offered(*menu);
   for (int id : {E::kMenuCut, E::kMenuCopy, E::kMenuDelete, E::kMenuDeselectAll}) EXPECT_TRUE(got[id]) << id;
   EXPECT_FALSE(got[E::kMenuAddKeyword]);
   EXPECT_FALSE(got[E::kMenuRemoveKeyword]);
   // Everything selected: no Select All.
   e->SelectAll();
   menu.reset(e->BuildContextMenu());
-  EXPECT_EQ(items(*menu).count(E::kMenuSelectAll), 0u);
+  EXPECT_EQ(offered(*menu).count(E::kMenuSelectAll), 0u);
 
   // Reformat Text indents by braces, as one undo step.
   e->GotoPos(0);
@@ -265,7 +273,7 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   e->SetScriptEditable(false);
   e->SetSelection(0, 6);
   menu.reset(e->BuildContextMenu());
-  got = items(*menu);
+  got = offered(*menu);
   const std::map<int, bool> readOnly = {
       {E::kMenuCopy, true},           {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true},
       {E::kMenuRemoveKeyword, false}, {E::kMenuLineNumbers, true}, {E::kMenuSettings, true},
@@ -284,20 +292,20 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   e->SetEmptySelection(0);
   e->EmptyUndoBuffer();
   menu.reset(e->BuildContextMenu());
-  EXPECT_EQ(items(*menu), (std::map<int, bool>{{E::kMenuPaste, true}, {E::kMenuLineNumbers, true}}))
+  EXPECT_EQ(offered(*menu), (std::map<int, bool>{{E::kMenuPaste, true}, {E::kMenuLineNumbers, true}}))
       << "Show Margin is greyed, so left out with the rest that cannot act";
   e->SetFocus();
   Pump();
   e->SetSelectedActionRange({0, 11});
   menu.reset(e->BuildContextMenu());
-  got = items(*menu);
+  got = offered(*menu);
   for (int id : {E::kMenuCut, E::kMenuCopy, E::kMenuDelete}) EXPECT_TRUE(got[id]) << id;
   e->RunContextCommand(E::kMenuCopy);
   e->RunContextCommand(E::kMenuDelete);
   EXPECT_EQ(guided, (std::vector<int>{E::kGuidedCopy, E::kGuidedDelete}));
   e->SetPasteBlocked(true);
   menu.reset(e->BuildContextMenu());
-  EXPECT_EQ(items(*menu).count(E::kMenuPaste), 0u) << "blocked: left out";
+  EXPECT_EQ(offered(*menu).count(E::kMenuPaste), 0u) << "blocked: left out";
   e->SetGuidedHandlers(nullptr, nullptr);
   settings = kept;
 }

@@ -382,6 +382,27 @@ const Row kRows[] = {
     {doccmd::kExportHtmlClipboard, {false, true, true, true, true}},
     // The upload library is loaded at start-up.
     {frame_cmd::kFtpDialog, {true, true, true, true, true}},
+    // The Tools menu's tools. The drawing tools need a timeline that takes
+    // objects; reshaping, transforming and perspective need a selection
+    // that takes them (a scene takes none); the view tools, the plain
+    // select tool, fill transform and motion paths are always there.
+    {stage_cmd::kSelectTool, {true, true, true, true, true}},
+    {stage_cmd::kSubselectTool, {false, false, false, false, false}},
+    {stage_cmd::kTransformTool, {false, false, false, false, false}},
+    {stage_cmd::kPerspectiveTool, {false, false, false, false, false}},
+    {stage_cmd::kFillTransformTool, {true, true, true, true, true}},
+    {stage_cmd::kKeyframeTool, {true, true, true, true, true}},
+    {stage_cmd::kLineTool, {false, true, true, true, true}},
+    {stage_cmd::kPencilTool, {false, true, true, true, true}},
+    {stage_cmd::kKnifeTool, {false, true, true, true, true}},
+    {stage_cmd::kPenTool, {false, true, true, true, true}},
+    {stage_cmd::kTextTool, {false, true, true, true, true}},
+    {stage_cmd::kEllipseTool, {false, true, true, true, true}},
+    {stage_cmd::kRectangleTool, {false, true, true, true, true}},
+    {stage_cmd::kStandardComponentTool, {false, true, true, true, true}},
+    {stage_cmd::kCustomComponentTool, {false, true, true, true, true}},
+    {stage_cmd::kHandTool, {true, true, true, true, true}},
+    {stage_cmd::kZoomTool, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},

@@ -21,6 +21,10 @@
 #include <fstream>
 
 #include <wx/accel.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -63,6 +67,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_toolbars.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
@@ -72,6 +77,7 @@
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
@@ -268,6 +274,42 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
   toolbars->Show(CFrameToolbars::kInsert, false);
 }
 
+// The framework's control-bar toggle 9167 finds its bar by window id; no
+// bar has that id, so it is off, unchecked and changes no bar.
+TEST_F(FrameScenario, TheControlBarToggleIsOffWithoutItsBar) {
+  CFrameToolbars* toolbars = m_frame->GetFrameToolbars();
+  ASSERT_NE(toolbars, nullptr);
+  EXPECT_EQ(CFrameToolbars::IndexOfBar(frame_cmd::kControlBarToggle), -1);
+  EXPECT_EQ(CFrameToolbars::IndexOfBar(9168), CFrameToolbars::IndexOfToggle(34132));
+  const RecordingCmdUI ui = Update(frame_cmd::kControlBarToggle);
+  EXPECT_TRUE(ui.m_bEnableChanged);
+  EXPECT_FALSE(ui.enabled);
+  EXPECT_EQ(ui.check, 0);
+  std::vector<bool> shown;
+  for (int i = 0; i < toolbars->Count(); ++i) shown.push_back(toolbars->IsShown(i));
+  m_frame->OnCmdMsg(frame_cmd::kControlBarToggle, CN_COMMAND, nullptr);
+  for (int i = 0; i < toolbars->Count(); ++i) EXPECT_EQ(toolbars->IsShown(i), shown[size_t(i)]) << i;
+}
+
+// The Layout panel's zoom factor (its readout and its list) is command
+// 2104, on by the frame's rule while the movie has content: off on the
+// start screen, on with a movie.
+TEST_F(FrameScenario, TheZoomFactorIsOnWhileTheMovieHasContent) {
+  CStagePalette* palette = m_frame->GetPalette();
+  ASSERT_NE(palette, nullptr);
+  wxTextCtrl* box = palette->ZoomBox();
+  ASSERT_EQ(box->GetId(), WxIdFromCommand(stage_cmd::kZoomFactor));
+  EXPECT_TRUE(Update(stage_cmd::kZoomFactor).enabled);
+  EXPECT_TRUE(PumpUntil([&] { return box->IsEnabled(); }, 3));
+  app_test::FrameWithNoMovies();
+  ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && !ActiveMovie()->HasMovieContent(); }, 3));
+  EXPECT_FALSE(Update(stage_cmd::kZoomFactor).enabled);
+  EXPECT_TRUE(PumpUntil([&] { return !box->IsEnabled(); }, 3));
+  Screenshot(m_frame, "start-screen");
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  EXPECT_TRUE(PumpUntil([&] { return box->IsEnabled(); }, 3));
+}
+
 // The timeline's display commands: zoom by steps and to the three widths
 // and heights (their radio marks follow, 1.05 marking standard and wide),
 // and the four display switches, each kept in the settings.
@@ -306,6 +348,95 @@ TEST_F(FrameScenario, TheTimelineDisplayCommandsChangeTheTimeline) {
   EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"ShowFrameLabels"), 1), 0);
   EXPECT_FALSE(t->IsShowingFrameLabels());
   m_frame->ExecuteCommand(frame_cmd::kShowFrameLabels);
+}
+
+// The whole screen (an open menu is a window of its own, over the frame)
+// as "<Suite>.<Test>-<suffix>.png".
+void ScreenShot(const std::string& suffix) {
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  Pump(0.1);
+  wxScreenDC screen;
+  const wxSize size = screen.GetSize();
+  wxBitmap bmp(size.x, size.y, 24);
+  {
+    wxMemoryDC to(bmp);
+    to.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+  }
+  wxMemoryOutputStream out;
+  bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG);
+  std::string bytes(size_t(out.GetSize()), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+  kovrin::test::WriteArtifact(".png", bytes, std::string(t->test_suite_name()) + "." + t->name() + "-" + suffix);
+}
+
+// The Tools menu lists the stage's tools with a bullet on the current one
+// (real switches keep their check mark), follows a tool chosen elsewhere,
+// and makes the tool picked from it current. The timeline's width choices
+// show bullets as well.
+TEST_F(FrameScenario, TheToolsMenuShowsTheCurrentToolWithABullet) {
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int at = bar->FindMenu("Tools");
+  ASSERT_NE(at, wxNOT_FOUND);
+  wxMenu* tools = bar->GetMenu(size_t(at));
+  const UINT toolCommands[] = {stage_cmd::kSelectTool,  stage_cmd::kSubselectTool,  stage_cmd::kTransformTool,
+                               stage_cmd::kPerspectiveTool, stage_cmd::kFillTransformTool, stage_cmd::kKeyframeTool,
+                               stage_cmd::kLineTool,    stage_cmd::kPencilTool,     stage_cmd::kKnifeTool,
+                               stage_cmd::kPenTool,     stage_cmd::kTextTool,       stage_cmd::kEllipseTool,
+                               stage_cmd::kRectangleTool, stage_cmd::kHandTool,     stage_cmd::kZoomTool};
+  auto item = [&](wxMenu* menu, UINT id) { return menu->FindItem(WxIdFromCommand(id)); };
+  for (UINT id : toolCommands) {
+    SCOPED_TRACE(id);
+    wxMenuItem* i = item(tools, id);
+    ASSERT_NE(i, nullptr);
+    EXPECT_TRUE(i->IsCheck());
+    EXPECT_TRUE(IsMenuItemDrawnAsRadio(i));
+  }
+  wxMenuItem* statusBar = bar->FindItem(WxIdFromCommand(cmd::kToggleStatusBar));
+  ASSERT_NE(statusBar, nullptr);
+  EXPECT_FALSE(IsMenuItemDrawnAsRadio(statusBar));
+
+  // A tool chosen on the palette: the menu's bullet is on it when the menu
+  // opens, and on no other tool.
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kRectangleTool));
+  ASSERT_EQ(Tool(), EStageTool::kRectangle);
+  MenuPick("t");
+  ScreenShot("rectangle");
+  for (UINT id : toolCommands) EXPECT_EQ(item(tools, id)->IsChecked(), id == stage_cmd::kRectangleTool) << id;
+  m_sim.Char(WXK_ESCAPE);
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.3);
+  // Picked from the menu: Alt+T, L makes the line tool current.
+  MenuPick("tl");
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kLine; }, 3));
+  MenuPick("t");
+  EXPECT_TRUE(item(tools, stage_cmd::kLineTool)->IsChecked());
+  EXPECT_FALSE(item(tools, stage_cmd::kRectangleTool)->IsChecked());
+  ScreenShot("line");
+  m_sim.Char(WXK_ESCAPE);
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.3);
+  // The select tool's plain mode is a tool of its own in the menu.
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+  EXPECT_EQ(Update(stage_cmd::kSelectTool).check, 1);
+  EXPECT_EQ(Update(stage_cmd::kSubselectTool).check, 0);
+  EXPECT_EQ(Update(stage_cmd::kLineTool).check, 0);
+
+  // The timeline's width choices show their mark as a bullet too.
+  CTimelineCtrl* t = m_frame->GetTimelineCtrl();
+  ASSERT_NE(t, nullptr);
+  wxMenuItem* standard = bar->FindItem(WxIdFromCommand(frame_cmd::kFrameWidthStandard));
+  wxMenuItem* wide = bar->FindItem(WxIdFromCommand(frame_cmd::kFrameWidthWide));
+  ASSERT_TRUE(standard && wide);
+  EXPECT_TRUE(IsMenuItemDrawnAsRadio(standard));
+  EXPECT_TRUE(IsMenuItemDrawnAsRadio(wide));
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthWide));
+  standard->GetMenu()->UpdateUI(m_frame);
+  EXPECT_TRUE(wide->IsChecked());
+  EXPECT_FALSE(standard->IsChecked());
+  m_frame->ExecuteCommand(frame_cmd::kFrameWidthStandard);
 }
 
 // A tool's letter selects it with the keyboard in the timeline, in a panel

@@ -1389,6 +1389,7 @@ struct MenuAnswers {
     XContextMenuManager::SetPopupHookForTesting([this](wxMenu& menu, const wxPoint&) {
       offered.clear();
       nested.clear();
+      greyed.clear();
       subMenus.clear();
       for (wxMenuItem* item : menu.GetMenuItems())
         if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
@@ -1407,11 +1408,13 @@ struct MenuAnswers {
         Collect(*item->GetSubMenu());
       } else if (!item->IsSeparator()) {
         nested.push_back(int(CommandFromWxId(item->GetId())));
+        if (!item->IsEnabled()) greyed.push_back(int(CommandFromWxId(item->GetId())));
       }
     }
   }
   std::vector<int> offered;
   std::vector<int> nested;
+  std::vector<int> greyed;
   std::vector<std::string> subMenus;
   int choose = 0;
 };
@@ -1521,6 +1524,69 @@ TEST_F(PanelWindows, TheTimelinesContextMenuRunsTheFramesCommands) {
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(ctrl->GetModel().FindRow(a), row);
   Screenshot(m_frame, "timeline_menu");
+}
+
+// The menus the timeline prepares as object menus leave out what is off:
+// the frames menu of the timeline itself (nothing selected in it) as an
+// object's row menu does. Below the last row the names area opens the
+// menu of the selected object, or the scene's without one, and the frames
+// area the timeline's frames menu; the gutter opens none.
+TEST_F(PanelWindows, TheTimelinesOwnFramesMenuLeavesOutWhatIsOff) {
+  CGraphicObj* a = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    m_scene->ClearSelection();
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  MenuAnswers menus;
+  int shown = 0;
+  auto rightClick = [&](const wxPoint& client) {
+    menus.offered.clear();
+    menus.nested.clear();
+    menus.greyed.clear();
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(client));
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    shown = int(menus.nested.size());
+  };
+  // The timeline's own row, on a frame: its frames and script commands,
+  // none of them greyed (a keyframe needs an object: not offered).
+  rightClick(ctrl->PointOfCell(0, 3));
+  EXPECT_GT(shown, 0);
+  EXPECT_TRUE(menus.OfferedAnywhere(33950));
+  EXPECT_TRUE(menus.OfferedAnywhere(35301)) << "the script items";
+  EXPECT_FALSE(menus.OfferedAnywhere(33538));
+  EXPECT_TRUE(menus.greyed.empty()) << menus.greyed.front();
+  const std::vector<int> timelineMenu = menus.nested;
+  // Below the rows, on the frames: the same menu.
+  const TimelineMetrics& m = ctrl->GetMetrics();
+  const int lastRow = int(ctrl->GetModel().GetRows().size()) - 1;
+  const int belowY = ctrl->PointOfCell(lastRow, 0).y + 2 * m.rowHeight;
+  ASSERT_LT(belowY, m.clientHeight) << "the panel shows room below its rows";
+  rightClick(wxPoint(ctrl->PointOfCell(0, 3).x, belowY));
+  EXPECT_EQ(menus.nested, timelineMenu);
+  // Below the rows, on the names: the scene's menu with nothing selected,
+  // the selected object's with it.
+  rightClick(wxPoint(12, belowY));
+  EXPECT_GT(shown, 0);
+  EXPECT_TRUE(menus.greyed.empty());
+  const std::vector<int> sceneMenu = menus.nested;
+  rightClick(wxPoint(12, ctrl->PointOfCell(0, 0).y));
+  EXPECT_EQ(menus.nested, sceneMenu);
+  Edit([&] { m_scene->SelectChild(a); });
+  const int row = ctrl->GetModel().FindRow(a);
+  ASSERT_GE(row, 1);
+  rightClick(wxPoint(12, ctrl->PointOfCell(row, 0).y));
+  const std::vector<int> objectMenu = menus.nested;
+  rightClick(wxPoint(12, belowY));
+  EXPECT_EQ(menus.nested, objectMenu);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  // The gutter between names and frames opens no menu.
+  rightClick(wxPoint(m.nameColumnRight - m.gutter / 2 - 1, belowY));
+  EXPECT_EQ(shown, 0);
+  Screenshot(m_frame, "timeline_menus");
 }
 
 // The timeline panel's buttons follow the selection: Add offers the
