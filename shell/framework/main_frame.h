@@ -158,6 +158,9 @@ class CXMainFrame : public CXMTIFrameWnd {
   void OnDisplayChanged(const CSize& newScreen);
 
   KeyboardMap& GetKeyboardMap();
+  // The key table the frame works by now: the keyboard map; derived frames
+  // may give another for a mode of theirs. The menu items show its keys.
+  virtual const KeyboardMap& GetDefaultAccelerator() const;
   ToolbarSet& GetToolbars();
   // Rebuilds the toolbar and the menu items' keys from the customised sets.
   void ApplyCustomisation();
@@ -167,8 +170,8 @@ class CXMainFrame : public CXMTIFrameWnd {
   // Every customisable command the menus offer, menu by menu, whatever the
   // menu bar shows now (derived frames answer from their command table).
   virtual std::vector<MenuCommand> GetMenuCommands();
-  // The keys of the keyboard map, whether or not a menu shows their
-  // command: a key whose command has an item in the menu bar showing it is
+  // The keys of the current key table (GetDefaultAccelerator), whether or
+  // not a menu shows their command: a key whose command has an item in the menu bar showing it is
   // left to that item (so that a field or tree with the keyboard takes the
   // key first), any other key runs its command here when the command is
   // enabled, as its menu item would. True when the key was used.

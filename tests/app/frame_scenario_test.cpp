@@ -382,6 +382,44 @@ TEST_F(FrameScenario, InTheProjectWizardOnlyTheViewToolLettersWork) {
   EXPECT_FALSE(m_frame->IsProjectWizardMode());
 }
 
+// The project wizard has a menu and keys of its own: while it leads, a key
+// of the main menus only (Insert Scene, Insert Frame) does nothing, a key
+// of the wizard's menus (Undo) works; leaving it brings the main menus and
+// their keys back.
+TEST_F(FrameScenario, TheWizardTakesOnlyTheKeysOfItsOwnMenu) {
+  CDocObj* root = m_doc->GetDocObj();
+  const auto scenes = [&] { return root->GetChildCount(); };
+  const auto stageKey = [&](int key, int modifiers) {
+    CStageWindow* stage = m_frame->GetStage();
+    PointAtMiddle(m_sim, stage);
+    stage->SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3);
+    m_sim.CharNow(key, modifiers);
+  };
+  const size_t start = scenes();
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return scenes() == start + 1; }, 3)) << "Shift+F5 outside the wizard";
+
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  Pump(0.6);
+  EXPECT_EQ(scenes(), start + 1) << "Shift+F5 inserted a scene in the wizard";
+  Screenshot(m_frame, "wizard-main-key-ignored");
+  stageKey('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return scenes() == start; }, 3)) << "Ctrl+Z did not undo in the wizard";
+  Screenshot(m_frame, "wizard-key-undone");
+
+  m_frame->SetProjectWizardMode(false);
+  ASSERT_FALSE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return scenes() == start + 1; }, 3)) << "Shift+F5 after the wizard";
+  Screenshot(m_frame, "wizard-left-main-key-back");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // The timeline takes the tool letters itself: floating in a window of its
 // own as docked, its letters pick the tools.
 TEST_F(FrameScenario, ToolLettersWorkFromAFloatingTimeline) {
