@@ -975,13 +975,7 @@ void CDorvoFrame::ChooseMenuBar() {
   } else if (wanted == EMenuChoice::kWizard) {
     // The wizard's menus after the main ones, which then all wait aside:
     // their items and keys are gone from the bar while the wizard leads.
-    if (m_wizardMenus.empty()) {
-      for (const cmd::Menu& m : cmd::WizardMenus()) {
-        auto* menu = new wxMenu;
-        FillMenuFromModel(menu, m.items);
-        m_wizardMenus.emplace_back(wxString::FromUTF8(m.title), menu);
-      }
-    }
+    BuildWizardMenus();
     const size_t mainCount = bar->GetMenuCount();
     for (const auto& [title, menu] : m_wizardMenus) {
       bar->Append(menu, title);
@@ -1459,7 +1453,18 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
     if (m.items.empty()) m_pWindowMenu = menu;
     bar->Append(menu, wxString::FromUTF8(m.title));
   }
+  // The wizard's menus wait aside until the wizard leads.
+  BuildWizardMenus();
   return bar;
+}
+
+void CDorvoFrame::BuildWizardMenus() {
+  if (!m_wizardMenus.empty()) return;
+  for (const cmd::Menu& m : cmd::WizardMenus()) {
+    auto* menu = new wxMenu;
+    FillMenuFromModel(menu, m.items);
+    m_wizardMenus.emplace_back(wxString::FromUTF8(m.title), menu);
+  }
 }
 
 std::vector<UINT> CDorvoFrame::GetStandardToolbarButtons() {

@@ -203,7 +203,6 @@ class CDorvoFrame : public CXMainFrame {
   // menus while it leads, File, View, Tools, Window and Help for a movie
   // without scenes, every menu otherwise.
   void ChooseMenuBar();
-  frame_menus::EMenuChoice GetMenuChoice() const { return m_menuChoice; }
   // The wizard's own key table while it leads, else the keyboard map (a
   // movie has no key table of its own).
   const KeyboardMap& GetDefaultAccelerator() const override;
@@ -333,8 +332,10 @@ class CDorvoFrame : public CXMainFrame {
     wxMenu* menu;
   };
   std::vector<MenuAside> m_menusAside;
-  // What the menu bar carries, and the wizard's menus (made the first time
-  // the wizard leads; the bar owns them while it carries them).
+  // The wizard's menus from the command table, once.
+  void BuildWizardMenus();
+  // What the menu bar carries, and the wizard's menus (made with the menu
+  // bar; the bar owns them while it carries them).
   frame_menus::EMenuChoice m_menuChoice = frame_menus::EMenuChoice::kMain;
   std::vector<std::pair<wxString, wxMenu*>> m_wizardMenus;
   // The commands of the menus as the command table lists them.

@@ -22,6 +22,7 @@ const std::vector<Menu>& WizardMenus() {
         {kSaveAll, "Sa&ve All"},
         {0},
         {publish_cmd::kPublish, "P&ublish"},
+        {publish_cmd::kPublishFtp, "Publish by &FTP..."},
         {publish_cmd::kTestInBrowser, "Test in &Browser"},
         {publish_cmd::kTestInPlayer, "Test in Pla&yer"},
         {0},
