@@ -290,6 +290,9 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 CDorvoFrame::~CDorvoFrame() {
   for (const MenuAside& m : m_menusAside) delete m.menu;
   m_menusAside.clear();
+  if (m_menuChoice != frame_menus::EMenuChoice::kWizard)
+    for (const auto& [title, menu] : m_wizardMenus) delete menu;
+  m_wizardMenus.clear();
   if (m_pMovieKeyFilter) wxEvtHandler::RemoveFilter(m_pMovieKeyFilter.get());
   if (m_pSwitchTimer) m_pSwitchTimer->Stop();
   // The movies outlive the frame: they no longer reach its stage.
@@ -863,6 +866,8 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
         for (CFrameToolbars::SPlace& place : hidden) place.shown = false;
         m_pToolbars->SetPlaces(hidden, false);
       }
+      // The wizard's menus, on a bar that stays hidden while it leads.
+      ChooseMenuBar();
       if (wxMenuBar* menus = GetMenuBar()) menus->Show(false);
       if (status) status->Show();
       if (wizard) wizard->RefreshPanel();
@@ -873,6 +878,8 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
       if (m_pPalette) m_pPalette->SetWizardRow(true);
     } else {
       const std::unique_ptr<WizardStore> store = std::move(m_pWizardStore);
+      // The menus for the active movie again, before the bar shows.
+      ChooseMenuBar();
       if (wxMenuBar* menus = GetMenuBar()) menus->Show(true);
       dock->SetLayout(store->layout);
       dock->Realize();
@@ -938,13 +945,26 @@ void CDorvoFrame::UpdateDocumentView() {
 void CDorvoFrame::ChooseMenuBar() {
   wxMenuBar* bar = GetMenuBar();
   if (!bar || m_bClosing || m_pOpeningMenu) return;
-  // A movie without scenes (the start page) is offered only the menus that
-  // need no scene; the others wait aside, items and all, until a movie
-  // with scenes is active.
+  using frame_menus::EMenuChoice;
   CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  const bool startup = !IsProjectWizardMode() && start_page::ShouldShow(active);
-  if (startup == !m_menusAside.empty()) return;
-  if (startup) {
+  const bool wizard = IsProjectWizardMode();
+  const EMenuChoice wanted = frame_menus::ChooseMenu(wizard, !wizard && start_page::ShouldShow(active));
+  if (wanted == m_menuChoice) return;
+  // Every main menu back first: the wizard's go aside (they are the
+  // frame's again), then the others at their places, first to last.
+  if (m_menuChoice == EMenuChoice::kWizard)
+    for (size_t i = m_wizardMenus.size(); i-- > 0;) bar->Remove(i);
+  for (const MenuAside& m : m_menusAside) {
+    bar->Insert(m.position, m.menu, m.title);
+    // Keys assigned meanwhile show there too.
+    if (wanted != EMenuChoice::kWizard) ShowKeysInMenu(m.menu);
+  }
+  m_menusAside.clear();
+  m_menuChoice = EMenuChoice::kMain;
+  if (wanted == EMenuChoice::kStartup) {
+    // A movie without scenes (the start page) is offered only the menus
+    // that need no scene; the others wait aside, items and all, until a
+    // movie with scenes is active.
     static const wxString kStartupMenus[] = {"File", "View", "Tools", "Window", "Help"};
     for (size_t i = bar->GetMenuCount(); i-- > 0;) {
       if (std::find(std::begin(kStartupMenus), std::end(kStartupMenus), bar->GetMenuLabelText(i)) !=
@@ -953,15 +973,28 @@ void CDorvoFrame::ChooseMenuBar() {
       const wxString title = bar->GetMenuLabel(i);
       m_menusAside.insert(m_menusAside.begin(), {i, title, bar->Remove(i)});
     }
-  } else {
-    // Back at their places, first to last.
-    for (const MenuAside& m : m_menusAside) {
-      bar->Insert(m.position, m.menu, m.title);
-      // Keys assigned meanwhile show there too.
-      ShowKeysInMenu(m.menu);
+  } else if (wanted == EMenuChoice::kWizard) {
+    // The wizard's menus after the main ones, which then all wait aside:
+    // their items and keys are gone from the bar while the wizard leads.
+    BuildWizardMenus();
+    const size_t mainCount = bar->GetMenuCount();
+    for (const auto& [title, menu] : m_wizardMenus) {
+      bar->Append(menu, title);
+      ShowKeysInMenu(menu);
     }
-    m_menusAside.clear();
+    for (size_t i = mainCount; i-- > 0;) {
+      const wxString title = bar->GetMenuLabel(i);
+      m_menusAside.insert(m_menusAside.begin(), {i, title, bar->Remove(i)});
+    }
   }
+  m_menuChoice = wanted;
+}
+
+const KeyboardMap& CDorvoFrame::GetDefaultAccelerator() const {
+  // The wizard's table replaces the frame's while the wizard leads: a key
+  // its menus do not show does nothing then.
+  if (IsProjectWizardMode()) return frame_menus::WizardKeyTable();
+  return CXMainFrame::GetDefaultAccelerator();
 }
 
 void CDorvoFrame::CheckStartPage() {
@@ -1422,7 +1455,18 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
     if (m.items.empty()) m_pWindowMenu = menu;
     bar->Append(menu, wxString::FromUTF8(m.title));
   }
+  // The wizard's menus wait aside until the wizard leads.
+  BuildWizardMenus();
   return bar;
+}
+
+void CDorvoFrame::BuildWizardMenus() {
+  if (!m_wizardMenus.empty()) return;
+  for (const cmd::Menu& m : cmd::WizardMenus()) {
+    auto* menu = new wxMenu;
+    FillMenuFromModel(menu, m.items);
+    m_wizardMenus.emplace_back(wxString::FromUTF8(m.title), menu);
+  }
 }
 
 std::vector<UINT> CDorvoFrame::GetStandardToolbarButtons() {
@@ -1564,8 +1608,9 @@ void CDorvoFrame::PrepareMenus() {
   // The Modify menu offers only what applies now, and the Edit menu drops
   // its symbol and movie clip commands that do not: both are made afresh
   // from their model before they open, so that a command that applies
-  // again comes back.
-  if (wxMenuBar* bar = GetMenuBar()) {
+  // again comes back. The wizard's own Edit menu is not theirs.
+  const bool mainMenus = m_menuChoice != frame_menus::EMenuChoice::kWizard;
+  if (wxMenuBar* bar = mainMenus ? GetMenuBar() : nullptr) {
     for (const cmd::Menu& m : cmd::MainMenus()) {
       const CString title = CString::FromUtf8(m.title);
       const bool isModify = title == CString(u"&Modify"), isEdit = title == CString(u"&Edit");
@@ -1591,7 +1636,7 @@ void CDorvoFrame::PrepareMenus() {
   }
   // Delete of the Edit menu offers to clear just the scripts or effects of
   // the selection, and Edit Linked names the symbol, as the stage's menu.
-  if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
+  if (wxMenuBar* bar = GetMenuBar(); mainMenus && bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
     wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
     CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     CDocObj* root = doc ? doc->GetDocObj() : nullptr;

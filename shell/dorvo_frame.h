@@ -18,6 +18,7 @@
 #include "shell/framework/customize_dialogs.h"
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
+#include "shell/wizard_menus.h"
 
 class CDorvoDoc;
 class CFrameToolbars;
@@ -198,9 +199,13 @@ class CDorvoFrame : public CXMainFrame {
   // Command keys work but in a field that takes typing, a dialog, or a
   // text typed on the stage.
   bool IsFrameKeyFocus(wxWindow* focus) const override;
-  // The menu bar for the active movie: File, View, Tools, Window and Help
-  // for a movie without scenes, every menu otherwise.
+  // The menu bar for the state of the frame: the project wizard's own
+  // menus while it leads, File, View, Tools, Window and Help for a movie
+  // without scenes, every menu otherwise.
   void ChooseMenuBar();
+  // The wizard's own key table while it leads, else the keyboard map (a
+  // movie has no key table of its own).
+  const KeyboardMap& GetDefaultAccelerator() const override;
   // The stage's part of it: not while it plays or a text is typed on it.
   bool StageTakesToolKeys() const;
   // Shift+Delete, Shift+Insert and Ctrl+Insert: the Cut, Paste and Copy
@@ -327,6 +332,12 @@ class CDorvoFrame : public CXMainFrame {
     wxMenu* menu;
   };
   std::vector<MenuAside> m_menusAside;
+  // The wizard's menus from the command table, once.
+  void BuildWizardMenus();
+  // What the menu bar carries, and the wizard's menus (made with the menu
+  // bar; the bar owns them while it carries them).
+  frame_menus::EMenuChoice m_menuChoice = frame_menus::EMenuChoice::kMain;
+  std::vector<std::pair<wxString, wxMenu*>> m_wizardMenus;
   // The commands of the menus as the command table lists them.
   std::vector<MenuCommand> m_menuCommands;
   // The Help menu's samples and the Window menu's layouts, filled from

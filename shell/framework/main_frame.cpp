@@ -108,6 +108,7 @@ CXMainFrame::~CXMainFrame() {
 
 CXWorkspace& CXMainFrame::GetWorkspace() { return *m_pWorkspace; }
 KeyboardMap& CXMainFrame::GetKeyboardMap() { return *m_pKeys; }
+const KeyboardMap& CXMainFrame::GetDefaultAccelerator() const { return *m_pKeys; }
 ToolbarSet& CXMainFrame::GetToolbars() { return *m_pToolbars; }
 
 bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -258,7 +259,7 @@ void CXMainFrame::ShowKeysInMenu(wxMenu* menu) {
     }
     const UINT id = CommandFromWxId(item->GetId());
     if (item->IsSeparator() || !IsCustomisableCommand(id)) continue;
-    const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+    const std::vector<KeyBinding> keys = GetDefaultAccelerator().ForCommand(id);
     wxString label = item->GetItemLabel().BeforeFirst('\t');
     if (!keys.empty()) label += "\t" + AcceleratorOf(keys.front()).ToString();
     if (label != item->GetItemLabel()) item->SetItemLabel(label);
@@ -287,7 +288,8 @@ bool CXMainFrame::DispatchFrameKey(wxKeyEvent& e) {
   }
   if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
   const int modifiers = (e.ControlDown() ? kKeyCtrl : 0) | (e.AltDown() ? kKeyAlt : 0) | (e.ShiftDown() ? kKeyShift : 0);
-  const UINT id = m_pKeys ? m_pKeys->CommandOfKey(modifiers, code) : 0;
+  const KeyboardMap& table = GetDefaultAccelerator();
+  const UINT id = table.CommandOfKey(modifiers, code);
   if (!id || !IsFrameKeyFocus(wxWindow::FindFocus())) return false;
   const int wxId = WxIdFromCommand(id);
   // Whether the command may run now, by the rule its menu item follows.
@@ -298,7 +300,7 @@ bool CXMainFrame::DispatchFrameKey(wxKeyEvent& e) {
   // has passed it on; the item is brought up to date for that.
   wxMenuBar* bar = GetMenuBar();
   if (wxMenuItem* item = bar ? bar->FindItem(wxId) : nullptr) {
-    const std::vector<KeyBinding> keys = m_pKeys->ForCommand(id);
+    const std::vector<KeyBinding> keys = table.ForCommand(id);
     std::unique_ptr<wxAcceleratorEntry> shown(item->GetAccel());
     if (shown && !keys.empty() && keys.front().modifiers == modifiers && keys.front().key == code &&
         shown->ToString() == AcceleratorOf(keys.front()).ToString()) {

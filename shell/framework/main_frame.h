@@ -158,20 +158,24 @@ class CXMainFrame : public CXMTIFrameWnd {
   void OnDisplayChanged(const CSize& newScreen);
 
   KeyboardMap& GetKeyboardMap();
+  // The key table the frame works by now: the keyboard map; derived frames
+  // may give another for a mode of theirs. The menu items show its keys.
+  virtual const KeyboardMap& GetDefaultAccelerator() const;
   ToolbarSet& GetToolbars();
   // Rebuilds the toolbar and the menu items' keys from the customised sets.
   void ApplyCustomisation();
-  // The items of `menu` (and its sub-menus) show the first key the
-  // keyboard map gives their command, and no other.
+  // The items of `menu` (and its sub-menus) show the first key the current
+  // key table gives their command, and no other.
   void ShowKeysInMenu(wxMenu* menu);
   // Every customisable command the menus offer, menu by menu, whatever the
   // menu bar shows now (derived frames answer from their command table).
   virtual std::vector<MenuCommand> GetMenuCommands();
-  // The keys of the keyboard map, whether or not a menu shows their
-  // command: a key whose command has an item in the menu bar showing it is
-  // left to that item (so that a field or tree with the keyboard takes the
-  // key first), any other key runs its command here when the command is
-  // enabled, as its menu item would. True when the key was used.
+  // The keys of the current key table (GetDefaultAccelerator), whether or
+  // not a menu shows their command: a key whose command has an item in the
+  // menu bar showing it is left to that item (so that a field or tree with
+  // the keyboard takes the key first), any other key runs its command here
+  // when the command is enabled, as its menu item would. True when the key
+  // was used.
   bool DispatchFrameKey(wxKeyEvent& e);
 
  protected:

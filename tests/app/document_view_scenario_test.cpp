@@ -525,5 +525,42 @@ TEST_F(StartPageScenario, ThePagesCommandTurnsItOffAndOnAgain) {
   EXPECT_TRUE(PumpUntil([&] { return m_page->IsShown(); }, 3));
 }
 
+// The project wizard's menus win over the start-up ones: entered over the
+// start page it carries its own, a movie without scenes activated while it
+// leads changes nothing, and leaving it gives the start-up menus back
+// (the main ones once a movie with scenes is active).
+TEST_F(StartPageScenario, TheWizardKeepsItsMenusOverTheStartPage) {
+  ASSERT_TRUE(ShowPage());
+  const auto menus = [&] {
+    std::vector<std::string> titles;
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabelText(i).ToStdString());
+    return titles;
+  };
+  const std::vector<std::string> startup = {"File", "View", "Tools", "Window", "Help"};
+  const std::vector<std::string> wizard = {"File", "Edit", "View", "Tools", "Help"};
+  ASSERT_EQ(menus(), startup);
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  EXPECT_EQ(menus(), wizard);
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsShown());
+  m_frame->CheckStartPage();
+  Pump(0.3);
+  EXPECT_EQ(menus(), wizard) << "the empty movie brought the start-up menus in";
+  Screenshot(m_frame, "wizard-over-start-page");
+  m_frame->SetProjectWizardMode(false);
+  ASSERT_FALSE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  EXPECT_EQ(menus(), startup);
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsShown());
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  const std::vector<std::string> all = menus();
+  EXPECT_NE(std::find(all.begin(), all.end(), "Insert"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "Edit"), all.end());
+  EXPECT_EQ(std::count(all.begin(), all.end(), "File"), 1);
+}
+
 }  // namespace
 }  // namespace app_test

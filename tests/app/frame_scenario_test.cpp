@@ -76,6 +76,7 @@
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
+#include "shell/wizard_menus.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
@@ -161,6 +162,7 @@ bool BroughtElsewhere(UINT id) { return id >= 34103 && id <= 34106; }
 // with a clip opened on the stage.
 TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
   std::vector<UINT> ids = cmd::MainMenuCommands();
+  for (UINT id : cmd::WizardMenuCommands()) ids.push_back(id);
   for (const CFrameToolbars::SBarDef& bar : CFrameToolbars::Definitions())
     for (UINT id : bar.buttons)
       if (id) ids.push_back(id);
@@ -511,6 +513,88 @@ TEST_F(FrameScenario, InTheProjectWizardOnlyTheViewToolLettersWork) {
   m_frame->SetProjectWizardMode(false);
   Pump(0.3);
   EXPECT_FALSE(m_frame->IsProjectWizardMode());
+}
+
+// The project wizard has a menu and keys of its own: while it leads, a key
+// of the main menus only (Insert Scene, Insert Frame) does nothing, a key
+// of the wizard's menus (Undo) works; leaving it brings the main menus and
+// their keys back.
+TEST_F(FrameScenario, TheWizardTakesOnlyTheKeysOfItsOwnMenu) {
+  CDocObj* root = m_doc->GetDocObj();
+  const auto scenes = [&] { return root->GetChildCount(); };
+  const auto stageKey = [&](int key, int modifiers) {
+    CStageWindow* stage = m_frame->GetStage();
+    PointAtMiddle(m_sim, stage);
+    stage->SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3);
+    m_sim.CharNow(key, modifiers);
+  };
+  const size_t start = scenes();
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return scenes() == start + 1; }, 3)) << "Shift+F5 outside the wizard";
+
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const auto titles = [&] {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) out.push_back(bar->GetMenuLabelText(i).ToStdString());
+    return out;
+  };
+  const std::vector<std::string> mainTitles = titles();
+  const std::vector<std::string> wizardTitles = {"File", "Edit", "View", "Tools", "Help"};
+  ASSERT_NE(std::find(mainTitles.begin(), mainTitles.end(), "Insert"), mainTitles.end());
+
+  m_frame->SetProjectWizardMode(true);
+  ASSERT_TRUE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  EXPECT_EQ(titles(), wizardTitles);
+  EXPECT_FALSE(bar->IsShown()) << "the wizard hides the menu bar";
+  EXPECT_EQ(bar->FindItem(WxIdFromCommand(doccmd::kInsertScene)), nullptr);
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  Pump(0.6);
+  EXPECT_EQ(scenes(), start + 1) << "Shift+F5 inserted a scene in the wizard";
+  // Insert Frame and Insert Keyframe neither: the undo list stays as the
+  // scene's insertion left it.
+  CString undoBefore, undoAfter;
+  ASSERT_TRUE(m_doc->CanUndo(&undoBefore));
+  stageKey(WXK_F5, wxMOD_NONE);
+  stageKey(WXK_F6, wxMOD_NONE);
+  Pump(0.6);
+  ASSERT_TRUE(m_doc->CanUndo(&undoAfter));
+  EXPECT_EQ(undoAfter, undoBefore) << "a main key edited the movie in the wizard";
+  Screenshot(m_frame, "wizard-main-key-ignored");
+  stageKey('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return scenes() == start; }, 3)) << "Ctrl+Z did not undo in the wizard";
+  Screenshot(m_frame, "wizard-key-undone");
+  // Another movie activated while the wizard leads keeps the wizard's
+  // menus, hidden; customised keys leave its items as they are.
+  CDorvoDoc* first = m_doc;
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  ASSERT_NE(ActiveMovie(), first);
+  Pump(0.3);
+  EXPECT_EQ(titles(), wizardTitles) << "an activated movie swapped the menus in";
+  EXPECT_FALSE(bar->IsShown());
+  m_frame->ApplyCustomisation();
+  wxMenuItem* save = bar->FindItem(WxIdFromCommand(cmd::kFileSave));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->GetItemLabel().AfterFirst('\t'), wxAcceleratorEntry(wxACCEL_CTRL, 'S').ToString());
+  App()->GetMovieDocuments()->ActivateDocument(first, true);
+  Pump(0.3);
+  ASSERT_EQ(ActiveMovie(), first);
+  EXPECT_EQ(titles(), wizardTitles);
+
+  m_frame->SetProjectWizardMode(false);
+  ASSERT_FALSE(m_frame->IsProjectWizardMode());
+  Pump(0.3);
+  EXPECT_EQ(titles(), mainTitles);
+  EXPECT_TRUE(bar->IsShown());
+  wxMenuItem* keyframe = bar->FindItem(WxIdFromCommand(doccmd::kInsertKeyframe));
+  ASSERT_NE(keyframe, nullptr);
+  EXPECT_EQ(keyframe->GetItemLabel().AfterFirst('\t'), wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6).ToString());
+  stageKey(WXK_F5, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return scenes() == start + 1; }, 3)) << "Shift+F5 after the wizard";
+  Screenshot(m_frame, "wizard-left-main-key-back");
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 // The timeline takes the tool letters itself: floating in a window of its
