@@ -168,10 +168,8 @@ class CDorvoFrame : public CXMainFrame {
   // A tool's letter key selects its tool (in the project wizard only the
   // hand and the zoom); false for other keys. The timeline hands its keys
   // here too.
+  // The stage takes its letters here too, with the same effect.
   bool HandleToolKey(int keyCode);
-  // The same letters typed on the stage: the tool changes without the
-  // panels following it.
-  bool HandleStageToolKey(int keyCode);
   // The stage's tools around playing the movie on the stage: the tool in
   // hand is remembered as the movie starts (and let go while it plays);
   // RestoreTool takes the remembered one up again as it was left (the
@@ -288,6 +286,9 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
+  // A shape or text tool just made current shows its defaults' page of the
+  // Properties panel; the keyboard focus stays where it was.
+  void ShowToolDefaultsPage();
   // The movies no longer reach this frame.
   void ForgetMovies();
   // An edit of the movie the stage plays ends the preview and starts it

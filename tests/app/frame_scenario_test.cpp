@@ -22,6 +22,7 @@
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -355,6 +356,58 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   m_sim.Char('v');
   PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3);
   Screenshot(m_frame, "select-from-stage");
+}
+
+// A drawing tool's or the text tool's letter brings the Properties panel
+// up on that tool's defaults page, typed on the stage as in the timeline;
+// the keyboard stays where the letter was typed, so the next letter picks
+// a tool again. The select tool's letter leaves the panels as they are.
+TEST_F(FrameScenario, AToolLetterShowsTheToolsDefaultsPageOnTheStageAsInTheTimeline) {
+  auto* object = test_support::FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  CTimelineCtrl* timeline = m_frame->GetTimelineCtrl();
+  ASSERT_NE(timeline, nullptr);
+  PointAtFrame();
+  const struct {
+    const char* route;
+    wxWindow* window;
+  } routes[] = {{"stage", m_frame->GetStage()}, {"timeline", timeline}};
+  const struct {
+    char key;
+    EStageTool tool;
+    const char* name;
+  } letters[] = {{'r', EStageTool::kRectangle, "Rectangle Tool"}, {'t', EStageTool::kText, "Text Tool"},
+                 {'p', EStageTool::kPen, "Pen Tool"}};
+  for (const auto& route : routes) {
+    for (const auto& letter : letters) {
+      SCOPED_TRACE(std::string(route.route) + " " + letter.key);
+      m_frame->ExecuteCommand(stage_cmd::kSelectTool);
+      m_frame->HidePanelBar(object);
+      Pump(0.2);
+      ASSERT_FALSE(object->IsShownOnScreen());
+      route.window->SetFocus();
+      ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == route.window; }, 3));
+      m_sim.Char(letter.key);
+      ASSERT_TRUE(PumpUntil([&] { return Tool() == letter.tool; }, 3));
+      EXPECT_TRUE(PumpUntil([&] { return object->IsShownOnScreen(); }, 3)) << "the Properties panel came up";
+      EXPECT_TRUE(object->GetValues().templateMode) << "on the tool's defaults";
+      auto* toolName = dynamic_cast<wxStaticText*>(object->FindWindow(CObjectPage::kHeaderToolName));
+      ASSERT_NE(toolName, nullptr);
+      EXPECT_EQ(toolName->GetLabel(), letter.name);
+      EXPECT_EQ(wxWindow::FindFocus(), route.window) << "the keyboard stayed";
+      Screenshot(m_frame, std::string("defaults-page-from-") + route.route + "-" + letter.key);
+    }
+    // The select tool has no defaults: a hidden panel stays hidden.
+    m_frame->HidePanelBar(object);
+    Pump(0.2);
+    route.window->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == route.window; }, 3));
+    m_sim.Char('v');
+    ASSERT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3)) << route.route;
+    Pump(0.2);
+    EXPECT_FALSE(object->IsShownOnScreen()) << route.route;
+  }
+  m_frame->ShowPanelBar(object);
 }
 
 // The project wizard offers the view tools only: their letters work, any
