@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -51,6 +53,7 @@
 #include "files/temp_files.h"
 #include "model/cached_options.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
 #include "platform/document_activity.h"
@@ -1311,6 +1314,37 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
   // The library lets its workers go while the server still answers them,
   // not at the program's end after the server is gone.
   upwinch.Unload();
+}
+
+// Movie objects handed over for deletion and not freed yet when the
+// program ends are freed by its exit, and what is handed over after that is
+// freed at once. The check runs after the program's own exit handler, as
+// the process ends (a failure there fails the test program).
+TEST_F(FrameScenario, ObjectsQueuedForDeletionAreFreedAtExit) {
+  CDocObj* root = m_doc->GetDocObj();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertScene));
+  Pump(0.2);
+  // A scene taken out of the movie by hand, outside any edit: nothing
+  // refreshes after it, so it waits in the queue until the end.
+  auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetTail());
+  ASSERT_NE(scene, nullptr);
+  root->RemoveChild(scene);
+  CDorvoObj::DeleteLater(scene);
+  Pump(0.3);
+  ASSERT_GT(CDorvoObj::GetPendingDeletionCount(), 0u);
+  std::atexit([] {
+    if (CDorvoObj::GetPendingDeletionCount() != 0) {
+      std::fprintf(stderr, "movie objects were still queued for deletion after the program's exit\n");
+      std::_Exit(1);
+    }
+    const size_t live = CDorvoObj::GetLiveObjectCount();
+    CDorvoObj::DeleteLater(new CSymbolObj());
+    if (CDorvoObj::GetPendingDeletionCount() != 0 || CDorvoObj::GetLiveObjectCount() != live) {
+      std::fprintf(stderr, "an object handed over for deletion after the exit was queued\n");
+      std::_Exit(1);
+    }
+  });
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 // The program's scratch folder goes at its end, unless another running
