@@ -166,9 +166,9 @@ class CDorvoFrame : public CXMainFrame {
   // not built it.
   CTimelineCtrl* GetTimelineCtrl() const;
   // A tool's letter key selects its tool (in the project wizard only the
-  // hand and the zoom); false for other keys. The timeline hands its keys
-  // here too.
-  // The stage takes its letters here too, with the same effect.
+  // hand and the zoom); false for other keys. The timeline and the stage
+  // hand their keys here too, so a letter does the same wherever it is
+  // typed.
   bool HandleToolKey(int keyCode);
   // The stage's tools around playing the movie on the stage: the tool in
   // hand is remembered as the movie starts (and let go while it plays);
