@@ -261,6 +261,10 @@ void CDorvoApp::OpenHandedOverFile(const CString& path) {
 }
 
 int CDorvoApp::OnExit() {
+  // The movie objects an edit took out are freed while everything they
+  // were taken from is still there (the windows that let go of them before
+  // they go are gone already, with the frame).
+  CDorvoObj::DeletePendingObjects();
   StopUpdateCheckResults();
   if (m_pRecentProjects) m_pRecentProjects->WriteList();
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
@@ -274,6 +278,12 @@ int CDorvoApp::OnExit() {
   // The program's scratch folder goes with it (what cannot be deleted
   // stays, silently).
   RemoveAppTempFolder();
+  // What closing the movies handed over goes too; from here on an object
+  // handed over for deletion (one that a static holder lets go of as the
+  // program ends) is deleted at once, not queued for a refresh that never
+  // comes.
+  CDorvoObj::DeletePendingObjects();
+  CDorvoObj::SetImmediateDeletion();
   RemoveCrashHandler();
   SetApplicationObject(false);
   return CXWinApp::OnExit();

@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 #include <wx/utils.h>
 
 #include "action_editor/debug_output.h"
@@ -366,16 +367,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     };
     m_pStage->Lower();
     m_pStage->onTogglePanels = [this] { ToggleAllPanels(); };
-    // A drawing tool or the text tool brings the Properties panel up on
-    // the page of what it makes (the page follows the tool in hand).
-    m_pStage->Commands().onToolChosen = [this](EStageTool) {
-      CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
-      if (!doc || doc->GetToolTemplate() == CDorvoDoc::ToolTemplate::kNone) return;
-      if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
-        ShowPanelBar(page);
-        page->RefreshPanel();
-      }
-    };
+    m_pStage->Commands().onToolChosen = [this](EStageTool) { ShowToolDefaultsPage(); };
     // A changed toolbox option reaches the current tool at once.
     SetDrawingToolsModeListener([this](bool autoRevert) {
       if (m_pStage) m_pStage->Controller().SetToolsStaySelected(!autoRevert);
@@ -495,7 +487,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   CTimelineCtrl::SetToolKeyHandler(
       [this](CTimelineCtrl&, int key) { return !m_bClosing && StageTakesToolKeys() && HandleToolKey(key); });
   if (m_pStage) {
-    m_pStage->onToolKey = [this](int key) { return HandleStageToolKey(key); };
+    // The same letters, and the same tools and panels, as anywhere else.
+    m_pStage->onToolKey = [this](int key) { return HandleToolKey(key); };
     m_pStage->onTypedOverSelection = [this] {
       if (m_bClosing) return;
       if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
@@ -1976,24 +1969,24 @@ bool CDorvoFrame::HandleToolKey(int keyCode) {
   return true;
 }
 
-bool CDorvoFrame::HandleStageToolKey(int keyCode) {
-  const UINT command = frame_cmd::ToolCommandOfKey(keyCode);
-  if (!command || !m_pStage) return false;
-  if (IsProjectWizardMode() && command != stage_cmd::kHandTool && command != stage_cmd::kZoomTool) return true;
-  // A letter typed on the stage changes the tool in hand and nothing else:
-  // the panels stay as they are (the Properties panel does not come up for
-  // the new tool as it does when the tool is chosen elsewhere).
-  CStageController& c = m_pStage->Controller();
-  ESelectMode mode;
-  EStageTool tool;
-  if (stage_cmd::SelectModeOfCommand(command, mode)) {
-    c.ChooseSelectMode(mode);
-  } else if (stage_cmd::ToolOfCommand(command, tool)) {
-    if (!m_pStage->Commands().CanUseTool(tool)) return true;
-    c.SetTool(tool);
-  }
-  if (m_pPalette) m_pPalette->Refresh();
-  return true;
+void CDorvoFrame::ShowToolDefaultsPage() {
+  // A drawing tool or the text tool brings the Properties panel up on the
+  // page of what it makes (the page follows the tool in hand), however the
+  // tool was chosen. The keyboard stays where the choice was made: the next
+  // letter typed on the stage or the timeline picks a tool again.
+  CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (!doc || doc->GetToolTemplate() == CDorvoDoc::ToolTemplate::kNone) return;
+  auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")));
+  if (!page) return;
+  // Showing a hidden panel builds the docked windows again: a docked
+  // window that had the keyboard (the timeline) loses it on the way.
+  const wxWeakRef<wxWindow> typedIn(wxWindow::FindFocus());
+  ShowPanelBar(page);
+  page->RefreshPanel();
+  wxWindow* back = typedIn.get();
+  wxWindow* now = wxWindow::FindFocus();
+  if (back && back != now && back->IsShownOnScreen() && (!now || wxGetTopLevelParent(now) == this))
+    back->SetFocus();
 }
 
 void CDorvoFrame::OnHelpTopics() { help::DispatchHelp(help::kFinder, this, 0); }

@@ -167,12 +167,10 @@ class CDorvoFrame : public CXMainFrame {
   // not built it.
   CTimelineCtrl* GetTimelineCtrl() const;
   // A tool's letter key selects its tool (in the project wizard only the
-  // hand and the zoom); false for other keys. The timeline hands its keys
-  // here too.
+  // hand and the zoom); false for other keys. The timeline and the stage
+  // hand their keys here too, so a letter does the same wherever it is
+  // typed.
   bool HandleToolKey(int keyCode);
-  // The same letters typed on the stage: the tool changes without the
-  // panels following it.
-  bool HandleStageToolKey(int keyCode);
   // The stage's tools around playing the movie on the stage: the tool in
   // hand is remembered as the movie starts (and let go while it plays);
   // RestoreTool takes the remembered one up again as it was left (the
@@ -293,6 +291,9 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
+  // A shape or text tool just made current shows its defaults' page of the
+  // Properties panel; the keyboard focus stays where it was.
+  void ShowToolDefaultsPage();
   // The movies no longer reach this frame.
   void ForgetMovies();
   // An edit of the movie the stage plays ends the preview and starts it

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -54,6 +57,7 @@
 #include "files/temp_files.h"
 #include "model/cached_options.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
 #include "platform/document_activity.h"
@@ -488,6 +492,58 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   m_sim.Char('v');
   PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3);
   Screenshot(m_frame, "select-from-stage");
+}
+
+// A drawing tool's or the text tool's letter brings the Properties panel
+// up on that tool's defaults page, typed on the stage as in the timeline;
+// the keyboard stays where the letter was typed, so the next letter picks
+// a tool again. The select tool's letter leaves the panels as they are.
+TEST_F(FrameScenario, AToolLetterShowsTheToolsDefaultsPageOnTheStageAsInTheTimeline) {
+  auto* object = test_support::FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  CTimelineCtrl* timeline = m_frame->GetTimelineCtrl();
+  ASSERT_NE(timeline, nullptr);
+  PointAtFrame();
+  const struct {
+    const char* route;
+    wxWindow* window;
+  } routes[] = {{"stage", m_frame->GetStage()}, {"timeline", timeline}};
+  const struct {
+    char key;
+    EStageTool tool;
+    const char* name;
+  } letters[] = {{'r', EStageTool::kRectangle, "Rectangle Tool"}, {'t', EStageTool::kText, "Text Tool"},
+                 {'p', EStageTool::kPen, "Pen Tool"}};
+  for (const auto& route : routes) {
+    for (const auto& letter : letters) {
+      SCOPED_TRACE(std::string(route.route) + " " + letter.key);
+      m_frame->ExecuteCommand(stage_cmd::kSelectTool);
+      m_frame->HidePanelBar(object);
+      Pump(0.2);
+      ASSERT_FALSE(object->IsShownOnScreen());
+      route.window->SetFocus();
+      ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == route.window; }, 3));
+      m_sim.Char(letter.key);
+      ASSERT_TRUE(PumpUntil([&] { return Tool() == letter.tool; }, 3));
+      EXPECT_TRUE(PumpUntil([&] { return object->IsShownOnScreen(); }, 3)) << "the Properties panel came up";
+      EXPECT_TRUE(object->GetValues().templateMode) << "on the tool's defaults";
+      auto* toolName = dynamic_cast<wxStaticText*>(object->FindWindow(CObjectPage::kHeaderToolName));
+      ASSERT_NE(toolName, nullptr);
+      EXPECT_EQ(toolName->GetLabel(), letter.name);
+      EXPECT_EQ(wxWindow::FindFocus(), route.window) << "the keyboard stayed";
+      Screenshot(m_frame, std::string("defaults-page-from-") + route.route + "-" + letter.key);
+    }
+    // The select tool has no defaults: a hidden panel stays hidden.
+    m_frame->HidePanelBar(object);
+    Pump(0.2);
+    route.window->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == route.window; }, 3));
+    m_sim.Char('v');
+    ASSERT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3)) << route.route;
+    Pump(0.2);
+    EXPECT_FALSE(object->IsShownOnScreen()) << route.route;
+  }
+  m_frame->ShowPanelBar(object);
 }
 
 // The project wizard offers the view tools only: their letters work, any
@@ -1473,6 +1529,37 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
   // The library lets its workers go while the server still answers them,
   // not at the program's end after the server is gone.
   upwinch.Unload();
+}
+
+// Movie objects handed over for deletion and not freed yet when the
+// program ends are freed by its exit, and what is handed over after that is
+// freed at once. The check runs after the program's own exit handler, as
+// the process ends (a failure there fails the test program).
+TEST_F(FrameScenario, ObjectsQueuedForDeletionAreFreedAtExit) {
+  CDocObj* root = m_doc->GetDocObj();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertScene));
+  Pump(0.2);
+  // A scene taken out of the movie by hand, outside any edit: nothing
+  // refreshes after it, so it waits in the queue until the end.
+  auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetTail());
+  ASSERT_NE(scene, nullptr);
+  root->RemoveChild(scene);
+  CDorvoObj::DeleteLater(scene);
+  Pump(0.3);
+  ASSERT_GT(CDorvoObj::GetPendingDeletionCount(), 0u);
+  std::atexit([] {
+    if (CDorvoObj::GetPendingDeletionCount() != 0) {
+      std::fprintf(stderr, "movie objects were still queued for deletion after the program's exit\n");
+      std::_Exit(1);
+    }
+    const size_t live = CDorvoObj::GetLiveObjectCount();
+    CDorvoObj::DeleteLater(new CSymbolObj());
+    if (CDorvoObj::GetPendingDeletionCount() != 0 || CDorvoObj::GetLiveObjectCount() != live) {
+      std::fprintf(stderr, "an object handed over for deletion after the exit was queued\n");
+      std::_Exit(1);
+    }
+  });
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 // The program's scratch folder goes at its end, unless another running

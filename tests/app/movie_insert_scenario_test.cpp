@@ -2,14 +2,17 @@
 // Animation... picks the file, the Import dialog lists the movie's scenes,
 // "New scene" is chosen with the mouse, and the scenes join the movie with
 // the library symbol they place, as one undo entry. An SWF file gets the
-// dialog's SWF form, where the frames to import are picked. Screenshots of
-// the dialogs and of the movie after them.
+// dialog's SWF form, where the frames to import are picked. The Content
+// panel's tree lists what an import brought in, and is filled again after
+// a cancelled one. Screenshots of the dialogs and of the movie after them.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +24,19 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "panels/content/content_panel.h"
 #include "platform/services.h"
 #include "properties/images/import_options_dialogs.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/flat_controls.h"
+#include "support/find_panel.h"
+#include "support/popup_watch.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace movie_insert_scenario {
@@ -203,5 +212,99 @@ TEST(MovieInsertScenario, AnSwfsFramesArePickedInTheImportDialog) {
   Screenshot(frame, "swf-insert-first-frame");
   movie->SetModifiedFlag(FALSE);
 }
+// The Content panel's tree after the import commands: Insert > Import >
+// Animation... with the keyboard, and the tree lists the library symbol the
+// movie brought in as soon as the import is done; the panel's own Import to
+// Library > Animation..., cancelled in its file dialog, still fills the
+// tree again.
+TEST(MovieInsertScenario, AnimationImportsFillTheContentTreeEvenWhenCancelled) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  kovrin::test::TempDir dir;
+  const std::string path = WriteTwoSceneMovie(dir);
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+  auto* content = test_support::FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  if (!frame->GetDockManager()->GetLayout().IsShown(content->GetPanelKey())) frame->ShowPanelBar(content);
+  frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(content->GetPanelKey()); });
+  frame->GetDockManager()->Realize();
+  Pump(0.3);
+  ASSERT_TRUE(content->IsLibraryMode());
+  ASSERT_EQ(root->FindLibrarySymbol(CString(u"Star")), nullptr);
+
+  ScopedServices<> services;
+  services->fileAnswers.push_back({CString::FromUtf8(path)});
+  wxUIActionSimulator sim;
+  SetModalHookForTesting([&](wxDialog& host) {
+    if (!dynamic_cast<CImportSwfDlg*>(&host)) return int(wxID_CANCEL);
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    return ClickImport(sim, host);
+  });
+  // The panel's Import to Library button drops down its menu, where
+  // A&nimation... is picked by its letter once the menu shows.
+  test_support::SentInput keys;
+  wxButton* button = content->GetButton(CContentPage::kImportToLibraryId);
+  ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 3));
+  size_t requests = 0;
+  const auto pickFromMenu = [&] {
+    test_support::MenuWatch menus;
+    test_support::Later later;
+    std::function<void(int)> pick = [&](int tries) {
+      later.Run([&, tries] {
+        if (!menus.IsOpen()) {
+          if (tries > 0) pick(tries - 1);
+          else ADD_FAILURE() << "the import menu did not open";
+          return;
+        }
+        for (int i = 0; i < 6; ++i) {
+          wxMilliSleep(50);
+          wxYield();
+        }
+        keys.CharNow('n');
+      }, 250);
+    };
+    pick(40);
+    const wxRect r = button->GetScreenRect();
+    ClickAt(sim, r.x + r.width / 2, r.y + r.height / 2);
+    PumpUntil([&] { return !menus.IsOpen() && services->fileRequests.size() > requests; }, 10);
+    later.Stop();
+  };
+  // Insert > Import > Animation..., as a keyboard user picks it: the
+  // movie's scenes go into the movie, its symbol into the library.
+  {
+    const wxRect r = frame->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    sim.Char('i', wxMOD_ALT);
+    Pump(0.4);
+    sim.Char('i');
+    Pump(0.4);
+    sim.Char('a');
+  }
+  const bool imported = PumpUntil([&] { return root->FindLibrarySymbol(CString(u"Star")) != nullptr; }, 10);
+  SetModalHookForTesting(nullptr);
+  ASSERT_EQ(services->fileRequests.size(), 1u) << "the menu did not ask for a file";
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(services->messages.empty());
+  EXPECT_GE(content->FindItem(root->FindLibrarySymbol(CString(u"Star"))), 0) << "the tree lists the new symbol";
+  Pump(0.3);
+  Screenshot(frame, "content-tree-after-import");
+
+  // Import to Library > Animation... of the panel's button, the file
+  // dialog cancelled.
+  const int refreshes = content->GetRefreshCount();
+  requests = services->fileRequests.size();
+  pickFromMenu();
+  ASSERT_TRUE(PumpUntil([&] { return services->fileRequests.size() == 2u; }, 10)) << "no file asked the second time";
+  Pump(0.3);
+  EXPECT_GT(content->GetRefreshCount(), refreshes) << "the tree was not filled again";
+  EXPECT_GE(content->FindItem(root->FindLibrarySymbol(CString(u"Star"))), 0);
+  Screenshot(frame, "content-tree-after-cancel");
+  movie->SetModifiedFlag(FALSE);
+}
+
 }  // namespace movie_insert_scenario
 }  // namespace app_test
