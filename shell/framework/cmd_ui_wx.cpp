@@ -3,11 +3,11 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 
-#include <dlfcn.h>
 
 #include <map>
 
 #include "shell/framework/command_ids.h"
+#include "shell/framework/toolkit_call.h"
 #include "shell/framework/wx_convert.h"
 
 CXUpdateUICmdUI::CXUpdateUICmdUI(wxUpdateUIEvent& e) : m_event(e) { m_nID = CommandFromWxId(e.GetId()); }
@@ -71,16 +71,7 @@ void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
   e.SetText(text);
 }
 
-namespace {
-// The toolkit's check items can draw their mark as a bullet; the calls are
-// looked up in the running program, which has the toolkit loaded, so that
-// the build needs no headers of it.
-template <class F>
-F ToolkitCall(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-}  // namespace
-
+// The toolkit's check items can draw their mark as a bullet.
 void DrawMenuItemAsRadio(wxMenuItem* item) {
 #ifdef __WXGTK__
   using SetDrawAsRadio = void (*)(void*, int);
