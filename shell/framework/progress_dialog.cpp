@@ -95,8 +95,11 @@ void CProgressDlg::Pump() {
   const long long now = NowMs();
   if (now - m_lastPump < kPumpInterval) return;
   m_lastPump = now;
-  // Only this dialog takes input while the work runs.
-  if (wxDialog::IsShown()) wxSafeYield(this, true);
+  // Only this dialog takes input while the work runs, and only input and
+  // drawing are handled: a timer or an idle update handled here would run
+  // inside the work that reports (a playing movie's tick inside its own
+  // tick, every command's update inside each report).
+  if (wxDialog::IsShown() && wxTheApp) wxTheApp->SafeYieldFor(this, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 
 void CProgressDlg::Install() {
