@@ -1526,7 +1526,11 @@ void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
   // clipboard waits in a loop of the toolkit's, where the keys already
   // typed open the next menu: that one is not prepared again while this one
   // is, since preparing rebuilds the menus whose items the first is walking.
-  if (m_bPreparingMenus) {
+  // A window's own popup is prepared by its window: the menu bar's menus
+  // are left as they are (rebuilding them there only asked the clipboard
+  // while the popup was opening, and keys typed into it meanwhile were lost).
+  const wxMenu* opening = e.GetMenu();
+  if (m_bPreparingMenus || (opening && GetMenuBar() && opening->GetMenuBar() != GetMenuBar())) {
     e.Skip();
     return;
   }
