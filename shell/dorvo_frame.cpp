@@ -289,6 +289,8 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects})
+    if (recent->removed) delete recent->item;
   for (const MenuAside& m : m_menusAside) delete m.menu;
   m_menusAside.clear();
   if (m_menuChoice != frame_menus::EMenuChoice::kWizard)
@@ -875,6 +877,7 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
       ChooseMenuBar();
       if (wxMenuBar* menus = GetMenuBar()) menus->Show(true);
       dock->SetLayout(store->layout);
+      HideAuthoringPanelsUnlessAllowed();
       dock->Realize();
       if (toolbar) toolbar->Show(store->toolbar);
       if (m_pToolbars && !store->bars.empty()) m_pToolbars->SetPlaces(store->bars);
@@ -887,8 +890,18 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
     if (m_layoutView) m_layoutView();
     Thaw();
     SendSizeEvent();
-    // The stage shows the whole movie in its new room.
-    if (m_pStage && doc) m_pStage->Commands().ExecuteCommand(stage_cmd::kFitStageOnce);
+    if (m_pStage && doc) {
+      // The stage shows the whole movie in its new room, unless the movie
+      // is still being opened and movies open at 100 %.
+      const bool opening = doc->IsOpening();
+      const bool at100 = opening && GetProfileInt(u"Settings", u"InitialZoom", 1) == 2;
+      m_pStage->Commands().ExecuteCommand(at100 ? stage_cmd::kZoom100 : stage_cmd::kFitStageOnce);
+      // The movies opened with it (hidden ones too) start from the same
+      // zoom and scroll.
+      if (CDocObj* root = doc->GetDocObj(); opening && root)
+        for (CDorvoDoc* other : GetOpenMovieDocuments(MovieDocumentOrder::OpenTime, true))
+          if (other != doc && other->GetDocObj()) other->GetDocObj()->SetViewTransform(root->GetViewTransform());
+    }
   }
   UpdateDocumentView();
   DocumentActivityObserver::BroadcastWizardModeChanged();
@@ -918,7 +931,17 @@ bool CDorvoFrame::LoadState(const ProfileStore& store, const CString& key, std::
   // In the wizard mode the bars stay hidden and wait for the way back.
   if (haveBars && m_pWizardStore) m_pWizardStore->bars = places;
   else if (haveBars) m_pToolbars->SetPlaces(places);
+  HideAuthoringPanelsUnlessAllowed();
   return true;
+}
+
+void CDorvoFrame::HideAuthoringPanelsUnlessAllowed() {
+  CustomDockManager* dock = GetDockManager();
+  if (!dock || IsComponentAuthoringAllowed()) return;
+  for (const char16_t* panelClass : {u"CAuthorComponentPanel", u"CAuthorWizardPanel"}) {
+    XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(panelClass), false);
+    if (bar && dock->IsPanelVisible(bar->GetPanelKey())) HidePanelBar(bar);
+  }
 }
 
 void CDorvoFrame::UpdateDocumentView() {
@@ -1390,12 +1413,15 @@ void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuIte
       } else if (item.id == cmd::kSamplesPlaceholder) {
         m_pSamplesMenu = new wxMenu;
         menu->AppendSubMenu(m_pSamplesMenu, wxString::FromUTF8(item.text));
-      } else if (item.id == cmd::kRecentProjectsPlaceholder) {
-        m_pRecentProjectsMenu = new wxMenu;
-        m_pRecentProjectsItem = menu->AppendSubMenu(m_pRecentProjectsMenu, wxString::FromUTF8(item.text));
-      } else if (item.id == cmd::kRecentMoviesPlaceholder) {
-        m_pRecentMenu = new wxMenu;
-        m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
+      } else if (item.id == cmd::kRecentProjectsPlaceholder || item.id == cmd::kRecentMoviesPlaceholder) {
+        const bool projects = item.id == cmd::kRecentProjectsPlaceholder;
+        SRecentSubmenu& recent = projects ? m_recentProjects : m_recentMovies;
+        // A submenu taken out of the menus it replaces is the frame's own.
+        if (recent.removed) delete recent.item;
+        (projects ? m_pRecentProjectsMenu : m_pRecentMenu) = new wxMenu;
+        recent = {menu->AppendSubMenu(projects ? m_pRecentProjectsMenu : m_pRecentMenu, wxString::FromUTF8(item.text)),
+                  false};
+        m_pRecentParent = menu;
       } else if (item.check) {
         wxMenuItem* added = menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
         if (item.radio) DrawMenuItemAsRadio(added);
@@ -1408,6 +1434,33 @@ void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuIte
   // Left-out commands must not leave separators side by side (the lists
   // filled later start empty, so empty sub-menus stay).
   TidyMenuSeparators(menu);
+  if (menu == m_pRecentParent && m_recentMovies.item) {
+    // The recent lists go back after the item in front of them.
+    const wxMenuItemList& list = menu->GetMenuItems();
+    const int at = list.IndexOf(m_recentMovies.item);
+    m_pRecentAnchor = at > 0 ? list.Item(size_t(at - 1))->GetData() : nullptr;
+  }
+}
+
+void CDorvoFrame::PlaceRecentSubmenus() {
+  if (!m_pRecentParent) return;
+  // An empty list shows no submenu at all; a filled one is back at its
+  // place, the movies before the projects.
+  const wxMenuItemList& list = m_pRecentParent->GetMenuItems();
+  const int anchor = m_pRecentAnchor ? list.IndexOf(m_pRecentAnchor) : wxNOT_FOUND;
+  size_t at = anchor == wxNOT_FOUND ? 0 : size_t(anchor + 1);
+  for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects}) {
+    if (!recent->item || !recent->item->GetSubMenu()) continue;
+    const bool filled = recent->item->GetSubMenu()->GetMenuItemCount() > 0;
+    if (filled && recent->removed) {
+      m_pRecentParent->Insert(std::min(at, m_pRecentParent->GetMenuItemCount()), recent->item);
+      recent->removed = false;
+    } else if (!filled && !recent->removed) {
+      m_pRecentParent->Remove(recent->item);
+      recent->removed = true;
+    }
+    if (!recent->removed) ++at;
+  }
 }
 
 std::vector<MenuCommand> CDorvoFrame::GetMenuCommands() {
@@ -1660,8 +1713,6 @@ void CDorvoFrame::PrepareMenus() {
     if (m_pRecent)
       for (int i = 0; i < int(m_pRecent->GetEntries().size()) && i < 8; ++i)
         m_pRecentMenu->Append(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)));
-    // An empty list offers nothing to open.
-    if (m_pRecentItem) m_pRecentItem->Enable(m_pRecentMenu->GetMenuItemCount() > 0);
   }
   if (m_pRecentProjectsMenu) {
     while (m_pRecentProjectsMenu->GetMenuItemCount())
@@ -1673,8 +1724,8 @@ void CDorvoFrame::PrepareMenus() {
                                       ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
                                            m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
                                       ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
-    if (m_pRecentProjectsItem) m_pRecentProjectsItem->Enable(m_pRecentProjectsMenu->GetMenuItemCount() > 0);
   }
+  PlaceRecentSubmenus();
   // The content menus are refilled before they open, never while they (or
   // a folder inside them) are opening.
   if (m_pSamplesMenu && !IsMenuWithin(m_pOpeningMenu, m_pSamplesMenu))

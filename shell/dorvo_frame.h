@@ -291,6 +291,9 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
+  // The component authoring panels go when authoring is not allowed: a
+  // layout from a time it was leaves them where no toggle reaches.
+  void HideAuthoringPanelsUnlessAllowed();
   // A shape or text tool just made current shows its defaults' page of the
   // Properties panel; the keyboard focus stays where it was.
   void ShowToolDefaultsPage();
@@ -310,7 +313,6 @@ class CDorvoFrame : public CXMainFrame {
   CXRecentFileList* m_pRecentProjects = nullptr;
   wxMenu* m_pRecentMenu = nullptr;
   wxMenu* m_pRecentProjectsMenu = nullptr;
-  wxMenuItem* m_pRecentProjectsItem = nullptr;
   std::unique_ptr<CFrameToolbars> m_pToolbars;
   // Ctrl+Tab: the movies in their order of use when the switching began.
   bool m_bDocSwitching = false;
@@ -324,7 +326,16 @@ class CDorvoFrame : public CXMainFrame {
   std::unique_ptr<class wxEventFilter> m_pMovieKeyFilter;
   // The Insert menu's effect popup.
   wxMenu* m_pEffectMenu = nullptr;
-  wxMenuItem* m_pRecentItem = nullptr;
+  // The two recent lists' submenus of the File menu, out of it while
+  // their list is empty; the item in front of them, where they go back.
+  struct SRecentSubmenu {
+    wxMenuItem* item = nullptr;
+    bool removed = false;
+  };
+  SRecentSubmenu m_recentMovies, m_recentProjects;
+  wxMenu* m_pRecentParent = nullptr;
+  wxMenuItem* m_pRecentAnchor = nullptr;
+  void PlaceRecentSubmenus();
   wxMenu* m_pWindowMenu = nullptr;
   // The menus a movie without scenes is not offered, with their places.
   struct MenuAside {

@@ -74,7 +74,11 @@ const std::array<AppearanceColour, 10>& CUIPrefsPage::Colours() {
 
 namespace {
 
-enum : int { kComponentAuthoringColour = 1007, kComponentAuthoringLabel = 1039 };
+enum : int { kComponentAuthoringColour = 1007, kComponentAuthoringLabel = 1039, kWaveformBox = 3081 };
+
+bool IsWaveformColour(const AppearanceColour& c) {
+  return c.control == 3209 || c.control == 3204 || c.control == 3207;
+}
 
 COLORREF DefaultOf(const AppearanceColour& c) {
   if (c.defaultValue == 0xFFFFFFFF) return WaveformBackground();
@@ -102,15 +106,20 @@ void CUIPrefsPage::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* colours = new wxStaticBoxSizer(wxVERTICAL, this, "Colors");
   auto* grid = new wxFlexGridSizer(2, 4, 8);
+  // The timeline waveform's three colours have a group box of their own.
+  auto* waveform = new wxStaticBoxSizer(new wxStaticBox(this, kWaveformBox, "Waveform"), wxVERTICAL);
+  auto* waveformGrid = new wxFlexGridSizer(2, 4, 8);
   for (const AppearanceColour& c : Colours()) {
     // The component authoring colour's label has an id of its own: both are
     // hidden while component authoring is not allowed.
     const int label = c.control == kComponentAuthoringColour ? kComponentAuthoringLabel : wxID_ANY;
-    grid->Add(new wxStaticText(this, label, wxString::FromUTF8(c.text)), 0,
-              wxALIGN_CENTER_VERTICAL);
-    grid->Add(new CColorMenuButton(this, c.control, false, false));
+    wxFlexGridSizer* into = IsWaveformColour(c) ? waveformGrid : grid;
+    into->Add(new wxStaticText(this, label, wxString::FromUTF8(c.text)), 0, wxALIGN_CENTER_VERTICAL);
+    into->Add(new CColorMenuButton(this, c.control, false, false));
   }
   colours->Add(grid, 0, wxALL, 6);
+  waveform->Add(waveformGrid, 0, wxALL, 6);
+  colours->Add(waveform, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
   colours->Add(new wxButton(this, WxIdFromCommand(kIdResetColours), "Reset to Default Colors"), 0, wxALL, 6);
   top->Add(colours, 0, wxEXPAND | wxALL, 8);
   auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
@@ -158,11 +167,29 @@ BOOL CUIPrefsPage::OnApply() {
   ProfileStore* store = GetAppProfile().get();
   std::unique_ptr<ProfileStore::Batch> batch;
   if (store) batch = std::make_unique<ProfileStore::Batch>(*store);
-  for (size_t i = 0; i < Options().size(); ++i) WriteProfileInt(Options()[i].section, Options()[i].entry, m_options[i]);
+  // Only what changed is written: a colour left at a default that follows
+  // the system's colours keeps following them.
+  for (size_t i = 0; i < Options().size(); ++i) {
+    const AppearanceOption& o = Options()[i];
+    if ((GetProfileInt(o.section, o.entry, o.defaultValue) ? 1 : 0) != m_options[i])
+      WriteProfileInt(o.section, o.entry, m_options[i]);
+  }
+  auto changed = [&](size_t i) {
+    const AppearanceColour& c = Colours()[i];
+    return (COLORREF(GetProfileInt(c.section, c.entry, int(DefaultOf(c)))) & 0xFFFFFF) != m_colours[i];
+  };
+  bool waveformChanged = false;
   for (size_t i = 0; i < Colours().size(); ++i)
-    WriteProfileInt(Colours()[i].section, Colours()[i].entry, int(m_colours[i]));
-  WriteProfileInt(u"Settings", u"InitialZoom", m_bOpenAt100 ? 2 : 1);
-  WarningSuppression::SetEnabled(kStartupMessage, m_bShowStartup);
+    if (IsWaveformColour(Colours()[i]) && changed(i)) waveformChanged = true;
+  for (size_t i = 0; i < Colours().size(); ++i) {
+    // The waveform's colours are written together, all three.
+    const bool write = IsWaveformColour(Colours()[i]) ? waveformChanged : changed(i);
+    if (write) WriteProfileInt(Colours()[i].section, Colours()[i].entry, int(m_colours[i]));
+  }
+  if ((GetProfileInt(u"Settings", u"InitialZoom", 1) == 2) != m_bOpenAt100)
+    WriteProfileInt(u"Settings", u"InitialZoom", m_bOpenAt100 ? 2 : 1);
+  if (WarningSuppression::ShouldDisplay(kStartupMessage) != m_bShowStartup)
+    WarningSuppression::SetEnabled(kStartupMessage, m_bShowStartup);
   // The stage keeps these options in memory: it reads them again.
   ReloadCachedOptions();
   return TRUE;

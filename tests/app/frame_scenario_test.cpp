@@ -41,6 +41,7 @@
 #include "actions/events/event_factory.h"
 #include "controls/dropdown_picker.h"
 #include "keyboard_input.h"
+#include "components/authoring_options.h"
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/find_replace_dialog.h"
@@ -863,6 +864,68 @@ TEST_F(FrameScenario, ARecentProjectThatFailsToOpenIsTheOneRemoved) {
   for (auto it = before.rbegin(); it != before.rend(); ++it) recent->Add(*it);
 }
 
+// An empty recent list has no submenu in the File menu (and no item in its
+// place); once it holds an entry its submenu is back after Open Project, the
+// movies' before the projects'.
+TEST_F(FrameScenario, AnEmptyRecentListShowsNoSubmenu) {
+  CXRecentFileList* movies = App()->GetRecentMovies();
+  CXRecentFileList* projects = App()->GetRecentProjects();
+  ASSERT_NE(movies, nullptr);
+  ASSERT_NE(projects, nullptr);
+  const std::vector<CString> moviesBefore = movies->GetEntries(), projectsBefore = projects->GetEntries();
+  auto empty = [](CXRecentFileList* list) {
+    while (!list->GetEntries().empty()) list->Remove(0);
+  };
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->FindMenu("File"), wxNOT_FOUND);
+  wxMenu* file = bar->GetMenu(size_t(bar->FindMenu("File")));
+  // The File menu's labels from Open Project on, up to the first separator.
+  auto labelsAfterOpenProject = [&] {
+    std::vector<std::string> out;
+    bool after = false;
+    for (wxMenuItem* item : file->GetMenuItems()) {
+      if (item->IsSeparator() && after) break;
+      const std::string label = item->GetItemLabelText().ToStdString();
+      if (after) out.push_back(label + (item->GetSubMenu() ? ">" : ""));
+      if (label == "Open Project...") after = true;
+    }
+    return out;
+  };
+  kovrin::test::TempDir dir;
+  const CString movie = CString::FromUtf8(dir.File("recent.qmv")), project = CString::FromUtf8(dir.File("recent.qpj"));
+  struct Case {
+    bool movie, project;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {false, false, {}},
+      {false, true, {"Recent Projects>"}},
+      {true, true, {"Recent Movies>", "Recent Projects>"}},
+      {true, false, {"Recent Movies>"}},
+      {false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "movie " << c.movie << ", project " << c.project);
+    empty(movies);
+    empty(projects);
+    if (c.movie) movies->Add(movie);
+    if (c.project) projects->Add(project);
+    m_frame->PrepareMenus();
+    EXPECT_EQ(labelsAfterOpenProject(), c.want);
+  }
+  MenuPick("f");
+  Pump(0.5);
+  Screenshot(m_frame, "file-menu-without-recent-lists");
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.2);
+  empty(movies);
+  empty(projects);
+  for (auto it = moviesBefore.rbegin(); it != moviesBefore.rend(); ++it) movies->Add(*it);
+  for (auto it = projectsBefore.rbegin(); it != projectsBefore.rend(); ++it) projects->Add(*it);
+  m_frame->PrepareMenus();
+}
+
 // Several movies picked at once in Open: each opens, and only the last is
 // made active, once, when they are all open.
 TEST_F(FrameScenario, SeveralMoviesOpenedAtOnceActivateOnlyTheLast) {
@@ -920,6 +983,61 @@ TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
   // The other scenarios expect 100 %.
   WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
   big->SetModifiedFlag(FALSE);
+}
+
+// Entering or leaving the project wizard fits the stage, except for a movie
+// still being opened while movies open at 100 %: that one is shown at 100 %.
+// A movie being opened also hands its zoom and scroll to every other open
+// movie, hidden ones too.
+TEST_F(FrameScenario, TheWizardSwitchFitsTheStageOrKeeps100PercentForAMovieBeingOpened) {
+  CDorvoDoc* other = m_doc;
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* doc = ActiveMovie();
+  ASSERT_NE(doc, other);
+  doc->GetDocObj()->SetStageSize(1100, 800);
+  struct Case {
+    bool opening;
+    int initialZoom;
+    bool at100;
+  };
+  const Case cases[] = {{true, 2, true}, {true, 1, false}, {false, 2, false}, {false, 1, false}};
+  CStageController& stage = m_frame->GetStage()->Controller();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "opening " << c.opening << ", InitialZoom " << c.initialZoom);
+    WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), c.initialZoom);
+    for (bool on : {true, false}) {
+      SCOPED_TRACE(on ? "entering" : "leaving");
+      // Somewhere else first, so that the switch has to set the zoom.
+      stage.ZoomIn();
+      CMatrix3 unrelated;
+      unrelated.SetIdentity();
+      unrelated.SetScale(3.0, 3.0);
+      other->GetDocObj()->SetViewTransform(unrelated);
+      doc->SetOpening(c.opening);
+      m_frame->SetProjectWizardMode(on);
+      doc->SetOpening(false);
+      ASSERT_EQ(m_frame->IsProjectWizardMode(), on);
+      ASSERT_EQ(stage.GetDocument(), doc);
+      CStageView fitted = stage.View();
+      fitted.ZoomToFit();
+      ASSERT_LT(fitted.GetZoom(), 0.99) << "the window holds the large movie at 100 %";
+      EXPECT_DOUBLE_EQ(stage.View().GetZoom(), c.at100 ? 1.0 : fitted.GetZoom());
+      const CMatrix3& shown = doc->GetDocObj()->GetViewTransform();
+      const CMatrix3& handed = other->GetDocObj()->GetViewTransform();
+      if (c.opening) {
+        EXPECT_EQ(handed.GetScale().x, shown.GetScale().x);
+        EXPECT_EQ(handed.GetTranslation().x, shown.GetTranslation().x);
+        EXPECT_EQ(handed.GetTranslation().y, shown.GetTranslation().y);
+      } else {
+        EXPECT_EQ(handed.GetScale().x, 3.0) << "a movie not being opened hands nothing on";
+      }
+      Pump(0.1);
+    }
+  }
+  Screenshot(m_frame, "wizard-left-at-fitted-zoom");
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+  doc->SetModifiedFlag(FALSE);
+  other->SetModifiedFlag(FALSE);
 }
 
 // Reset to Defaults from the View menu: on a work area (or a frame) at most
@@ -1075,6 +1193,61 @@ TEST_F(FrameScenario, ALayoutKeepsTheToolbarsAndTheWizardHidesThemAll) {
   Pump(0.2);
   EXPECT_TRUE(bars->IsShown(kText)) << "the wizard's layout kept the bars of the normal arrangement";
   Screenshot(m_frame, "wizard-left-toolbars-back");
+  m_frame->ResetToDefaultLayout();
+}
+
+// The authoring panels of a layout saved while authoring was allowed stay
+// hidden when it is loaded with authoring off (their toggles are off then),
+// whether the layout comes from a file or from the wizard's way back.
+TEST_F(FrameScenario, ALayoutLoadedWithoutAuthoringHidesTheAuthoringPanels) {
+  const bool allowed = IsComponentAuthoringAllowed();
+  SetComponentAuthoringAllowed(true);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  std::vector<XDockingDialogBar*> authoring;
+  for (const char16_t* panelClass : {u"CAuthorComponentPanel", u"CAuthorWizardPanel"}) {
+    XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(panelClass));
+    ASSERT_NE(bar, nullptr) << CString(panelClass).ToUtf8();
+    m_frame->ShowPanelBar(bar);
+    authoring.push_back(bar);
+  }
+  Pump(0.2);
+  for (XDockingDialogBar* bar : authoring) ASSERT_TRUE(dock->IsPanelVisible(bar->GetPanelKey()));
+  std::vector<BYTE> saved;
+  ASSERT_TRUE(m_frame->SaveLayoutTo(&saved, CString()));
+  kovrin::test::TempDir dir;
+  const CString file = CString::FromUtf8(dir.File("authoring-panels.lyt"));
+  ASSERT_TRUE(m_frame->SaveLayoutFile(file));
+
+  SetComponentAuthoringAllowed(false);
+  struct Case {
+    const char* what;
+    std::function<bool()> load;
+  };
+  const Case cases[] = {
+      {"memory", [&] { return m_frame->LoadLayoutFrom(&saved, CString()); }},
+      {"file", [&] { return m_frame->LoadLayoutFile(file); }},
+      {"wizard's way back",
+       [&] {
+         SetComponentAuthoringAllowed(true);
+         if (!m_frame->LoadLayoutFrom(&saved, CString())) return false;
+         m_frame->SetProjectWizardMode(true);
+         SetComponentAuthoringAllowed(false);
+         m_frame->SetProjectWizardMode(false);
+         return !m_frame->IsProjectWizardMode();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.load());
+    Pump(0.2);
+    for (XDockingDialogBar* bar : authoring) {
+      EXPECT_FALSE(dock->IsPanelVisible(bar->GetPanelKey())) << bar->GetPanelKey().ToUtf8();
+      EXPECT_FALSE(bar->IsShownOnScreen()) << bar->GetPanelKey().ToUtf8();
+    }
+    EXPECT_TRUE(dock->IsPanelVisible(u"COutlinePage")) << "the rest of the layout is there";
+  }
+  Screenshot(m_frame, "layout-without-authoring-panels");
+  SetComponentAuthoringAllowed(allowed);
   m_frame->ResetToDefaultLayout();
 }
 

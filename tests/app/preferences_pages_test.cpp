@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/wx_services.h"
 #include "shell/preferences.h"
@@ -31,6 +32,7 @@
 #include "files/file_location.h"
 
 #include <fstream>
+#include <optional>
 #include "support/tiny_http_server.h"
 
 namespace app_test {
@@ -134,6 +136,85 @@ TEST(PreferencesDialog, TheComponentAuthoringColourShowsOnlyWhenAuthoringIsAllow
     EXPECT_TRUE(ran);
   }
   SetComponentAuthoringAllowed(was);
+}
+
+// The Appearance page writes only what changed: a colour left alone is not
+// stored (so a default that follows the system's colours keeps following
+// them), the waveform's three colours go together, and Reset followed by
+// Cancel stores nothing. The waveform colours sit in their own group box.
+TEST(PreferencesDialog, TheAppearancePageWritesOnlyWhatChanged) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  struct Entry {
+    const char16_t* section;
+    const char16_t* entry;
+  };
+  const Entry entries[] = {{u"Timeline", u"WFFG"}, {u"Timeline", u"WFBG"},     {u"Timeline", u"WFCFFG"},
+                           {u"Timeline", u"Grid"}, {u"Options", u"HighlightColor"}};
+  auto stored = [](const Entry& e) { return GetProfileInt(e.section, e.entry, -7) == GetProfileInt(e.section, e.entry, -8); };
+  std::vector<std::optional<int>> before;
+  for (const Entry& e : entries) {
+    before.push_back(stored(e) ? std::optional<int>(GetProfileInt(e.section, e.entry, 0)) : std::nullopt);
+    DeleteProfileEntry(e.section, e.entry);
+  }
+  struct Case {
+    const char* what;
+    bool reset;
+    int changedColour;  // 0: none
+    int button;
+    std::vector<bool> want;  // per entry: stored afterwards
+  };
+  const Case cases[] = {
+      {"OK with nothing changed", false, 0, 1, {false, false, false, false, false}},
+      {"Reset, then Cancel", true, 0, 2, {false, false, false, false, false}},
+      {"a waveform colour changed", false, 3207, 1, {true, true, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUIPrefsPage));
+    bool ran = false;
+    SetModalHookForTesting([&](wxDialog& host) {
+      ran = true;
+      host.Show();
+      Pump(0.2);
+      wxWindow* box = host.FindWindow(3081);
+      EXPECT_NE(box, nullptr);
+      if (box) {
+        EXPECT_EQ(box->GetLabel(), "Waveform");
+        for (int id : {3209, 3204, 3207}) {
+          wxWindow* colour = host.FindWindow(id);
+          EXPECT_TRUE(colour && box->GetRect().Contains(colour->GetRect())) << id << " inside the Waveform box";
+        }
+        EXPECT_FALSE(box->GetRect().Contains(host.FindWindow(3211)->GetRect())) << "the grid colour is no waveform's";
+      }
+      if (c.reset) {
+        wxCommandEvent click(wxEVT_BUTTON, WxIdFromCommand(CUIPrefsPage::kIdResetColours));
+        wxWindow* reset = host.FindWindow(WxIdFromCommand(CUIPrefsPage::kIdResetColours));
+        EXPECT_NE(reset, nullptr);
+        if (reset) {
+          click.SetEventObject(reset);
+          reset->GetEventHandler()->ProcessEvent(click);
+        }
+      }
+      if (c.changedColour)
+        if (auto* button = dynamic_cast<CColorMenuButton*>(host.FindWindow(c.changedColour)))
+          button->SetColor(CColor(0x10, 0x20, 0x30));
+      Screenshot(&host, "appearance-waveform-box");
+      dlg.PressButton(c.button);
+      return 0;
+    });
+    dlg.DoModal();
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(ran);
+    for (size_t i = 0; i < std::size(entries); ++i)
+      EXPECT_EQ(stored(entries[i]), c.want[i]) << CString(entries[i].entry).ToUtf8();
+    if (c.changedColour) EXPECT_EQ(GetProfileInt(u"Timeline", u"WFCFFG", 0), 0x302010);
+  }
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    if (before[i]) WriteProfileInt(entries[i].section, entries[i].entry, *before[i]);
+    else DeleteProfileEntry(entries[i].section, entries[i].entry);
+  }
+  ReloadCachedOptions();
+  Frame()->RefreshPanels();
 }
 
 TEST(PreferencesDialog, ApplyRefreshesTheStageWithTheDialogStillOpenAndTheButtonsReadOkCancelApply) {
