@@ -15,6 +15,7 @@
 #include "controls/control_utils.h"
 #include "controls/dropdown_picker.h"
 #include "document/dorvo_doc.h"
+#include "base/values/web_safe.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/profile.h"
@@ -203,9 +204,9 @@ void CSpritePrefsPage::OnAutoSaveSpin(int step) {
 }
 
 void CSpritePrefsPage::SaveOptions() {
-  WriteOption(u"ResetFrameOnCollapseSprite", m_bResetOnClose ? 1 : 0);
+  SetOptionResetFrameOnCollapse(m_bResetOnClose);
   WriteOption(u"OpenSpriteOnDoubleClick", m_nOpenOnDoubleClick);
-  WriteOption(u"ForceWebSafe", m_bWebSafe ? 1 : 0);
+  SetForceWebSafe(m_bWebSafe);
   SetDrawingToolsMode(m_nToolsMode == 1);
   WriteOption(u"SelectByBoundingBox", m_nSelectByBounds);
   WriteOption(u"SelectCompletelyWithin", m_nCompletelyWithin);
