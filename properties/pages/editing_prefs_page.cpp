@@ -156,10 +156,11 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
                {kIdEditInPlace, kIdOpenClip, &m_nOpenOnDoubleClick},
                {kIdToolsStay, kIdToolsRevert, &m_nToolsMode}};
   for (const auto& p : pairs) {
-    DDX_RadioboxButton(pDX, p.first, nullptr);
-    int index = *p.value ? 1 : 0;
-    DDX_RadioboxCheck(pDX, p.second, dynamic_cast<CXFlat*>(FindWindow(p.first)), index);
-    if (pDX->m_bSaveAndValidate && index >= 0) *p.value = index;
+    // The second button of each pair stands for the option on.
+    int first = *p.value ? 0 : 1, second = *p.value ? 1 : 0;
+    DDX_RadioboxCheck(pDX, p.first, nullptr, first);
+    DDX_RadioboxCheck(pDX, p.second, dynamic_cast<CXFlat*>(FindWindow(p.first)), second);
+    if (pDX->m_bSaveAndValidate && (first || second)) *p.value = second;
   }
   DDX_FlatCheckBool(pDX, kIdResetOnClose, m_bResetOnClose);
   DDX_FlatCheckBool(pDX, kIdWebSafe, m_bWebSafe);
