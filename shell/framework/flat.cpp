@@ -174,25 +174,6 @@ void CXFlat::JoinRadioRing(CXFlat* previous) {
   for (CXFlat* o = previous->m_prev; o != this && i > 0; o = o->m_prev) o->m_radioIndex = --i;
 }
 
-int CXFlat::GetCheckedIndex() const {
-  if (m_check > 0) return m_radioIndex;
-  for (const CXFlat* o = m_next; o != this; o = o->m_next)
-    if (o->m_check > 0) return o->m_radioIndex;
-  return -1;
-}
-
-void CXFlat::SetCheckedIndex(int index) {
-  CXFlat* o = this;
-  do {
-    const int want = o->m_radioIndex == index ? 1 : 0;
-    if ((o->m_check > 0 ? 1 : 0) != want) {
-      o->m_check = want;
-      if (o->m_pWnd) o->m_pWnd->Refresh();
-    }
-    o = o->m_next;
-  } while (o != this);
-}
-
 UINT CXFlat::CurrentState() const {
   UINT state = 0;
   if (m_pWnd && !m_pWnd->IsEnabled()) state |= ODS_DISABLED;

@@ -126,8 +126,6 @@ class CXFlat : public CXWndMultipleInheritance {
   // The ring's neighbours (itself when alone), in the order of the group.
   CXFlat* NextInRing() const { return m_next; }
   CXFlat* PreviousInRing() const { return m_prev; }
-  int GetCheckedIndex() const;
-  void SetCheckedIndex(int index);
 
   // Drawing.
   virtual void DrawItem(wxDC& dc, CRect rect, UINT state);
