@@ -49,7 +49,6 @@ void SetFieldText(wxWindow* field, const CString& text) {
 
 constexpr DWORD kSideColors[12] = {0x000000, 0x333333, 0x666666, 0x999999, 0xCCCCCC, 0xFFFFFF,
                                    0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
-constexpr BYTE kLevels[6] = {0, 51, 102, 153, 204, 255};
 
 bool RunModalPicker(CColor& colour, bool alphaEnabled, bool basicColors) {
   ModalColourPickerDialog dlg(colour, nullptr);
@@ -259,7 +258,8 @@ COLORREF PaletteGridColor(int column, int row) {
   const int r = column % 6;
   const int g = (column / 6) + 3 * (row / 6);
   const int b = row % 6;
-  return RGB(kLevels[r], kLevels[g], kLevels[b]);
+  const std::array<BYTE, 6>& levels = GetWebSafeLevels();
+  return RGB(levels[r], levels[g], levels[b]);
 }
 
 CSize SnapPaletteSize(const CSize& window, bool shrink) {

@@ -31,11 +31,12 @@ class CachedOption {
   }
   // Stores a new value at once; the value already held writes nothing.
   // Without a profile only the value in memory changes.
-  void Set(int value) {
-    if (Get() == value) return;
+  // Answers whether the value changed.
+  bool Set(int value) {
+    if (Get() == value) return false;
     m_value = value;
-    if (!GetAppProfile()) return;
-    WriteProfileInt(u"Options", m_key, value);
+    if (GetAppProfile()) WriteProfileInt(u"Options", m_key, value);
+    return true;
   }
   int Default() const { return m_default; }
 
@@ -48,22 +49,43 @@ class CachedOption {
   std::weak_ptr<ProfileStore> m_from;
 };
 
+std::function<void()>& MainFramesRefresher() {
+  static std::function<void()> refresh;
+  return refresh;
+}
+
+// A setter of an option the stage shows: a change refreshes every main
+// frame.
+void SetAndRefresh(CachedOption& option, int value) {
+  if (!option.Set(value)) return;
+  if (const std::function<void()>& refresh = MainFramesRefresher()) refresh();
+}
+
 }  // namespace
+
+void SetMainFramesRefresher(std::function<void()> refresh) { MainFramesRefresher() = std::move(refresh); }
 
 void ReloadCachedOptions() {
   ++g_generation;
   ReloadWebSafeOption();
 }
 
-COLORREF GetOptionBackgroundColor() {
+namespace {
+CachedOption& BackgroundColorOption() {
   static CachedOption option(u"BackgroundColor", int(kDefaultOptionBackgroundColor));
-  return COLORREF(option.Get());
+  return option;
 }
-
-bool GetOptionResetFrameOnCollapse() {
+CachedOption& ResetFrameOnCollapseOption() {
   static CachedOption option(u"ResetFrameOnCollapseSprite", 1);
-  return option.Get() != 0;
+  return option;
 }
+}  // namespace
+
+COLORREF GetOptionBackgroundColor() { return COLORREF(BackgroundColorOption().Get()); }
+void SetOptionBackgroundColor(COLORREF colour) { SetAndRefresh(BackgroundColorOption(), int(colour)); }
+
+bool GetOptionResetFrameOnCollapse() { return ResetFrameOnCollapseOption().Get() != 0; }
+void SetOptionResetFrameOnCollapse(bool reset) { ResetFrameOnCollapseOption().Set(reset ? 1 : 0); }
 
 namespace {
 CachedOption& ShowOriginalPositionOption() {
@@ -81,7 +103,7 @@ CachedOption& ShowOutlinesOption() {
 }  // namespace
 
 bool IsShowOriginalPositionOn() { return ShowOriginalPositionOption().Get() != 0; }
-void SetShowOriginalPosition(bool on) { ShowOriginalPositionOption().Set(on ? 1 : 0); }
+void SetShowOriginalPosition(bool on) { SetAndRefresh(ShowOriginalPositionOption(), on ? 1 : 0); }
 
 namespace {
 CachedOption& ShowEffectSettingsOption() {
@@ -114,9 +136,9 @@ bool IsSelectByBoundingBoxOn() {
 }
 
 bool IsShowBoundingBoxOn() { return ShowBoundingBoxOption().Get() != 0; }
-void SetShowBoundingBox(bool on) { ShowBoundingBoxOption().Set(on ? 1 : 0); }
+void SetShowBoundingBox(bool on) { SetAndRefresh(ShowBoundingBoxOption(), on ? 1 : 0); }
 bool IsShowOutlinesOn() { return ShowOutlinesOption().Get() != 0; }
-void SetShowOutlines(bool on) { ShowOutlinesOption().Set(on ? 1 : 0); }
+void SetShowOutlines(bool on) { SetAndRefresh(ShowOutlinesOption(), on ? 1 : 0); }
 
 bool IsSelectCompletelyWithinOn() {
   static CachedOption option(u"SelectCompletelyWithin", 0);

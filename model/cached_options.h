@@ -6,6 +6,8 @@
 // read again.
 #pragma once
 
+#include <functional>
+
 #include "platform/types.h"
 
 // The built-in defaults (colours are 0x00BBGGRR).
@@ -20,19 +22,32 @@ inline constexpr COLORREF kDefaultACColor = 0x000080FF;
 // each is read again on its next use.
 void ReloadCachedOptions();
 
-// "Options"/"BackgroundColor": the layout and timeline background.
+// The options that change what the stage shows (BackgroundColor,
+// ShowBoundingBox, ShowOutlines, ShowOriginalPosition) have the main
+// windows refresh their stage and panels when a setter changes them. The
+// application installs how (it walks its main frames); without one, or
+// with an empty function, a change refreshes nothing.
+void SetMainFramesRefresher(std::function<void()> refresh);
+
+// "Options"/"BackgroundColor": the layout and timeline background. The
+// setter writes a changed value and refreshes the main frames; the same
+// value again does nothing.
 COLORREF GetOptionBackgroundColor();
+void SetOptionBackgroundColor(COLORREF colour);
 // "Options"/"ResetFrameOnCollapseSprite": collapsing an edited movie clip
-// sends it back to its first frame.
+// sends it back to its first frame. The setter writes a changed value.
 bool GetOptionResetFrameOnCollapse();
+void SetOptionResetFrameOnCollapse(bool reset);
 // "Options"/"ShowOriginalPosition": a drag shows outlines and leaves the
 // stored placement alone until it ends; the select tool draws the dragged
-// shapes' outlines where the drag puts them.
+// shapes' outlines where the drag puts them. The setter writes a changed
+// value and refreshes the main frames.
 bool IsShowOriginalPositionOn();
 void SetShowOriginalPosition(bool on);
-// "Options"/"UseLameEncoder": sounds are encoded to MP3 by the program's
-// own encoder; off, a sound's own settings may choose another installed
-// encoder.
+// "Options"/"UseLameEncoder" (on by default), kept for the profiles that
+// hold it. The program has one MP3 encoder, the LAME library linked into
+// it, and every MP3 sound goes through it whatever this says: nothing
+// reads the option to choose an encoder.
 bool IsUseLameEncoderOn();
 // "Options"/"ShowEffectSettings": a newly added or keyed effect is shown
 // in the effect settings panel. The setter writes a changed value.

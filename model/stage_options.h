@@ -4,7 +4,9 @@
 #pragma once
 
 // "Options"/"ShowBoundingBox": selected objects show their frame (their
-// handles show either way).
+// handles show either way). This setter and the next write a changed value
+// and refresh the main frames (SetMainFramesRefresher); the same value
+// again does nothing.
 bool IsShowBoundingBoxOn();
 void SetShowBoundingBox(bool on);
 // "Options"/"ShowOutlines": a selected shape shows its outline while no

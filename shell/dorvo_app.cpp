@@ -21,6 +21,7 @@
 #include "files/file_location.h"
 #include "media/ui/audio_codec_dialog.h"
 #include "media/ui/media_commands.h"
+#include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
@@ -195,6 +196,12 @@ bool CDorvoApp::OnInit() {
   InstallPasteDialogs();
   // A play-sound action's playing options open in the Sound Effect dialog.
   InstallSoundEffectDialog();
+  // The options that change what the stage shows refresh every main
+  // window when they change.
+  SetMainFramesRefresher([] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* frame = dynamic_cast<CDorvoFrame*>(w)) frame->RefreshPanels();
+  });
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;
@@ -273,6 +280,7 @@ int CDorvoApp::OnExit() {
   // The frame asked about every changed movie when it closed.
   InstallLibraryPickerSource(nullptr);
   SetHelpDispatcher(nullptr);
+  SetMainFramesRefresher(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
   // The program's scratch folder goes with it (what cannot be deleted

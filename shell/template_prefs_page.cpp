@@ -145,10 +145,10 @@ void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
   for (int kind = 0; kind < 3; ++kind) {
     KindState& k = m_kinds[kind];
     const KindIds& ids = Ids(kind);
-    DDX_RadioboxButton(pDX, ids.useDefault, nullptr);
-    int mode = k.mode != 0 ? 1 : 0;
-    DDX_RadioboxCheck(pDX, ids.useFolder, dynamic_cast<CXFlat*>(FindWindow(ids.useDefault)), mode);
-    if (pDX->m_bSaveAndValidate && mode >= 0) k.mode = mode;
+    int useDefault = k.mode != 0 ? 0 : 1, useFolder = k.mode != 0 ? 1 : 0;
+    DDX_RadioboxCheck(pDX, ids.useDefault, nullptr, useDefault);
+    DDX_RadioboxCheck(pDX, ids.useFolder, dynamic_cast<CXFlat*>(FindWindow(ids.useDefault)), useFolder);
+    if (pDX->m_bSaveAndValidate && (useDefault || useFolder)) k.mode = useFolder;
     DDX_Text(pDX, ids.folder, k.folder);
     if (CMenuButton* button = GetDefaultFileButton(kind); button && !pDX->m_bSaveAndValidate) {
       auto it = std::find(k.files.begin(), k.files.end(), k.defaultFile);

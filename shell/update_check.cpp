@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,23 +56,57 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-bool IsAutoUpdateCheckOn() { return GetProfileInt(kSection, u"Updates_Automated", 1) != 0; }
+namespace {
+// One option of the check: read from the profile on first use and then
+// served from memory; the setter writes a changed value through. A newly
+// installed profile is read again.
+class UpdateOption {
+ public:
+  UpdateOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue) {}
+  int Get() {
+    std::shared_ptr<ProfileStore> store = GetAppProfile();
+    if (!store) return m_default;
+    if (!m_read || m_from.lock() != store) {
+      m_value = GetProfileInt(kSection, m_key, m_default);
+      m_from = store;
+      m_read = true;
+    }
+    return m_value;
+  }
+  void Set(int value) {
+    if (Get() == value) return;
+    m_value = value;
+    if (GetAppProfile()) WriteProfileInt(kSection, m_key, value);
+  }
 
-void SetAutoUpdateCheck(bool on) {
-  if (IsAutoUpdateCheckOn() != on) WriteProfileInt(kSection, u"Updates_Automated", on ? 1 : 0);
+ private:
+  const char16_t* m_key;
+  const int m_default;
+  int m_value = 0;
+  bool m_read = false;
+  std::weak_ptr<ProfileStore> m_from;
+};
+
+UpdateOption& AutomatedOption() {
+  static UpdateOption option(u"Updates_Automated", 1);
+  return option;
 }
-
-bool IsUpdatePreReleasesOn() { return GetProfileInt(kSection, u"Updates_PreReleases", 0) != 0; }
-
-void SetUpdatePreReleases(bool on) {
-  if (IsUpdatePreReleasesOn() != on) WriteProfileInt(kSection, u"Updates_PreReleases", on ? 1 : 0);
+UpdateOption& PreReleasesOption() {
+  static UpdateOption option(u"Updates_PreReleases", 0);
+  return option;
 }
-
-int GetUpdateCheckFrequency() { return GetProfileInt(kSection, u"Updates_Frequency", -1); }
-
-void SetUpdateCheckFrequency(int frequency) {
-  if (GetUpdateCheckFrequency() != frequency) WriteProfileInt(kSection, u"Updates_Frequency", frequency);
+UpdateOption& FrequencyOption() {
+  static UpdateOption option(u"Updates_Frequency", -1);
+  return option;
 }
+}  // namespace
+
+bool IsAutoUpdateCheckOn() { return AutomatedOption().Get() != 0; }
+void SetAutoUpdateCheck(bool on) { AutomatedOption().Set(on ? 1 : 0); }
+bool IsUpdatePreReleasesOn() { return PreReleasesOption().Get() != 0; }
+void SetUpdatePreReleases(bool on) { PreReleasesOption().Set(on ? 1 : 0); }
+int GetUpdateCheckFrequency() { return FrequencyOption().Get(); }
+void SetUpdateCheckFrequency(int frequency) { FrequencyOption().Set(frequency); }
 
 namespace {
 // A stored frequency out of range (none stored, or damaged) reads as weekly.

@@ -33,8 +33,10 @@ struct UpdateCheckResult {
 };
 
 // The three options of the check one at a time, as the preferences page
-// and the application's update command keep them. Each setter writes the
-// settings only when the value changes. The frequency is the stored one
+// and the application's update command keep them. Each is read from the
+// settings on first use and then served from memory (a newly installed
+// profile is read again); each setter writes the settings only when the
+// value changes. The frequency is the stored one
 // (-1 when none is stored); UpdateSettings reads it as a choice.
 bool IsAutoUpdateCheckOn();
 void SetAutoUpdateCheck(bool on);

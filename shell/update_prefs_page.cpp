@@ -59,13 +59,17 @@ void CUpdatePrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
   DDX_FlatCheckBool(pDX, kIdAutomated, m_bAutomated);
   DDX_FlatCheckBool(pDX, kIdPreReleases, m_bPreReleases);
-  // One ring of four: the index of the one that is on is the frequency.
+  // One ring of four: the place of the one that is on is the frequency
+  // (none on keeps the frequency as it was).
   CXFlat* previous = nullptr;
-  for (int i = 0; i < 3; ++i) {
-    DDX_RadioboxButton(pDX, kIdFrequency[i], previous);
+  int chosen = -1;
+  for (int i = 0; i < 4; ++i) {
+    int on = m_nFrequency == i ? 1 : 0;
+    DDX_RadioboxCheck(pDX, kIdFrequency[i], previous, on);
+    if (on) chosen = i;
     previous = dynamic_cast<CXFlat*>(FindWindow(kIdFrequency[i]));
   }
-  DDX_RadioboxCheck(pDX, kIdFrequency[3], previous, m_nFrequency);
+  if (pDX->m_bSaveAndValidate && chosen >= 0) m_nFrequency = chosen;
   // The frequency matters only while the automatic check is on.
   for (int id : kIdFrequency)
     if (wxWindow* w = FindWindow(id)) w->Enable(m_bAutomated);

@@ -4,6 +4,11 @@
 
 #include "platform/profile.h"
 
+const std::array<BYTE, 6>& GetWebSafeLevels() {
+  static const std::array<BYTE, 6> levels{0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
+  return levels;
+}
+
 namespace {
 BYTE SnapChannel(BYTE c) {
   // Levels are 51 apart; the remainder decides, 25.5 and above going up.

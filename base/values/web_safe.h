@@ -3,10 +3,15 @@
 // snap every colour the user picks to them.
 #pragma once
 
+#include <array>
+
 #include "platform/types.h"
 
-// The nearest level per channel; a channel halfway between two levels goes
-// up.
+// The six levels, from 0 up.
+const std::array<BYTE, 6>& GetWebSafeLevels();
+// The nearest level per channel: 0-25 become 0, 26-76 51, 77-127 102,
+// 128-178 153, 179-229 204, 230-255 255 (a channel on the integer midpoint
+// of two levels goes down). The fourth byte becomes 0.
 COLORREF SnapToWebSafe(COLORREF colour);
 // "Options"/"ForceWebSafe" of the application's profile (off by default):
 // read on first use and then served from memory (read again from a newly

@@ -15,6 +15,7 @@
 #include "controls/control_utils.h"
 #include "controls/dropdown_picker.h"
 #include "document/dorvo_doc.h"
+#include "base/values/web_safe.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/profile.h"
@@ -155,10 +156,11 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
                {kIdEditInPlace, kIdOpenClip, &m_nOpenOnDoubleClick},
                {kIdToolsStay, kIdToolsRevert, &m_nToolsMode}};
   for (const auto& p : pairs) {
-    DDX_RadioboxButton(pDX, p.first, nullptr);
-    int index = *p.value ? 1 : 0;
-    DDX_RadioboxCheck(pDX, p.second, dynamic_cast<CXFlat*>(FindWindow(p.first)), index);
-    if (pDX->m_bSaveAndValidate && index >= 0) *p.value = index;
+    // The second button of each pair stands for the option on.
+    int first = *p.value ? 0 : 1, second = *p.value ? 1 : 0;
+    DDX_RadioboxCheck(pDX, p.first, nullptr, first);
+    DDX_RadioboxCheck(pDX, p.second, dynamic_cast<CXFlat*>(FindWindow(p.first)), second);
+    if (pDX->m_bSaveAndValidate && (first || second)) *p.value = second;
   }
   DDX_FlatCheckBool(pDX, kIdResetOnClose, m_bResetOnClose);
   DDX_FlatCheckBool(pDX, kIdWebSafe, m_bWebSafe);
@@ -203,9 +205,9 @@ void CSpritePrefsPage::OnAutoSaveSpin(int step) {
 }
 
 void CSpritePrefsPage::SaveOptions() {
-  WriteOption(u"ResetFrameOnCollapseSprite", m_bResetOnClose ? 1 : 0);
+  SetOptionResetFrameOnCollapse(m_bResetOnClose);
   WriteOption(u"OpenSpriteOnDoubleClick", m_nOpenOnDoubleClick);
-  WriteOption(u"ForceWebSafe", m_bWebSafe ? 1 : 0);
+  SetForceWebSafe(m_bWebSafe);
   SetDrawingToolsMode(m_nToolsMode == 1);
   WriteOption(u"SelectByBoundingBox", m_nSelectByBounds);
   WriteOption(u"SelectCompletelyWithin", m_nCompletelyWithin);

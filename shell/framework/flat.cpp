@@ -125,13 +125,44 @@ void CXFlat::SetCheckInGroup(int value) {
       }
 }
 
-void CXFlat::JoinRadioRing(CXFlat* previous) {
-  SetRadioButton(true);
-  if (!previous) return;
-  previous->SetRadioButton(true);
-  // Out of any ring we were in, into previous's right after it.
+UINT CXFlat::GetButtonState() const {
+  UINT state = 0;
+  if (m_check > 0) state |= BST_CHECKED;
+  if (m_pWnd && m_pWnd->HasFocus()) state |= BST_FOCUS;
+  if (Has(kPressed)) state |= BST_PUSHED;
+  return state;
+}
+
+void CXFlat::LeaveRadioRing() {
+  if (m_next == this) {
+    m_radioIndex = 0;
+    return;
+  }
+  // The ring runs from its first button (place 0) onwards; what stays is
+  // numbered again from there so that its places keep no gap.
+  CXFlat* first = this;
+  while (first->m_radioIndex > 0 && first->m_prev != this) first = first->m_prev;
+  if (first == this) first = m_next;
   m_prev->m_next = m_next;
   m_next->m_prev = m_prev;
+  m_next = m_prev = this;
+  m_radioIndex = 0;
+  int i = 0;
+  CXFlat* o = first;
+  do {
+    o->m_radioIndex = i++;
+    o = o->m_next;
+  } while (o != first);
+}
+
+void CXFlat::JoinRadioRing(CXFlat* previous) {
+  SetRadioButton(true);
+  if (previous == this) return;
+  // Out of any ring we were in; with a previous button, into its ring
+  // right after it.
+  LeaveRadioRing();
+  if (!previous) return;
+  previous->SetRadioButton(true);
   m_next = previous->m_next;
   m_prev = previous;
   previous->m_next->m_prev = this;
@@ -141,25 +172,6 @@ void CXFlat::JoinRadioRing(CXFlat* previous) {
   for (CXFlat* o = m_next; o != previous && o != this; o = o->m_next) o->m_radioIndex = ++i;
   i = previous->m_radioIndex;
   for (CXFlat* o = previous->m_prev; o != this && i > 0; o = o->m_prev) o->m_radioIndex = --i;
-}
-
-int CXFlat::GetCheckedIndex() const {
-  if (m_check > 0) return m_radioIndex;
-  for (const CXFlat* o = m_next; o != this; o = o->m_next)
-    if (o->m_check > 0) return o->m_radioIndex;
-  return -1;
-}
-
-void CXFlat::SetCheckedIndex(int index) {
-  CXFlat* o = this;
-  do {
-    const int want = o->m_radioIndex == index ? 1 : 0;
-    if ((o->m_check > 0 ? 1 : 0) != want) {
-      o->m_check = want;
-      if (o->m_pWnd) o->m_pWnd->Refresh();
-    }
-    o = o->m_next;
-  } while (o != this);
 }
 
 UINT CXFlat::CurrentState() const {

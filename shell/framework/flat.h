@@ -23,6 +23,11 @@ inline constexpr UINT ODS_CHECKED = 0x08;
 inline constexpr UINT ODS_FOCUS = 0x10;
 inline constexpr UINT ODS_DEFAULT = 0x20;
 
+// Button state bits, as a native button reports them.
+inline constexpr UINT BST_CHECKED = 0x1;
+inline constexpr UINT BST_PUSHED = 0x4;
+inline constexpr UINT BST_FOCUS = 0x8;
+
 // A double click on a flat button that asks for it (SetDoubleClick), told to
 // the parent when the button notifies it.
 wxDECLARE_EVENT(EVT_FLAT_DOUBLECLICKED, wxCommandEvent);
@@ -110,13 +115,17 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetCheck(int value) { SetCheckInGroup(value); }
   // Ignored while a mouse button is held on the control.
   void SetCheckInGroup(int value);
+  // BST_CHECKED while checked (or mixed), BST_FOCUS while the control has
+  // the focus, BST_PUSHED while it is held down.
+  UINT GetButtonState() const;
+  // Makes this a radio button placed right after `previous` in its ring;
+  // null starts a group of its own: a button already in a ring leaves it
+  // (the ring it left is numbered again from its first button).
   void JoinRadioRing(CXFlat* previous);
   int GetRadioIndex() const { return m_radioIndex; }
   // The ring's neighbours (itself when alone), in the order of the group.
   CXFlat* NextInRing() const { return m_next; }
   CXFlat* PreviousInRing() const { return m_prev; }
-  int GetCheckedIndex() const;
-  void SetCheckedIndex(int index);
 
   // Drawing.
   virtual void DrawItem(wxDC& dc, CRect rect, UINT state);
@@ -139,6 +148,7 @@ class CXFlat : public CXWndMultipleInheritance {
 
  protected:
   void PostCommand();
+  void LeaveRadioRing();
   // What the parent hears of a click: a button's click, or a native check
   // box's toggle for the stand-in of one.
   wxEventType m_commandEvent;

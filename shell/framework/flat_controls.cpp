@@ -374,15 +374,7 @@ void DDX_RadioboxButton(CDataExchange* pDX, int id, CXFlat* previous) {
 
 void DDX_RadioboxCheckImage(CDataExchange* pDX, int id, CXFlat* previous, int& value, const wxBitmap& image) {
   DDX_RadioboxButtonImage(pDX, id, previous, image);
-  // The value is the place in the ring of the button that is on (-1:
-  // none), so one int serves the whole group whichever button it is
-  // exchanged through.
-  auto* flat = FlatControlOf<CXFlatButton>(pDX, id);
-  if (!flat) return;
-  if (pDX->m_bSaveAndValidate)
-    value = flat->GetCheckedIndex();
-  else
-    flat->SetCheckedIndex(value);
+  if (auto* flat = FlatControlOf<CXFlatButton>(pDX, id)) ExchangeFlatCheck(pDX, *flat, value);
 }
 
 void DDX_RadioboxCheck(CDataExchange* pDX, int id, CXFlat* previous, int& value) {

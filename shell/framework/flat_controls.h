@@ -131,11 +131,15 @@ std::vector<CFlatStatic*> SubclassFrameStatics(wxWindow* dialog);
 void DDX_FlatCheck(CDataExchange* pDX, int id, int glyph, int& value, bool toolbarLook, const wxBitmap& icon = wxBitmap());
 void DDX_FlatCheckBox(CDataExchange* pDX, int id, int& value);
 void DDX_FlatCheckBool(CDataExchange* pDX, int id, bool& value);
-// Joins the radio button to the group of `previous` (null: it starts one);
-// with an image it shows it in the toolbar look without glyph.
+// Joins the radio button to the group of `previous` (null: it starts one,
+// leaving any group it was in); with an image it shows it in the toolbar
+// look without glyph.
 void DDX_RadioboxButtonImage(CDataExchange* pDX, int id, CXFlat* previous, const wxBitmap& image);
 void DDX_RadioboxButton(CDataExchange* pDX, int id, CXFlat* previous);
-// The value is the index in the group of the radio button that is on.
+// As DDX_RadioboxButtonImage, then the value is this button's own check:
+// loading 1 checks it (and clears the others of its group), 0 clears it;
+// saving gives 1 when it is on, else 0. A page that keeps one choice for a
+// group exchanges each button (the last loaded 1 wins).
 void DDX_RadioboxCheckImage(CDataExchange* pDX, int id, CXFlat* previous, int& value, const wxBitmap& image);
 void DDX_RadioboxCheck(CDataExchange* pDX, int id, CXFlat* previous, int& value);
 // A flat button with `icon` (none when not valid), without check glyph; the

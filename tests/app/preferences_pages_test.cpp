@@ -15,6 +15,7 @@
 #include "controls/backup_prefs_page.h"
 #include "controls/color_menu.h"
 #include "model/cached_options.h"
+#include "model/stage_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
@@ -23,6 +24,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/preferences.h"
 #include "shell/template_prefs_page.h"
+#include "shell/update_check.h"
 #include "shell/update_prefs_page.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_picture.h"
@@ -32,6 +34,7 @@
 #include "files/file_location.h"
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include "support/tiny_http_server.h"
 
@@ -40,9 +43,10 @@ namespace {
 
 TEST(PreferencesDialog, OpensOnTheAskedPageAndTheUpdatePageFollowsItsCheckBox) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
-  WriteProfileInt(u"Options", u"Updates_Automated", 1);
-  WriteProfileInt(u"Options", u"Updates_Frequency", -1);
-  WriteProfileInt(u"Options", u"Updates_PreReleases", 0);
+  SetAutoUpdateCheck(true);
+  SetUpdateCheckFrequency(-1);
+  SetUpdatePreReleases(false);
+  const int storedFrequency = GetProfileInt(u"Options", u"Updates_Frequency", 5);
   CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUpdatePrefsPage));
   bool ran = false;
   auto check = [&](wxDialog& host) {
@@ -76,7 +80,8 @@ TEST(PreferencesDialog, OpensOnTheAskedPageAndTheUpdatePageFollowsItsCheckBox) {
   SetModalHookForTesting(nullptr);
   EXPECT_TRUE(ran);
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 1), 0);
-  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 5), -1) << "weekly stays as stored";
+  EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 5), storedFrequency) << "weekly stays as stored";
+  EXPECT_EQ(GetUpdateCheckFrequency(), -1);
 }
 
 TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
@@ -103,6 +108,46 @@ TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
   WriteProfileInt(u"Options", u"BackgroundColor", int(before));
   ReloadCachedOptions();
   Frame()->RefreshPanels();
+  EXPECT_NE(stage->Controller().Picture().GetPasteboardColour(), 0x123456u);
+}
+
+// The setters of the options the stage shows refresh the main window at
+// once: a background written behind the stage's back reaches it as soon as
+// one of them changes, and the same value again refreshes nothing.
+TEST(PreferencesDialog, TheStageOptionSettersRefreshTheMainWindowAtOnce) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CStageWindow* stage = Frame()->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const COLORREF before = GetOptionBackgroundColor();
+  const struct {
+    const char* name;
+    std::function<bool()> get;
+    std::function<void(bool)> set;
+  } cases[] = {
+      {"ShowBoundingBox", &IsShowBoundingBoxOn, &SetShowBoundingBox},
+      {"ShowOutlines", &IsShowOutlinesOn, &SetShowOutlines},
+      {"ShowOriginalPosition", &IsShowOriginalPositionOn, &SetShowOriginalPosition},
+  };
+  COLORREF colour = 0x00102030;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    colour += 0x00010101;
+    WriteProfileInt(u"Options", u"BackgroundColor", int(colour));
+    ReloadCachedOptions();
+    const bool was = c.get();
+    c.set(was);
+    EXPECT_NE(stage->Controller().Picture().GetPasteboardColour(), RGB(GetBValue(colour), GetGValue(colour),
+                                                                        GetRValue(colour)))
+        << "the same value refreshes nothing";
+    c.set(!was);
+    EXPECT_EQ(stage->Controller().Picture().GetPasteboardColour(),
+              RGB(GetBValue(colour), GetGValue(colour), GetRValue(colour)));
+    c.set(was);
+  }
+  SetOptionBackgroundColor(0x00563412);
+  EXPECT_EQ(stage->Controller().Picture().GetPasteboardColour(), 0x123456u) << "the background's own setter";
+  EXPECT_EQ(GetProfileInt(u"Options", u"BackgroundColor", 0), 0x563412);
+  SetOptionBackgroundColor(before);
   EXPECT_NE(stage->Controller().Picture().GetPasteboardColour(), 0x123456u);
 }
 

@@ -223,7 +223,12 @@ TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
   SetUpdatePreReleases(true);
   EXPECT_TRUE(IsUpdatePreReleasesOn());
   EXPECT_TRUE(UpdateSettings::Read().preReleases);
+  // Kept in memory from the first read: a value written behind the
+  // options' back is not seen until a new profile is installed.
+  ASSERT_TRUE(WriteProfileInt(u"Options", u"Updates_PreReleases", 0));
+  EXPECT_TRUE(IsUpdatePreReleasesOn());
   SetUpdatePreReleases(false);
+  EXPECT_FALSE(IsUpdatePreReleasesOn());
   s.WriteOptions();
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Frequency", 77), 77) << "nothing changed, nothing written";
   s.frequency = 0;
@@ -255,11 +260,11 @@ TEST(UpdateCheck, TheFirstStartAsksNobodyAndStartsTheInterval) {
   EXPECT_GE(first, before);
   EXPECT_LE(first, now());
   EXPECT_FALSE(StartUpdateCheckIfDue()) << "weekly: not due again at once";
-  WriteProfileInt(u"Options", u"Updates_Frequency", 0);
+  SetUpdateCheckFrequency(0);
   EXPECT_TRUE(StartUpdateCheckIfDue()) << "every run, once a start has been stored";
   // Switched off, a fresh start stores nothing and asks nobody.
   UpdateSettings::WriteLastCheck(0);
-  WriteProfileInt(u"Options", u"Updates_Automated", 0);
+  SetAutoUpdateCheck(false);
   EXPECT_FALSE(StartUpdateCheckIfDue());
   EXPECT_EQ(UpdateSettings::Read().lastCheck, 0);
 }

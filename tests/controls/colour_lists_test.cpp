@@ -210,6 +210,11 @@ TEST(WebSafe, SnapsEachChannelToTheNearestLevel) {
     EXPECT_EQ(SnapToWebSafe(RGB(0, in, 0)), RGB(0, out, 0)) << int(in);
     EXPECT_EQ(SnapToWebSafe(RGB(0, 0, in)), RGB(0, 0, out)) << int(in);
   }
+  EXPECT_EQ(SnapToWebSafe(0x1A4D80), 0x336699u) << "each channel on its own";
+  EXPECT_EQ(SnapToWebSafe(0xFF1A4D80), 0x336699u) << "the fourth byte is cleared";
+  const std::array<BYTE, 6> levels{0, 51, 102, 153, 204, 255};
+  EXPECT_EQ(GetWebSafeLevels(), levels);
+  for (BYTE level : GetWebSafeLevels()) EXPECT_EQ(SnapToWebSafe(RGB(level, level, level)), RGB(level, level, level));
   ScopedAppProfile profile;
   EXPECT_EQ(SnapToWebSafeIfOn(RGB(0x12, 0x34, 0x56)), RGB(0x12, 0x34, 0x56)) << "off by default";
   SetForceWebSafe(true);

@@ -52,6 +52,26 @@ TEST_F(FlatCheckAndStatic, KeysSetACheckBoxAndTellTheParent) {
   Screenshot(m_frame, "FlatCheckAndStatic-checkbox");
 }
 
+// The button state a native button reports: checked, focused and pushed,
+// each on its own.
+TEST_F(FlatCheckAndStatic, TheButtonStateShowsCheckFocusAndPress) {
+  auto* box = new CCheckboxButton(m_panel, 104, "Loop", wxPoint(10, 10), wxSize(120, 20));
+  auto* other = new CXFlatButton(m_panel, 105, "Other", wxPoint(10, 40), wxSize(120, 20));
+  other->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return other->HasFocus(); }, 2));
+  EXPECT_EQ(box->GetButtonState(), 0u);
+  box->SetCheck(1);
+  EXPECT_EQ(box->GetButtonState(), BST_CHECKED);
+  box->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return box->HasFocus(); }, 2));
+  EXPECT_EQ(box->GetButtonState(), BST_CHECKED | BST_FOCUS) << "focused, checked, not pressed";
+  box->SetPressed(true);
+  EXPECT_EQ(box->GetButtonState(), BST_CHECKED | BST_FOCUS | BST_PUSHED);
+  box->SetPressed(false);
+  box->SetCheck(0);
+  EXPECT_EQ(box->GetButtonState(), BST_FOCUS);
+}
+
 // A box or radio button asks for the room of its glyph besides its text, so
 // that a dialog fitted to its controls shows the whole text; a plain flat
 // button of the same text asks for less.
@@ -116,20 +136,21 @@ TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
 }
 
 // Radio buttons joined by the exchange form one group: checking one clears
-// the others; Space checks and never clears. The exchange loads and saves
-// the index of the button that is on, through whichever buttons of the
-// group take the value (a group of three with the last two exchanged, as
-// the backup page's is).
+// the others; Space checks and never clears. Each button's exchange loads
+// and saves its own check (a page keeping one choice exchanges each).
 TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
   auto* a = new CRadioboxButton(m_panel, 201, "Left", wxPoint(10, 10), wxSize(90, 20));
   auto* b = new CRadioboxButton(m_panel, 202, "Centre", wxPoint(10, 40), wxSize(90, 20));
   auto* c = new CRadioboxButton(m_panel, 203, "Right", wxPoint(10, 70), wxSize(90, 20));
   int mode = 1;
+  // The choice as a place in the group, through each button's own check.
   auto exchange = [&](bool save) {
     CDataExchange dx(m_panel, save);
-    DDX_RadioboxButton(&dx, 201, nullptr);
-    DDX_RadioboxCheck(&dx, 202, a, mode);
-    DDX_RadioboxCheck(&dx, 203, b, mode);
+    int on[3] = {mode == 0, mode == 1, mode == 2};
+    DDX_RadioboxCheck(&dx, 201, nullptr, on[0]);
+    DDX_RadioboxCheck(&dx, 202, a, on[1]);
+    DDX_RadioboxCheck(&dx, 203, b, on[2]);
+    if (save) mode = on[0] ? 0 : on[1] ? 1 : on[2] ? 2 : -1;
   };
   exchange(false);
   EXPECT_EQ(a->GetCheck() + b->GetCheck() + c->GetCheck(), 1);
@@ -162,6 +183,29 @@ TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
     mode = -5;
     exchange(true);
     EXPECT_EQ(mode, want);
+  }
+  // Each exchange is its button's own check only: a group loaded with
+  // several on keeps the last, with none on shows none; saving gives each
+  // button's check.
+  struct OwnCase {
+    int load[3];
+    const char* checks;  // a, b, c after the load
+  } own[] = {{{0, 0, 1}, "001"}, {{1, 1, 0}, "010"}, {{1, 0, 0}, "100"}, {{0, 0, 0}, "000"}};
+  for (const OwnCase& o : own) {
+    auto exchangeEach = [&](bool save, int* values) {
+      CDataExchange dx(m_panel, save);
+      DDX_RadioboxCheck(&dx, 201, nullptr, values[0]);
+      DDX_RadioboxCheck(&dx, 202, a, values[1]);
+      DDX_RadioboxCheck(&dx, 203, b, values[2]);
+    };
+    int load[3] = {o.load[0], o.load[1], o.load[2]};
+    exchangeEach(false, load);
+    std::string checks;
+    for (CRadioboxButton* r : {a, b, c}) checks += r->GetCheck() > 0 ? '1' : '0';
+    EXPECT_EQ(checks, o.checks);
+    int saved[3] = {-1, -1, -1};
+    exchangeEach(true, saved);
+    EXPECT_EQ(std::string({char('0' + saved[0]), char('0' + saved[1]), char('0' + saved[2])}), o.checks);
   }
   Screenshot(m_frame, "FlatCheckAndStatic-radio");
 }
@@ -251,15 +295,22 @@ TEST_F(FlatCheckAndStatic, AFlatRadioInPlaceOfANativeOneKeepsItsGroupKeysAndEven
   EXPECT_EQ(told.size(), before);
   EXPECT_EQ(buttons, 0) << "a radio button is no push button";
 
-  // The exchange: the group's index.
-  int mode = 0;
-  CDataExchange save(m_panel, true);
-  DDX_RadioboxCheck(&save, 602, nullptr, mode);
-  EXPECT_EQ(mode, 1);
-  mode = 2;
-  CDataExchange load(m_panel, false);
-  DDX_RadioboxCheck(&load, 601, nullptr, mode);
-  EXPECT_EQ(values(), "001011");
+  // The exchange with no previous button starts a group: c leaves a's
+  // group (which keeps its order without it) and checking it clears
+  // nobody else.
+  {
+    CDataExchange load(m_panel, false);
+    int on = 1;
+    DDX_RadioboxCheck(&load, 603, nullptr, on);
+  }
+  EXPECT_EQ(values(), "011011") << "c alone: b stays on";
+  EXPECT_EQ(c->NextInRing(), c);
+  EXPECT_EQ(c->GetRadioIndex(), 0);
+  EXPECT_EQ(a->NextInRing(), b);
+  EXPECT_EQ(b->NextInRing(), a);
+  EXPECT_EQ(b->GetRadioIndex(), 1);
+  a->SetValue(true);
+  EXPECT_EQ(values(), "101011") << "a's group is a and b now";
   Screenshot(m_frame, "FlatCheckAndStatic-flat-radio");
 }
 

@@ -5,6 +5,7 @@
 #include "model/cached_options.h"
 #include "model/model_services.h"
 #include "model/sprite_obj.h"
+#include "model/stage_options.h"
 #include "model_fixtures.h"
 #include "platform/profile.h"
 
@@ -85,6 +86,54 @@ TEST(CachedOptionsTest, SettersWriteOnlyChanges) {
     ReloadCachedOptions();
     EXPECT_EQ(c.get(), builtIn);
   }
+}
+
+// The setters of the options the stage shows refresh the main frames once
+// per change; the others, and the value already held, refresh nothing.
+TEST(CachedOptionsTest, StageOptionsRefreshTheMainFramesWhenTheyChange) {
+  const struct {
+    const char* name;
+    const char16_t* key;
+    std::function<int()> get;
+    std::function<void(int)> set;
+    int builtIn, other;
+    bool refreshes;
+  } cases[] = {
+      {"BackgroundColor", u"BackgroundColor", [] { return int(GetOptionBackgroundColor()); },
+       [](int v) { SetOptionBackgroundColor(COLORREF(v)); }, 0x666666, 0x00102030, true},
+      {"ShowBoundingBox", u"ShowBoundingBox", [] { return int(IsShowBoundingBoxOn()); },
+       [](int v) { SetShowBoundingBox(v != 0); }, 1, 0, true},
+      {"ShowOutlines", u"ShowOutlines", [] { return int(IsShowOutlinesOn()); }, [](int v) { SetShowOutlines(v != 0); },
+       1, 0, true},
+      {"ShowOriginalPosition", u"ShowOriginalPosition", [] { return int(IsShowOriginalPositionOn()); },
+       [](int v) { SetShowOriginalPosition(v != 0); }, 1, 0, true},
+      {"ResetFrameOnCollapseSprite", u"ResetFrameOnCollapseSprite",
+       [] { return int(GetOptionResetFrameOnCollapse()); }, [](int v) { SetOptionResetFrameOnCollapse(v != 0); }, 1,
+       0, false},
+  };
+  int refreshes = 0;
+  SetMainFramesRefresher([&refreshes] { ++refreshes; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedAppProfile profile;
+    refreshes = 0;
+    EXPECT_EQ(c.get(), c.builtIn);
+    c.set(c.builtIn);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(GetProfileInt(u"Options", c.key, -7), -7) << "the value held writes nothing";
+    c.set(c.other);
+    EXPECT_EQ(refreshes, c.refreshes ? 1 : 0);
+    EXPECT_EQ(GetProfileInt(u"Options", c.key, -7), c.other);
+    EXPECT_EQ(c.get(), c.other);
+    c.set(c.other);
+    EXPECT_EQ(refreshes, c.refreshes ? 1 : 0) << "no second refresh for the same value";
+    c.set(c.builtIn);
+  }
+  SetMainFramesRefresher(nullptr);
+  ScopedAppProfile profile;
+  SetShowBoundingBox(false);
+  EXPECT_FALSE(IsShowBoundingBoxOn()) << "without a refresher the value still changes";
+  SetShowBoundingBox(true);
 }
 
 // Before the application has a profile the colours answer their defaults
