@@ -412,7 +412,7 @@ const std::vector<Menu>& MainMenus() {
   return menus;
 }
 
-std::vector<UINT> MainMenuCommands() {
+std::vector<UINT> CommandsOfMenus(const std::vector<Menu>& menus) {
   std::vector<UINT> out;
   auto walk = [&](auto& self, const std::vector<MenuItem>& items) -> void {
     for (const MenuItem& i : items) {
@@ -421,8 +421,10 @@ std::vector<UINT> MainMenuCommands() {
                i.id != kSamplesPlaceholder) out.push_back(i.id);
     }
   };
-  for (const Menu& m : MainMenus()) walk(walk, m.items);
+  for (const Menu& m : menus) walk(walk, m.items);
   return out;
 }
+
+std::vector<UINT> MainMenuCommands() { return CommandsOfMenus(MainMenus()); }
 
 }  // namespace cmd

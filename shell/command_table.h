@@ -96,6 +96,9 @@ struct Menu {
 
 // The main frame's menu bar.
 const std::vector<Menu>& MainMenus();
+// The commands of `menus`, submenus included, in order, without the
+// placeholders their lists replace.
+std::vector<UINT> CommandsOfMenus(const std::vector<Menu>& menus);
 // Every command id of the menu bar, submenus included, in order.
 std::vector<UINT> MainMenuCommands();
 

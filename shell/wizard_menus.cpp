@@ -59,17 +59,7 @@ const std::vector<Menu>& WizardMenus() {
   return menus;
 }
 
-std::vector<UINT> WizardMenuCommands() {
-  std::vector<UINT> out;
-  auto walk = [&](auto& self, const std::vector<MenuItem>& items) -> void {
-    for (const MenuItem& i : items) {
-      if (!i.submenu.empty()) self(self, i.submenu);
-      else if (i.id) out.push_back(i.id);
-    }
-  };
-  for (const Menu& m : WizardMenus()) walk(walk, m.items);
-  return out;
-}
+std::vector<UINT> WizardMenuCommands() { return CommandsOfMenus(WizardMenus()); }
 
 }  // namespace cmd
 
