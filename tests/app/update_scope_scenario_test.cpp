@@ -50,7 +50,6 @@ TEST(UpdateScopeScenario, TheOutlineShowsAnEditWhenItsScopeFlushesOrEndsAndNotWh
     // The scope goes on, and what it did so far is on screen.
     EXPECT_TRUE(DocUpdateScope::IsOpen(doc));
     EXPECT_GE(outline->FindItem(first), 0) << "the flush did not refresh the outline";
-    Screenshot(frame, "update-scope-flushed");
     CSymbolObj* second = addShape(u"second", 2000);
     EXPECT_LT(outline->FindItem(second), 0);
     scope.Flush();
