@@ -1522,7 +1522,10 @@ class CDocObj : public CDorvoObj,
                              CString* keptName) override;
   // No dialog without a window: a conflict counts as declined.
   std::unique_ptr<IPasteInstanceDialog> CreatePasteInstanceDialog() override;
-  void RefreshMainFrameNow() override { UpdateAllViews(); }
+  // The stage and, through the movie's windows, the panels and the frame
+  // show the movie now, even inside an update scope (before a question
+  // asked in the middle of a paste, or as a long load goes on).
+  void RefreshMainFrameNow() override;
 
   // ================= IGraphicDocument =================
   double GetShapeQualityReduction() override { return m_shapeQualityLoss; }

@@ -11,6 +11,8 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
 #include "document/selection_picture.h"
 #include "imaging/image_files.h"
 #include "document/paste_conflicts.h"
@@ -2041,4 +2043,9 @@ bool CDocObj::PasteEventsFromClipboard(bool atCurrentFrame) {
     return true;
   AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
+}
+
+void CDocObj::RefreshMainFrameNow() {
+  UpdateAllViews();
+  ::RefreshMainFrameNow(dynamic_cast<CDorvoDoc*>(GetOwnerDocument()));
 }

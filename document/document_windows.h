@@ -48,9 +48,16 @@ class IMovieDocumentWindows {
   // its default tool and takes the keyboard focus.
   virtual void AfterOpen(CDorvoDoc*) {}
   // The frame's panels and stage refresh once when the outermost update
-  // scope of a document ends.
+  // scope of a document ends (without `refresh` the frame only draws
+  // again).
   virtual void BeginUpdateScope(CDorvoDoc*) {}
-  virtual void EndUpdateScope(CDorvoDoc*) {}
+  virtual void EndUpdateScope(CDorvoDoc*, bool /*refresh*/ = true) {}
+  // Inside the outermost scope: the frame refreshes as at its end and
+  // stays in the scope.
+  virtual void FlushUpdateScope(CDorvoDoc*) {}
+  // The frame's panels refresh and the frame repaints now, whether an
+  // update scope is open or not.
+  virtual void RefreshFrameNow(CDorvoDoc*) {}
   // Lets the frame offer the project wizard (posted, runs later).
   virtual void PostAutoShowProjectWizard() {}
 

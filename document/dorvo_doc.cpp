@@ -112,6 +112,7 @@ CDorvoDoc::CDorvoDoc() {
 }
 
 CDorvoDoc::~CDorvoDoc() {
+  DocUpdateScope::OnDocumentDeleted(this);
   DeleteContents();
   CDorvoObj::DeletePendingObjects();
 }

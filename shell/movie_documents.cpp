@@ -266,22 +266,16 @@ void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
   m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
 }
 
-void CMovieDocuments::EndUpdateScope(CDorvoDoc* doc) {
+void CMovieDocuments::EndUpdateScope(CDorvoDoc* doc, bool refresh) {
   if (m_nScopeDepth <= 0 || --m_nScopeDepth > 0) return;
-  if (onEditEnded) onEditEnded(doc);
-  // The outermost scope ends: everything that shows the movie refreshes once.
-  ++m_nRefreshes;
+  if (refresh && onEditEnded) onEditEnded(doc);
   m_pScopeCover.reset();
   std::unique_ptr<SavedFocus> focus = std::move(m_pScopeFocus);
-  if (!m_pFrame) return;
-  ShowTitle();
-  if (onMoviesChanged) onMoviesChanged();
-  // The panels fill their controls once the frame is thawed: a window
-  // filled while its frame is frozen is not drawn again.
-  CMoviePanel::RefreshAll();
-  // The library may have changed: the pickers list it again when shown.
-  CLibraryPicker::InvalidateAll();
-  m_pFrame->Refresh();
+  if (!m_pFrame) {
+    if (refresh) ++m_nRefreshes;
+    return;
+  }
+  if (refresh) RefreshAfterEdit();
   if (focus) focus->Restore();
   // What the edit deleted (or an undo replaced) is freed once the handler
   // that ran it has returned: the stage's and panels' refresh above read
@@ -295,6 +289,38 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc* doc) {
       ReleaseDeletedObjects();
     });
   }
+}
+
+void CMovieDocuments::RefreshAfterEdit() {
+  // The outermost scope ends: everything that shows the movie refreshes once.
+  ++m_nRefreshes;
+  ShowTitle();
+  if (onMoviesChanged) onMoviesChanged();
+  // The panels fill their controls once the frame is thawed: a window
+  // filled while its frame is frozen is not drawn again.
+  CMoviePanel::RefreshAll();
+  // The library may have changed: the pickers list it again when shown.
+  CLibraryPicker::InvalidateAll();
+  m_pFrame->Refresh();
+}
+
+void CMovieDocuments::FlushUpdateScope(CDorvoDoc* doc) {
+  // Only the outermost scope of the frame: an outer one keeps it frozen.
+  if (m_nScopeDepth == 1) RefreshFrameNow(doc);
+}
+
+void CMovieDocuments::RefreshFrameNow(CDorvoDoc*) {
+  if (!m_pFrame) return;
+  SavedFocus focus;
+  // The frame is thawed for the time of the refresh and repaint, and
+  // frozen again when a scope is still open.
+  const bool covered = m_pScopeCover != nullptr;
+  m_pScopeCover.reset();
+  RefreshAfterEdit();
+  m_pFrame->Update();
+  focus.Restore();
+  if (covered)
+    m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
 }
 
 void CMovieDocuments::CommitPanelEdits(CDorvoDoc* doc) {

@@ -117,7 +117,9 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   void OnDefaultTitle(CDorvoDoc* doc) override;
   void AddToRecentFileList(const CString& path) override;
   void BeginUpdateScope(CDorvoDoc* doc) override;
-  void EndUpdateScope(CDorvoDoc* doc) override;
+  void EndUpdateScope(CDorvoDoc* doc, bool refresh = true) override;
+  void FlushUpdateScope(CDorvoDoc* doc) override;
+  void RefreshFrameNow(CDorvoDoc* doc) override;
   void PostAutoShowProjectWizard() override;
   void CommitPanelEdits(CDorvoDoc* doc) override;
   void ShowProperties(CDorvoDoc* doc, bool listOnly, bool scriptFirst, bool keepFocus) override;
@@ -154,6 +156,9 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
  private:
   void OnFrameClose(wxCloseEvent& e);
   void ShowTitle();
+  // What the end of the outermost scope refreshes: the title, the panels
+  // and the stage.
+  void RefreshAfterEdit();
 
   std::unique_ptr<DorvoDocTemplate> m_pTemplate;
   CXFrameWnd* m_pFrame = nullptr;

@@ -458,6 +458,17 @@ bool CProjectWizardPage::ApplyItem(size_t index) {
         if (otherRoot && otherRoot != root && IsOpen(other)) otherRoot->ApplyParameterChanges();
       }
     }
+    // A hook closed the movie: the frame refreshes for the one it shows
+    // now, below, not for the movie that is gone.
+    if (!IsOpen(doc)) scope.SetNoRefresh(true);
+  }
+  if (!IsOpen(doc)) {
+    for (CDorvoDoc* other : open) {
+      auto* tmpl = IsOpen(other) ? dynamic_cast<DorvoDocTemplate*>(other->GetDocTemplate()) : nullptr;
+      if (!tmpl) continue;
+      DocUpdateScope shown(tmpl->GetWindows().GetActiveMovieDocument());
+      break;
+    }
   }
   if (IsOpen(doc)) CallAfter([this] { FillList(); });
   return changed;
