@@ -206,6 +206,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kResetPanels, &CDorvoFrame::OnResetToDefaults)
   ON_COMMAND_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnSampleFile)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_COMMAND_RANGE(cmd::kSampleByIndexFirst, cmd::kSampleByIndexLast, &CDorvoFrame::OnSampleByIndex)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleByIndexFirst, cmd::kSampleByIndexLast, &CDorvoFrame::OnUpdateSampleByIndex)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(cmd::kShowScriptPanel, &CDorvoFrame::OnScriptPanel)
@@ -1789,6 +1791,21 @@ void CDorvoFrame::OnSampleFile(UINT id) {
     return;
   }
   m_pMovies->OpenDocumentFile(file.GetFullPath());
+}
+
+void CDorvoFrame::OnSampleByIndex(UINT id) {
+  CFileSpec file;
+  // Only an entry the tree has: the links outnumber the samples installed.
+  if (!m_pMovies || !GetSampleFilePath(int(id - cmd::kSampleByIndexFirst), file)) return;
+  if (!FileExists(file)) {
+    AfxMessageBox(file.GetFullPath() + u"\n" + LoadString(6151), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  m_pMovies->OpenDocumentFile(file.GetFullPath());
+}
+
+void CDorvoFrame::OnUpdateSampleByIndex(CCmdUI* ui) {
+  ui->Enable(int(ui->m_nID - cmd::kSampleByIndexFirst) < GetSampleTreeRoot());
 }
 
 void CDorvoFrame::OnToggleStatusBar() {

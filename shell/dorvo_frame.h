@@ -239,6 +239,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
+  void OnSampleByIndex(UINT id);
+  void OnUpdateSampleByIndex(CCmdUI* ui);
   void OnChangeReport();
   void OnToggleStartPage();
   void OnUpdateChangeReport(CCmdUI* ui);
