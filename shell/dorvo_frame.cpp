@@ -1167,6 +1167,8 @@ void CDorvoFrame::RestartPreviewAfterEdit(CDorvoDoc* doc) {
   CallAfter([this, doc] {
     if (m_bClosing || !m_pMovies || m_pMovies->GetActiveMovieDocument() != doc || !m_pStage || m_pStage->IsPlaying())
       return;
+    // The preview starts again with the default tool in hand.
+    RevertToDefaultTool(false);
     if (CDocObj* r = doc->GetDocObj()) r->RestartStagePreview();
   });
 }
@@ -2024,11 +2026,18 @@ void CDorvoFrame::RestoreTool() {
   RevertToDefaultTool();
 }
 
-void CDorvoFrame::RevertToDefaultTool() {
+void CDorvoFrame::RevertToDefaultTool(bool force) {
   if (!m_pStage) return;
-  // Chosen afresh: the select tool in its plain mode (the hand while the
-  // project wizard offers only the view tools).
-  m_pStage->Controller().ReselectTool(IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect, true);
+  CStageController& c = m_pStage->Controller();
+  // The select tool in its plain mode (the hand while the project wizard
+  // offers only the view tools).
+  const EStageTool tool = IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect;
+  // Unforced, the default tool already in hand and at rest is left alone:
+  // choosing it afresh would end what it shows (its hover, its handles).
+  if (!force && !c.IsToolReleased() && c.GetToolId() == tool && !c.IsPressed() &&
+      (tool != EStageTool::kSelect || c.GetSelectMode() == ESelectMode::kPlain))
+    return;
+  c.ReselectTool(tool, true);
 }
 
 bool CDorvoFrame::HandleToolKey(int keyCode) {
