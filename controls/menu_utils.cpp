@@ -8,11 +8,10 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
-
-bool IsSeparator(const wxMenuItem* item) { return item->IsSeparator(); }
 
 wxMenuItem* CopyItem(wxMenu* target, const wxMenuItem* src, int position) {
   const size_t at = position < 0 ? target->GetMenuItemCount() : size_t(position);
@@ -30,32 +29,7 @@ wxMenuItem* CopyItem(wxMenu* target, const wxMenuItem* src, int position) {
 
 }  // namespace
 
-void TidyMenu(wxMenu* menu) {
-  if (!menu) return;
-  bool afterSeparator = true;
-  for (size_t i = 0; i < menu->GetMenuItemCount();) {
-    wxMenuItem* item = menu->FindItemByPosition(i);
-    if (item->IsSubMenu()) {
-      TidyMenu(item->GetSubMenu());
-      if (item->GetSubMenu()->GetMenuItemCount() == 0) {
-        menu->Destroy(item);
-        continue;
-      }
-      afterSeparator = false;
-    } else if (IsSeparator(item)) {
-      if (afterSeparator) {
-        menu->Destroy(item);
-        continue;
-      }
-      afterSeparator = true;
-    } else {
-      afterSeparator = false;
-    }
-    ++i;
-  }
-  const size_t n = menu->GetMenuItemCount();
-  if (n > 0 && IsSeparator(menu->FindItemByPosition(n - 1))) menu->Destroy(menu->FindItemByPosition(n - 1));
-}
+void TidyMenu(wxMenu* menu) { TidyMenuSeparators(menu, true); }
 
 void ClearMenu(wxMenu* menu) {
   if (!menu) return;

@@ -423,3 +423,25 @@ SFileTreeFill CFileTree::BuildTreeItems(bool atRoot, int flags, bool withImages,
   }
   return fill;
 }
+
+namespace {
+void CollectFiles(const CFileTree& tree, std::vector<const CFileSpec*>& out) {
+  for (const std::unique_ptr<CFileTree>& sub : tree.GetSubFolders()) CollectFiles(*sub, out);
+  for (const CFileSpec& file : tree.GetFiles()) out.push_back(&file);
+}
+std::vector<const CFileSpec*> SampleEntries() {
+  LoadContentTreeIfEmpty(EContentTree::kSamples);
+  std::vector<const CFileSpec*> files;
+  CollectFiles(GetContentTree(EContentTree::kSamples), files);
+  return files;
+}
+}  // namespace
+
+int GetSampleTreeRoot() { return int(SampleEntries().size()); }
+
+bool GetSampleFilePath(int index, CFileSpec& file) {
+  const std::vector<const CFileSpec*> files = SampleEntries();
+  if (index < 0 || size_t(index) >= files.size()) return false;
+  file = *files[size_t(index)];
+  return true;
+}

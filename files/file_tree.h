@@ -167,6 +167,12 @@ void ReloadContentTree(EContentTree kind);
 void ReloadContentTreeFrom(EContentTree kind, const CString& path);
 // Loads from the active folder only when the tree is empty.
 bool LoadContentTreeIfEmpty(EContentTree kind);
+// The samples tree's entries by index, as the start page's links name
+// them: every file, sub-folders first (recursively), then the folder's own
+// files, as the samples menu lists them. The count loads an empty tree
+// first; an index outside 0..count-1 has no file.
+int GetSampleTreeRoot();
+bool GetSampleFilePath(int index, CFileSpec& file);
 // Adds (`stay`) or removes a listener; the global tree itself never joins.
 void RegisterContentTreeListener(EContentTree kind, CommonFileBaseTree* tree, bool stay);
 void NotifyContentTreeListeners(EContentTree kind);

@@ -54,6 +54,9 @@ enum : UINT {
   kSamplesPlaceholder = 33400,
   kSampleFirst = 36000,
   kSampleLast = 37899,
+  // A sample by its place in the samples tree (the start page's links).
+  kSampleByIndexFirst = 37900,
+  kSampleByIndexLast = 37999,
   kToggleToolbar = 59392,
   kToggleStatusBar = 59393,
   kCustomize = 34098,

@@ -206,6 +206,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kResetPanels, &CDorvoFrame::OnResetToDefaults)
   ON_COMMAND_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnSampleFile)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
+  ON_COMMAND_RANGE(cmd::kSampleByIndexFirst, cmd::kSampleByIndexLast, &CDorvoFrame::OnSampleByIndex)
+  ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleByIndexFirst, cmd::kSampleByIndexLast, &CDorvoFrame::OnUpdateSampleByIndex)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(cmd::kShowScriptPanel, &CDorvoFrame::OnScriptPanel)
@@ -1165,6 +1167,8 @@ void CDorvoFrame::RestartPreviewAfterEdit(CDorvoDoc* doc) {
   CallAfter([this, doc] {
     if (m_bClosing || !m_pMovies || m_pMovies->GetActiveMovieDocument() != doc || !m_pStage || m_pStage->IsPlaying())
       return;
+    // The preview starts again with the default tool in hand.
+    RevertToDefaultTool(false);
     if (CDocObj* r = doc->GetDocObj()) r->RestartStagePreview();
   });
 }
@@ -1791,6 +1795,21 @@ void CDorvoFrame::OnSampleFile(UINT id) {
   m_pMovies->OpenDocumentFile(file.GetFullPath());
 }
 
+void CDorvoFrame::OnSampleByIndex(UINT id) {
+  CFileSpec file;
+  // Only an entry the tree has: the links outnumber the samples installed.
+  if (!m_pMovies || !GetSampleFilePath(int(id - cmd::kSampleByIndexFirst), file)) return;
+  if (!FileExists(file)) {
+    AfxMessageBox(file.GetFullPath() + u"\n" + LoadString(6151), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  m_pMovies->OpenDocumentFile(file.GetFullPath());
+}
+
+void CDorvoFrame::OnUpdateSampleByIndex(CCmdUI* ui) {
+  ui->Enable(int(ui->m_nID - cmd::kSampleByIndexFirst) < GetSampleTreeRoot());
+}
+
 void CDorvoFrame::OnToggleStatusBar() {
   if (wxStatusBar* s = GetStatusBar()) {
     s->Show(!s->IsShown());
@@ -2007,11 +2026,18 @@ void CDorvoFrame::RestoreTool() {
   RevertToDefaultTool();
 }
 
-void CDorvoFrame::RevertToDefaultTool() {
+void CDorvoFrame::RevertToDefaultTool(bool force) {
   if (!m_pStage) return;
-  // Chosen afresh: the select tool in its plain mode (the hand while the
-  // project wizard offers only the view tools).
-  m_pStage->Controller().ReselectTool(IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect, true);
+  CStageController& c = m_pStage->Controller();
+  // The select tool in its plain mode (the hand while the project wizard
+  // offers only the view tools).
+  const EStageTool tool = IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect;
+  // Unforced, the default tool already in hand and at rest is left alone:
+  // choosing it afresh would end what it shows (its hover, its handles).
+  if (!force && !c.IsToolReleased() && c.GetToolId() == tool && !c.IsPressed() &&
+      (tool != EStageTool::kSelect || c.GetSelectMode() == ESelectMode::kPlain))
+    return;
+  c.ReselectTool(tool, true);
 }
 
 bool CDorvoFrame::HandleToolKey(int keyCode) {

@@ -179,8 +179,9 @@ class CDorvoFrame : public CXMainFrame {
   // After a stopped playing the stage is drawn again at once.
   void RememberCurrentTool();
   void RestoreTool();
-  // The default tool made current afresh.
-  void RevertToDefaultTool();
+  // The default tool made current afresh; unforced, nothing happens when it
+  // is already in hand and at rest (the select tool in its plain mode).
+  void RevertToDefaultTool(bool force = true);
   bool HasRememberedTool() const { return m_hasRememberedTool; }
   // Ctrl+Tab (forward) and Ctrl+Shift+Tab: the next movie by last use; the
   // movie reached becomes the most recent when Ctrl is released (or
@@ -239,6 +240,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
+  void OnSampleByIndex(UINT id);
+  void OnUpdateSampleByIndex(CCmdUI* ui);
   void OnChangeReport();
   void OnToggleStartPage();
   void OnUpdateChangeReport(CCmdUI* ui);

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
@@ -70,8 +71,8 @@ bool ConvertVideoFileToFlv(const CString& path, CDorvoDoc* doc, wxWindow* parent
 
 CExternalObj* InsertExternalMedia(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  CSymbolObj* owner = root ? root->GetSelectionOwner() : nullptr;
-  if (!owner || owner->IsReadonlyChildren()) return nullptr;
+  if (!root || !doccmd::rules::EditableTarget(*root)) return nullptr;
+  CSymbolObj* owner = root->GetSelectionOwner();
   DocUpdateScope scope(doc);
   CDocEditGroup group(root);
   root->RecordCommandState(LoadString(7380));
@@ -93,15 +94,21 @@ BOOL RouteMediaCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
   if (code == CN_UPDATE_COMMAND_UI) {
     if (ui) {
       CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-      ui->Enable(id == media_commands::kConvertVideoToFlv || (root && root->GetSelectionOwner()));
+      // The placeholder goes into the timeline the commands work in, when it
+      // takes new children.
+      ui->Enable(id == media_commands::kConvertVideoToFlv || (root && doccmd::rules::EditableTarget(*root)));
     }
     return TRUE;
   }
   if (code != CN_COMMAND) return FALSE;
   if (id == media_commands::kInsertExternalMedia) {
-    // The placeholder is selected for its settings: the select tool is
+    // The placeholder is selected for its settings: the Object panel shows
+    // its page (the keyboard stays where it was), and the select tool is
     // back in hand.
-    if (InsertExternalMedia(doc) && doc) doc->GetWindows().RunFrameCommand(doc, 33350);
+    if (InsertExternalMedia(doc) && doc) {
+      doc->ShowPropertiesKeepFocus(false);
+      doc->GetWindows().RunFrameCommand(doc, 33350);
+    }
     return TRUE;
   }
   CFileDialogEx chooser(true, CString(), CString(), false, LoadString(7852), CFileDialogEx::kRememberFilter);

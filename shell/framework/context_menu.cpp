@@ -28,7 +28,7 @@ int ContextMenuLeft(int x, int menuWidth, int monitorRight, bool rightAlign) {
   return monitorRight - menuWidth;
 }
 
-void TidyMenuSeparators(wxMenu* menu) {
+void TidyMenuSeparators(wxMenu* menu, bool dropEmptySubMenus) {
   if (!menu) return;
   bool lastWasSeparator = true;  // drops a leading one
   for (size_t i = 0; i < menu->GetMenuItemCount();) {
@@ -40,8 +40,15 @@ void TidyMenuSeparators(wxMenu* menu) {
       }
       lastWasSeparator = true;
     } else {
+      if (item->IsSubMenu()) {
+        // Tidied first: a sub-menu holding only separators is empty.
+        TidyMenuSeparators(item->GetSubMenu(), dropEmptySubMenus);
+        if (dropEmptySubMenus && item->GetSubMenu()->GetMenuItemCount() == 0) {
+          menu->Destroy(item);
+          continue;
+        }
+      }
       lastWasSeparator = false;
-      if (item->IsSubMenu()) TidyMenuSeparators(item->GetSubMenu());
     }
     ++i;
   }
@@ -78,7 +85,6 @@ void DropDisabled(wxMenu* menu) {
     wxMenuItem* item = menu->FindItemByPosition(i);
     if (item->IsSubMenu()) {
       DropDisabled(item->GetSubMenu());
-      if (item->GetSubMenu()->GetMenuItemCount() == 0) menu->Destroy(item);
     } else if (!item->IsSeparator() && !item->IsEnabled()) {
       menu->Destroy(item);
     }
@@ -97,7 +103,9 @@ void DropCommand(wxMenu* menu, UINT command) {
 void RemoveDisabledItems(wxMenu* menu) {
   if (!menu) return;
   DropDisabled(menu);
-  TidyMenuSeparators(menu);
+  // A sub-menu whose commands all went is dropped even when a separator of
+  // it is left.
+  TidyMenuSeparators(menu, true);
 }
 
 CCmdTarget* XContextMenuManager::CommandTargetFor(wxWindow* window) {

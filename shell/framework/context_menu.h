@@ -17,8 +17,10 @@ class wxWindow;
 // monitor's right edge when it would pass it (unless right alignment was
 // asked, which the caller handles).
 int ContextMenuLeft(int x, int menuWidth, int monitorRight, bool rightAlign);
-// Drops separators at the start, at the end and after another separator.
-void TidyMenuSeparators(wxMenu* menu);
+// Drops separators at the start, at the end and after another separator,
+// in sub-menus too; with `dropEmptySubMenus` also the sub-menus left with
+// nothing (recursively). Menus filled as they open keep theirs.
+void TidyMenuSeparators(wxMenu* menu, bool dropEmptySubMenus = false);
 // Enables and checks every item of `menu` (and its submenus) through the
 // command-update handlers of `target` and its route.
 void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target);
@@ -26,8 +28,8 @@ void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target);
 // Whether the panel of that class is showing: shown and the front tab of
 // its group.
 bool IsPanelClassInFront(const CString& panelClass);
-// Removes the disabled command items and the sub-menus they leave empty
-// (recursively), then tidies the separators.
+// Removes the disabled command items, then tidies the separators and drops
+// the sub-menus left with nothing but separators (recursively).
 void RemoveDisabledItems(wxMenu* menu);
 
 class XContextMenuManager {

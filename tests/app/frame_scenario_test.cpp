@@ -382,6 +382,47 @@ void ScreenShot(const std::string& suffix) {
 // (real switches keep their check mark), follows a tool chosen elsewhere,
 // and makes the tool picked from it current. The timeline's width choices
 // show bullets as well.
+// Returning to the default tool without force leaves the plain select
+// tool alone while it is in hand and at rest (it is not chosen afresh, so
+// the stage is not drawn again); any other tool, or the select tool with a
+// drag under way, gives way to it.
+TEST_F(FrameScenario, TheUnforcedDefaultToolLeavesTheSelectToolAtRestAlone) {
+  CStageController& stage = m_frame->GetStage()->Controller();
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kRectangleTool));
+  ASSERT_EQ(Tool(), EStageTool::kRectangle);
+  m_frame->RevertToDefaultTool(false);
+  EXPECT_EQ(Tool(), EStageTool::kSelect) << "another tool goes";
+  EXPECT_EQ(stage.GetSelectMode(), ESelectMode::kPlain);
+  Pump(0.2);
+  // Choosing a tool afresh draws the whole stage again.
+  int redrawn = 0;
+  const auto drawn = stage.onInvalidate;
+  stage.onInvalidate = [&](const CRect& r) {
+    ++redrawn;
+    if (drawn) drawn(r);
+  };
+  m_frame->RevertToDefaultTool(false);
+  EXPECT_EQ(redrawn, 0) << "at rest: left alone";
+  m_frame->RevertToDefaultTool(true);
+  EXPECT_GT(redrawn, 0) << "forced: chosen afresh";
+  stage.onInvalidate = drawn;
+  // A rubber band begun on the empty stage is ended.
+  const CDoublePoint a = stage.DocToWindow(CDoublePoint(20 * 20, 20 * 20));
+  const wxPoint at = m_frame->GetStage()->ClientToScreen(wxPoint(int(a.x), int(a.y)));
+  m_sim.MouseMove(at.x, at.y);
+  Pump(0.1);
+  m_sim.MouseDown();
+  ASSERT_TRUE(PumpUntil([&] { return stage.IsPressed(); }, 3));
+  m_sim.MouseMove(at.x + 30, at.y + 20);
+  Pump(0.1);
+  m_frame->RevertToDefaultTool(false);
+  EXPECT_FALSE(stage.IsPressed()) << "busy: chosen afresh";
+  m_sim.MouseUp();
+  Pump(0.2);
+  EXPECT_EQ(Tool(), EStageTool::kSelect);
+  Screenshot(m_frame, "default-tool");
+}
+
 TEST_F(FrameScenario, TheToolsMenuShowsTheCurrentToolWithABullet) {
   wxMenuBar* bar = m_frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);

@@ -277,4 +277,32 @@ TEST(ContentTrees, MergeTheUserFolderWithTheInstalledOneAndTellListeners) {
   else setenv("XDG_DATA_HOME", oldData.c_str(), 1);
 }
 
+// The start page names samples by their place in the tree: its folders'
+// files first, as the menu lists them; a place past the last has none.
+TEST(ContentTrees, SamplesByIndexCountOnlyTheEntriesThere) {
+  SetApplicationObject(true);
+  TempDir install;
+  SetInstalledDataFolderForTests(CString::FromUtf8(install.path()));
+  Touch(install.File("samples/b.qmv"));
+  const std::string samples = GetContentTreeActiveFolder(EContentTree::kSamples).ToUtf8();
+  ASSERT_EQ(samples, install.File("samples/"));
+  Touch(samples + "a.qmv");
+  Touch(samples + "Games/pong.qmv");
+  Touch(samples + "notes.txt");
+  GetContentTree(EContentTree::kSamples).Clear();
+  ASSERT_EQ(GetSampleTreeRoot(), 3) << "loads the empty tree";
+  const char* expected[] = {"Games/pong.qmv", "a.qmv", "b.qmv"};
+  for (int i = 0; i < 3; ++i) {
+    CFileSpec file;
+    ASSERT_TRUE(GetSampleFilePath(i, file)) << i;
+    EXPECT_EQ(file.GetFullPath().ToUtf8(), samples + expected[i]) << i;
+  }
+  CFileSpec none;
+  EXPECT_FALSE(GetSampleFilePath(3, none)) << "the count itself is one past the end";
+  EXPECT_FALSE(GetSampleFilePath(-1, none));
+  GetContentTree(EContentTree::kSamples).Clear();
+  SetInstalledDataFolderForTests(CString());
+  SetApplicationObject(false);
+}
+
 }  // namespace

@@ -324,6 +324,19 @@ TEST_F(SmallDialogs, ObjectMenusLeaveOutDisabledItems) {
   auto* sub = new wxMenu;
   sub->Append(WxIdFromCommand(40001), "Off too");
   menu.AppendSubMenu(sub, "Only off");
+  // A sub-menu whose commands all go keeps its separator, and a nested one
+  // keeps only such a sub-menu: both go with them.
+  auto* separated = new wxMenu;
+  separated->Append(WxIdFromCommand(40001), "Off");
+  separated->AppendSeparator();
+  auto* nested = new wxMenu;
+  nested->Append(WxIdFromCommand(40001), "Off");
+  nested->AppendSeparator();
+  nested->Append(WxIdFromCommand(40001), "Off");
+  separated->AppendSubMenu(nested, "Nested");
+  separated->AppendSeparator();
+  separated->Append(WxIdFromCommand(40001), "Off");
+  menu.AppendSubMenu(separated, "Library");
   menu.AppendSeparator();
   menu.AppendCheckItem(WxIdFromCommand(40002), "Ticked");
   menu.AppendSeparator();

@@ -55,6 +55,10 @@
 #include "properties/pages/assets_page.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dock_panel.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/flat_controls.h"
@@ -505,7 +509,19 @@ TEST_F(MediaWindows, InsertExternalMediaPlacesABoxOnTheStage) {
   wxMenuItem* item = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(media_commands::kInsertExternalMedia));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabelText(), "External Media");
+  // The Object panel comes up for the new placeholder's settings, and the
+  // select tool is in hand, whatever was before.
+  auto* objectPanel = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")));
+  ASSERT_NE(objectPanel, nullptr);
+  // (The drawing tool brings the panel up on its defaults.)
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kRectangleTool));
+  Pump(0.2);
+  m_frame->HidePanelBar(objectPanel);
+  Pump(0.2);
+  ASSERT_FALSE(objectPanel->IsShownOnScreen());
   ASSERT_TRUE(m_frame->ExecuteCommand(media_commands::kInsertExternalMedia));
+  EXPECT_TRUE(PumpUntil([&] { return objectPanel->IsShownOnScreen(); }, 5)) << "the Object panel came up";
+  EXPECT_EQ(m_frame->GetStage()->Controller().GetToolId(), EStageTool::kSelect);
   CDocObj* root = m_doc->GetDocObj();
   CDorvoObj* timeline = root->GetCurrentTimelineOpen();
   ASSERT_NE(timeline, nullptr);
