@@ -8,46 +8,32 @@
 
 namespace {
 
-// One option: the value of the profile it was read from, or the default
-// while no profile has been read.
 // Raised when the options were written outside their getters (the
 // preferences): every option reads its value again.
 int g_generation = 0;
 
-class CachedOption {
- public:
-  CachedOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue), m_value(defaultValue) {}
+}  // namespace
 
-  int Get() {
-    std::shared_ptr<ProfileStore> store = GetAppProfile();
-    if (!store) return m_default;
-    if (!m_read || m_from.lock() != store || m_generation != g_generation) {
-      m_value = GetProfileInt(u"Options", m_key, m_default);
-      m_from = store;
-      m_read = true;
-      m_generation = g_generation;
-    }
-    return m_value;
+int CachedOption::Get() {
+  std::shared_ptr<ProfileStore> store = GetAppProfile();
+  if (!store) return m_default;
+  if (!m_read || m_from.lock() != store || m_generation != g_generation) {
+    m_value = GetProfileInt(u"Options", m_key, m_default);
+    m_from = store;
+    m_read = true;
+    m_generation = g_generation;
   }
-  // Stores a new value at once; the value already held writes nothing.
-  // Without a profile only the value in memory changes.
-  // Answers whether the value changed.
-  bool Set(int value) {
-    if (Get() == value) return false;
-    m_value = value;
-    if (GetAppProfile()) WriteProfileInt(u"Options", m_key, value);
-    return true;
-  }
-  int Default() const { return m_default; }
+  return m_value;
+}
 
- private:
-  const char16_t* m_key;
-  const int m_default;
-  int m_value;
-  bool m_read = false;
-  int m_generation = 0;
-  std::weak_ptr<ProfileStore> m_from;
-};
+bool CachedOption::Set(int value) {
+  if (Get() == value) return false;
+  m_value = value;
+  if (GetAppProfile()) WriteProfileInt(u"Options", m_key, value);
+  return true;
+}
+
+namespace {
 
 std::function<void()>& MainFramesRefresher() {
   static std::function<void()> refresh;

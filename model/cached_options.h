@@ -7,8 +7,32 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/types.h"
+
+class ProfileStore;
+
+// One option of the "Options" section: the value of the profile it was
+// read from, or the default while no profile has been read.
+class CachedOption {
+ public:
+  CachedOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue), m_value(defaultValue) {}
+  int Get();
+  // Stores a new value at once; the value already held writes nothing.
+  // Without a profile only the value in memory changes.
+  // Answers whether the value changed.
+  bool Set(int value);
+  int Default() const { return m_default; }
+
+ private:
+  const char16_t* m_key;
+  const int m_default;
+  int m_value;
+  bool m_read = false;
+  int m_generation = 0;
+  std::weak_ptr<ProfileStore> m_from;
+};
 
 // The built-in defaults (colours are 0x00BBGGRR).
 inline constexpr COLORREF kDefaultOptionBackgroundColor = 0x666666;

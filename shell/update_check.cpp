@@ -1,5 +1,7 @@
 #include "shell/update_check.h"
 
+#include "model/cached_options.h"
+
 #include <curl/curl.h>
 
 #include <wx/app.h>
@@ -57,35 +59,9 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 namespace {
-// One option of the check: read from the profile on first use and then
-// served from memory; the setter writes a changed value through. A newly
-// installed profile is read again.
-class UpdateOption {
- public:
-  UpdateOption(const char16_t* key, int defaultValue) : m_key(key), m_default(defaultValue) {}
-  int Get() {
-    std::shared_ptr<ProfileStore> store = GetAppProfile();
-    if (!store) return m_default;
-    if (!m_read || m_from.lock() != store) {
-      m_value = GetProfileInt(kSection, m_key, m_default);
-      m_from = store;
-      m_read = true;
-    }
-    return m_value;
-  }
-  void Set(int value) {
-    if (Get() == value) return;
-    m_value = value;
-    if (GetAppProfile()) WriteProfileInt(kSection, m_key, value);
-  }
-
- private:
-  const char16_t* m_key;
-  const int m_default;
-  int m_value = 0;
-  bool m_read = false;
-  std::weak_ptr<ProfileStore> m_from;
-};
+// The options of the check are read from the profile on first use and
+// then served from memory (CachedOption).
+using UpdateOption = CachedOption;
 
 UpdateOption& AutomatedOption() {
   static UpdateOption option(u"Updates_Automated", 1);
