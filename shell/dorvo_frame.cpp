@@ -1788,6 +1788,10 @@ void CDorvoFrame::OnSampleFile(UINT id) {
   if (!GetFileForCommand(id, file) || !m_pMovies) return;
   // Samples added since the menu was made show the next time it opens.
   ReloadContentTree(EContentTree::kSamples);
+  OpenSampleFile(file);
+}
+
+void CDorvoFrame::OpenSampleFile(const CFileSpec& file) {
   if (!FileExists(file)) {
     AfxMessageBox(file.GetFullPath() + u"\n" + LoadString(6151), MB_OK | MB_ICONWARNING);
     return;
@@ -1799,11 +1803,7 @@ void CDorvoFrame::OnSampleByIndex(UINT id) {
   CFileSpec file;
   // Only an entry the tree has: the links outnumber the samples installed.
   if (!m_pMovies || !GetSampleFilePath(int(id - cmd::kSampleByIndexFirst), file)) return;
-  if (!FileExists(file)) {
-    AfxMessageBox(file.GetFullPath() + u"\n" + LoadString(6151), MB_OK | MB_ICONWARNING);
-    return;
-  }
-  m_pMovies->OpenDocumentFile(file.GetFullPath());
+  OpenSampleFile(file);
 }
 
 void CDorvoFrame::OnUpdateSampleByIndex(CCmdUI* ui) {

@@ -20,6 +20,7 @@
 #include "shell/status_panes.h"
 #include "shell/wizard_menus.h"
 
+class CFileSpec;
 class CDorvoDoc;
 class CFrameToolbars;
 class CMovieDocuments;
@@ -240,6 +241,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
+  // The sample file opened as a movie; a missing one is reported.
+  void OpenSampleFile(const CFileSpec& file);
   void OnSampleByIndex(UINT id);
   void OnUpdateSampleByIndex(CCmdUI* ui);
   void OnChangeReport();

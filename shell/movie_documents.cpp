@@ -263,6 +263,11 @@ void CMovieDocuments::AddToRecentFileList(const CString& path) {
 void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
   if (m_nScopeDepth++ != 0 || !m_pFrame) return;
   m_pScopeFocus = std::make_unique<SavedFocus>();
+  CoverFrame();
+}
+
+void CMovieDocuments::CoverFrame() {
+  // The frame stops drawing until the scope ends.
   m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
 }
 
@@ -319,8 +324,7 @@ void CMovieDocuments::RefreshFrameNow(CDorvoDoc*) {
   RefreshAfterEdit();
   m_pFrame->Update();
   focus.Restore();
-  if (covered)
-    m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
+  if (covered) CoverFrame();
 }
 
 void CMovieDocuments::CommitPanelEdits(CDorvoDoc* doc) {

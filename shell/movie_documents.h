@@ -159,6 +159,8 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   // What the end of the outermost scope refreshes: the title, the panels
   // and the stage.
   void RefreshAfterEdit();
+  // Freezes the frame for an open update scope.
+  void CoverFrame();
 
   std::unique_ptr<DorvoDocTemplate> m_pTemplate;
   CXFrameWnd* m_pFrame = nullptr;

@@ -60,19 +60,18 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 namespace {
 // The options of the check are read from the profile on first use and
-// then served from memory (CachedOption).
-using UpdateOption = CachedOption;
+// then served from memory.
 
-UpdateOption& AutomatedOption() {
-  static UpdateOption option(u"Updates_Automated", 1);
+CachedOption& AutomatedOption() {
+  static CachedOption option(u"Updates_Automated", 1);
   return option;
 }
-UpdateOption& PreReleasesOption() {
-  static UpdateOption option(u"Updates_PreReleases", 0);
+CachedOption& PreReleasesOption() {
+  static CachedOption option(u"Updates_PreReleases", 0);
   return option;
 }
-UpdateOption& FrequencyOption() {
-  static UpdateOption option(u"Updates_Frequency", -1);
+CachedOption& FrequencyOption() {
+  static CachedOption option(u"Updates_Frequency", -1);
   return option;
 }
 }  // namespace
