@@ -3,6 +3,8 @@
 
 #include <wx/init.h>
 
+#include <cstdio>
+
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
 #include "controls/named_colors.h"
@@ -132,6 +134,14 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
       });
   });
   g_programStart = true;
+  // A failed check inside the toolkit is a fault of ours to mend, never a
+  // question to the user: its default answer would end the program with the
+  // user's work. It goes to the error output and the program carries on.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    std::fprintf(stderr, "kovrin: toolkit assertion %s failed in %s (%s:%d) %s\n", cond.utf8_str().data(),
+                 func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
+  });
   return wxEntry(argc, argv);
 }
 
