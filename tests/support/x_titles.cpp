@@ -65,3 +65,28 @@ std::vector<XTopWindow> ListTopLevelWindows() {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+bool WindowManagerRunning() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  bool running = false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != 0) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == 0 &&
+        data) {
+      running = format == 32 && items == 1;
+      XFree(data);
+    }
+  }
+  XCloseDisplay(display);
+  return running;
+}
+
+}  // namespace test_support

@@ -18,4 +18,8 @@ struct XTopWindow {
 // window manager may put frames around them); empty without a display.
 std::vector<XTopWindow> ListTopLevelWindows();
 
+// Whether a window manager manages the display (it has named its check
+// window on the root window).
+bool WindowManagerRunning();
+
 }  // namespace test_support
