@@ -9,15 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/toplevel.h>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -174,15 +170,15 @@ void ScreenShot(const std::string& step) {
   if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
   Pump(0.1);
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxScreenDC screen;
-  const wxSize size = screen.GetSize();
-  wxBitmap bmp(size.x, size.y, 24);
-  {
-    wxMemoryDC to(bmp);
-    to.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-  }
+  // Read from the server itself: the toolkit's picture of the screen may
+  // lag behind what another program's windows show.
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return;
+  wxImage image(width, height, false);
+  std::copy(rgb.begin(), rgb.end(), image.GetData());
   wxMemoryOutputStream out;
-  if (!bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) return;
+  if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return;
   std::string bytes(size_t(out.GetSize()), '\0');
   out.CopyTo(bytes.data(), bytes.size());
   std::string name;

@@ -90,3 +90,38 @@ bool WindowManagerRunning() {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  bool ok = false;
+  if (XGetWindowAttributes(display, root, &attributes)) {
+    // The root's picture with every window mapped over it, as the server
+    // shows it now (no compositing manager keeps pictures of its own).
+    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                              ZPixmap);
+    if (image) {
+      width = attributes.width;
+      height = attributes.height;
+      rgb.resize(size_t(width) * size_t(height) * 3);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const unsigned long p = XGetPixel(image, x, y);
+          unsigned char* out = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+          out[0] = (unsigned char)((p & image->red_mask) >> 16);
+          out[1] = (unsigned char)((p & image->green_mask) >> 8);
+          out[2] = (unsigned char)(p & image->blue_mask);
+        }
+      XDestroyImage(image);
+      ok = true;
+    }
+  }
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace test_support

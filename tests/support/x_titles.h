@@ -22,4 +22,8 @@ std::vector<XTopWindow> ListTopLevelWindows();
 // window on the root window).
 bool WindowManagerRunning();
 
+// The whole screen as the X server shows it now, 8-bit RGB rows from the
+// top (a 24-bit display); false without a display.
+bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height);
+
 }  // namespace test_support
