@@ -27,7 +27,14 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "shell/recent_file_list.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include "panels/trees/outline_panel.h"
+#include "properties/shape/shape_page.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
 #include "stage/start_page.h"
+#include "support/find_panel.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 
@@ -174,6 +181,79 @@ TEST_F(FirstHour, TheCleanMarkFollowsTheLastSave) {
       << "the file holds the later save: the opened state is a change";
   KeyOn(m_sim, m_frame, 'Y', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return !movie->IsModified(); }, 5)) << "back at the saved state";
+}
+
+// The names each panel shows as selected now: the Object page's header, the
+// outline's selected objects and the timeline's selected rows.
+struct ShownSelection {
+  std::string objectPage;
+  std::vector<std::string> outline;
+  std::vector<std::string> timeline;
+};
+
+ShownSelection ReadShownSelection() {
+  ShownSelection shown;
+  if (auto* page = test_support::FindPanel<CObjectPage>())
+    if (auto* name = dynamic_cast<wxTextCtrl*>(page->FindWindow(CObjectPage::kHeaderName)))
+      shown.objectPage = std::string(name->GetValue().utf8_str());
+  if (auto* outline = test_support::FindPanel<COutlinePage>())
+    for (const TreeItem& item : outline->GetModel().GetItems())
+      // The scene row stays marked as the scene shown; the objects below it
+      // are what the click chose.
+      if (item.selected && item.object && !item.object->IsSceneObj()) shown.outline.push_back(item.text.ToUtf8());
+  if (auto* timeline = test_support::FindPanel<CTimelinePage>())
+    if (CTimelineCtrl* ctrl = timeline->GetTimelineCtrl())
+      for (const TimelineRow& row : ctrl->GetModel().GetRows())
+        if (row.selected && row.object) shown.timeline.push_back(row.name.ToUtf8());
+  return shown;
+}
+
+bool Names(const ShownSelection& s, const std::string& name) {
+  return s.objectPage == name && s.outline == std::vector<std::string>{name} &&
+         s.timeline == std::vector<std::string>{name};
+}
+
+std::string Describe(const ShownSelection& s) {
+  auto list = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& n : v) out += (out.empty() ? "" : ",") + n;
+    return "[" + out + "]";
+  };
+  return "object page '" + s.objectPage + "', outline " + list(s.outline) + ", timeline " + list(s.timeline);
+}
+
+// Twenty clicks on the stage between two shapes, one after the other: after
+// each, the Object page, the outline and the timeline name the shape clicked.
+TEST_F(FirstHour, EveryClickBetweenTwoShapesReachesEveryPanel) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, movie->GetDocObj()->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  // Twips: two rectangles side by side with room between them.
+  scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(1000, 1000, 3000, 3000), CColor(40, 40, 200),
+                                                 CString(u"leftBox")));
+  scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(5000, 1000, 7000, 3000), CColor(200, 40, 40),
+                                                 CString(u"rightBox")));
+  CMoviePanel::RefreshAll();
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  auto screenOf = [&](double x, double y) {
+    const CDoublePoint w = stage->Controller().DocToWindow(CDoublePoint(x, y));
+    return stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsShownOnScreen(); }, 5));
+  const wxPoint at[2] = {screenOf(2000, 2000), screenOf(6000, 2000)};
+  const std::string names[2] = {"leftBox", "rightBox"};
+  for (int click = 0; click < 20; ++click) {
+    const int which = click % 2;
+    m_sim.MouseMove(at[which]);
+    m_sim.MouseClick();
+    const bool reached = PumpUntil([&] { return Names(ReadShownSelection(), names[which]); }, 5);
+    if (!reached) Screenshot(m_frame, "click-" + std::to_string(click + 1));
+    ASSERT_TRUE(reached) << "click " << click + 1 << " on " << names[which] << ": "
+                         << Describe(ReadShownSelection());
+  }
+  Screenshot(m_frame, "after-twenty-clicks");
 }
 
 }  // namespace first_hour
