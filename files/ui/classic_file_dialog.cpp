@@ -156,6 +156,18 @@ void FileDialogXP::CreateControls() {
     e.Skip();
     RefreshPreview(false);
   });
+  // The name box has the keyboard when the dialog shows: a name typed at
+  // once and Enter choose the file, as in the desktop's own dialogs.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      for (wxWindow* child : m_files->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+          text->SetFocus();
+          break;
+        }
+    });
+  });
   Bind(wxEVT_FILECTRL_FOLDERCHANGED, &FileDialogXP::OnFolderChanged, this, kIdFiles);
   Bind(wxEVT_FILECTRL_FILEACTIVATED, &FileDialogXP::OnFileActivated, this, kIdFiles);
   Bind(wxEVT_BUTTON, &FileDialogXP::OnOk, this, wxID_OK);

@@ -22,9 +22,14 @@
 #include <vector>
 
 #include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
+#include "model/scene_obj.h"
+#include "shell/dorvo_app.h"
 #include "files/file_spec.h"
 #include "support/artifacts.h"
+#include "support/made_images.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
 
@@ -32,6 +37,32 @@ extern char** environ;
 
 namespace app_test {
 namespace user_session {
+
+// A short sound file: a tenth of a second of silence, 8 kHz mono 8-bit.
+std::string SmallWave() {
+  const uint32_t samples = 800;
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    w += char(v & 0xFF);
+    w += char(v >> 8);
+  };
+  u32(36 + samples);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  w += "data";
+  u32(samples);
+  w += std::string(samples, char(0x80));
+  return w;
+}
 
 bool WaitFor(const std::function<bool()>& done, double seconds) {
   return PumpUntil(done, seconds);
@@ -220,9 +251,79 @@ class UserSession : public testing::Test {
     ASSERT_TRUE(Modified(p)) << "the movie has changes: " << p.MainWindow()->title;
   }
 
+  // A menu item by its mnemonics, with the pointer on the main window: Alt
+  // and the first letter, then the others, each once the menu had its time
+  // to open (menus are windows without titles, which cannot be waited for).
+  void MenuKeys(const ProgramSession& p, const std::string& keys) {
+    const std::optional<test_support::XTopWindow> main = p.MainWindow();
+    ASSERT_TRUE(main);
+    KeyOnWindow(*main, keys[0], wxMOD_ALT);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      Pump(0.4);
+      m_sim.CharNow(keys[i]);
+    }
+  }
+  // A window of the program other than its main one (a dialog, a question,
+  // the player) that was not there before.
+  static std::optional<test_support::XTopWindow> OtherWindow(const ProgramSession& p) {
+    for (const test_support::XTopWindow& w : p.Windows())
+      if (w.title.find("Kovrin") == std::string::npos || w.title == "Kovrin")
+        if (w.width > 100 && w.height > 60) return w;
+    return std::nullopt;
+  }
+  // Waits for a dialog of the program, types `text` into it (its name box
+  // has the keyboard) and presses Enter; false when none came.
+  bool AnswerDialog(const ProgramSession& p, const std::string& step, const std::string& text) {
+    if (!WaitFor([&] { return OtherWindow(p).has_value(); }, 30)) return false;
+    const test_support::XTopWindow dlg = *OtherWindow(p);
+    m_sim.MouseMove(dlg.x + dlg.width / 2, dlg.y + 10);
+    Pump(0.5);
+    if (!text.empty()) {
+      // The name proposed is replaced whole.
+      m_sim.CharNow('A', wxMOD_CONTROL);
+      Pump(0.2);
+      m_sim.Text(text.c_str());
+      Pump(0.5);
+    }
+    ScreenShot(step);
+    m_sim.CharNow(WXK_RETURN);
+    // The dialog goes (a message it leads to may take its place).
+    return WaitFor(
+        [&] {
+          const std::optional<test_support::XTopWindow> now = OtherWindow(p);
+          return !now || now->title != dlg.title;
+        },
+        30);
+  }
+
   test_support::SentInput m_sim;
   std::optional<OwnWindowsAside> m_aside;
 };
+
+// The stage's white movie area inside the main window, from the screen's
+// picture: the rows with a long run of white pixels.
+std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  wxRect found;
+  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
+    int run = 0, best = 0, bestEnd = 0;
+    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        bestEnd = x;
+      }
+    }
+    if (best < 250) continue;
+    const wxRect row(bestEnd - best + 1, y, best, 1);
+    found = found.IsEmpty() ? row : found.Union(row);
+  }
+  if (found.width < 250 || found.height < 150) return std::nullopt;
+  return found;
+}
 
 // File > Exit with a changed movie asks about it once; the answer No ends the
 // program, leaving no process and no instance socket behind.
@@ -278,6 +379,182 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
   ASSERT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
   EXPECT_TRUE(std::filesystem::exists(pending.movies[0].copyPath.ToUtf8()));
+}
+
+// A new user's first movie, through the program's window alone: the
+// templates dialog at the start, two shapes and a text drawn, Test in
+// Player, Save As, Close and the start page, File > Open by the typed name,
+// SWF and HTML exports, a picture and a sound imported, undo and redo, a
+// damaged file refused, and File > Exit with the changes saved on the
+// question; the process is gone within 5 s of the answer.
+TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
+  ProgramSession program(true);
+  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  const std::string docs = program.Home("Documents");
+  const std::string movie = docs + "/first.qmv";
+  // What the user brings: a picture, a sound and a damaged movie.
+  {
+    const kovrin::test::ImageBytes png = kovrin::test::MakePng(
+        kovrin::test::TMadeImage{32, 24, std::vector<uint32_t>(32 * 24, 0xFF20A040)}, kovrin::test::EPngKind::kRgba,
+        false);
+    kovrin::test::WriteFileText(docs + "/picture.png",
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    kovrin::test::WriteFileText(docs + "/sound.wav", SmallWave());
+    kovrin::test::WriteFileText(docs + "/damaged.qmv", "not a movie at all, only some bytes");
+  }
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  // The templates dialog at the first start: Enter takes its choice, a
+  // blank movie.
+  ASSERT_TRUE(AnswerDialog(program, "startup-dialog", "")) << "the templates dialog at start-up";
+  // Without a template chosen the start page stays: File > New.
+  auto movieOpen = [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; };
+  if (!WaitFor(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+      << "a movie is open: " << program.MainWindow()->title;
+  ScreenShot("new-movie");
+
+  // Two shapes and a text on the stage, each with its tool's letter.
+  std::optional<wxRect> stage;
+  ASSERT_TRUE(WaitFor([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
+  auto at = [&](double fx, double fy) {
+    return wxPoint(stage->x + int(stage->width * fx), stage->y + int(stage->height * fy));
+  };
+  auto drag = [&](char tool, wxPoint from, wxPoint to) {
+    m_sim.MouseMove(from);
+    Pump(0.2);
+    m_sim.CharNow(tool);
+    Pump(0.3);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 8; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 8);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    Pump(0.3);
+  };
+  drag('r', at(0.1, 0.1), at(0.35, 0.4));
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
+  ScreenShot("rectangle");
+  drag('e', at(0.55, 0.15), at(0.85, 0.45));
+  ScreenShot("ellipse");
+  m_sim.MouseMove(at(0.2, 0.7));
+  Pump(0.2);
+  m_sim.CharNow('t');
+  Pump(0.3);
+  m_sim.MouseClick();
+  Pump(0.5);
+  m_sim.Text("Hello");
+  Pump(0.5);
+  // Escape ends the typing; the select tool's letter then picks it.
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  m_sim.CharNow('v');
+  Pump(0.3);
+  m_sim.MouseMove(at(0.95, 0.95));
+  m_sim.MouseClick();
+  ScreenShot("text");
+
+  // Test in Player shows the movie in a window of its own, which closes
+  // with Ctrl+W (or the window manager's Alt+F4).
+  MenuKeys(program, "fy");
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ScreenShot("test-in-player");
+  {
+    const test_support::XTopWindow player = *OtherWindow(program);
+    KeyOnWindow(player, 'W', wxMOD_CONTROL);
+    if (!WaitFor([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
+    ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
+  }
+
+  // File > Save As: the name typed and Enter.
+  MenuKeys(program, "fa");
+  ASSERT_TRUE(AnswerDialog(program, "save-as", movie)) << "the Save As dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
+      << "the title names the saved movie: " << program.MainWindow()->title;
+  // The recent movies list it: the File menu opened on Recent Movies.
+  MenuKeys(program, "fm");
+  Pump(0.5);
+  ScreenShot("recent-movies");
+  m_sim.CharNow(WXK_ESCAPE);
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+
+  // File > Close: the start page lists the movie among the recent ones.
+  MenuKeys(program, "fc");
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
+  ScreenShot("closed-start-page");
+
+  // File > Open, the name typed and Enter.
+  MenuKeys(program, "fo");
+  ASSERT_TRUE(AnswerDialog(program, "open-typed", movie)) << "the Open dialog";
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
+      << "the movie opened again: " << program.MainWindow()->title;
+  ScreenShot("reopened");
+
+  // Quick exports: SWF and HTML, each named in its dialog.
+  MenuKeys(program, "fqs");
+  ASSERT_TRUE(AnswerDialog(program, "export-swf", docs + "/first.swf")) << "the SWF export dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
+  MenuKeys(program, "fqm");
+  ASSERT_TRUE(AnswerDialog(program, "export-html", docs + "/page.html")) << "the HTML export dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
+  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("exported");
+
+  // Insert > Import > Image and Sound.
+  MenuKeys(program, "iii");
+  ASSERT_TRUE(AnswerDialog(program, "import-png", docs + "/picture.png")) << "the image import dialog";
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the picture changed the movie";
+  ScreenShot("imported-png");
+  MenuKeys(program, "iis");
+  ASSERT_TRUE(AnswerDialog(program, "import-wav", docs + "/sound.wav")) << "the sound import dialog";
+  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("imported-wav");
+
+  // Undo both imports back to the state the file holds, and redo them.
+  KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
+  Pump(0.5);
+  KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
+  EXPECT_TRUE(WaitFor([&] { return !Modified(program); }, 20)) << "undone to the saved state";
+  ScreenShot("undone");
+  KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
+  EXPECT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "redone";
+  KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
+  ScreenShot("redone");
+
+  // A damaged file: the program says so and goes on.
+  MenuKeys(program, "fo");
+  ASSERT_TRUE(AnswerDialog(program, "open-damaged", docs + "/damaged.qmv")) << "the Open dialog";
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
+  ScreenShot("damaged-message");
+  KeyOnWindow(*OtherWindow(program), WXK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20));
+  ASSERT_TRUE(program.MainWindow()) << "the program goes on";
+
+  // File > Exit with the changed movie: Yes saves it, and the program ends.
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 5));
+  MenuKeys(program, "fx");
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
+  ScreenShot("exit-question");
+  KeyOnWindow(*OtherWindow(program), 'Y', wxMOD_ALT);
+  const std::optional<int> status = program.WaitForEnd(5);
+  ScreenShot("ended");
+  ASSERT_TRUE(status) << "the program still runs 5 s after the answer";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+
+  // The movie on disk holds what was made: the two shapes, the text, the
+  // picture and the sound.
+  CDorvoDoc saved;
+  CString error;
+  ASSERT_TRUE(saved.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileText(movie));
+  kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(docs + "/first.swf"));
+  kovrin::test::WriteArtifact(".html", kovrin::test::ReadFileText(docs + "/page.html"));
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_GE(scene->GetChildCount(), 5) << "two shapes, a text, a picture and a sound";
 }
 #endif
 
