@@ -26,6 +26,7 @@
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
 #include "files/file_spec.h"
 #include "support/artifacts.h"
@@ -382,7 +383,8 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
 }
 
 // A new user's first movie, through the program's window alone: the
-// templates dialog at the start, two shapes and a text drawn, Test in
+// templates dialog at the start, two shapes and a text drawn, a script
+// added, Test in
 // Player, Save As, Close and the start page, File > Open by the typed name,
 // SWF and HTML exports, a picture and a sound imported, undo and redo, a
 // damaged file refused, and File > Exit with the changes saved on the
@@ -451,9 +453,13 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   Pump(0.3);
   m_sim.CharNow('v');
   Pump(0.3);
+  ScreenShot("text");
+  // A script for the text just made: Insert > Event > on (press).
+  MenuKeys(program, "iep");
+  Pump(0.8);
+  ScreenShot("script");
   m_sim.MouseMove(at(0.95, 0.95));
   m_sim.MouseClick();
-  ScreenShot("text");
 
   // Test in Player shows the movie in a window of its own, which closes
   // with Ctrl+W (or the window manager's Alt+F4).
@@ -555,6 +561,11 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
   ASSERT_NE(scene, nullptr);
   EXPECT_GE(scene->GetChildCount(), 5) << "two shapes, a text, a picture and a sound";
+  bool scripted = false;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
+      scripted = scripted || symbol->GetScriptText().Find(u"on (press)") >= 0;
+  EXPECT_TRUE(scripted) << "the text keeps its script";
 }
 #endif
 
