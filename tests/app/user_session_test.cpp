@@ -253,14 +253,19 @@ class UserSession : public testing::Test {
   }
 
   // A menu item by its mnemonics, with the pointer on the main window: Alt
-  // and the first letter, then the others, each once the menu had its time
-  // to open (menus are windows without titles, which cannot be waited for).
+  // and the first letter, then the others, each once the menu it goes to is
+  // shown (a menu is a window of its own that no window manager frames).
   void MenuKeys(const ProgramSession& p, const std::string& keys) {
     const std::optional<test_support::XTopWindow> main = p.MainWindow();
     ASSERT_TRUE(main);
-    KeyOnWindow(*main, keys[0], wxMOD_ALT);
+    m_sim.MouseMove(main->x + main->width / 2, main->y + main->height / 2);
+    Pump(0.1);
+    int shown = test_support::CountMappedPopups();
+    m_sim.CharNow(keys[0], wxMOD_ALT);
     for (size_t i = 1; i < keys.size(); ++i) {
-      Pump(0.4);
+      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      shown = test_support::CountMappedPopups();
+      Pump(0.1);
       m_sim.CharNow(keys[i]);
     }
   }
@@ -338,8 +343,9 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   ScreenShot("changed");
   // File > Exit by its mnemonics.
   const test_support::XTopWindow main = *program.MainWindow();
+  const int popups = test_support::CountMappedPopups();
   KeyOnWindow(main, 'F', wxMOD_ALT);
-  Pump(0.3);
+  WaitFor([&] { return test_support::CountMappedPopups() > popups; }, 10);
   ScreenShot("file-menu");
   m_sim.CharNow('X');
   // The question about the changed movie: a window of the program besides

@@ -125,3 +125,27 @@ bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+int CountMappedPopups() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  int count = 0;
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+          attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+        ++count;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return count;
+}
+
+}  // namespace test_support

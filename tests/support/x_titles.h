@@ -22,6 +22,10 @@ std::vector<XTopWindow> ListTopLevelWindows();
 // window on the root window).
 bool WindowManagerRunning();
 
+// How many windows that no window manager frames (menus, tooltips, popups)
+// are shown on the display now.
+int CountMappedPopups();
+
 // The whole screen as the X server shows it now, 8-bit RGB rows from the
 // top (a 24-bit display); false without a display.
 bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height);
