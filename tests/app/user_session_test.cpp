@@ -25,6 +25,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
+#include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
@@ -269,6 +270,20 @@ class UserSession : public testing::Test {
       m_sim.CharNow(keys[i]);
     }
   }
+  // The stage's menu for the object at `at` (a right click), then its
+  // items by their mnemonics, each once the menu it goes to is shown.
+  void ContextMenuKeys(wxPoint at, const std::string& keys) {
+    m_sim.MouseMove(at);
+    Pump(0.2);
+    int shown = test_support::CountMappedPopups();
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    for (char key : keys) {
+      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      shown = test_support::CountMappedPopups();
+      Pump(0.1);
+      m_sim.CharNow(key);
+    }
+  }
   // A window of the program other than its main one (a dialog, a question,
   // the player) that was not there before.
   static std::optional<test_support::XTopWindow> OtherWindow(const ProgramSession& p) {
@@ -389,8 +404,8 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
 }
 
 // A new user's first movie, through the program's window alone: the
-// templates dialog at the start, two shapes and a text drawn, a script
-// added, Test in
+// templates dialog at the start, two shapes and a text drawn, a fade and a
+// motion added from the stage's menu, a script added, Test in
 // Player, Save As, Close and the start page, File > Open by the typed name,
 // SWF and HTML exports, a picture and a sound imported, undo and redo, a
 // damaged file refused, and File > Exit with the changes saved on the
@@ -460,7 +475,19 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   m_sim.CharNow('v');
   Pump(0.3);
   ScreenShot("text");
-  // A script for the text just made: Insert > Event > on (press).
+  // A fade for the rectangle and a motion for the ellipse, from the stage's
+  // menu of each: Effect > Fade > Fade In, Effect > Move.
+  ContextMenuKeys(at(0.2, 0.25), "ffi");
+  Pump(0.8);
+  ScreenShot("fade");
+  ContextMenuKeys(at(0.7, 0.3), "fm");
+  Pump(0.8);
+  ScreenShot("motion");
+  // The text again, for its script.
+  m_sim.MouseMove(at(0.22, 0.72));
+  m_sim.MouseClick();
+  Pump(0.5);
+  // A script for the text: Insert > Event > on (press).
   MenuKeys(program, "iep");
   Pump(0.8);
   ScreenShot("script");
@@ -572,6 +599,11 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
       scripted = scripted || symbol->GetScriptText().Find(u"on (press)") >= 0;
   EXPECT_TRUE(scripted) << "the text keeps its script";
+  size_t effects = 0;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
+      effects += symbol->GetEffectList().GetEffects().size();
+  EXPECT_GE(effects, 2u) << "the fade and the motion";
 }
 #endif
 
