@@ -456,10 +456,28 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     m_sim.MouseUp();
     Pump(0.3);
   };
-  drag('r', at(0.1, 0.1), at(0.35, 0.4));
+  // The stage shows a shape at `p`: its pixel there is not the stage's
+  // white any more.
+  auto shownAt = [&](wxPoint p) {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return false;
+    const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
+    return !(c[0] == 255 && c[1] == 255 && c[2] == 255);
+  };
+  // A drag that came before the tool's letter was taken (a loaded machine)
+  // drew nothing, and is made again.
+  auto draw = [&](char tool, wxPoint from, wxPoint to, wxPoint inside) {
+    for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
+      drag(tool, from, to);
+      WaitFor([&] { return shownAt(inside); }, 10);
+    }
+    return shownAt(inside);
+  };
+  ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
   ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
   ScreenShot("rectangle");
-  drag('e', at(0.55, 0.15), at(0.85, 0.45));
+  ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
   m_sim.MouseMove(at(0.2, 0.7));
   Pump(0.2);
