@@ -1607,6 +1607,7 @@ void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
     // leave every later menu unprepared.
     CScopedValueRestore<bool> preparing(m_bPreparingMenus, true);
     CScopedValueRestore<wxMenu*> menu(m_pOpeningMenu, e.GetMenu());
+    ForgetClipboardAnswers();
     PrepareMenus();
   }
   e.Skip();

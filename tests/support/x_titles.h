@@ -30,4 +30,9 @@ int CountMappedPopups();
 // top (a 24-bit display); false without a display.
 bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height);
 
+// As another program would: takes the display's clipboard with a window of
+// a connection of its own, then goes away, which leaves the clipboard with no
+// owner. False without a display.
+bool TakeClipboardAndLeave();
+
 }  // namespace test_support
