@@ -444,8 +444,11 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     return wxPoint(stage->x + int(stage->width * fx), stage->y + int(stage->height * fy));
   };
   auto drag = [&](char tool, wxPoint from, wxPoint to) {
+    // A click on the empty stage gives it the keyboard for the tool's letter.
     m_sim.MouseMove(from);
     Pump(0.2);
+    m_sim.MouseClick();
+    Pump(0.3);
     m_sim.CharNow(tool);
     Pump(0.3);
     m_sim.MouseDown();
@@ -456,14 +459,14 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     m_sim.MouseUp();
     Pump(0.3);
   };
-  // The stage shows a shape at `p`: its pixel there is not the stage's
-  // white any more.
+  // The stage shows a new shape at `p`: its pixel there has the shapes'
+  // colour, not the stage's white or the grey around it.
   auto shownAt = [&](wxPoint p) {
     std::vector<unsigned char> rgb;
     int width = 0, height = 0;
     if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return false;
     const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
-    return !(c[0] == 255 && c[1] == 255 && c[2] == 255);
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 60;
   };
   // A drag that came before the tool's letter was taken (a loaded machine)
   // drew nothing, and is made again.
