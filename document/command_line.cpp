@@ -148,6 +148,11 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
     return 1;
   }
   std::unique_ptr<CDorvoDoc> owned(doc);
+  // The copies of kept media files the export decoded went to a folder of
+  // their own: it goes with the export, whatever its end.
+  struct MediaCopiesRemover {
+    ~MediaCopiesRemover() { CDocObj::RemoveMediaTempFolder(); }
+  } removeMediaCopies;
   CDocObj* movie = doc->GetDocObj();
   const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
   const bool avi = info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi;

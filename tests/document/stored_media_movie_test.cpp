@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "movie_compile.h"
+#include "program_run.h"
 #include "movie_render.h"
 
 namespace stored_media_movie_test {
@@ -226,6 +228,42 @@ int SoundTags(const std::vector<BYTE>& swf) {
   return found;
 }
 
+// Saves a movie whose one sound plays a media item kept in its stored form
+// `stored` (an archived media object); false when it cannot be made.
+bool SaveStoredSoundMovie(const std::vector<uint8_t>& stored, const std::string& movie) {
+  std::unique_ptr<CMediaObj> media;
+  kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
+    media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
+  });
+  if (!media) return false;
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj* root = doc.GetDocObj();
+  root->SetSwfVersion(6);
+  root->SetFrameRate(12);
+  root->SetCompressSwf(0);
+  root->SetSoundtrackCompression(0);
+  root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+  root->SetSoundtrackChannelKind(1);     // mono
+  auto* core = new CMediaCharacter(root);
+  CSmartHandle<CMediaCore> handle(core);
+  core->EditMedia() = *media;
+  core->TakeSettingsFromSource();
+  auto* item = new CMediaContentObj();
+  item->SetCore(handle);
+  item->SetName(CString(u"sound"));
+  CDorvoObj* kept = root->AddImportToLibrary(item);
+  CDorvoObj* target = root->GetImportTimeline();
+  if (!kept || !target) return false;
+  auto* sound = new CAudioObj(target);
+  sound->SetLibraryName(kept->GetName());
+  sound->SetName(kept->GetName());
+  sound->SetParent(target);
+  target->AddChildHead(sound);
+  return doc.OnSaveDocument(CString::FromUtf8(movie));
+}
+
 // A movie from anyone may keep, as a sound's file, a playlist that names a
 // file of the user's: neither opening the movie nor exporting it reads that
 // file into the movie.
@@ -239,41 +277,8 @@ TEST(StoredMediaMovie, AStoredPlaylistReadsNoOtherFile) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> stored =
         kovrin::test::StoredMedia(std::string("C:\\media\\") + name, std::vector<uint8_t>(list.begin(), list.end()), true);
-    std::unique_ptr<CMediaObj> media;
-    kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
-      media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
-    });
-    ASSERT_NE(media, nullptr);
     const std::string movie = dir.File(std::string(name) + ".qmv");
-    {
-      ScopedServices<> services;
-      CDorvoDoc doc;
-      doc.OnNewDocument();
-      CDocObj* root = doc.GetDocObj();
-      root->SetSwfVersion(6);
-      root->SetFrameRate(12);
-      root->SetCompressSwf(0);
-      root->SetSoundtrackCompression(0);
-      root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
-      root->SetSoundtrackChannelKind(1);     // mono
-      auto* core = new CMediaCharacter(root);
-      CSmartHandle<CMediaCore> handle(core);
-      core->EditMedia() = *media;
-      core->TakeSettingsFromSource();
-      auto* item = new CMediaContentObj();
-      item->SetCore(handle);
-      item->SetName(CString(u"sound"));
-      CDorvoObj* kept = root->AddImportToLibrary(item);
-      ASSERT_NE(kept, nullptr);
-      CDorvoObj* target = root->GetImportTimeline();
-      ASSERT_NE(target, nullptr);
-      auto* sound = new CAudioObj(target);
-      sound->SetLibraryName(kept->GetName());
-      sound->SetName(kept->GetName());
-      sound->SetParent(target);
-      target->AddChildHead(sound);
-      ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(movie)));
-    }
+    ASSERT_TRUE(SaveStoredSoundMovie(stored, movie));
     // Opened as the window opens it: the stored sound gives no samples.
     {
       ScopedServices<> services;
@@ -309,6 +314,29 @@ TEST(StoredMediaMovie, AStoredPlaylistReadsNoOtherFile) {
     EXPECT_EQ(SoundTags(std::vector<BYTE>(swf.begin(), swf.end())), 0) << "the other file's sound is not in it";
   }
 }
+
+#ifdef KOVRIN_PROGRAM
+// A command-line export that decodes a stored sound leaves the temporary
+// folder as it found it.
+TEST(StoredMediaMovie, AnExportThatDecodesStoredMediaLeavesTheTemporaryFolderAsItWas) {
+  kovrin::test::TempDir dir;
+  const std::string movie = dir.File("tone.qmv");
+  ASSERT_TRUE(SaveStoredSoundMovie(kovrin::test::StoredMedia("C:\\media\\tone.wav", kovrin::test::WavFile(), true), movie));
+  const std::string temp = dir.File("temp");
+  std::filesystem::create_directories(temp);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const kovrin::test::ProgramRun exported =
+        kovrin::test::RunProgram(dir, {"-exportSWF", movie, dir.File("tone.swf")}, {"TMPDIR=" + temp});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    const std::vector<uint8_t> swf = kovrin::test::ReadFileBytes(dir.File("tone.swf"));
+    EXPECT_GT(SoundTags(std::vector<BYTE>(swf.begin(), swf.end())), 0) << "the stored sound was decoded";
+    std::string left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp)) left += e.path().string() + "\n";
+    EXPECT_EQ(left, "");
+  }
+}
+#endif
 
 // Sound and pictures older movies kept as their import frameworks gave
 // them (Video for Windows, QuickTime, DirectShow samples with their
