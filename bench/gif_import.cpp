@@ -1,9 +1,13 @@
 // Import of an animated GIF: 1,000 and 10,000 images of a 32 x 32 screen,
-// each a 4 x 4 patch somewhere on it, with every disposal method in turn.
+// and 1,000 of a 1,024 x 1,024 one, each image a 4 x 4 patch somewhere on
+// it, with every disposal method in turn.
 // Goal: linear in the images (ten times the images, about ten times the
-// time) and in each image's own size, not the screen's.
+// time) and in each image's own size: the large screen costs about as much
+// as the small one.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,7 +20,7 @@
 
 namespace {
 
-constexpr int kScreen = 32, kPatch = 4;
+constexpr int kPatch = 4;
 
 int Write(GifFileType* gif, const GifByteType* data, int n) {
   static_cast<std::vector<unsigned char>*>(gif->UserData)->insert(
@@ -24,19 +28,19 @@ int Write(GifFileType* gif, const GifByteType* data, int n) {
   return n;
 }
 
-std::vector<unsigned char> Animation(int images) {
+std::vector<unsigned char> Animation(int images, int screen) {
   std::vector<unsigned char> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, Write, &error);
   GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, kScreen, kScreen, 2, 3, map);
+  EGifPutScreenDesc(gif, screen, screen, 2, 3, map);
   std::vector<GifPixelType> row(kPatch);
   for (int i = 0; i < images; ++i) {
     const GifByteType gce[4] = {GifByteType((i % 4) << 2), 5, 0, 0};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
-    const int cells = kScreen / kPatch;
+    const int cells = screen / kPatch;
     EGifPutImageDesc(gif, (i % cells) * kPatch, (i / cells % cells) * kPatch, kPatch, kPatch, false, nullptr);
     for (GifPixelType& p : row) p = GifPixelType(i % 3);
     for (int y = 0; y < kPatch; ++y) EGifPutLine(gif, row.data(), kPatch);
@@ -47,10 +51,11 @@ std::vector<unsigned char> Animation(int images) {
 }
 
 void BM_ImportGifAnimation(benchmark::State& state) {
-  const int images = int(state.range(0));
-  const std::string path = "/tmp/kovrin-bench-gif-" + std::to_string(images) + ".gif";
+  const int images = int(state.range(0)), screen = int(state.range(1));
+  const std::string path =
+      "/tmp/kovrin-bench-gif-" + std::to_string(::getpid()) + "-" + std::to_string(images) + ".gif";
   {
-    const std::vector<unsigned char> bytes = Animation(images);
+    const std::vector<unsigned char> bytes = Animation(images, screen);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
       if (f) std::fclose(f);
@@ -75,6 +80,11 @@ void BM_ImportGifAnimation(benchmark::State& state) {
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * images);
 }
-BENCHMARK(BM_ImportGifAnimation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportGifAnimation)
+    ->Args({1000, 32})
+    ->Args({10000, 32})
+    ->Args({1000, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
