@@ -15,6 +15,7 @@
 #include "media/flv_writer.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "platform/media_decoding.h"
 #include "platform/media_h263_tables.h"
 #include "platform/media_screen_video.h"
 #include "media/video_header.h"
@@ -237,6 +238,33 @@ TEST(MediaHostile, AFileThatNamesOtherFilesIsRefusedAndTheyAreNotRead) {
       EXPECT_FALSE(media.HasAudio());
       EXPECT_FALSE(media.HasVideo());
     }
+  }
+}
+
+// Every reading of a media file (the import, the previews) refuses such a
+// list and reads none of the files it names: here an HLS playlist, named as
+// a movie or a sound, whose segment is a good video.
+TEST(MediaHostile, APlaylistIsNoMediaFileForAnyReader) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(dir.File("segment.ts"), "mpeg2video", 32, 32, 5, 10));
+  SVideoInfo info;
+  std::string error;
+  ASSERT_TRUE(ProbeVideoFile(dir.File("segment.ts"), info, error)) << error;
+  const std::string list = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n" + dir.File("segment.ts") +
+                           "\n#EXT-X-ENDLIST\n";
+  for (const char* name : {"list.avi", "list.wav", "list.m3u8"}) {
+    SCOPED_TRACE(name);
+    kovrin::test::WriteFileText(dir.File(name), list);
+    error.clear();
+    EXPECT_FALSE(ProbeVideoFile(dir.File(name), info, error));
+    EXPECT_FALSE(error.empty());
+    int pictures = 0;
+    EXPECT_FALSE(DecodeVideoFile(dir.File(name), [&](double, int, int, const BYTE*) { return ++pictures, true; }, info,
+                                 error));
+    EXPECT_EQ(pictures, 0);
+    SDecodedAudio sound;
+    EXPECT_FALSE(DecodeAudioFile(dir.File(name), sound, error));
+    EXPECT_TRUE(sound.samples.empty());
   }
 }
 
