@@ -235,10 +235,11 @@ TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
   int status = -1;
   // Another display (one that is not there): the start does not hand its
   // file to the first copy (which would end it with 0); it cannot open a
-  // window of its own.
+  // window of its own and says so, with a status, not a signal.
   const pid_t elsewhere = start({"kovrin", movie}, {"DISPLAY=:9999", "WAYLAND_DISPLAY"});
   ASSERT_TRUE(ended(elsewhere, status));
-  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no other copy took the file";
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_NE(WEXITSTATUS(status), 0) << "no other copy took the file";
   // Another home on the same display: a copy of its own, listening beside
   // the first.
   const pid_t otherCopy = start({"kovrin"}, {"HOME=" + otherHome});
