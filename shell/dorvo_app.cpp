@@ -3,6 +3,7 @@
 
 #include <wx/dialog.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -167,6 +168,15 @@ class EndSignalWatch {
   std::thread m_thread;
 };
 
+// The toolkit's messages before it runs, as the program's own on the
+// standard error ("kovrin: ...").
+class CStartLog : public wxLog {
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+    if (level <= wxLOG_Message) std::fprintf(stderr, "kovrin: %s\n", msg.utf8_str().data());
+  }
+};
+
 bool HasContent(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
   return root && root->HasChildren();
@@ -210,6 +220,11 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
     std::fprintf(stderr, "kovrin: toolkit assertion %s failed in %s (%s:%d) %s\n", cond.utf8_str().data(),
                  func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
   });
+  // Until the toolkit runs, its messages go to the standard error: a
+  // display it cannot open is said there, where a message box of its own
+  // would end the program by a signal. Its window messages come back once
+  // it runs (OnInit).
+  delete wxLog::SetActiveTarget(new CStartLog);
   return wxEntry(argc, argv);
 }
 
@@ -233,6 +248,7 @@ void CDorvoApp::LoadRecentFileLists() {
 }
 
 bool CDorvoApp::OnInit() {
+  if (g_programStart) delete wxLog::SetActiveTarget(nullptr);
   SetApplicationObject(true);
   if (!GetAppProfile()) {
     std::shared_ptr<ProfileStore> store = OpenAppProfile();
