@@ -297,11 +297,7 @@ struct Stack {
   void PushNumber(double d) { Push(SValue::Number(d)); }
   void PushBool(bool b) { Push(SValue::Boolean(b)); }
   void PushText(std::string t) {
-    if (t.size() > SScriptEngine::kMaxText) {
-      // A text past the bound stops the run.
-      e->Player()->abortFlag = 1;
-      t.resize(SScriptEngine::kMaxText);
-    }
+    e->BoundText(t);
     SValue v;
     v.kind = kValueString;
     v.text = std::move(t);
@@ -1004,7 +1000,7 @@ bool SActionContext::Execute() {
               if (!obj.object->Get(name, v) && !(name.size() && name[0] == '_'))
                 e->ReportError(kErrCannotFind, name, clip ? clip->rootObject : nullptr);
             } else if (version >= 5 && EqualsNoCase(name, "length") && obj.kind == kValueString) {
-              v = SValue::Number(TextCharCount(obj.text, utf8), kValueInteger);
+              v = SValue::Number(e->CharCountOf(obj.text), kValueInteger);
             } else if (SObjectInstance* b = version >= 6 && !obj.object && EqualsNoCase(name, "_listeners") &&
                                                       obj.text.size() > 1 && obj.text[0] == '\x01'
                                                   ? e->TokenBroadcaster(std::string_view(obj.text).substr(1))
@@ -1830,6 +1826,7 @@ bool SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       } else if (!f->code.empty()) {
         CallScriptFunction(p, f, callSelf, runIn, false, callArgs, result);
       }
+      if (result.IsPlainText()) e->BoundText(result.text);
       st.Push(std::move(result));
       return true;
     }
@@ -1921,6 +1918,8 @@ bool SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   // A call that nothing answers (no function, no built-in method, or one
   // such as stop() that gives nothing back) leaves undefined, so that
   // typeof and comparisons with undefined see no value rather than a 0.
+  // Whatever method made the text, it keeps the bound a joined text keeps.
+  if (hasResult && result.IsPlainText()) e->BoundText(result.text);
   st.Push(hasResult ? std::move(result) : SValue());
   return true;
 }

@@ -137,7 +137,8 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     // undefined with the token's text.)
     if (isMethod && (objectValue.kind == kValueString || token) && !objectValue.object) {
       // 2. String methods.
-      const std::u16string s = EngineToWide(objectValue.text, utf8);
+      const std::shared_ptr<const std::u16string> units = e->WideOf(objectValue.text);
+      const std::u16string& s = *units;
       const int len = int(s.size());
       auto back = [&](std::u16string_view w) { return WideToEngine(w, utf8); };
       if ((EqualsNoCase(name, "toLowerCase") || EqualsNoCase(name, "toUpperCase")) && n == 0) {
@@ -152,9 +153,12 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         const int i = ArgInt(e, args, 0, 0);
         number(i >= 0 && i < len ? double(s[size_t(i)]) : 0);
       } else if (EqualsNoCase(name, "concat")) {
+        // The joined text stops growing at the bound (the run stops there),
+        // however many or long the arguments are.
         std::string t = objectValue.text;
-        for (size_t i = n; i-- > 0;) t += e->ToText(args[n - 1 - i]);
-        text(t);
+        for (size_t i = 0; i < n && e->BoundText(t); ++i) t += e->ToText(args[i]);
+        e->BoundText(t);
+        text(std::move(t));
       } else if (EqualsNoCase(name, "indexOf") && (n == 1 || n == 2)) {
         const std::u16string what = e->ToWide(args[0]);
         const int from = ArgInt(e, args, 1, 0);
