@@ -10,6 +10,9 @@
 #include "player/script_value.h"
 
 class SPlayer;
+namespace actionrun {
+struct SActionStep;
+}
 class SScriptEngine;
 class SObjectInstance;
 struct SActionEntry;
@@ -49,6 +52,9 @@ class SActionContext {
   bool resume = false;
 
  private:
+  // The handlers of the action codes (action_step.h) run the calls and URL
+  // requests of a list.
+  friend struct actionrun::SActionStep;
   bool Execute();
   // False when the action is damaged (a count beyond the stack): its list
   // stops.
