@@ -295,8 +295,7 @@ int SScriptEngine::CharCountOf(const std::string& text) {
   return k.count;
 }
 
-bool SScriptEngine::BoundText(std::string& text) {
-  if (text.size() <= kMaxText) return true;
+bool SScriptEngine::CutText(std::string& text) {
   if (m_player) m_player->abortFlag = 1;
   text.resize(kMaxText);
   return false;

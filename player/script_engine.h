@@ -225,7 +225,7 @@ class SScriptEngine {
   int CharCountOf(const std::string& text);
   // A text past kMaxText stops the run (as a joined text does) and is cut
   // there; false when it had to be cut.
-  bool BoundText(std::string& text);
+  bool BoundText(std::string& text) { return text.size() <= kMaxText || CutText(text); }
   SValue MakeBool(bool b) { return SValue::Boolean(b); }
 
   // Messages.
@@ -326,6 +326,7 @@ class SScriptEngine {
   };
   static constexpr size_t kKeptFrom = 256;  // a shorter text converts faster than it compares
   SKeptText& KeptText(const std::string& text);
+  bool CutText(std::string& text);
   SKeptText m_keptTexts[2];
   int m_keptNext = 0;
 };
