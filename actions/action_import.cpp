@@ -2,6 +2,7 @@
 #include "actions/action_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -801,6 +802,776 @@ void ClearImportConstantPool() {
 
 void SetImportFileVersion(int version) { ImportFileVersion() = version; }
 
+namespace {
+
+using namespace SwfAction;
+
+// One record's import as its code's handler sees it: the record, the
+// container the made action goes into and the expression stack. A handler
+// answers whether the action it made (if any) joins the container.
+struct SRecordImport {
+  const CActionRecord& record;
+  CActionParentObj* owner;
+  CActionObj*& action;
+  int& blockLength;
+  SActionImportStack& s;
+  BYTE code;
+
+  bool OnNextOrPreviousFrame();
+  bool OnPlay();
+  bool OnStop();
+  bool OnStopSounds();
+  bool OnEndDrag();
+  bool OnNot();
+  bool OnPop();
+  bool OnTrace();
+  bool OnDefineLocal();
+  bool OnDefineLocal2();
+  bool OnTypeOf();
+  bool OnStringLength();
+  bool OnCharToAscii();
+  bool OnAsciiToChar();
+  bool OnRandomNumber();
+  bool OnTargetPath();
+  bool OnGetTime();
+  bool OnStringExtract();
+  bool OnDelete();
+  bool OnDelete2();
+  bool OnConversion();
+  bool OnIncrementOrDecrement();
+  bool OnGetVariable();
+  bool OnSetVariable();
+  bool OnGetMember();
+  bool OnSetMember();
+  bool OnGetProperty();
+  bool OnReturn();
+  bool OnThrow();
+  bool OnStoreRegister();
+  bool OnSetProperty();
+  bool OnStartDrag();
+  bool OnCallFunction();
+  bool OnCallMethod();
+  bool OnInitArray();
+  bool OnInitObject();
+  bool OnGotoFrame();
+  bool OnGetURL();
+  bool OnConstantPool();
+  bool OnGoToLabel();
+  bool OnWaitForFrame();
+  bool OnPush();
+  bool OnPushDuplicate();
+  bool OnStackSwap();
+  bool OnCloneSprite();
+  bool OnRemoveSprite();
+  bool OnCall();
+  bool OnGetURL2();
+  bool OnCastOp();
+  bool OnExtends();
+  bool OnIf();
+  bool OnGotoFrame2();
+  bool OnFrameLabelMarker();
+
+  using Handler = bool (SRecordImport::*)();
+  static const std::array<Handler, 256> kHandlers;
+};
+
+bool SRecordImport::OnNextOrPreviousFrame() {
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    go->SetRelativeFrame(code == kNextFrame ? 1 : -1);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnPlay() {
+  Make<CActionPlay>(kCommandPlay, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnStop() {
+  Make<CActionStop>(kCommandStop, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnStopSounds() {
+  Make<CActionStopSounds>(kCommandStopSounds, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnEndDrag() {
+  Make<CActionStopDrag>(kCommandStopDrag, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnNot() {
+  if (!Has(s, 1)) return false;
+  const SEntry x = Pop(s);
+  Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnPop() {
+  // A value nobody uses: a call or other computed value was run for
+  // what it does, and stands as a statement of its own.
+  if (!Has(s, 1)) return false;
+  const SEntry x = Pop(s);
+  if (x.kind < kImportPrimary) return false;
+  MakeStatement(x.text, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnTrace() {
+  // An empty stack gives the player undefined to print.
+  const SEntry x = Has(s, 1) ? Pop(s) : SEntry{CString(u"undefined"), kImportReference};
+  if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
+  return true;
+}
+
+bool SRecordImport::OnDefineLocal() {
+  if (!Has(s, 2)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind != kImportStringLiteral) return false;
+  MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
+  return true;
+}
+
+bool SRecordImport::OnDefineLocal2() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind != kImportStringLiteral) return false;
+  MakeStatement(u"var " + name.text, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnTypeOf() {
+  if (Has(s, 1)) Wrap(s, CString(u"typeof("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnStringLength() {
+  if (!Has(s, 1)) return false;
+  // A later file's length() reads the member "length"; SWF 4's string
+  // length turns its operand into a text first (an object's toString
+  // runs), as String() does.
+  if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
+  else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnCharToAscii() {
+  if (Has(s, 1)) Wrap(s, CString(code == kCharToAscii ? u"ord(" : u"mbord("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnAsciiToChar() {
+  if (!Has(s, 1)) return false;
+  s.entries.back() = AsNumber(s.entries.back());
+  Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnRandomNumber() {
+  if (!Has(s, 1)) return false;
+  s.entries.back() = AsNumber(s.entries.back());
+  Wrap(s, CString(u"random("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnTargetPath() {
+  if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnGetTime() {
+  Push(s, CString(u"getTimer()"), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnStringExtract() {
+  if (!Has(s, 3)) return false;
+  const SEntry count = AsNumber(Pop(s));
+  const SEntry index = AsNumber(Pop(s));
+  const SEntry text = Pop(s);
+  // substring() of three arguments is the script's character-counting
+  // extract; the script has no function of another name for it.
+  Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnDelete() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  if (object.text.IsEmpty()) return false;
+  Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnDelete2() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind >= 0) return false;
+  Push(s, u"delete " + name.text, kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnConversion() {
+  if (Has(s, 1))
+    Wrap(s, CString(code == kToInteger ? u"int(" : code == kToNumber ? u"Math.number(" : u"String("),
+         CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnIncrementOrDecrement() {
+  // The step converts its operand to a number: x+1 would join a text
+  // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
+  if (!Has(s, 1)) return false;
+  const SEntry x = AsNumber(Pop(s));
+  const int step = code == kIncrement ? 1 : -1;
+  SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
+  if (x.kind == kImportReference) {
+    stepped.stepOf = x.text;
+    stepped.step = step;
+  }
+  s.entries.push_back(std::move(stepped));
+  return false;
+}
+
+bool SRecordImport::OnGetVariable() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  // A computed name is looked up as a path by its value.
+  if (name.kind >= kImportReference) {
+    Push(s, u"eval(" + name.text + u")", kImportPrimary);
+    return false;
+  }
+  CString path, variable;
+  SplitPathVariable(name.text, path, variable);
+  const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
+  // A name no reference can spell ("/", "NaN", "a b") is looked up by
+  // its text.
+  if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
+    Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+  else Push(s, reference, kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnSetVariable() {
+  if (!Has(s, 2)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  CString path, variable;
+  if (name.kind < 0) SplitPathVariable(name.text, path, variable);
+  const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
+  // A computed name, or one no reference can spell, is set by its text.
+  // The script cannot assign the global object, the root and parent
+  // timelines or a level by name either.
+  const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
+                         (variable.GetLength() > 6 && variable.Left(6) == u"_level");
+  const CString reference = (target.IsEmpty() ? CString() : target + u".") + variable;
+  const bool plain = name.kind < 0 && !fixedName && IsIdentifierText(variable) &&
+                     (target.IsEmpty() || IsPathText(target)) && !HasDotOfAnSwf4Name(name.text);
+  if (plain && TakePostfixStep(s, reference, value)) return false;
+  if (plain && IsStepOf(value, reference)) {
+    MakeStatement(StepText(reference, value.step), owner, action);
+    return true;
+  }
+  if (!plain) {
+    const CString expression = Operand(value);
+    MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
+                  owner, action);
+    return true;
+  }
+  auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+  if (!assign) return true;
+  if (!target.IsEmpty()) assign->SetTarget(target);
+  assign->SetVariable(variable);
+  assign->SetExpression(Operand(value));
+  return true;
+}
+
+bool SRecordImport::OnGetMember() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  Push(s, MemberAccess(object, name), kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnSetMember() {
+  if (!Has(s, 3)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  const CString member = MemberAccess(object, name);
+  // o.x++: the object read twice as the file does (no call runs twice).
+  if (object.kind <= kImportReference) {
+    if (TakePostfixStep(s, member, value)) return false;
+    if (IsStepOf(value, member)) {
+      MakeStatement(StepText(member, value.step), owner, action);
+      return true;
+    }
+  }
+  MakeStatement(member + u" = " + Operand(value), owner, action);
+  return true;
+}
+
+bool SRecordImport::OnGetProperty() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  // One no property has, or a computed one, reads nothing.
+  const CString member = PropertyMember(name);
+  if (member.IsEmpty()) {
+    Push(s, CString(u"undefined"), kImportLiteral);
+    return false;
+  }
+  // A clip named by a path is read as a property of that path: as a
+  // member chain (or eval of the path) a variable or a clip the path
+  // does not name could answer.
+  const CString objectPart = ObjectPart(object, true);
+  if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
+    Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
+    return false;
+  }
+  Push(s, objectPart + member, kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnReturn() {
+  // Outside a function a return only ends the list: the script may
+  // give it no value, so a value that does something runs before it.
+  const SRegisterScope* scope = CurrentRegisters();
+  const bool inFunction = scope && scope->function;
+  if (!inFunction && Has(s, 1)) {
+    const SEntry value = Pop(s);
+    CActionObj* run = nullptr;
+    if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
+  }
+  auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
+  if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
+  return true;
+}
+
+bool SRecordImport::OnThrow() {
+  if (!Has(s, 1)) return false;
+  const SEntry value = Pop(s);
+  if (auto* t = Make<CActionThrow>(kCommandThrow, owner, action)) t->SetValue(Operand(value));
+  return true;
+}
+
+bool SRecordImport::OnStoreRegister() {
+  // A store whose value is used further: an assignment as a value (a
+  // store whose value is dropped is a statement, see ImportActionList).
+  BYTE r = 0;
+  if (!Has(s, 1) || !CPayload(record.data).U8(r)) return false;
+  const SEntry value = Pop(s);
+  // The register's own step, its new value taken: ++r.
+  if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) {
+    Push(s, u"(" + CString(value.step > 0 ? u"++" : u"--") + RegisterName(r) + u")", kImportPrimary);
+    return false;
+  }
+  Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnSetProperty() {
+  if (!Has(s, 3)) return false;
+  const SEntry value = AsNumber(Pop(s));
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  const CString member = PropertyMember(name);
+  if (member.IsEmpty()) {
+    // A computed property, or one no clip has, sets nothing: the
+    // script can only name a property. What its operands do still runs.
+    for (const SEntry* operand : {&object, &name, &value}) {
+      CActionObj* run = nullptr;
+      if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
+        owner->AddChildTail(run);
+    }
+    return true;
+  }
+  auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+  if (!assign) return true;
+  assign->SetVariable(member);
+  CString target = ObjectPart(object, true);
+  if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
+  assign->SetTarget(target);
+  const CString expression = Operand(value);
+  assign->SetExpression(expression.IsEmpty() ? CString(u"\"\"") : expression);
+  return true;
+}
+
+bool SRecordImport::OnStartDrag() {
+  if (!Has(s, 3)) return false;
+  const SEntry target = Pop(s);
+  const SEntry lock = Pop(s);
+  const SEntry constrain = Pop(s);
+  const bool constrained = IsTrueText(constrain);
+  if (constrained && !Has(s, 4)) return false;
+  auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
+  CString bottom, right, top, left;
+  if (constrained) {
+    bottom = Operand(AsNumber(Pop(s)));
+    right = Operand(AsNumber(Pop(s)));
+    top = Operand(AsNumber(Pop(s)));
+    left = Operand(AsNumber(Pop(s)));
+  }
+  if (!drag) return true;
+  drag->SetLocked(IsTrueText(lock));
+  drag->SetConstrained(constrained);
+  if (constrained) drag->SetRectangle(left, top, right, bottom);
+  drag->SetTarget(target.kind >= kImportPrimary ? target.text : TargetPathOf(target.text));
+  return true;
+}
+
+bool SRecordImport::OnCallFunction() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Peek(s, 0);
+  const int n = CountOf(Peek(s, 1));
+  if (!Has(s, 2 + size_t(n))) return false;
+  NoteNameLookup(name);
+  Pop(s);
+  Pop(s);
+  CString arguments;
+  TakeArguments(s, n, arguments);
+  // isNaN and isFinite read a missing argument as undefined; the script
+  // takes them only with their one argument.
+  if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
+    arguments = CString(u"undefined");
+  if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
+  else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
+  MarkCall(s, owner);
+  return false;
+}
+
+bool SRecordImport::OnCallMethod() {
+  if (!Has(s, 3)) return false;
+  const SEntry method = Peek(s, 0);
+  const SEntry object = Peek(s, 1);
+  const int n = CountOf(Peek(s, 2));
+  if (!Has(s, 3 + size_t(n))) return false;
+  Pop(s);
+  Pop(s);
+  Pop(s);
+  CString arguments;
+  TakeArguments(s, n, arguments);
+  // No method name: the object is the function.
+  const bool noName = method.text.IsEmpty() || method.text == u"undefined";
+  const CString callee = noName                                ? ValueOperand(object)
+                         : CallsMathOtherwise(object, method, n) ? u"(Math)." + method.text
+                                                                 : MemberAccess(object, method);
+  Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
+  MarkCall(s, owner);
+  return false;
+}
+
+bool SRecordImport::OnInitArray() {
+  if (!Has(s, 1)) return false;
+  const int n = CountOf(Peek(s, 0));
+  if (!Has(s, 1 + size_t(n))) return false;
+  Pop(s);
+  CString elements;
+  TakeArguments(s, n, elements);
+  Push(s, u"[" + elements + u"]", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnInitObject() {
+  // Each property is a value with its name above it; the last pushed
+  // property is on top. The literal lists them as they come off the
+  // stack: compiled again, its last property is pushed first, so the
+  // properties are made (and enumerate) in the original's order.
+  if (!Has(s, 1)) return false;
+  const int n = CountOf(Peek(s, 0));
+  if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return false;
+  Pop(s);
+  CString entries;
+  for (int i = 0; i < n; ++i) {
+    const SEntry value = Pop(s);
+    const SEntry name = Pop(s);
+    if (i) entries += u",";
+    entries += (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value);
+  }
+  Push(s, u"{" + entries + u"}", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnGotoFrame() {
+  CPayload p(record.data);
+  unsigned frame = 0;
+  if (!p.U16(frame)) return false;
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    // The record counts frames from 0, the script from 1.
+    go->SetFrameNumber(int(frame) + 1);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnGetURL() {
+  ImportGetURL(record, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnConstantPool() {
+  ImportConstantPool(record);
+  return false;
+}
+
+bool SRecordImport::OnGoToLabel() {
+  CPayload p(record.data);
+  const CString label = p.String();
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    go->SetFrameMode(CActionGotoFrame::kFrameLabel);
+    go->SetFrameText(label);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnWaitForFrame() {
+  CPayload p(record.data);
+  unsigned frame = 0;
+  BYTE skip = 0;
+  if (code == kWaitForFrame ? !p.U16(frame) || !p.U8(skip) : !p.U8(skip)) return false;
+  SEntry top;
+  if (code == kWaitForFrame2) {
+    if (!Has(s, 1)) return false;
+    top = Pop(s);
+  }
+  auto* loaded = Make<CActionIfFrameLoaded>(kCommandIfFrameLoaded, owner, action);
+  if (!loaded) return false;
+  loaded->SetSceneName(CString());
+  // The record counts frames from 0, the script from 1.
+  if (code == kWaitForFrame) loaded->SetFrameNumber(int(frame) + 1);
+  else ApplyFrame(*loaded, top);
+  blockLength = skip;
+  return true;
+}
+
+bool SRecordImport::OnPush() {
+  ImportPush(record, s);
+  return false;
+}
+
+bool SRecordImport::OnPushDuplicate() {
+  // A copy of a value that reads nothing twice; a computed value would
+  // run again, so it is left to the patterns that use it.
+  if (!Has(s, 1) || Peek(s, 0).kind > kImportReference) return false;
+  const SEntry top = Peek(s, 0);
+  s.entries.push_back(top);
+  return false;
+}
+
+bool SRecordImport::OnStackSwap() {
+  if (!Has(s, 2)) return false;
+  std::swap(s.entries[s.entries.size() - 1], s.entries[s.entries.size() - 2]);
+  return false;
+}
+
+bool SRecordImport::OnCloneSprite() {
+  if (!Has(s, 3)) return false;
+  const SEntry depth = AsNumber(Pop(s));
+  const SEntry name = Pop(s);
+  const SEntry source = Pop(s);
+  // The record's depth counts from the lowest depth a script may use;
+  // the function's from 0.
+  const double d = depth.kind == kImportLiteral ? ParseScriptNumber(depth.text, true) : 0;
+  const CString depthText = depth.kind == kImportLiteral && d == d ? FloatText(d - 16384)
+                                                                    : u"(" + Operand(depth) + u")-16384";
+  MakeStatement(u"duplicateMovieClip(" + Operand(source) + u", " + Operand(name) + u", " + depthText + u")", owner,
+                action);
+  return true;
+}
+
+bool SRecordImport::OnRemoveSprite() {
+  if (!Has(s, 1)) return false;
+  MakeStatement(u"removeMovieClip(" + Operand(Pop(s)) + u")", owner, action);
+  return true;
+}
+
+bool SRecordImport::OnCall() {
+  if (!Has(s, 1)) return false;
+  MakeStatement(u"call(" + Operand(Pop(s)) + u")", owner, action);
+  return true;
+}
+
+bool SRecordImport::OnGetURL2() {
+  BYTE flags = 0;
+  if (!Has(s, 2) || !CPayload(record.data).U8(flags)) return false;
+  const SEntry window = Pop(s);
+  const SEntry url = Pop(s);
+  const int method = flags & 3;
+  const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
+  const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
+  if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
+      !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
+    // From SWF 5 the script's loadMovie and loadVariables are the
+    // player's functions that take the target as a value (a told
+    // target's loadMovie(url) would call that function without one,
+    // which loads nothing).
+    MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
+                  owner, action);
+  } else if (intoClip) {
+    // Loaded into the clip the target names, as a told target loads
+    // into itself.
+    MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
+                      (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
+                  owner, action);
+  } else if (variables) {
+    // A level the window names by text is given by its number: the
+    // function makes the level's name of what it is given ("_level0"
+    // would become "_level_level0").
+    const int level = window.kind == kImportStringLiteral ? LevelOf(window.text) : -1;
+    const CString levelText = level >= 0 ? FormatInt(level) : Operand(window);
+    MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + levelText + methodText + u")", owner, action);
+  } else {
+    MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
+  }
+  return true;
+}
+
+bool SRecordImport::OnCastOp() {
+  // The object when it is an instance of the class, else null; the
+  // class is worked out before the object, and each only once.
+  if (!Has(s, 2)) return false;
+  const SEntry object = Pop(s);
+  const SEntry type = Pop(s);
+  Push(s,
+       u"(function (o, c) { return o instanceof c ? o : null; })(" + Operand(object) + u", " + Operand(type) + u")",
+       kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnExtends() {
+  // The subclass's prototype is a new object that inherits the
+  // superclass's and names its constructor (hidden from enumeration).
+  if (!Has(s, 2)) return false;
+  const SEntry base = Pop(s);
+  const SEntry derived = Pop(s);
+  const CString prototype = ValueOperand(derived) + u".prototype";
+  MakeStatement(prototype + u" = new Object();\n" + prototype + u".__proto__ = " + ValueOperand(base) +
+                    u".prototype;\n" + prototype + u".__constructor__ = " + Operand(base) +
+                    u";\nASSetPropFlags(" + prototype + u", \"__constructor__\", 1)",
+                owner, action);
+  return true;
+}
+
+bool SRecordImport::OnIf() {
+  if (!Has(s, 1)) return false;
+  const SEntry condition = Pop(s);
+  if (auto* comment = Make<CActionComment>(kCommandLineComment, owner, action))
+    comment->SetText(u" if/while/for?? " + condition.text);
+  return true;
+}
+
+bool SRecordImport::OnGotoFrame2() {
+  if (!Has(s, 1)) return false;
+  BYTE flags = 0;
+  CPayload(record.data).U8(flags);
+  const SEntry top = Pop(s);
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    ApplyFrame(*go, top);
+    go->SetPlay((flags & 1) != 0);
+  }
+  return true;
+}
+
+bool SRecordImport::OnFrameLabelMarker() {
+  CString label;
+  bool anchor = false;
+  if (!ParseFrameLabelRecord(record, label, anchor)) return false;
+  if (auto* a = Make<CActionLabel>(kCommandSetLabel, owner, action)) {
+    a->SetLabel(label);
+    a->SetAnchor(anchor);
+  }
+  return true;
+}
+
+constexpr std::array<SRecordImport::Handler, 256> RecordImportTable() {
+  std::array<SRecordImport::Handler, 256> t{};
+  t[kNextFrame] = &SRecordImport::OnNextOrPreviousFrame;
+  t[kPreviousFrame] = &SRecordImport::OnNextOrPreviousFrame;
+  t[kPlay] = &SRecordImport::OnPlay;
+  t[kStop] = &SRecordImport::OnStop;
+  t[kStopSounds] = &SRecordImport::OnStopSounds;
+  t[kEndDrag] = &SRecordImport::OnEndDrag;
+  t[kNot] = &SRecordImport::OnNot;
+  t[kPop] = &SRecordImport::OnPop;
+  t[kTrace] = &SRecordImport::OnTrace;
+  t[kDefineLocal] = &SRecordImport::OnDefineLocal;
+  t[kDefineLocal2] = &SRecordImport::OnDefineLocal2;
+  t[kTypeOf] = &SRecordImport::OnTypeOf;
+  t[kStringLength] = &SRecordImport::OnStringLength;
+  t[kMBStringLength] = &SRecordImport::OnStringLength;
+  t[kCharToAscii] = &SRecordImport::OnCharToAscii;
+  t[kMBCharToAscii] = &SRecordImport::OnCharToAscii;
+  t[kAsciiToChar] = &SRecordImport::OnAsciiToChar;
+  t[kMBAsciiToChar] = &SRecordImport::OnAsciiToChar;
+  t[kRandomNumber] = &SRecordImport::OnRandomNumber;
+  t[kTargetPath] = &SRecordImport::OnTargetPath;
+  t[kGetTime] = &SRecordImport::OnGetTime;
+  t[kStringExtract] = &SRecordImport::OnStringExtract;
+  t[kMBStringExtract] = &SRecordImport::OnStringExtract;
+  t[kDelete] = &SRecordImport::OnDelete;
+  t[kDelete2] = &SRecordImport::OnDelete2;
+  t[kToInteger] = &SRecordImport::OnConversion;
+  t[kToNumber] = &SRecordImport::OnConversion;
+  t[kToString] = &SRecordImport::OnConversion;
+  t[kIncrement] = &SRecordImport::OnIncrementOrDecrement;
+  t[kDecrement] = &SRecordImport::OnIncrementOrDecrement;
+  t[kGetVariable] = &SRecordImport::OnGetVariable;
+  t[kSetVariable] = &SRecordImport::OnSetVariable;
+  t[kGetMember] = &SRecordImport::OnGetMember;
+  t[kSetMember] = &SRecordImport::OnSetMember;
+  t[kGetProperty] = &SRecordImport::OnGetProperty;
+  t[kReturn] = &SRecordImport::OnReturn;
+  t[kThrow] = &SRecordImport::OnThrow;
+  t[kStoreRegister] = &SRecordImport::OnStoreRegister;
+  t[kSetProperty] = &SRecordImport::OnSetProperty;
+  t[kStartDrag] = &SRecordImport::OnStartDrag;
+  t[kCallFunction] = &SRecordImport::OnCallFunction;
+  t[kNewObject] = &SRecordImport::OnCallFunction;
+  t[kCallMethod] = &SRecordImport::OnCallMethod;
+  t[kNewMethod] = &SRecordImport::OnCallMethod;
+  t[kInitArray] = &SRecordImport::OnInitArray;
+  t[kInitObject] = &SRecordImport::OnInitObject;
+  t[kGotoFrame] = &SRecordImport::OnGotoFrame;
+  t[kGetURL] = &SRecordImport::OnGetURL;
+  t[kConstantPool] = &SRecordImport::OnConstantPool;
+  t[kGoToLabel] = &SRecordImport::OnGoToLabel;
+  t[kWaitForFrame] = &SRecordImport::OnWaitForFrame;
+  t[kWaitForFrame2] = &SRecordImport::OnWaitForFrame;
+  t[kPush] = &SRecordImport::OnPush;
+  t[kPushDuplicate] = &SRecordImport::OnPushDuplicate;
+  t[kStackSwap] = &SRecordImport::OnStackSwap;
+  t[kCloneSprite] = &SRecordImport::OnCloneSprite;
+  t[kRemoveSprite] = &SRecordImport::OnRemoveSprite;
+  t[kCall] = &SRecordImport::OnCall;
+  t[kGetURL2] = &SRecordImport::OnGetURL2;
+  t[kCastOp] = &SRecordImport::OnCastOp;
+  t[kExtends] = &SRecordImport::OnExtends;
+  t[kIf] = &SRecordImport::OnIf;
+  t[kGotoFrame2] = &SRecordImport::OnGotoFrame2;
+  t[kFrameLabelMarker] = &SRecordImport::OnFrameLabelMarker;
+  return t;
+}
+
+const std::array<SRecordImport::Handler, 256> SRecordImport::kHandlers = RecordImportTable();
+
+}  // namespace
+
 void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
                         SActionImportStack& s) {
   using namespace SwfAction;
@@ -872,559 +1643,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
-  switch (code) {
-    case kNextFrame:
-    case kPreviousFrame:
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        go->SetRelativeFrame(code == kNextFrame ? 1 : -1);
-        go->SetPlay(false);
-      }
-      break;
-    case kPlay: Make<CActionPlay>(kCommandPlay, owner, action); break;
-    case kStop: Make<CActionStop>(kCommandStop, owner, action); break;
-    case kStopSounds: Make<CActionStopSounds>(kCommandStopSounds, owner, action); break;
-    case kEndDrag: Make<CActionStopDrag>(kCommandStopDrag, owner, action); break;
-    case kNot: {
-      if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
-      Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
-      return;
-    }
-    case kPop: {
-      // A value nobody uses: a call or other computed value was run for
-      // what it does, and stands as a statement of its own.
-      if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
-      if (x.kind < kImportPrimary) return;
-      MakeStatement(x.text, owner, action);
-      break;
-    }
-    case kTrace: {
-      // An empty stack gives the player undefined to print.
-      const SEntry x = Has(s, 1) ? Pop(s) : SEntry{CString(u"undefined"), kImportReference};
-      if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
-      break;
-    }
-    case kDefineLocal: {
-      if (!Has(s, 2)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind != kImportStringLiteral) return;
-      MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
-      break;
-    }
-    case kDefineLocal2: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind != kImportStringLiteral) return;
-      MakeStatement(u"var " + name.text, owner, action);
-      break;
-    }
-    case kTypeOf:
-      if (Has(s, 1)) Wrap(s, CString(u"typeof("), CString(u")"));
-      return;
-    case kStringLength:
-    case kMBStringLength:
-      if (!Has(s, 1)) return;
-      // A later file's length() reads the member "length"; SWF 4's string
-      // length turns its operand into a text first (an object's toString
-      // runs), as String() does.
-      if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
-      else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
-      return;
-    case kCharToAscii:
-    case kMBCharToAscii:
-      if (Has(s, 1)) Wrap(s, CString(code == kCharToAscii ? u"ord(" : u"mbord("), CString(u")"));
-      return;
-    case kAsciiToChar:
-    case kMBAsciiToChar:
-      if (!Has(s, 1)) return;
-      s.entries.back() = AsNumber(s.entries.back());
-      Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
-      return;
-    case kRandomNumber:
-      if (!Has(s, 1)) return;
-      s.entries.back() = AsNumber(s.entries.back());
-      Wrap(s, CString(u"random("), CString(u")"));
-      return;
-    case kTargetPath:
-      if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
-      return;
-    case kGetTime: Push(s, CString(u"getTimer()"), kImportPrimary); return;
-    case kStringExtract:
-    case kMBStringExtract: {
-      if (!Has(s, 3)) return;
-      const SEntry count = AsNumber(Pop(s));
-      const SEntry index = AsNumber(Pop(s));
-      const SEntry text = Pop(s);
-      // substring() of three arguments is the script's character-counting
-      // extract; the script has no function of another name for it.
-      Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
-      return;
-    }
-    case kDelete: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      if (object.text.IsEmpty()) return;
-      Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
-      return;
-    }
-    case kDelete2: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind >= 0) return;
-      Push(s, u"delete " + name.text, kImportPrimary);
-      return;
-    }
-    case kToInteger:
-    case kToNumber:
-    case kToString:
-      if (Has(s, 1))
-        Wrap(s, CString(code == kToInteger ? u"int(" : code == kToNumber ? u"Math.number(" : u"String("),
-             CString(u")"));
-      return;
-    case kIncrement:
-    case kDecrement: {
-      // The step converts its operand to a number: x+1 would join a text
-      // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
-      if (!Has(s, 1)) return;
-      const SEntry x = AsNumber(Pop(s));
-      const int step = code == kIncrement ? 1 : -1;
-      SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
-      if (x.kind == kImportReference) {
-        stepped.stepOf = x.text;
-        stepped.step = step;
-      }
-      s.entries.push_back(std::move(stepped));
-      return;
-    }
-    case kGetVariable: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      // A computed name is looked up as a path by its value.
-      if (name.kind >= kImportReference) {
-        Push(s, u"eval(" + name.text + u")", kImportPrimary);
-        return;
-      }
-      CString path, variable;
-      SplitPathVariable(name.text, path, variable);
-      const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
-      // A name no reference can spell ("/", "NaN", "a b") is looked up by
-      // its text.
-      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
-        Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
-      else Push(s, reference, kImportReference);
-      return;
-    }
-    case kSetVariable: {
-      if (!Has(s, 2)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      CString path, variable;
-      if (name.kind < 0) SplitPathVariable(name.text, path, variable);
-      const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
-      // A computed name, or one no reference can spell, is set by its text.
-      // The script cannot assign the global object, the root and parent
-      // timelines or a level by name either.
-      const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
-                             (variable.GetLength() > 6 && variable.Left(6) == u"_level");
-      const CString reference = (target.IsEmpty() ? CString() : target + u".") + variable;
-      const bool plain = name.kind < 0 && !fixedName && IsIdentifierText(variable) &&
-                         (target.IsEmpty() || IsPathText(target)) && !HasDotOfAnSwf4Name(name.text);
-      if (plain && TakePostfixStep(s, reference, value)) return;
-      if (plain && IsStepOf(value, reference)) {
-        MakeStatement(StepText(reference, value.step), owner, action);
-        break;
-      }
-      if (!plain) {
-        const CString expression = Operand(value);
-        MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
-                      owner, action);
-        break;
-      }
-      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
-      if (!assign) break;
-      if (!target.IsEmpty()) assign->SetTarget(target);
-      assign->SetVariable(variable);
-      assign->SetExpression(Operand(value));
-      break;
-    }
-    case kGetMember: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      Push(s, MemberAccess(object, name), kImportReference);
-      return;
-    }
-    case kSetMember: {
-      if (!Has(s, 3)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      const CString member = MemberAccess(object, name);
-      // o.x++: the object read twice as the file does (no call runs twice).
-      if (object.kind <= kImportReference) {
-        if (TakePostfixStep(s, member, value)) return;
-        if (IsStepOf(value, member)) {
-          MakeStatement(StepText(member, value.step), owner, action);
-          break;
-        }
-      }
-      MakeStatement(member + u" = " + Operand(value), owner, action);
-      break;
-    }
-    case kGetProperty: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      // One no property has, or a computed one, reads nothing.
-      const CString member = PropertyMember(name);
-      if (member.IsEmpty()) {
-        Push(s, CString(u"undefined"), kImportLiteral);
-        return;
-      }
-      // A clip named by a path is read as a property of that path: as a
-      // member chain (or eval of the path) a variable or a clip the path
-      // does not name could answer.
-      const CString objectPart = ObjectPart(object, true);
-      if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
-        Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
-        return;
-      }
-      Push(s, objectPart + member, kImportReference);
-      return;
-    }
-    case kReturn: {
-      // Outside a function a return only ends the list: the script may
-      // give it no value, so a value that does something runs before it.
-      const SRegisterScope* scope = CurrentRegisters();
-      const bool inFunction = scope && scope->function;
-      if (!inFunction && Has(s, 1)) {
-        const SEntry value = Pop(s);
-        CActionObj* run = nullptr;
-        if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
-      }
-      auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
-      if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
-      break;
-    }
-    case kThrow: {
-      if (!Has(s, 1)) return;
-      const SEntry value = Pop(s);
-      if (auto* t = Make<CActionThrow>(kCommandThrow, owner, action)) t->SetValue(Operand(value));
-      break;
-    }
-    case kStoreRegister: {
-      // A store whose value is used further: an assignment as a value (a
-      // store whose value is dropped is a statement, see ImportActionList).
-      BYTE r = 0;
-      if (!Has(s, 1) || !CPayload(record.data).U8(r)) return;
-      const SEntry value = Pop(s);
-      // The register's own step, its new value taken: ++r.
-      if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) {
-        Push(s, u"(" + CString(value.step > 0 ? u"++" : u"--") + RegisterName(r) + u")", kImportPrimary);
-        return;
-      }
-      Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
-      return;
-    }
-    case kSetProperty: {
-      if (!Has(s, 3)) return;
-      const SEntry value = AsNumber(Pop(s));
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      const CString member = PropertyMember(name);
-      if (member.IsEmpty()) {
-        // A computed property, or one no clip has, sets nothing: the
-        // script can only name a property. What its operands do still runs.
-        for (const SEntry* operand : {&object, &name, &value}) {
-          CActionObj* run = nullptr;
-          if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
-            owner->AddChildTail(run);
-        }
-        break;
-      }
-      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
-      if (!assign) break;
-      assign->SetVariable(member);
-      CString target = ObjectPart(object, true);
-      if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
-      assign->SetTarget(target);
-      const CString expression = Operand(value);
-      assign->SetExpression(expression.IsEmpty() ? CString(u"\"\"") : expression);
-      break;
-    }
-    case kStartDrag: {
-      if (!Has(s, 3)) return;
-      const SEntry target = Pop(s);
-      const SEntry lock = Pop(s);
-      const SEntry constrain = Pop(s);
-      const bool constrained = IsTrueText(constrain);
-      if (constrained && !Has(s, 4)) return;
-      auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
-      CString bottom, right, top, left;
-      if (constrained) {
-        bottom = Operand(AsNumber(Pop(s)));
-        right = Operand(AsNumber(Pop(s)));
-        top = Operand(AsNumber(Pop(s)));
-        left = Operand(AsNumber(Pop(s)));
-      }
-      if (!drag) break;
-      drag->SetLocked(IsTrueText(lock));
-      drag->SetConstrained(constrained);
-      if (constrained) drag->SetRectangle(left, top, right, bottom);
-      drag->SetTarget(target.kind >= kImportPrimary ? target.text : TargetPathOf(target.text));
-      break;
-    }
-    case kCallFunction:
-    case kNewObject: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Peek(s, 0);
-      const int n = CountOf(Peek(s, 1));
-      if (!Has(s, 2 + size_t(n))) return;
-      NoteNameLookup(name);
-      Pop(s);
-      Pop(s);
-      CString arguments;
-      TakeArguments(s, n, arguments);
-      // isNaN and isFinite read a missing argument as undefined; the script
-      // takes them only with their one argument.
-      if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
-        arguments = CString(u"undefined");
-      if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
-      else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
-      MarkCall(s, owner);
-      return;
-    }
-    case kCallMethod:
-    case kNewMethod: {
-      if (!Has(s, 3)) return;
-      const SEntry method = Peek(s, 0);
-      const SEntry object = Peek(s, 1);
-      const int n = CountOf(Peek(s, 2));
-      if (!Has(s, 3 + size_t(n))) return;
-      Pop(s);
-      Pop(s);
-      Pop(s);
-      CString arguments;
-      TakeArguments(s, n, arguments);
-      // No method name: the object is the function.
-      const bool noName = method.text.IsEmpty() || method.text == u"undefined";
-      const CString callee = noName                                ? ValueOperand(object)
-                             : CallsMathOtherwise(object, method, n) ? u"(Math)." + method.text
-                                                                     : MemberAccess(object, method);
-      Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
-      MarkCall(s, owner);
-      return;
-    }
-    case kInitArray: {
-      if (!Has(s, 1)) return;
-      const int n = CountOf(Peek(s, 0));
-      if (!Has(s, 1 + size_t(n))) return;
-      Pop(s);
-      CString elements;
-      TakeArguments(s, n, elements);
-      Push(s, u"[" + elements + u"]", kImportPrimary);
-      return;
-    }
-    case kInitObject: {
-      // Each property is a value with its name above it; the last pushed
-      // property is on top. The literal lists them as they come off the
-      // stack: compiled again, its last property is pushed first, so the
-      // properties are made (and enumerate) in the original's order.
-      if (!Has(s, 1)) return;
-      const int n = CountOf(Peek(s, 0));
-      if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
-      Pop(s);
-      CString entries;
-      for (int i = 0; i < n; ++i) {
-        const SEntry value = Pop(s);
-        const SEntry name = Pop(s);
-        if (i) entries += u",";
-        entries += (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value);
-      }
-      Push(s, u"{" + entries + u"}", kImportPrimary);
-      return;
-    }
-    case kGotoFrame: {
-      CPayload p(record.data);
-      unsigned frame = 0;
-      if (!p.U16(frame)) return;
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        // The record counts frames from 0, the script from 1.
-        go->SetFrameNumber(int(frame) + 1);
-        go->SetPlay(false);
-      }
-      break;
-    }
-    case kGetURL: ImportGetURL(record, owner, action); break;
-    case kConstantPool: ImportConstantPool(record); return;
-    case kGoToLabel: {
-      CPayload p(record.data);
-      const CString label = p.String();
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        go->SetFrameMode(CActionGotoFrame::kFrameLabel);
-        go->SetFrameText(label);
-        go->SetPlay(false);
-      }
-      break;
-    }
-    case kWaitForFrame:
-    case kWaitForFrame2: {
-      CPayload p(record.data);
-      unsigned frame = 0;
-      BYTE skip = 0;
-      if (code == kWaitForFrame ? !p.U16(frame) || !p.U8(skip) : !p.U8(skip)) return;
-      SEntry top;
-      if (code == kWaitForFrame2) {
-        if (!Has(s, 1)) return;
-        top = Pop(s);
-      }
-      auto* loaded = Make<CActionIfFrameLoaded>(kCommandIfFrameLoaded, owner, action);
-      if (!loaded) return;
-      loaded->SetSceneName(CString());
-      // The record counts frames from 0, the script from 1.
-      if (code == kWaitForFrame) loaded->SetFrameNumber(int(frame) + 1);
-      else ApplyFrame(*loaded, top);
-      blockLength = skip;
-      break;
-    }
-    case kPush: ImportPush(record, s); return;
-    case kPushDuplicate: {
-      // A copy of a value that reads nothing twice; a computed value would
-      // run again, so it is left to the patterns that use it.
-      if (!Has(s, 1) || Peek(s, 0).kind > kImportReference) return;
-      const SEntry top = Peek(s, 0);
-      s.entries.push_back(top);
-      return;
-    }
-    case kStackSwap: {
-      if (!Has(s, 2)) return;
-      std::swap(s.entries[s.entries.size() - 1], s.entries[s.entries.size() - 2]);
-      return;
-    }
-    case kCloneSprite: {
-      if (!Has(s, 3)) return;
-      const SEntry depth = AsNumber(Pop(s));
-      const SEntry name = Pop(s);
-      const SEntry source = Pop(s);
-      // The record's depth counts from the lowest depth a script may use;
-      // the function's from 0.
-      const double d = depth.kind == kImportLiteral ? ParseScriptNumber(depth.text, true) : 0;
-      const CString depthText = depth.kind == kImportLiteral && d == d ? FloatText(d - 16384)
-                                                                        : u"(" + Operand(depth) + u")-16384";
-      MakeStatement(u"duplicateMovieClip(" + Operand(source) + u", " + Operand(name) + u", " + depthText + u")", owner,
-                    action);
-      break;
-    }
-    case kRemoveSprite: {
-      if (!Has(s, 1)) return;
-      MakeStatement(u"removeMovieClip(" + Operand(Pop(s)) + u")", owner, action);
-      break;
-    }
-    case kCall: {
-      if (!Has(s, 1)) return;
-      MakeStatement(u"call(" + Operand(Pop(s)) + u")", owner, action);
-      break;
-    }
-    case kGetURL2: {
-      BYTE flags = 0;
-      if (!Has(s, 2) || !CPayload(record.data).U8(flags)) return;
-      const SEntry window = Pop(s);
-      const SEntry url = Pop(s);
-      const int method = flags & 3;
-      const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
-      const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
-      if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
-          !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
-        // From SWF 5 the script's loadMovie and loadVariables are the
-        // player's functions that take the target as a value (a told
-        // target's loadMovie(url) would call that function without one,
-        // which loads nothing).
-        MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
-                      owner, action);
-      } else if (intoClip) {
-        // Loaded into the clip the target names, as a told target loads
-        // into itself.
-        MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
-                          (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
-                      owner, action);
-      } else if (variables) {
-        // A level the window names by text is given by its number: the
-        // function makes the level's name of what it is given ("_level0"
-        // would become "_level_level0").
-        const int level = window.kind == kImportStringLiteral ? LevelOf(window.text) : -1;
-        const CString levelText = level >= 0 ? FormatInt(level) : Operand(window);
-        MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + levelText + methodText + u")", owner, action);
-      } else {
-        MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
-      }
-      break;
-    }
-    case kCastOp: {
-      // The object when it is an instance of the class, else null; the
-      // class is worked out before the object, and each only once.
-      if (!Has(s, 2)) return;
-      const SEntry object = Pop(s);
-      const SEntry type = Pop(s);
-      Push(s,
-           u"(function (o, c) { return o instanceof c ? o : null; })(" + Operand(object) + u", " + Operand(type) + u")",
-           kImportPrimary);
-      return;
-    }
-    case kExtends: {
-      // The subclass's prototype is a new object that inherits the
-      // superclass's and names its constructor (hidden from enumeration).
-      if (!Has(s, 2)) return;
-      const SEntry base = Pop(s);
-      const SEntry derived = Pop(s);
-      const CString prototype = ValueOperand(derived) + u".prototype";
-      MakeStatement(prototype + u" = new Object();\n" + prototype + u".__proto__ = " + ValueOperand(base) +
-                        u".prototype;\n" + prototype + u".__constructor__ = " + Operand(base) +
-                        u";\nASSetPropFlags(" + prototype + u", \"__constructor__\", 1)",
-                    owner, action);
-      break;
-    }
-    case kIf: {
-      if (!Has(s, 1)) return;
-      const SEntry condition = Pop(s);
-      if (auto* comment = Make<CActionComment>(kCommandLineComment, owner, action))
-        comment->SetText(u" if/while/for?? " + condition.text);
-      break;
-    }
-    case kGotoFrame2: {
-      if (!Has(s, 1)) return;
-      BYTE flags = 0;
-      CPayload(record.data).U8(flags);
-      const SEntry top = Pop(s);
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        ApplyFrame(*go, top);
-        go->SetPlay((flags & 1) != 0);
-      }
-      break;
-    }
-    case kFrameLabelMarker: {
-      CString label;
-      bool anchor = false;
-      if (!ParseFrameLabelRecord(record, label, anchor)) return;
-      if (auto* a = Make<CActionLabel>(kCommandSetLabel, owner, action)) {
-        a->SetLabel(label);
-        a->SetAnchor(anchor);
-      }
-      break;
-    }
-    default: return;
-  }
+  SRecordImport import{record, owner, action, blockLength, s, code};
+  const SRecordImport::Handler handler = SRecordImport::kHandlers[code];
+  if (!handler || !(import.*handler)()) return;
   if (action && owner) owner->AddChildTail(action);
 }
 
