@@ -292,6 +292,20 @@ class SScriptEngine {
   static constexpr size_t kMaxObjects = size_t(1) << 21;
 
  private:
+  // The native classes, each by its own ids (natives.cpp, natives_array.cpp,
+  // natives_color.cpp, natives_date.cpp).
+  bool NativeObject(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                    std::vector<SValue>& args, SValue& r);
+  bool NativeConversion(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                        std::vector<SValue>& args, SValue& r);
+  bool NativeMath(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                  std::vector<SValue>& args, SValue& r);
+  bool NativeArray(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                   std::vector<SValue>& args, SValue& r);
+  bool NativeColor(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                   std::vector<SValue>& args, SValue& r);
+  bool NativeDate(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                  std::vector<SValue>& args, SValue& r);
   // Calls `f` on `o`, in the clip `o` is the view of (or the clip of the
   // function's home when `o` gives none and `homeClip` is set).
   bool CallOn(SObjectInstance* o, SObjectInstance* f, std::string_view name, std::vector<SValue>& args, SValue& result,
