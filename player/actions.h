@@ -13,6 +13,9 @@ class SPlayer;
 namespace actionrun {
 struct SActionStep;
 }
+namespace builtinrun {
+struct SBuiltInCall;
+}
 class SScriptEngine;
 class SObjectInstance;
 struct SActionEntry;
@@ -52,9 +55,10 @@ class SActionContext {
   bool resume = false;
 
  private:
-  // The handlers of the action codes (action_step.h) run the calls and URL
-  // requests of a list.
+  // The handlers of the action codes (action_step.h) and the built-in
+  // methods (builtin_call.h) run the calls and URL requests of a list.
   friend struct actionrun::SActionStep;
+  friend struct builtinrun::SBuiltInCall;
   bool Execute();
   // False when the action is damaged (a count beyond the stack): its list
   // stops.
