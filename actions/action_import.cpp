@@ -1963,24 +1963,17 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
 
 namespace {
 
-void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
-  using namespace SwfAction;
-  // Where each record starts, in bytes from the first; branches name their
-  // targets so.
-  std::vector<size_t> offsets(records.size() + 1, 0);
-  for (size_t i = 0; i < records.size(); ++i)
-    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
-  auto target = [&](size_t i) -> long {
-    if (records[i].data.size() < 2) return -1;
-    const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
-    return RecordAt(offsets, (long long)offsets[i + 1] + delta);
-  };
-  auto isJumpTo = [&](size_t at, long& to) {
-    if (at >= records.size() || records[at].code != kJump) return false;
-    to = target(at);
-    return to >= 0;
-  };
+// One list's import: the records and where each starts, the blocks and
+// the && and || values open at the record being read, the container the
+// next action goes into, and one function per construct that several
+// records make together.
+class SRecordsImport {
+ public:
+  SRecordsImport(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                 long long& budget, int depth, const std::vector<SLoopExit>& exits);
+  void Run();
+
+ private:
   struct SBlock {
     CActionParentObj* container;  // the one outside
     size_t end;
@@ -2001,6 +1994,55 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     size_t depth;  // stack entries up to the left operand
     bool both;     // && (else ||)
   };
+  // A for loop's update, read where the jump into its test passes over it:
+  // the loop whose jump back goes to `start` takes it.
+  struct SForUpdate {
+    size_t start = std::numeric_limits<size_t>::max();
+    CString text;
+  };
+
+  long Target(size_t i);
+  bool IsJumpTo(size_t at, long& to);
+  // Where each record starts, by the byte offset of a record: the end of a
+  // block given by its size in bytes.
+  long RecordAfter(size_t i, unsigned size);
+  bool IsPush(size_t at, std::initializer_list<BYTE> types);
+  // The constructs several records make together: functions, for-in,
+  // tellTarget, with, try, do-while, ?: and stores of registers. True when
+  // it took records from `i` on (`i` is left at the last of them).
+  bool ImportConstruct(size_t& i, size_t limit);
+  // A statement made of the records from the construct's first on.
+  void AddStatement(const CString& text);
+  SSubList SubList(size_t from, size_t to);
+  // A body a break or continue may leave: the loops around it go with it,
+  // measured from the body's first record.
+  SSubList BodyList(size_t from, size_t to, const SLoopExit* own = nullptr);
+  // switch (v) { case a: ... }: v kept in a register, one strict test of
+  // it per case whose If goes to the case's body, a jump to the default
+  // body or past the bodies; a break is a jump past the bodies.
+  bool ImportSwitch(size_t& i, size_t limit);
+  // The constructs by the code of their first record.
+  bool ImportFunction(size_t& i, size_t limit);
+  bool ImportForIn(size_t& i, size_t limit);
+  bool ImportJump(size_t& i, size_t limit);
+  bool ImportTellTarget(size_t& i, size_t limit);
+  bool ImportWith(size_t& i, size_t limit);
+  bool ImportTry(size_t& i, size_t limit);
+  bool ImportStoreRegister(size_t& i, size_t limit);
+  bool ImportIf(size_t& i, size_t limit);
+
+  const std::vector<CActionRecord>& records;
+  CActionParentObj* const container;
+  SActionImportStack& stack;
+  // Each record that computes a value copies its operands' texts: a hostile
+  // list could make that quadratic. The texts one list (with the lists
+  // nested in it) may build are capped; past the cap the rest is left out.
+  long long& budget;
+  const int depth;
+  const std::vector<SLoopExit>& exits;
+  // Where each record starts, in bytes from the first; branches name their
+  // targets so.
+  std::vector<size_t> offsets;
   std::vector<SBlock> blocks;
   std::vector<SLogical> logicals;
   CActionParentObj* current = container;
@@ -2008,367 +2050,420 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
   // The last record that made an action or opened a block: a loop's
   // condition must lie after it, else it would run things once more.
   long lastAction = -1;
-  // Each record that computes a value copies its operands' texts: a hostile
-  // list could make that quadratic. The texts one list (with the lists
-  // nested in it) may build are capped; past the cap the rest is left out.
-  // Where each record starts, by the byte offset of a record: the end of a
-  // block given by its size in bytes.
-  auto recordAfter = [&](size_t i, unsigned size) { return RecordAt(offsets, (long long)offsets[i + 1] + size); };
-  auto isPush = [&](size_t at, std::initializer_list<BYTE> types) {
-    if (at >= records.size() || records[at].code != kPush) return false;
-    const std::vector<BYTE>& d = records[at].data;
-    size_t k = 0;
-    for (BYTE t : types) {
-      if (k >= d.size() || d[k] != t) return false;
-      k += t == 4 ? 2 : 1;
-    }
-    return k == d.size();
-  };
-  // A for loop's update, read where the jump into its test passes over it:
-  // the loop whose jump back goes to `start` takes it.
-  struct SForUpdate {
-    size_t start = std::numeric_limits<size_t>::max();
-    CString text;
-  } forUpdate;
+  SForUpdate forUpdate;
   // Loops that test at their end: where each starts, the If that closes it.
   std::map<size_t, size_t> doLoops;
+  // The first record and the code of the construct being read.
+  size_t constructAt = 0;
+  BYTE constructCode = 0;
+};
+
+SRecordsImport::SRecordsImport(const std::vector<CActionRecord>& records_, CActionParentObj* container_,
+                               SActionImportStack& stack_, long long& budget_, int depth_,
+                               const std::vector<SLoopExit>& exits_)
+    : records(records_),
+      container(container_),
+      stack(stack_),
+      budget(budget_),
+      depth(depth_),
+      exits(exits_),
+      offsets(records_.size() + 1, 0),
+      current(container_) {
+  for (size_t i = 0; i < records.size(); ++i)
+    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
   for (size_t k = 0; k < records.size(); ++k) {
     if (records[k].code != kIf) continue;
-    const long to = target(k);
+    const long to = Target(k);
     if (to >= 0 && size_t(to) < k) doLoops.emplace(size_t(to), k);
   }
-  // The constructs several records make together: functions, for-in,
-  // tellTarget, with, try, do-while, ?: and stores of registers. True when
-  // it took records from `i` on (`i` is left at the last of them).
-  const auto importConstruct = [&](size_t& i, size_t limit) -> bool {
-    const BYTE code = records[i].code;
-    const size_t at = i;
-    auto addStatement = [&](const CString& text) {
-      CActionObj* made = nullptr;
-      MakeStatement(text, current, made);
-      current->AddChildTail(made);
-      lastAction = long(at);
-    };
-    auto subList = [&](size_t from, size_t to) { return ImportSubList(records, from, to, budget, depth); };
-    // A body a break or continue may leave: the loops around it go with it,
-    // measured from the body's first record.
-    auto bodyList = [&](size_t from, size_t to, const SLoopExit* own = nullptr) {
-      std::vector<SLoopExit> around;
-      const long long base = (long long)offsets[from];
-      for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
-      for (const SBlock& b : blocks)
-        if (b.loopJump != std::numeric_limits<size_t>::max())
-          around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
-      if (own) around.push_back({own->start - base, own->end - base});
-      return ImportSubList(records, from, to, budget, depth, around);
-    };
-    // switch (v) { case a: ... }: v kept in a register, one strict test of
-    // it per case whose If goes to the case's body, a jump to the default
-    // body or past the bodies; a break is a jump past the bodies.
-    const auto importSwitch = [&](size_t& i, size_t limit) -> bool {
-      if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
-      const BYTE r = records[i].data[0];
-      struct SCase {
-        CString value;
-        size_t body;
-      };
-      std::vector<SCase> cases;
-      size_t k = i + 1;
-      for (bool first = true;; first = false) {
-        if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
-            records[k + 2].code != kIf)
-          break;
-        Stack pushed;
-        ImportPush(records[k], pushed);
-        if (first ? pushed.entries.size() != 1
-                  : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
-                        pushed.entries[0].kind != kImportReference)
-          break;
-        const long body = target(k + 2);
-        if (body <= long(k + 2)) return false;
-        cases.push_back({Operand(pushed.entries.back()), size_t(body)});
-        k += 3;
-      }
-      long otherwise = -1;
-      if (cases.empty() || !isJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
-      // The bodies end where the breaks go: past the default body, if any.
-      size_t end = size_t(otherwise);
-      size_t first = end;
-      for (const SCase& c : cases) first = std::min(first, c.body);
-      if (first != k + 1 || first > end) return false;
-      for (size_t j = first; j < end; ++j) {
-        long to = -1;
-        if (isJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
-      }
-      for (const SCase& c : cases)
-        if (c.body > end) return false;
-      std::vector<size_t> starts;
-      for (const SCase& c : cases) starts.push_back(c.body);
-      if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
-      std::sort(starts.begin(), starts.end());
-      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-      // A continue in a body goes on to the loop around the switch.
-      long long loopStart = -1;
-      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
-        if (b->loopJump != std::numeric_limits<size_t>::max()) {
-          loopStart = (long long)offsets[b->loopStart];
-          break;
-        }
-      if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
-      const SLoopExit own{loopStart, (long long)offsets[end]};
-      CString inner;
-      for (size_t n = 0; n < starts.size(); ++n) {
-        for (const SCase& c : cases)
-          if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
-        if (starts[n] == size_t(otherwise)) inner += u"default:\n";
-        const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
-        if (to > starts[n]) inner += bodyList(starts[n], to, &own).text;
-      }
-      const SEntry value = Pop(stack);
-      addStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
-      i = end - 1;
-      return true;
-    };
-    switch (code) {
-      case kDefineFunction:
-      case kDefineFunction2: {
-        SFunctionHeader f;
-        if (!ReadFunctionHeader(records[i], f)) return false;
-        const long end = recordAfter(i, f.codeSize);
-        if (end < long(i + 1) || size_t(end) > limit) return false;
-        SRegisterScope* const outer = CurrentRegisters();
-        f.registers.outer = outer;
-        CurrentRegisters() = &f.registers;
-        SSubList inner = subList(i + 1, size_t(end));
-        if (RenameParametersLookupsMiss(f)) inner = subList(i + 1, size_t(end));
-        CurrentRegisters() = outer;
-        const CString text = FunctionText(f, inner.text);
-        if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);
-        else addStatement(text);
-        i = size_t(end) - 1;
-        return true;
-      }
-      case kEnumerate:
-      case kEnumerate2: {
-        // for (variable in object): the names are kept in a register, the
-        // loop ends at the null below them.
-        if (!Has(stack, 1) || i + 4 >= limit || records[i + 1].code != kStoreRegister || records[i + 1].data.empty())
-          return false;
-        const BYTE r = records[i + 1].data[0];
-        size_t k = i + 2;
-        const bool popAfter = isPush(k, {4, 2});
-        if (!popAfter && !isPush(k, {2})) return false;
-        if (records[k + 1].code != kEquals2 || records[k + 2].code != kIf) return false;
-        const size_t test = k + 2;
-        const long end = target(test);
-        long back = -1;
-        if (end <= long(test) || size_t(end) > limit || !isJumpTo(size_t(end) - 1, back) || back != long(i + 1))
-          return false;
-        k = test + 1;
-        if (popAfter) {
-          if (k >= size_t(end) || records[k].code != kPop) return false;
-          ++k;
-        }
-        CString variable = RegisterName(r);
-        Stack names;
-        if (k + 1 < size_t(end) && records[k].code == kPush) ImportPush(records[k], names);
-        if (names.entries.size() == 2 && names.entries[0].kind == kImportStringLiteral &&
-            names.entries[1].text == RegisterName(r) &&
-            (records[k + 1].code == kSetVariable || records[k + 1].code == kDefineLocal)) {
-          variable = (records[k + 1].code == kDefineLocal ? u"var " : u"") + names.entries[0].text;
-          k += 2;
-        } else if (names.entries.size() == 1 && names.entries[0].text == RegisterName(r) && k + 2 < size_t(end) &&
-                   records[k + 1].code == kStoreRegister && !records[k + 1].data.empty() &&
-                   records[k + 2].code == kPop) {
-          const CString stored = StoreRegisterText(records[k + 1].data[0], CString());
-          variable = stored.Left(stored.GetLength() - 3);  // without " = "
-          k += 3;
-        }
-        const SEntry object = Pop(stack);
-        auto* loop = new CActionFor(current, true, false);
-        loop->SetFirst(variable);
-        // The first form names the variable that holds the object.
-        loop->SetThird(code == kEnumerate ? u"eval(" + Operand(object) + u")"
-                                          : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
-        current->AddChildTail(loop);
-        SBlock b{current, size_t(end), loop};
-        b.depth = stack.entries.size();
-        b.loopJump = size_t(end) - 1;
-        b.loopStart = i + 1;
-        blocks.push_back(b);
-        current = loop;
-        blockEnd = size_t(end);
-        lastAction = long(i);
-        i = k - 1;
-        return true;
-      }
-      case kJump: {
-        // for (...; c; u) s as compilers lay it out: a jump into the test
-        // over the update u; the test, whose If leaves the loop; the body s;
-        // the jump back to u (where a continue goes too).
-        const long test = target(i);
-        if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
-        bool closed = false;
-        for (size_t c = size_t(test); c < limit && !closed; ++c) {
-          if (records[c].code != kIf) continue;
-          const long end = target(c);
-          long back = -1;
-          closed = end > long(c) && size_t(end) <= limit && isJumpTo(size_t(end) - 1, back) && back == long(i + 1);
-        }
-        if (!closed) return false;
-        SSubList update = subList(i + 1, size_t(test));
-        CString text = update.text;
-        text.Trim();
-        // One plain statement: it stands in the loop's header without its
-        // semicolon.
-        if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
-            text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
-          return false;
-        forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
-        lastAction = long(i);
-        i = size_t(test) - 1;
-        return true;
-      }
-      case kSetTarget:
-      case kSetTarget2: {
-        // A block inside another saves the target it interrupts (the
-        // _target property read just before it); going back to the own
-        // timeline right after that save is a tellTarget("") inside, any
-        // other is the end of a block.
-        auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
-        CString targetText;
-        if (code == kSetTarget) {
-          const CString name = CPayload(records[i].data).String();
-          if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
-          targetText = EscapeScriptString(name);
-        } else {
-          if (!Has(stack, 1)) return false;
-          targetText = Operand(Pop(stack));
-        }
-        // A block inside ends by going back to its own timeline and then to
-        // the target saved before it (SetTarget "", SetTarget2): the outer
-        // block goes on after that.
-        auto backHome = [&](size_t at) {
-          return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
-        };
-        auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
-        size_t end = i + 1;
-        for (int inner = 0; end < limit; ++end) {
-          if (backHome(end)) {
-            if (savesTarget(end)) {
-              ++inner;
-              continue;
-            }
-            if (inner == 0) break;
-            if (restores(end)) {
-              --inner;
-              ++end;
-            }
-            continue;
-          }
-          if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
-        }
-        addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
-        // Inside another block: the target saved before this one comes back.
-        if (end < limit && restores(end) && Has(stack, 1)) {
-          Pop(stack);
-          ++end;
-        }
-        i = end < limit ? end : end - 1;
-        return true;
-      }
-      case kWith: {
-        unsigned size = 0;
-        if (!Has(stack, 1) || !CPayload(records[i].data).U16(size)) return false;
-        const long end = recordAfter(i, size);
-        if (end < long(i + 1) || size_t(end) > limit) return false;
-        const SEntry object = Pop(stack);
-        addStatement(BlockText(u"with (" + Operand(object) + u")", bodyList(i + 1, size_t(end)).text));
-        i = size_t(end) - 1;
-        return true;
-      }
-      case kTry: {
-        CPayload p(records[i].data);
-        BYTE flags = 0, reg = 0;
-        unsigned trySize = 0, catchSize = 0, finallySize = 0;
-        if (!p.U8(flags) || !p.U16(trySize) || !p.U16(catchSize) || !p.U16(finallySize)) return false;
-        CString variable;
-        if (flags & 4) {
-          if (!p.U8(reg)) return false;
-          variable = RegisterName(reg);
-        } else {
-          variable = p.String();
-        }
-        const long tryEnd = recordAfter(i, trySize);
-        const long catchEnd = tryEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(tryEnd)] + catchSize));
-        const long finallyEnd =
-            catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
-        if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
-        CString text = BlockText(CString(u"try"), bodyList(i + 1, size_t(tryEnd)).text);
-        if (flags & 1)
-          text += u" " + BlockText(u"catch (" + variable + u")", bodyList(size_t(tryEnd), size_t(catchEnd)).text);
-        if ((flags & 2) || !(flags & 1))
-          text += u" " + BlockText(CString(u"finally"), bodyList(size_t(catchEnd), size_t(finallyEnd)).text);
-        addStatement(text);
-        i = size_t(finallyEnd) - 1;
-        return true;
-      }
-      case kStoreRegister: {
-        if (importSwitch(i, limit)) return true;
-        // A store whose value is dropped: an assignment statement.
-        if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
-        const SEntry value = Pop(stack);
-        const unsigned r = records[i].data[0];
-        if (!TakePostfixStep(stack, RegisterName(r), value)) {
-          if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) addStatement(StepText(RegisterName(r), value.step));
-          else addStatement(StoreRegisterText(r, Operand(value)));
-        }
-        i += 1;
-        return true;
-      }
-      case kIf: {
-        // c ? a : b: the branch to the second value, the first value, a
-        // jump over the second. Both branches make values only.
-        if (!Has(stack, 1)) return false;
-        const long second = target(i);
-        long over = -1;
-        if (second <= long(i + 1) || !isJumpTo(size_t(second) - 1, over) || over <= second || size_t(over) > limit)
-          return false;
-        SSubList no = subList(i + 1, size_t(second) - 1);
-        if (no.statements || no.stack.entries.size() != 1) return false;
-        SSubList yes = subList(size_t(second), size_t(over));
-        if (yes.statements || yes.stack.entries.size() != 1) return false;
-        const SEntry condition = Pop(stack);
-        Push(stack,
-             u"(" + Operand(condition, 8) + u" ? " + Operand(yes.stack.entries[0], 8) + u" : " +
-                 Operand(no.stack.entries[0], 8) + u")",
-             kImportPrimary);
-        i = size_t(over) - 1;
-        return true;
-      }
-      default: break;
-    }
-    // The values below an enumeration's names dropped up to its null (the
-    // way out of a for-in loop): nothing the script says.
-    if (isPush(i, {2}) && i + 3 < limit && records[i + 1].code == kEquals2 && records[i + 2].code == kNot &&
-        records[i + 3].code == kIf && target(i + 3) == long(i)) {
-      i += 3;
-      return true;
-    }
-    // do { ... } while (condition): the body and then the condition, whose
-    // branch goes back to the body's start.
-    const auto loop = doLoops.find(i);
-    if (loop != doLoops.end() && loop->second < limit) {
-      const size_t test = loop->second;
-      const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
-      SSubList body = bodyList(i, test, &own);
-      if (body.stack.entries.size() != 1) return false;
-      addStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
-      i = test;
-      return true;
-    }
-    return false;
+}
+
+long SRecordsImport::Target(size_t i) {
+  if (records[i].data.size() < 2) return -1;
+  const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+  return RecordAt(offsets, (long long)offsets[i + 1] + delta);
+}
+
+bool SRecordsImport::IsJumpTo(size_t at, long& to) {
+  if (at >= records.size() || records[at].code != kJump) return false;
+  to = Target(at);
+  return to >= 0;
+}
+
+long SRecordsImport::RecordAfter(size_t i, unsigned size) {
+  return RecordAt(offsets, (long long)offsets[i + 1] + size);
+}
+
+bool SRecordsImport::IsPush(size_t at, std::initializer_list<BYTE> types) {
+  if (at >= records.size() || records[at].code != kPush) return false;
+  const std::vector<BYTE>& d = records[at].data;
+  size_t k = 0;
+  for (BYTE t : types) {
+    if (k >= d.size() || d[k] != t) return false;
+    k += t == 4 ? 2 : 1;
+  }
+  return k == d.size();
+}
+
+void SRecordsImport::AddStatement(const CString& text) {
+  CActionObj* made = nullptr;
+  MakeStatement(text, current, made);
+  current->AddChildTail(made);
+  lastAction = long(constructAt);
+}
+
+SSubList SRecordsImport::SubList(size_t from, size_t to) {
+  return ImportSubList(records, from, to, budget, depth);
+}
+
+SSubList SRecordsImport::BodyList(size_t from, size_t to, const SLoopExit* own) {
+  std::vector<SLoopExit> around;
+  const long long base = (long long)offsets[from];
+  for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
+  for (const SBlock& b : blocks)
+    if (b.loopJump != std::numeric_limits<size_t>::max())
+      around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
+  if (own) around.push_back({own->start - base, own->end - base});
+  return ImportSubList(records, from, to, budget, depth, around);
+}
+
+bool SRecordsImport::ImportSwitch(size_t& i, size_t limit) {
+  if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
+  const BYTE r = records[i].data[0];
+  struct SCase {
+    CString value;
+    size_t body;
   };
+  std::vector<SCase> cases;
+  size_t k = i + 1;
+  for (bool first = true;; first = false) {
+    if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
+        records[k + 2].code != kIf)
+      break;
+    Stack pushed;
+    ImportPush(records[k], pushed);
+    if (first ? pushed.entries.size() != 1
+              : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
+                    pushed.entries[0].kind != kImportReference)
+      break;
+    const long body = Target(k + 2);
+    if (body <= long(k + 2)) return false;
+    cases.push_back({Operand(pushed.entries.back()), size_t(body)});
+    k += 3;
+  }
+  long otherwise = -1;
+  if (cases.empty() || !IsJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
+  // The bodies end where the breaks go: past the default body, if any.
+  size_t end = size_t(otherwise);
+  size_t first = end;
+  for (const SCase& c : cases) first = std::min(first, c.body);
+  if (first != k + 1 || first > end) return false;
+  for (size_t j = first; j < end; ++j) {
+    long to = -1;
+    if (IsJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
+  }
+  for (const SCase& c : cases)
+    if (c.body > end) return false;
+  std::vector<size_t> starts;
+  for (const SCase& c : cases) starts.push_back(c.body);
+  if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  // A continue in a body goes on to the loop around the switch.
+  long long loopStart = -1;
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+    if (b->loopJump != std::numeric_limits<size_t>::max()) {
+      loopStart = (long long)offsets[b->loopStart];
+      break;
+    }
+  if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
+  const SLoopExit own{loopStart, (long long)offsets[end]};
+  CString inner;
+  for (size_t n = 0; n < starts.size(); ++n) {
+    for (const SCase& c : cases)
+      if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
+    if (starts[n] == size_t(otherwise)) inner += u"default:\n";
+    const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
+    if (to > starts[n]) inner += BodyList(starts[n], to, &own).text;
+  }
+  const SEntry value = Pop(stack);
+  AddStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
+  i = end - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportConstruct(size_t& i, size_t limit) {
+  constructCode = records[i].code;
+  constructAt = i;
+  switch (constructCode) {
+    case kDefineFunction:
+    case kDefineFunction2:
+      return ImportFunction(i, limit);
+    case kEnumerate:
+    case kEnumerate2:
+      return ImportForIn(i, limit);
+    case kJump:
+      return ImportJump(i, limit);
+    case kSetTarget:
+    case kSetTarget2:
+      return ImportTellTarget(i, limit);
+    case kWith:
+      return ImportWith(i, limit);
+    case kTry:
+      return ImportTry(i, limit);
+    case kStoreRegister:
+      return ImportStoreRegister(i, limit);
+    case kIf:
+      return ImportIf(i, limit);
+    default:
+      break;
+  }
+  // The values below an enumeration's names dropped up to its null (the
+  // way out of a for-in loop): nothing the script says.
+  if (IsPush(i, {2}) && i + 3 < limit && records[i + 1].code == kEquals2 && records[i + 2].code == kNot &&
+      records[i + 3].code == kIf && Target(i + 3) == long(i)) {
+    i += 3;
+    return true;
+  }
+  // do { ... } while (condition): the body and then the condition, whose
+  // branch goes back to the body's start.
+  const auto loop = doLoops.find(i);
+  if (loop != doLoops.end() && loop->second < limit) {
+    const size_t test = loop->second;
+    const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
+    SSubList body = BodyList(i, test, &own);
+    if (body.stack.entries.size() != 1) return false;
+    AddStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
+    i = test;
+    return true;
+  }
+  return false;
+}
+
+bool SRecordsImport::ImportFunction(size_t& i, size_t limit) {
+  SFunctionHeader f;
+  if (!ReadFunctionHeader(records[i], f)) return false;
+  const long end = RecordAfter(i, f.codeSize);
+  if (end < long(i + 1) || size_t(end) > limit) return false;
+  SRegisterScope* const outer = CurrentRegisters();
+  f.registers.outer = outer;
+  CurrentRegisters() = &f.registers;
+  SSubList inner = SubList(i + 1, size_t(end));
+  if (RenameParametersLookupsMiss(f)) inner = SubList(i + 1, size_t(end));
+  CurrentRegisters() = outer;
+  const CString text = FunctionText(f, inner.text);
+  if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);
+  else AddStatement(text);
+  i = size_t(end) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportForIn(size_t& i, size_t limit) {
+  const BYTE code = constructCode;
+  // for (variable in object): the names are kept in a register, the
+  // loop ends at the null below them.
+  if (!Has(stack, 1) || i + 4 >= limit || records[i + 1].code != kStoreRegister || records[i + 1].data.empty())
+    return false;
+  const BYTE r = records[i + 1].data[0];
+  size_t k = i + 2;
+  const bool popAfter = IsPush(k, {4, 2});
+  if (!popAfter && !IsPush(k, {2})) return false;
+  if (records[k + 1].code != kEquals2 || records[k + 2].code != kIf) return false;
+  const size_t test = k + 2;
+  const long end = Target(test);
+  long back = -1;
+  if (end <= long(test) || size_t(end) > limit || !IsJumpTo(size_t(end) - 1, back) || back != long(i + 1))
+    return false;
+  k = test + 1;
+  if (popAfter) {
+    if (k >= size_t(end) || records[k].code != kPop) return false;
+    ++k;
+  }
+  CString variable = RegisterName(r);
+  Stack names;
+  if (k + 1 < size_t(end) && records[k].code == kPush) ImportPush(records[k], names);
+  if (names.entries.size() == 2 && names.entries[0].kind == kImportStringLiteral &&
+      names.entries[1].text == RegisterName(r) &&
+      (records[k + 1].code == kSetVariable || records[k + 1].code == kDefineLocal)) {
+    variable = (records[k + 1].code == kDefineLocal ? u"var " : u"") + names.entries[0].text;
+    k += 2;
+  } else if (names.entries.size() == 1 && names.entries[0].text == RegisterName(r) && k + 2 < size_t(end) &&
+             records[k + 1].code == kStoreRegister && !records[k + 1].data.empty() &&
+             records[k + 2].code == kPop) {
+    const CString stored = StoreRegisterText(records[k + 1].data[0], CString());
+    variable = stored.Left(stored.GetLength() - 3);  // without " = "
+    k += 3;
+  }
+  const SEntry object = Pop(stack);
+  auto* loop = new CActionFor(current, true, false);
+  loop->SetFirst(variable);
+  // The first form names the variable that holds the object.
+  loop->SetThird(code == kEnumerate ? u"eval(" + Operand(object) + u")"
+                                    : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
+  current->AddChildTail(loop);
+  SBlock b{current, size_t(end), loop};
+  b.depth = stack.entries.size();
+  b.loopJump = size_t(end) - 1;
+  b.loopStart = i + 1;
+  blocks.push_back(b);
+  current = loop;
+  blockEnd = size_t(end);
+  lastAction = long(i);
+  i = k - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportJump(size_t& i, size_t limit) {
+  // for (...; c; u) s as compilers lay it out: a jump into the test
+  // over the update u; the test, whose If leaves the loop; the body s;
+  // the jump back to u (where a continue goes too).
+  const long test = Target(i);
+  if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
+  bool closed = false;
+  for (size_t c = size_t(test); c < limit && !closed; ++c) {
+    if (records[c].code != kIf) continue;
+    const long end = Target(c);
+    long back = -1;
+    closed = end > long(c) && size_t(end) <= limit && IsJumpTo(size_t(end) - 1, back) && back == long(i + 1);
+  }
+  if (!closed) return false;
+  SSubList update = SubList(i + 1, size_t(test));
+  CString text = update.text;
+  text.Trim();
+  // One plain statement: it stands in the loop's header without its
+  // semicolon.
+  if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
+      text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
+    return false;
+  forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
+  lastAction = long(i);
+  i = size_t(test) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportTellTarget(size_t& i, size_t limit) {
+  const BYTE code = constructCode;
+  // A block inside another saves the target it interrupts (the
+  // _target property read just before it); going back to the own
+  // timeline right after that save is a tellTarget("") inside, any
+  // other is the end of a block.
+  auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
+  CString targetText;
+  if (code == kSetTarget) {
+    const CString name = CPayload(records[i].data).String();
+    if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
+    targetText = EscapeScriptString(name);
+  } else {
+    if (!Has(stack, 1)) return false;
+    targetText = Operand(Pop(stack));
+  }
+  // A block inside ends by going back to its own timeline and then to
+  // the target saved before it (SetTarget "", SetTarget2): the outer
+  // block goes on after that.
+  auto backHome = [&](size_t at) {
+    return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
+  };
+  auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
+  size_t end = i + 1;
+  for (int inner = 0; end < limit; ++end) {
+    if (backHome(end)) {
+      if (savesTarget(end)) {
+        ++inner;
+        continue;
+      }
+      if (inner == 0) break;
+      if (restores(end)) {
+        --inner;
+        ++end;
+      }
+      continue;
+    }
+    if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
+  }
+  AddStatement(BlockText(u"tellTarget (" + targetText + u")", BodyList(i + 1, end).text));
+  // Inside another block: the target saved before this one comes back.
+  if (end < limit && restores(end) && Has(stack, 1)) {
+    Pop(stack);
+    ++end;
+  }
+  i = end < limit ? end : end - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportWith(size_t& i, size_t limit) {
+  unsigned size = 0;
+  if (!Has(stack, 1) || !CPayload(records[i].data).U16(size)) return false;
+  const long end = RecordAfter(i, size);
+  if (end < long(i + 1) || size_t(end) > limit) return false;
+  const SEntry object = Pop(stack);
+  AddStatement(BlockText(u"with (" + Operand(object) + u")", BodyList(i + 1, size_t(end)).text));
+  i = size_t(end) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportTry(size_t& i, size_t limit) {
+  CPayload p(records[i].data);
+  BYTE flags = 0, reg = 0;
+  unsigned trySize = 0, catchSize = 0, finallySize = 0;
+  if (!p.U8(flags) || !p.U16(trySize) || !p.U16(catchSize) || !p.U16(finallySize)) return false;
+  CString variable;
+  if (flags & 4) {
+    if (!p.U8(reg)) return false;
+    variable = RegisterName(reg);
+  } else {
+    variable = p.String();
+  }
+  const long tryEnd = RecordAfter(i, trySize);
+  const long catchEnd = tryEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(tryEnd)] + catchSize));
+  const long finallyEnd =
+      catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
+  if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
+  CString text = BlockText(CString(u"try"), BodyList(i + 1, size_t(tryEnd)).text);
+  if (flags & 1)
+    text += u" " + BlockText(u"catch (" + variable + u")", BodyList(size_t(tryEnd), size_t(catchEnd)).text);
+  if ((flags & 2) || !(flags & 1))
+    text += u" " + BlockText(CString(u"finally"), BodyList(size_t(catchEnd), size_t(finallyEnd)).text);
+  AddStatement(text);
+  i = size_t(finallyEnd) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportStoreRegister(size_t& i, size_t limit) {
+  if (ImportSwitch(i, limit)) return true;
+  // A store whose value is dropped: an assignment statement.
+  if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
+  const SEntry value = Pop(stack);
+  const unsigned r = records[i].data[0];
+  if (!TakePostfixStep(stack, RegisterName(r), value)) {
+    if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) AddStatement(StepText(RegisterName(r), value.step));
+    else AddStatement(StoreRegisterText(r, Operand(value)));
+  }
+  i += 1;
+  return true;
+}
+
+bool SRecordsImport::ImportIf(size_t& i, size_t limit) {
+  // c ? a : b: the branch to the second value, the first value, a
+  // jump over the second. Both branches make values only.
+  if (!Has(stack, 1)) return false;
+  const long second = Target(i);
+  long over = -1;
+  if (second <= long(i + 1) || !IsJumpTo(size_t(second) - 1, over) || over <= second || size_t(over) > limit)
+    return false;
+  SSubList no = SubList(i + 1, size_t(second) - 1);
+  if (no.statements || no.stack.entries.size() != 1) return false;
+  SSubList yes = SubList(size_t(second), size_t(over));
+  if (yes.statements || yes.stack.entries.size() != 1) return false;
+  const SEntry condition = Pop(stack);
+  Push(stack,
+       u"(" + Operand(condition, 8) + u" ? " + Operand(yes.stack.entries[0], 8) + u" : " +
+           Operand(no.stack.entries[0], 8) + u")",
+       kImportPrimary);
+  i = size_t(over) - 1;
+  return true;
+}
+
+void SRecordsImport::Run() {
   for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
     // The right operand of a && or || is complete.
     while (!logicals.empty() && logicals.back().end == i) {
@@ -2402,14 +2497,14 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
       continue;
     }
-    if (importConstruct(i, std::min(blockEnd, records.size()))) continue;
+    if (ImportConstruct(i, std::min(blockEnd, records.size()))) continue;
     // a && b, a || b: the left value is kept and tested; the right one
     // replaces it unless the test jumps past.
     if (code == kPushDuplicate && Has(stack, 1)) {
       const bool negated = i + 1 < records.size() && records[i + 1].code == kNot;
       const size_t branch = i + 1 + (negated ? 1 : 0);
       if (branch + 1 < records.size() && records[branch].code == kIf && records[branch + 1].code == kPop) {
-        const long end = target(branch);
+        const long end = Target(branch);
         if (end > long(branch + 1) && size_t(end) <= std::min(blockEnd, records.size())) {
           logicals.push_back({size_t(end), stack.entries.size(), negated});
           i = branch + 1;
@@ -2429,13 +2524,13 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     }
     if (blocks.size() && i == blocks.back().loopJump) continue;  // back to the loop's test
     if (code == kIf && Has(stack, 1) && logicals.empty()) {
-      const long end = target(i);
+      const long end = Target(i);
       if (end > long(i) && size_t(end) <= std::min(blockEnd, records.size())) {
         const SEntry condition = Pop(stack);
         long back = -1, over = -1;
         CConditionalAction* block = nullptr;
         SBlock b{current, size_t(end), nullptr};
-        if (isJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
+        if (IsJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
             size_t(end) - 1 > i) {
           if (size_t(back) == forUpdate.start) {
             auto* loop = new CActionFor(current, false, false);
@@ -2461,7 +2556,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
               loopBack = l->loopJump;
               break;
             }
-          if (size_t(end) - 1 > i && isJumpTo(size_t(end) - 1, over) && over > end &&
+          if (size_t(end) - 1 > i && IsJumpTo(size_t(end) - 1, over) && over > end &&
               size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
@@ -2479,7 +2574,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
     }
     long to = -1;
-    if (isJumpTo(i, to)) {
+    if (IsJumpTo(i, to)) {
       // Out of the innermost loop, or back to its test.
       for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
         if (b->loopJump == std::numeric_limits<size_t>::max()) continue;
@@ -2530,6 +2625,11 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       blockEnd = blocks.back().end;
     }
   }
+}
+
+void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
+  SRecordsImport(records, container, stack, budget, depth, exits).Run();
 }
 
 }  // namespace
