@@ -18,7 +18,7 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 void SActionStep::Jump() {
   if (opLen >= 2) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);

@@ -17,7 +17,7 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 void SActionStep::GetVariable() {
   const std::string name = st.PopText();

@@ -18,7 +18,9 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 
-namespace actionrun {
+// The interpreter's inside stays inside the library: its files call each
+// other directly, not through the library's symbol table.
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 constexpr int kMaxUrlRequests = 32;
 constexpr int kMaxArguments = 1024;

@@ -18,7 +18,7 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 void SActionStep::NextFrame() {
   if (target) target->GotoFrame(target->currentFrame + 1);

@@ -18,7 +18,7 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 void SActionStep::Add() {
   const auto [a, b] = st.PopOperands();

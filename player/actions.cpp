@@ -19,7 +19,7 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 int CodePointOrder(const std::u16string& a, const std::u16string& b) {
   auto key = [](char16_t u) -> unsigned {
@@ -239,7 +239,7 @@ bool SActionContext::RunBlock() {
   return !player->abortFlag;
 }
 
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 // A branch to `dest` (a position in the entry's list). Actions are read
 // from memory with no end of their own: a destination outside the list

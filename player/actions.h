@@ -10,10 +10,10 @@
 #include "player/script_value.h"
 
 class SPlayer;
-namespace actionrun {
+namespace actionrun __attribute__((visibility("hidden"))) {
 struct SActionStep;
 }
-namespace builtinrun {
+namespace builtinrun __attribute__((visibility("hidden"))) {
 struct SBuiltInCall;
 }
 class SScriptEngine;

@@ -19,7 +19,7 @@
 #include "player/script_engine.h"
 #include "player/script_text.h"
 
-namespace builtinrun {
+namespace builtinrun __attribute__((visibility("hidden"))) {
 
 inline int ArgInt(SScriptEngine* e, const std::vector<SValue>& args, size_t i, int fallback) {
   if (i >= args.size()) return fallback;

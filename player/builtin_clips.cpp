@@ -16,7 +16,7 @@
 #include "player/text_format.h"
 #include "player/builtin_call.h"
 
-namespace builtinrun {
+namespace builtinrun __attribute__((visibility("hidden"))) {
 
 bool SBuiltInCall::ClipBytesLoaded() {
   if (!(EqualsNoCase(name, "getBytesLoaded") || EqualsNoCase(name, "getBytesTotal"))) return false;

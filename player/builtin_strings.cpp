@@ -16,7 +16,7 @@
 #include "player/text_format.h"
 #include "player/builtin_call.h"
 
-namespace builtinrun {
+namespace builtinrun __attribute__((visibility("hidden"))) {
 
 bool SBuiltInCall::StringOrTokenMethod() {
   const bool token = !objectValue.object && objectValue.text.size() > 1 && objectValue.text[0] == '\x01';

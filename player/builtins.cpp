@@ -17,7 +17,7 @@
 #include "player/text_format.h"
 #include "player/builtin_call.h"
 
-namespace builtinrun {
+namespace builtinrun __attribute__((visibility("hidden"))) {
 
 SBuiltInCall::SBuiltInCall(SActionContext& context_, const std::string& name_, const SValue& objectValue_,
                            bool isMethod_, SSpriteThread* thisClip_, SSpriteThread* listClip_,

@@ -17,7 +17,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 
-namespace nativeshared {
+namespace nativeshared __attribute__((visibility("hidden"))) {
 
 // A date field or time from a script's number: NaN is 0 and anything beyond what a
 // calendar can hold is clamped, so a hostile argument never overflows the conversion
