@@ -413,7 +413,9 @@ TEST(Corpus, EveryFrameOfASampleRendersAtOneAndFourTimesTheSize) {
     // A file of the corpus that is no movie renders nothing, and that is all.
     for (const double scale : {1.0, 4.0}) {
       const int frames = kovrin::test::RenderEveryFrame(bytes, scale);
-      if (movie.filename() == "movieclip_hittest_shapeflag.swf") EXPECT_EQ(frames, 13) << scale;
+      if (movie.filename() == "movieclip_hittest_shapeflag.swf") {
+        EXPECT_EQ(frames, 13) << scale;
+      }
     }
   }
 }
