@@ -104,8 +104,20 @@ struct SBuiltInCall {
   bool GlobalUnescape();
   bool GlobalParseFloat();
   bool GlobalParseInt();
-  // builtin_strings.cpp
+  // builtin_strings.cpp: the string methods (tried in turn on the text's
+  // units), then those of Key and Mouse.
   bool StringOrTokenMethod();
+  bool StringCase(const std::u16string& s);
+  bool StringCharAt(const std::u16string& s);
+  bool StringCharCodeAt(const std::u16string& s);
+  bool StringConcat(const std::u16string& s);
+  bool StringIndexOf(const std::u16string& s);
+  bool StringLastIndexOf(const std::u16string& s);
+  bool StringSlice(const std::u16string& s);
+  bool StringSplit(const std::u16string& s);
+  bool StringSubstr(const std::u16string& s);
+  bool StringSubstring(const std::u16string& s);
+  using StringHandler = bool (SBuiltInCall::*)(const std::u16string& s);
   // builtin_clips.cpp
   bool ClipBytesLoaded();
   bool ClipDuplicateOrCreateEmpty();
