@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/control_utils.h"
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
 #include "controls/menu_button.h"
@@ -886,14 +887,14 @@ void CObjectPage::CreateTextBox() {
     const Mixed<double>& shown = width ? m_textValues.boxWidth : m_textValues.boxHeight;
     if (!width && HeightInLines()) {
       // A whole number of lines.
-      long lines = 0;
-      if (!field->GetValue().ToLong(&lines) || lines < 1) {
+      int lines = 0;
+      if (!ParseTypedInt(field->GetValue(), &lines) || lines < 1) {
         RefreshPanel();
         return;
       }
-      if (m_textValues.boxLines.Is(int(lines))) return;
+      if (m_textValues.boxLines.Is(lines)) return;
       TextPageEdits edits;
-      edits.boxLines = int(lines);
+      edits.boxLines = lines;
       if (!ApplyTextEdits(edits)) RefreshPanel();
       return;
     }

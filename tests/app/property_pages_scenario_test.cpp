@@ -517,6 +517,15 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(tv.variable.Is(CString(u"userName")));
   EXPECT_TRUE(tv.maxChars.Is(10));
   Screenshot(m_frame, "04-text-page");
+  // A number beyond int's range is refused as typed, not cut to its low
+  // bits (4294967306 would become 10 and pass the range check).
+  {
+    const size_t before = Undos();
+    TypeInto(CObjectPage::kTextMaxChars, "4294967306");
+    EXPECT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kTextMaxChars)->GetValue() == "10"; }, 3));
+    EXPECT_EQ(Undos(), before);
+    EXPECT_TRUE(text_page::Read({m_text}).maxChars.Is(10));
+  }
 
   // The scene: background, label scene and anchor, a click link.
   Select({});
@@ -529,6 +538,18 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   OneUndo("click link", [&] { TypeInto(CObjectPage::kSceneUrl, "https://example.org/"); });
   EXPECT_EQ(m_scene->GetClickLinkUrl(), CString(u"https://example.org/"));
   Screenshot(m_frame, "05-scene-page");
+  {
+    // 4294967297 overlap frames is no 1.
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kSceneOverlap)->IsEnabled(); }, 3));
+    const size_t before = Undos();
+    const int overlap = m_scene->GetOverlap();
+    TypeInto(CObjectPage::kSceneOverlap, "4294967297");
+    EXPECT_TRUE(PumpUntil([&] {
+      return Control<wxTextCtrl>(CObjectPage::kSceneOverlap)->GetValue() == wxString::Format("%d", overlap);
+    }, 3));
+    EXPECT_EQ(Undos(), before);
+    EXPECT_EQ(m_scene->GetOverlap(), overlap);
+  }
 
   // The clip: shown by its icon while closed, a single colour when opened.
   Select({m_clip});
