@@ -224,12 +224,17 @@ void CObjectPage::OnCreatePanel() {
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
+  // A drag reports every step: the shapes follow it, and the steps after
+  // the first one that recorded the undo entry add none.
   m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     if (m_bFilling || !m_values.gradientFill.Is(true)) return;
+    const bool continuing = m_pGradientBar->IsContinuingGesture();
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
-    ApplyEdits(edits);
+    edits.continuesUndoEntry = continuing && m_bGradientGestureLogged;
+    const bool applied = ApplyEdits(edits);
+    if (!continuing) m_bGradientGestureLogged = applied;
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;

@@ -486,6 +486,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
+  // The present gesture of the bar recorded its undo entry.
+  bool m_bGradientGestureLogged = false;
   CSpreadModeButton* m_pSpread = nullptr;
   // The type "Gradient" gives a fill, and a gradient fill's type.
   CGradientTypeButton* m_pGradientType = nullptr;

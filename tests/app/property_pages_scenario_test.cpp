@@ -661,6 +661,62 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // "Delete Point" and the Delete key take a gradient down to one stop, as
 // dragging stops off the bar does, and never below: on the last stop the
 // item is offered disabled and the key does nothing.
+// A stop dragged along the shape page's bar moves the fill's stop while
+// the button is still down (the stage shows each step), and the whole drag
+// is one undo entry, which puts the stop back.
+TEST_F(PropertyPagesScenario, ADraggedGradientStopMovesTheFillLive) {
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  const auto firstRatio = [&] {
+    const std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
+    return ramp.empty() ? -1 : int(ramp.front().ratio);
+  };
+  ASSERT_EQ(firstRatio(), 0);
+  const size_t before = Undos();
+  const wxRect r = bar->GetScreenRect();
+  const int y = r.y + r.height - 3;
+  m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(0), y);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  // Step by step to the middle, the button held.
+  int seen = 0;
+  for (int ratio = 8; ratio <= 128; ratio += 8) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), y);
+    Pump(0.03);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return (seen = firstRatio()) > 64; }, 3)) << "the fill follows the drag: " << seen;
+  Screenshot(m_frame, "gradient-stop-dragging");
+  for (int ratio = 136; ratio <= 192; ratio += 8) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), y);
+    Pump(0.03);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return firstRatio() > seen; }, 3)) << "and goes on following it";
+  m_sim.MouseUp();
+  Pump(0.3);
+  Screenshot(m_frame, "gradient-stop-dropped");
+  EXPECT_EQ(Undos(), before + 1) << "one undo entry for the drag";
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Gradient point 0 moved"), -1) << label.ToUtf8();
+  const int dropped = firstRatio();
+  EXPECT_GT(dropped, 128);
+  m_doc->OnEditUndo();
+  EXPECT_TRUE(PumpUntil([&] {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    auto* b = scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"b"), false, nullptr, true))
+                    : nullptr;
+    if (!b) return false;
+    const std::vector<GradientStop> ramp = shape_page::Read({b}).gradient.value;
+    return !ramp.empty() && ramp.front().ratio == 0;
+  }, 5)) << "the undo puts the stop back where the drag began";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
   Select({m_b});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
