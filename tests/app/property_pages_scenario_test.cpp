@@ -1728,6 +1728,86 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
 }
 
 
+// A clip that is no instance of a library symbol has the common header too:
+// its type's icon, its name and Target box, the library options (Add to
+// Library, Link to Symbol ...) and the object items of the caption menu;
+// a name typed there with two clips selected names both, one undo entry
+// labelled after their scene. The scene's page shows its icon and the same
+// caption items.
+TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRenamedTogether) {
+  CSpriteObj* second = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    second = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(second);
+    second->SetName(CString(u"clip2"));
+    AddShape(*second, CColor(160, 0, 160), 3000, u"inner2");
+  }
+  XTabControlBar* group = nullptr;
+  for (wxWindow* w = m_object->GetParent(); w && !group; w = w->GetParent()) group = dynamic_cast<XTabControlBar*>(w);
+  ASSERT_NE(group, nullptr);
+  const auto captionItems = [&] {
+    wxMenu menu;
+    group->BuildGroupMenu(menu);
+    int found = 0;
+    for (UINT id : {CObjectPage::kRemoveAuthoringCommand, CObjectPage::kAuthorComponentCommand,
+                    CObjectPage::kObjectAttributesCommand, CObjectPage::kTrackAsMenuCommand})
+      if (menu.FindItem(WxIdFromCommand(id))) ++found;
+    return found;
+  };
+  Select({m_clip});
+  auto* name = Control<wxTextCtrl>(CObjectPage::kHeaderName);
+  auto* icon = Control<wxWindow>(CObjectPage::kHeaderIcon);
+  auto* options = Control<CMenuButton>(CObjectPage::kHeaderLibrary);
+  ASSERT_TRUE(name && icon && options);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShown() && name->IsShownOnScreen(); }, 5));
+  Screenshot(m_frame, "unlinked-clip-header");
+  EXPECT_EQ(name->GetValue(), "clip");
+  EXPECT_TRUE(icon->IsShownOnScreen());
+  EXPECT_TRUE(Control<CFlatCheckBox>(CObjectPage::kHeaderTarget)->IsShownOnScreen());
+  EXPECT_FALSE(Control<wxWindow>(CObjectPage::kHeaderLink)->IsShown()) << "no library symbol to name";
+  EXPECT_TRUE(options->IsShownOnScreen() && options->IsEnabled());
+  EXPECT_EQ(captionItems(), 4);
+  // The options: the library commands, Add to Library and Link to Symbol
+  // among them for a clip of the stage.
+  std::vector<std::pair<UINT, bool>> offered;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (const wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back({CommandFromWxId(item->GetId()), item->IsEnabled()});
+    return int(wxID_NONE);
+  });
+  ClickOn(CObjectPage::kHeaderLibrary);
+  SetMenuTrackHookForTesting(nullptr);
+  const std::vector<UINT> commands = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kEditLinked,
+                                      doccmd::kLinkToSymbol, doccmd::kChangeLinkedSymbol};
+  ASSERT_EQ(offered.size(), commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
+  EXPECT_TRUE(offered[0].second) << "Add to Library is offered for the clip";
+
+  // Both clips selected: the name typed in the header names both, one undo
+  // entry for the two, "Changes to Intro".
+  Select({m_clip, second});
+  ASSERT_TRUE(PumpUntil([&] { return name->IsShownOnScreen() && name->GetValue().empty(); }, 5))
+      << "two names show as none: " << name->GetValue();
+  OneUndo("rename two clips", [&] { TypeInto(CObjectPage::kHeaderName, "hero"); });
+  Screenshot(m_frame, "two-clips-renamed");
+  EXPECT_EQ(m_clip->GetName(), CString(u"hero"));
+  EXPECT_EQ(second->GetName(), CString(u"hero"));
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Changes to Intro"), -1) << label.ToUtf8();
+
+  // The scene: its icon and the caption items.
+  Select({});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return icon->IsShownOnScreen(); }, 3)) << "the scene's header shows its icon";
+  EXPECT_FALSE(name->IsShown()) << "the scene's name has its own row";
+  EXPECT_FALSE(options->IsShown());
+  EXPECT_EQ(captionItems(), 4);
+  Screenshot(m_frame, "scene-header");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // A movie clip being edited with nothing in it selected keeps its own page
 // with the Close that ends the editing: edited in place, and a library
 // clip open in the symbol editor.
