@@ -7,6 +7,7 @@
 #include "document/doc_obj.h"
 #include "document/transform_as_group.h"
 #include "geometry/graphic_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 
@@ -128,6 +129,18 @@ bool CDocObj::CanAlignSelection(AlignKind kind) {
   // A sound among the selection has no place to move to: nothing arranges.
   if (std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); })) return false;
   const size_t n = selected.size();
+  const bool sameSize = kind >= kSameSize && kind <= kSameHeight;
+  // Inside the symbol editor or a clip opened in place, the stage is not
+  // in the coordinates the objects move in, and the parent is the clip
+  // being edited (its own mask layer aside): only the same-size commands
+  // keep their sense there.
+  CSymbolObj* owner = GetSelectionOwner();
+  const bool inClip = IsEditingSymbol() || (owner && !owner->IsSceneObj() && owner->IsExpanded());
+  if (inClip && !sameSize) {
+    const int to = GetAlignTo();
+    auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, owner);
+    if (to == 3 || (to == 2 && !(sprite && sprite->IsMasked()))) return false;
+  }
   if (kind >= kDistributeLeft && kind <= kDistributeVReference) return n >= 2;
   if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 2;
   if (kind >= kSameSize && kind <= kSameHeight) return n >= 2;

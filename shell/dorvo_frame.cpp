@@ -1969,6 +1969,10 @@ bool CDorvoFrame::SwitchMovie(bool forward) {
   // The order is taken when the switching starts: Tab after Tab with Ctrl
   // held walks further down the movies last used.
   if (!m_bDocSwitching) m_switchOrder = docs;
+  // A movie closed while Ctrl is held (its tab's Close, a script) leaves
+  // the walk: only the movies still open are compared, none is reached.
+  std::erase_if(m_switchOrder, [&](CDorvoDoc* d) { return std::find(docs.begin(), docs.end(), d) == docs.end(); });
+  if (m_switchOrder.size() < 2) return false;
   const auto it = std::find(m_switchOrder.begin(), m_switchOrder.end(), active);
   if (it == m_switchOrder.end()) return false;
   const size_t n = m_switchOrder.size();
