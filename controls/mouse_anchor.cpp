@@ -75,7 +75,9 @@ class CMouseAnchorHolder {
     if (e.ControlDown() || e.ShiftDown()) return false;
     // A drag of another button goes on: the anchor would take the mouse
     // and swallow that button's release, and the drag would never end.
-    if (e.LeftIsDown() || e.RightIsDown()) return false;
+    const wxMouseState buttons = wxGetMouseState();
+    if (e.LeftIsDown() || e.RightIsDown() || buttons.LeftIsDown() || buttons.RightIsDown() || m_window->HasCapture())
+      return false;
     bool horizontal = false, vertical = false;
     Axes(horizontal, vertical);
     if (!horizontal && !vertical) return false;

@@ -579,9 +579,11 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
     object->SetReferencePointKind(orientation != 0 && orientation != 3 ? 3 : 1, false);
     CMatrix3 m;
     object->GetMatrix(m);
-    // A box's top-left corner goes where the drag started (its layout may
-    // lie about the text's origin); a click puts the origin there.
-    const CDoublePoint corner = box ? CDoublePoint(object->bounds.left, object->bounds.top) : CDoublePoint(0, 0);
+    // A box's top-left corner goes where the drag started, and so does a
+    // clicked text's (its layout lies about the middle of its lines); an
+    // empty text without a layout yet puts its origin there.
+    const CDoublePoint corner =
+        box || !object->bounds.IsEmpty() ? CDoublePoint(object->bounds.left, object->bounds.top) : CDoublePoint(0, 0);
     m.SetTranslation(CDoublePoint(r.left, r.top) - corner);
     object->SetMatrix(m);
     t.SelectChildAt(t.AddChildHead(object));
@@ -752,6 +754,10 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
     for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
       found = timeline.GetChildren().GetNext(pos) == text;
     if (!found) return false;
+    // The text grows and shrinks from its reference point (a new text's
+    // top left, where it was clicked), not about its middle.
+    const int kind = text->GetReferencePointKind();
+    const CDoublePoint anchor = text->GetBoundsPointInParent(kind);
     text->ReplaceRange(from, to, with);
     // The format the text page chose for what is typed next.
     if (!with.IsEmpty() && CTextObj::GetTypingStyleText() == text)
@@ -759,6 +765,7 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
         if (auto* templ = dynamic_cast<CTextObj*>(root->GetTextTemplate()); templ && templ != text)
           text->TakeTypingStyle(*templ, from, from + with.GetLength());
     text->RelayoutNow();
+    text->KeepBoundsPointAt(kind, anchor);
     text->Invalidate();
     return true;
   }, newStep);

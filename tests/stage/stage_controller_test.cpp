@@ -464,8 +464,9 @@ TEST_F(StageControllerTest, TheTextToolShowsTheBoxesOfUnselectedTexts) {
 }
 
 // A click beside the text being typed ends the typing and leaves nothing
-// selected: it starts no new text (a second click does). A press on a
-// locked text makes no text on top of it.
+// selected: it starts no new text (a second click does, its top left
+// where it was clicked). A press on a locked text makes no text on top of
+// it.
 TEST_F(StageControllerTest, AClickBesideTheEditedTextOnlyEndsTheEditing) {
   m_stage.SetTool(EStageTool::kText);
   auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
@@ -483,6 +484,13 @@ TEST_F(StageControllerTest, AClickBesideTheEditedTextOnlyEndsTheEditing) {
   Click({400, 400});
   EXPECT_NE(tool->GetEditedText(), nullptr);
   for (char16_t c : std::u16string(u"more")) m_stage.CharInput(c);
+  {
+    // The text grew from where it was clicked, not about it.
+    const CRect r = Bounds(tool->GetEditedText());
+    EXPECT_NEAR(r.left, 400, 5);
+    EXPECT_NEAR(r.top, 400, 5);
+    EXPECT_GT(r.right, 440);
+  }
   ASSERT_EQ(Children(), 2);
   // A locked text takes the press: no caret in it, no text over it.
   tool->Commit();
