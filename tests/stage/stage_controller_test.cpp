@@ -504,6 +504,18 @@ TEST_F(StageControllerTest, AClickBesideTheEditedTextOnlyEndsTheEditing) {
   EXPECT_EQ(tool->GetEditedText(), nullptr);
   EXPECT_EQ(Children(), 2);
   EXPECT_EQ(tool->GetCursor(), EStageCursor::kNotAllowed);
+  // Over a text the cursor says how it runs; over a locked one that it
+  // cannot be typed into.
+  SStageMouse hover;
+  hover.window = {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kNotAllowed);
+  locked->SetLocked(false);
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kText);
+  locked->SetOrientation(1);
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kTextVertical);
 }
 
 // The caret blinks on the window's timer while the stage has the keyboard
