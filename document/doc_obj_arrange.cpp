@@ -163,6 +163,12 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   }
   std::vector<SPlaced> items = BoundsOf(inOrder);
   if (items.empty()) return false;
+  // Inside a masked clip opened in place (the one parent aligning keeps
+  // there), the mask at the bottom of its stack.
+  CSymbolObj* maskOfOpened = nullptr;
+  if (auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, owner); sprite && sprite->IsMasked() && sprite->HasChildren() &&
+                                                         (IsEditingSymbol() || sprite->IsExpanded()))
+    maskOfOpened = DYNAMIC_DOWNCAST(CSymbolObj, sprite->GetChildAt(sprite->GetChildren().GetTailPosition()));
   // The reference rectangle.
   CDoubleRect ref = items.front().bounds;
   const int to = GetAlignTo();
@@ -178,6 +184,9 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
     for (const SPlaced& p : items)
       if (p.object == last) ref = p.bounds;
+  } else if (to == 2 && maskOfOpened) {
+    // A masked clip opened for editing: its mask is the parent's area.
+    maskOfOpened->GetBoundsInParent(ref, nullptr, true);
   } else if (to == 2 && !owner->IsSceneObj()) {
     owner->GetBoundsInParent(ref, nullptr, false);
     CMatrix3 m = owner->GetPlacementMatrix();
@@ -202,6 +211,8 @@ bool CDocObj::AlignSelection(AlignKind kind) {
       refPoint = items.front().point;
       for (const SPlaced& p : items)
         if (p.object == last) refPoint = p.point;
+    } else if (to == 2 && maskOfOpened) {
+      refPoint = maskOfOpened->GetPlacementMatrix().TransformPoint(OwnReferencePoint(*maskOfOpened));
     } else if (to == 2 && !owner->IsSceneObj()) {
       refPoint = OwnReferencePoint(*owner);
     } else {

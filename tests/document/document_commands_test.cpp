@@ -1115,7 +1115,8 @@ TEST_F(DocumentCommandsTest, DistributeSpreadsOverTheReferenceAreaInSelectionOrd
 // Inside a clip opened in place the stage and the clip itself are no place
 // to align to: the clip's own coordinates are not the stage's, and it is
 // what is being edited. Only the same-size commands stay, whatever the
-// choice; aligning the objects to each other goes on.
+// choice; aligning the objects to each other goes on. A masked clip's
+// parent area is its mask.
 TEST_F(DocumentCommandsTest, InsideAnOpenedClipTheStageAndTheClipAreNoAlignTarget) {
   SMovie m;
   auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, m.Find(u"clip"));
@@ -1152,6 +1153,17 @@ TEST_F(DocumentCommandsTest, InsideAnOpenedClipTheStageAndTheClipAreNoAlignTarge
   RunDocumentCommand(m.doc, kAlignLeft);
   EXPECT_NEAR(m.Bounds(u"eye").left, m.Bounds(u"face").left, 1e-6);
   EXPECT_EQ(m.UndoCount(), 1u);
+  // A masked clip keeps aligning to the parent: to its mask, the shape at
+  // the bottom of its stack.
+  clip->AddChildTail(CreateRectangleShapeObject(clip, CDoubleRect(700, 900, 800, 1000), CColor(7, 8, 9), CString(u"mask")));
+  clip->SetMasked(true);
+  CDocObj::SetAlignTo(2);
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kAlignLeft));
+  RunDocumentCommand(m.doc, kAlignLeft);
+  EXPECT_NEAR(m.Bounds(u"face").left, m.Bounds(u"mask").left, 1e-6);
+  EXPECT_NEAR(m.Bounds(u"eye").left, m.Bounds(u"mask").left, 1e-6);
+  EXPECT_EQ(m.UndoCount(), 2u);
+  clip->SetMasked(false);
   // The scene's objects still align to the stage.
   clip->SetExpanded(false);
   m.Select({u"red"});
