@@ -267,7 +267,7 @@ class FloatingPanelMovieKeys : public wxEventFilter {
     if (key.GetKeyCode() != WXK_TAB || !key.ControlDown() || key.AltDown()) return Event_Skip;
     auto* w = wxDynamicCast(e.GetEventObject(), wxWindow);
     wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
-    if (!top || top == &m_frame || wxDynamicCast(top, wxDialog) || !top->GetParent() ||
+    if (!top || top == &m_frame || dynamic_cast<wxDialog*>(top) || !top->GetParent() ||
         wxGetTopLevelParent(top->GetParent()) != &m_frame)
       return Event_Skip;
     return m_frame.SwitchMovie(!key.ShiftDown()) ? Event_Processed : Event_Skip;
@@ -1961,9 +1961,10 @@ void CDorvoFrame::UpdateMinimumSize() {
 bool CDorvoFrame::SwitchMovie(bool forward) {
   CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
   // A dialog keeps its own Ctrl+Tab; the frame's windows and its floating
-  // panels do not.
+  // panels do not. (A checked cast: the toolkit's cast macro converts the
+  // pointer before it checks the class.)
   for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-    if (wxDynamicCast(w, wxDialog)) return false;
+    if (dynamic_cast<wxDialog*>(w)) return false;
   std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, false);
   if (!active || docs.size() < 2) return false;
   // The order is taken when the switching starts: Tab after Tab with Ctrl
