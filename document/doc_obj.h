@@ -381,7 +381,6 @@ class CDocObj : public CDorvoObj,
   // something, plain text (the copied texts and names).
   bool CopySelectionToClipboard();
   bool CutSelectionToClipboard();
-  bool CanPasteFromClipboard();
   // What a paste would paste here: decided by the first kind of data the
   // clipboard offers (the program's events, effects, scenes and objects,
   // then pictures, then text); none when that first kind cannot go here,

@@ -879,16 +879,6 @@ bool CDocObj::CutSelectionToClipboard() {
   return DeleteSelection();
 }
 
-bool CDocObj::CanPasteFromClipboard() {
-  // Scenes paste at the movie's level; everything else into a timeline.
-  if (Services().HasClipboardFormat(CString(kSceneFormat))) return !IsReadonlyChildren();
-  CSymbolObj* timeline = GetCommandTimeline();
-  if (!timeline || timeline->IsReadonlyChildren()) return false;
-  for (const char16_t* f : {kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
-    if (Services().HasClipboardFormat(CString(f))) return true;
-  return false;
-}
-
 CDocObj::PasteKind CDocObj::GetPasteKind() {
   auto offers = [](const char16_t* format) { return Services().HasClipboardFormat(CString(format)); };
   if (offers(u"Dorvo.Event")) return CanPasteEventsHere() ? kPasteScript : kPasteNothing;
