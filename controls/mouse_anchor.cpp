@@ -73,6 +73,11 @@ class CMouseAnchorHolder {
       return true;
     }
     if (e.ControlDown() || e.ShiftDown()) return false;
+    // A drag of another button goes on: the anchor would take the mouse
+    // and swallow that button's release, and the drag would never end.
+    const wxMouseState buttons = wxGetMouseState();
+    if (e.LeftIsDown() || e.RightIsDown() || buttons.LeftIsDown() || buttons.RightIsDown() || m_window->HasCapture())
+      return false;
     bool horizontal = false, vertical = false;
     Axes(horizontal, vertical);
     if (!horizontal && !vertical) return false;

@@ -574,9 +574,16 @@ int CFindReplaceDlg::ReplaceAll() {
   return n;
 }
 
+void CFindReplaceDlg::ForgetDeletedObjects() {
+  for (std::vector<SFindHit>* list : {&m_hits, &m_results})
+    for (SFindHit& h : *list) ForgetIfDeleted(h.object);
+  if (ForgetIfDeleted(m_current.object)) m_hasCurrent = false;
+}
+
 void CFindReplaceDlg::ShowHit(CDorvoDoc* doc, const SFindHit& hit) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  if (!root) return;
+  // A place whose object went since the search is skipped.
+  if (!root || !hit.object) return;
   if (doc != CurrentDocument()) doc->GetWindows().ActivateDocument(doc);
   DocUpdateScope scope(doc);
   root->ShowFindHit(hit, GetFlags());
@@ -597,17 +604,20 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
   int at = -1;
   for (int i = 0; i < n && at < 0; ++i)
     if (m_hits[size_t(i)].AtPosition()) at = i;
+  // Markers are no places; a place whose object went is skipped.
+  auto passed = [&](int i) { return m_hits[size_t(i)].IsMarker() || !m_hits[size_t(i)].object; };
   int next = -1;
   if (at < 0) {
     // No place of the selection (no movie active): from either end.
     next = m_up ? n - 1 : 0;
-    while (m_hits[size_t(next)].IsMarker()) next = m_up ? next - 1 : next + 1;
+    while (next >= 0 && next < n && passed(next)) next = m_up ? next - 1 : next + 1;
+    if (next < 0 || next >= n) return false;
   } else {
     next = at;
     do {
       next = m_up ? (next + n - 1) % n : (next + 1) % n;
-    } while (m_hits[size_t(next)].IsMarker() && next != at);
-    if (m_hits[size_t(next)].IsMarker()) return false;
+    } while (passed(next) && next != at);
+    if (passed(next)) return false;
   }
   ShowHit(m_hitDocs[size_t(next)], m_hits[size_t(next)]);
   SelectResultRow(long(m_rowOfHit[size_t(next)]));

@@ -157,6 +157,11 @@ class CFindReplaceDlg : public CXDialog {
   SFindHit m_current;  // the place Find Next showed last
   CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;
+  // The places stay listed while the user edits the movie: a place whose
+  // object is deleted (or freed by an undo) loses its object, and is then
+  // neither shown nor replaced.
+  void ForgetDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ForgetDeletedObjects(); }};
   bool m_advanced = false;
   wxSize m_fullSize = wxDefaultSize, m_compactSize = wxDefaultSize;
 };

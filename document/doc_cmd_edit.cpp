@@ -78,12 +78,20 @@ bool Cut(CDocObj& root, UINT id) {
 
 // Events on the clipboard go into the script of the selection, effects to
 // the selected objects; everything else into the timeline. The first of
-// them the clipboard offers decides.
+// them the clipboard offers decides; placing a paste (centred, or where
+// it was copied) has a sense for what lands in the timeline, and only the
+// program's own objects know where they were.
 bool CanPaste(CDocObj& root, UINT id) {
   if (!rules::HasScene(root)) return false;
-  if (Services().HasClipboardFormat(CString(kEventFormat))) return id == kPaste && root.CanPasteEventsHere();
-  if (Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.CanPasteEffectsHere();
-  return root.CanPasteFromClipboard();
+  const CDocObj::PasteKind kind = root.GetPasteKind();
+  switch (id) {
+    case kPaste: return kind != CDocObj::kPasteNothing;
+    case kPasteInPlace: return kind == CDocObj::kPasteObject;
+    case kPasteCentered:
+      return kind == CDocObj::kPasteObject || kind == CDocObj::kPasteScene || kind == CDocObj::kPastePicture ||
+             kind == CDocObj::kPasteText;
+    default: return false;
+  }
 }
 
 bool Paste(CDocObj& root, UINT id) {

@@ -381,7 +381,12 @@ class CDocObj : public CDorvoObj,
   // something, plain text (the copied texts and names).
   bool CopySelectionToClipboard();
   bool CutSelectionToClipboard();
-  bool CanPasteFromClipboard();
+  // What a paste would paste here: decided by the first kind of data the
+  // clipboard offers (the program's events, effects, scenes and objects,
+  // then pictures, then text); none when that first kind cannot go here,
+  // even if a later one could.
+  enum PasteKind { kPasteNothing, kPasteScript, kPasteEffect, kPasteScene, kPasteObject, kPastePicture, kPasteText };
+  PasteKind GetPasteKind();
   // A refusal is shown in a message box. `at` (stage twips, as the stage's
   // WindowToDoc gives them) is where the stage's context menu was opened:
   // the copies are placed there, whatever the mode.
@@ -1738,6 +1743,10 @@ class CDocObj : public CDorvoObj,
   CSymbolObj* m_searchRangeObject = nullptr;
   int m_searchRangeStart = -1, m_searchRangeEnd = -1;
   void FindGoesOnAfter(const SFindHit& hit, const CString& replacement);
+  // The find state outlives commands: an object deleted since (or freed
+  // by an undo's restore) leaves it before its memory goes.
+  void ForgetDeletedFindObjects();
+  CDeletedObjectsWatch m_findWatch{[this] { ForgetDeletedFindObjects(); }};
   std::vector<CSnapDragRecord> m_guideDrag;
   bool m_guideDragHorizontal = true;
   // ---- tools and view ----

@@ -7,6 +7,7 @@
 #include "document/doc_obj.h"
 #include "document/transform_as_group.h"
 #include "geometry/graphic_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 
@@ -128,6 +129,18 @@ bool CDocObj::CanAlignSelection(AlignKind kind) {
   // A sound among the selection has no place to move to: nothing arranges.
   if (std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); })) return false;
   const size_t n = selected.size();
+  const bool sameSize = kind >= kSameSize && kind <= kSameHeight;
+  // Inside the symbol editor or a clip opened in place, the stage is not
+  // in the coordinates the objects move in, and the parent is the clip
+  // being edited (its own mask layer aside): only the same-size commands
+  // keep their sense there.
+  CSymbolObj* owner = GetSelectionOwner();
+  const bool inClip = IsEditingSymbol() || (owner && !owner->IsSceneObj() && owner->IsExpanded());
+  if (inClip && !sameSize) {
+    const int to = GetAlignTo();
+    auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, owner);
+    if (to == 3 || (to == 2 && !(sprite && sprite->IsMasked()))) return false;
+  }
   if (kind >= kDistributeLeft && kind <= kDistributeVReference) return n >= 2;
   if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 2;
   if (kind >= kSameSize && kind <= kSameHeight) return n >= 2;
@@ -150,6 +163,12 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   }
   std::vector<SPlaced> items = BoundsOf(inOrder);
   if (items.empty()) return false;
+  // Inside a masked clip opened in place (the one parent aligning keeps
+  // there), the mask at the bottom of its stack.
+  CSymbolObj* maskOfOpened = nullptr;
+  if (auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, owner); sprite && sprite->IsMasked() && sprite->HasChildren() &&
+                                                         (IsEditingSymbol() || sprite->IsExpanded()))
+    maskOfOpened = DYNAMIC_DOWNCAST(CSymbolObj, sprite->GetChildAt(sprite->GetChildren().GetTailPosition()));
   // The reference rectangle.
   CDoubleRect ref = items.front().bounds;
   const int to = GetAlignTo();
@@ -165,6 +184,9 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
     for (const SPlaced& p : items)
       if (p.object == last) ref = p.bounds;
+  } else if (to == 2 && maskOfOpened) {
+    // A masked clip opened for editing: its mask is the parent's area.
+    maskOfOpened->GetBoundsInParent(ref, nullptr, true);
   } else if (to == 2 && !owner->IsSceneObj()) {
     owner->GetBoundsInParent(ref, nullptr, false);
     CMatrix3 m = owner->GetPlacementMatrix();
@@ -189,6 +211,8 @@ bool CDocObj::AlignSelection(AlignKind kind) {
       refPoint = items.front().point;
       for (const SPlaced& p : items)
         if (p.object == last) refPoint = p.point;
+    } else if (to == 2 && maskOfOpened) {
+      refPoint = maskOfOpened->GetPlacementMatrix().TransformPoint(OwnReferencePoint(*maskOfOpened));
     } else if (to == 2 && !owner->IsSceneObj()) {
       refPoint = OwnReferencePoint(*owner);
     } else {

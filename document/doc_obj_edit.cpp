@@ -879,14 +879,17 @@ bool CDocObj::CutSelectionToClipboard() {
   return DeleteSelection();
 }
 
-bool CDocObj::CanPasteFromClipboard() {
-  // Scenes paste at the movie's level; everything else into a timeline.
-  if (Services().HasClipboardFormat(CString(kSceneFormat))) return !IsReadonlyChildren();
+CDocObj::PasteKind CDocObj::GetPasteKind() {
+  auto offers = [](const char16_t* format) { return Services().HasClipboardFormat(CString(format)); };
+  if (offers(u"Dorvo.Event")) return CanPasteEventsHere() ? kPasteScript : kPasteNothing;
+  if (offers(u"Dorvo.Effect")) return CanPasteEffectsHere() ? kPasteEffect : kPasteNothing;
+  if (offers(kSceneFormat)) return IsReadonlyChildren() ? kPasteNothing : kPasteScene;
   CSymbolObj* timeline = GetCommandTimeline();
-  if (!timeline || timeline->IsReadonlyChildren()) return false;
-  for (const char16_t* f : {kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
-    if (Services().HasClipboardFormat(CString(f))) return true;
-  return false;
+  const bool intoTimeline = timeline && !timeline->IsReadonlyChildren();
+  if (offers(kObjectFormat)) return intoTimeline ? kPasteObject : kPasteNothing;
+  if (offers(kClipboardPng) || offers(kClipboardBmp)) return intoTimeline ? kPastePicture : kPasteNothing;
+  if (offers(kClipboardText)) return intoTimeline ? kPasteText : kPasteNothing;
+  return kPasteNothing;
 }
 
 bool CDocObj::PasteFromClipboard(int mode, const CDoublePoint* at) {
@@ -1463,6 +1466,13 @@ void CDocObj::BeginSearch(unsigned flags) {
   // there, and an older hit in this script no longer counts.
   if (m_lastFind.object == s) m_lastFind = SFindHit();
   s->SetScriptSelection(a, a);
+}
+
+void CDocObj::ForgetDeletedFindObjects() {
+  if (m_lastFind.object && m_lastFind.object->IsPendingDeletion()) m_lastFind = SFindHit();
+  ForgetIfDeleted(m_lastFindStage);
+  if (ForgetIfDeleted(m_searchRangeObject)) m_searchRangeStart = m_searchRangeEnd = -1;
+  ForgetIfDeleted(m_revealScript);
 }
 
 void CDocObj::EndSearch() {

@@ -267,7 +267,7 @@ class FloatingPanelMovieKeys : public wxEventFilter {
     if (key.GetKeyCode() != WXK_TAB || !key.ControlDown() || key.AltDown()) return Event_Skip;
     auto* w = wxDynamicCast(e.GetEventObject(), wxWindow);
     wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
-    if (!top || top == &m_frame || wxDynamicCast(top, wxDialog) || !top->GetParent() ||
+    if (!top || top == &m_frame || dynamic_cast<wxDialog*>(top) || !top->GetParent() ||
         wxGetTopLevelParent(top->GetParent()) != &m_frame)
       return Event_Skip;
     return m_frame.SwitchMovie(!key.ShiftDown()) ? Event_Processed : Event_Skip;
@@ -1975,14 +1975,19 @@ void CDorvoFrame::UpdateMinimumSize() {
 bool CDorvoFrame::SwitchMovie(bool forward) {
   CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
   // A dialog keeps its own Ctrl+Tab; the frame's windows and its floating
-  // panels do not.
+  // panels do not. (A checked cast: the toolkit's cast macro converts the
+  // pointer before it checks the class.)
   for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-    if (wxDynamicCast(w, wxDialog)) return false;
+    if (dynamic_cast<wxDialog*>(w)) return false;
   std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, false);
   if (!active || docs.size() < 2) return false;
   // The order is taken when the switching starts: Tab after Tab with Ctrl
   // held walks further down the movies last used.
   if (!m_bDocSwitching) m_switchOrder = docs;
+  // A movie closed while Ctrl is held (its tab's Close, a script) leaves
+  // the walk: only the movies still open are compared, none is reached.
+  std::erase_if(m_switchOrder, [&](CDorvoDoc* d) { return std::find(docs.begin(), docs.end(), d) == docs.end(); });
+  if (m_switchOrder.size() < 2) return false;
   const auto it = std::find(m_switchOrder.begin(), m_switchOrder.end(), active);
   if (it == m_switchOrder.end()) return false;
   const size_t n = m_switchOrder.size();

@@ -1386,6 +1386,17 @@ CSymbolObj* CStageController::HitObject(const CDoublePoint& window) const {
   return hit && hit != timeline ? hit : nullptr;
 }
 
+void CStageController::CaretTimerTick() {
+  if (m_tool) m_tool->OnCaretTimer();
+}
+
+void CStageController::SetStageFocused(bool focused) {
+  if (focused == m_stageFocused) return;
+  m_stageFocused = focused;
+  // A caret shows or goes with the keyboard.
+  if (m_tool && m_tool->IsDragging()) InvalidateAllWindow();
+}
+
 void CStageController::NotifySelectionChanged() {
   InvalidateAllWindow();
   if (onSelectionChanged) onSelectionChanged();

@@ -107,6 +107,18 @@ class CStageController {
   // unset, it goes to the status bar at once.
   std::function<void(const CString&)> onReadout;
   void ShowReadout(const CString& text);
+  // The caret of a text being typed blinks: the window runs a timer while
+  // a tool asks for it (started again, a full period from now, by each
+  // `true`) and passes its ticks to the tool.
+  static constexpr int kCaretBlinkMs = 400;
+  std::function<void(bool run)> onCaretTimer;
+  void RunCaretTimer(bool run) {
+    if (onCaretTimer) onCaretTimer(run);
+  }
+  void CaretTimerTick();
+  // Whether the window has the keyboard: a caret shows only then.
+  void SetStageFocused(bool focused);
+  bool IsStageFocused() const { return m_stageFocused; }
 
   // ---- view ----
   CStageView& View() { return m_view; }
@@ -479,6 +491,8 @@ class CStageController {
   // the other way, so that they keep their places on the screen. The
   // handle under a window point, or -1. At the scene's top level only.
   int HitStageHandle(const CDoublePoint& window) const;
+  // The frame's handle a press there takes up with the current tool, or -1.
+  int StageHandleForPress(const CDoublePoint& window) const;
   // The handles where the frame is (during a resize, where the drag has
   // it), window pixels.
   std::vector<CDoublePoint> StageHandlePoints() const;
@@ -609,6 +623,7 @@ class CStageController {
   bool m_viewToolsOnly = false;
   bool m_pressed = false;
   bool m_editing = false;
+  bool m_stageFocused = true;
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;

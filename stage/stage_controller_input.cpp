@@ -172,7 +172,7 @@ bool CStageController::BeginGuideGesture(const SStageMouse& m) {
   // Guides lie over the drawing: a press on one moves it, whatever the tool.
   const int hit = m_guides.showGuides && !m_guides.lockGuides ? m_guides.HitGuide(m_view, m.window) : -1;
   if (hit < 0) {
-    const int handle = ResizesStage() ? HitStageHandle(m.window) : -1;
+    const int handle = ResizesStage() ? StageHandleForPress(m.window) : -1;
     if (handle < 0) return false;
     m_resizeHandle = handle;
     m_resizePress = m.window;
@@ -421,7 +421,7 @@ void CStageController::HoverGuides(const SStageMouse& m) {
   if (m_hoverRuler) hint = CString(u"Click or drag from ruler to generate guide");
   m_hoverStageHandle = -1;
   if (m_hoverGuide < 0 && ResizesStage()) {
-    m_hoverStageHandle = HitStageHandle(m.window);
+    m_hoverStageHandle = StageHandleForPress(m.window);
     if (m_hoverStageHandle >= 0) hint = CString(u"Click-drag-release to resize scene");
   }
   if (hint != m_hint && !(hint.IsEmpty() && m_hint.IsEmpty())) {
@@ -700,6 +700,14 @@ int CStageController::PrepareContextMenu(const CDoublePoint& window) {
     NotifySelectionChanged();
   }
   return GetSelectedObjects().empty() ? 1 : 2;
+}
+
+int CStageController::StageHandleForPress(const CDoublePoint& window) const {
+  // The select tool resizes the movie only with nothing selected: a
+  // selected object's handle there (a background that fills the stage) is
+  // the selection's. The hand tool has no selection to mind.
+  if (m_toolId == EStageTool::kSelect && !GetSelectedObjects().empty()) return -1;
+  return HitStageHandle(window);
 }
 
 int CStageController::HitStageHandle(const CDoublePoint& window) const {

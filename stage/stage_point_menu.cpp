@@ -133,27 +133,40 @@ bool CStageController::RunPointCommand(unsigned command) {
   for (CSymbolObj* o : GetSelectedObjects()) found = found || o == g;
   if (!found || !record || record->GetShapeCore() != g->GetOwnCore() || g->ArePropertiesReadonlyOrLinked()) return false;
   const CString name = g->GetNameOrTypeName();
+  // The shapes whose selected points a command on a selected point acts
+  // on: every selected shape that may be reshaped (the Subselection mode
+  // keeps points of several), the clicked one first.
+  std::vector<CGraphicObj*> shapes{g};
+  for (CSymbolObj* o : GetSelectedObjects())
+    if (auto* other = dynamic_cast<CGraphicObj*>(o); other && other != g && other->GetOwnCore() && !other->IsLocked() &&
+                                                    !other->ArePropertiesReadonlyOrLinked())
+      shapes.push_back(other);
+  auto shapeOf = [&](const CShapeRecord* r) -> CGraphicObj* {
+    for (CGraphicObj* s : shapes)
+      if (r->GetShapeCore() == s->GetOwnCore()) return s;
+    return nullptr;
+  };
   auto shapeEdit = [&](const char16_t* label, const std::function<bool(CSymbolObj& timeline)>& edit) {
     return Edit(CString(label) + name, [&](CSymbolObj& timeline) {
-      g->NormalizePendingShape();
+      for (CGraphicObj* s : shapes) s->NormalizePendingShape();
       if (!edit(timeline)) return false;
-      g->ResetShapeAtFrameCache();
+      for (CGraphicObj* s : shapes) s->ResetShapeAtFrameCache();
       return true;
     });
   };
   auto* edge = record->IsEdge() ? static_cast<CEdge*>(record) : nullptr;
   // The vertices a vertex command acts on: every selected vertex of the
-  // shape when the clicked one is selected, else the clicked one.
+  // selected shapes when the clicked one is selected, else the clicked one.
   auto actedOn = [&] {
     std::vector<CShapeRecord*> out{record};
     if (!record->IsSelected()) return out;
     for (CShapeRecord* r : PointSelection().GetRecords())
-      if (r != record && r->GetShapeCore() == g->GetOwnCore()) out.push_back(r);
+      if (r != record && shapeOf(r)) out.push_back(r);
     return out;
   };
   // The edges an edge command acts on: when the clicked edge and the
-  // vertex it starts at are selected, every edge of the shape whose two
-  // ends are; else the clicked one.
+  // vertex it starts at are selected, every edge of the selected shapes
+  // whose two ends are; else the clicked one.
   auto edgeStart = [](CShapeRecord* e) { return e->GetPrevious(); };
   auto edgesActedOn = [&] {
     std::vector<CEdge*> out{edge};
@@ -163,8 +176,7 @@ bool CStageController::RunPointCommand(unsigned command) {
     };
     if (!edge || !bothSelected(edge)) return out;
     for (CShapeRecord* r : PointSelection().GetRecords())
-      if (r != edge && r->IsEdge() && r->GetShapeCore() == g->GetOwnCore() && bothSelected(r))
-        out.push_back(static_cast<CEdge*>(r));
+      if (r != edge && r->IsEdge() && shapeOf(r) && bothSelected(r)) out.push_back(static_cast<CEdge*>(r));
     return out;
   };
   // Any other command lets a pending slice go.
@@ -233,7 +245,8 @@ bool CStageController::RunPointCommand(unsigned command) {
         // Edges that are straight already: nothing changes, no entry.
         auto controls = [&] {
           int n = 0;
-          for (CShapeRecord* r : ShapePointRecords(g)) n += r->GetControlPointCount();
+          for (CGraphicObj* s : shapes)
+            for (CShapeRecord* r : ShapePointRecords(s)) n += r->GetControlPointCount();
           return n;
         };
         const int before = controls();
@@ -244,14 +257,18 @@ bool CStageController::RunPointCommand(unsigned command) {
     case kPointRemove:
       if (!vertex) return false;
       return shapeEdit(u"Remove anchor from ", [&](CSymbolObj& timeline) {
-        CShapeCore* core = g->GetOwnCore();
-        if (!core) return false;
+        if (!g->GetOwnCore()) return false;
         const std::vector<CShapeRecord*> doomed = actedOn();
+        std::vector<std::pair<CShapeRecord*, CGraphicObj*>> owned;
+        for (CShapeRecord* r : doomed)
+          if (CGraphicObj* s = shapeOf(r)) owned.emplace_back(r, s);
         if (record->IsSelected()) PointSelection().Clear();
-        for (CShapeRecord* r : doomed) {
+        for (const auto& [r, s] : owned) {
+          CShapeCore* core = s->GetOwnCore();
+          if (!core || core->IsEmpty()) continue;
           // A removal may take neighbours or a whole part with it: only a
           // record still in the shape is removed.
-          const std::vector<CShapeRecord*> left = ShapePointRecords(g);
+          const std::vector<CShapeRecord*> left = ShapePointRecords(s);
           if (std::find(left.begin(), left.end(), r) == left.end()) continue;
           CShapeRecords* part = r->GetOwnerList();
           if (!part) continue;
@@ -261,10 +278,15 @@ bool CStageController::RunPointCommand(unsigned command) {
           bool edges = false;
           for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
           if (!edges) core->RemoveShapeAt(part->GetPartPosition());
-          if (core->IsEmpty()) break;
         }
-        if (core->IsEmpty()) {
-          timeline.SelectChild(g);
+        for (auto it = shapes.begin(); it != shapes.end();) {
+          CGraphicObj* s = *it;
+          if (!s->GetOwnCore() || !s->GetOwnCore()->IsEmpty()) {
+            ++it;
+            continue;
+          }
+          it = shapes.erase(it);
+          timeline.SelectChild(s);
           timeline.DeleteSelectedChildren();
         }
         return true;

@@ -28,7 +28,7 @@ enum class EStageCursor {
   kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
   kPen, kPenDraw, kPenInsert, kPenClose, kPenConvert, kPenDelete, kPenContinue, kPenJoin,
   kPencil, kPencilClose, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed,
-  kMovePivot
+  kMovePivot, kTextVertical
 };
 
 // The pixels of the marks of a point or a handle, as rectangles about the
@@ -200,6 +200,8 @@ class CStageTool {
   // Deleted movie objects are about to be freed: the tool lets go of those
   // it holds (IsPendingDeletion), ending a gesture on one of them.
   virtual void ReleaseDeletedObjects() {}
+  // The window's caret timer ticked (it runs while a tool asks for it).
+  virtual void OnCaretTimer() {}
   virtual void DrawOverlay(IStageOverlay&) {}
   virtual EStageCursor GetCursor() const { return EStageCursor::kArrow; }
   // Whether a left drag of this tool past the window's edge scrolls the

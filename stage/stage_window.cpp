@@ -295,6 +295,35 @@ wxCursor PenCursor(EStageCursor c) {
   return made[int(c)] = wxCursor(image);
 }
 
+// The text cursor over a vertical text: the I-beam turned across, its
+// hot spot in the middle.
+wxCursor VerticalTextCursor() {
+  static wxCursor made;
+  if (made.IsOk()) return made;
+  constexpr int kSize = 32, kMid = 15;
+  wxImage image(kSize, kSize);
+  image.InitAlpha();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) image.SetAlpha(x, y, 0);
+  std::vector<std::pair<int, int>> ink;
+  for (int x = kMid - 7; x <= kMid + 7; ++x) ink.emplace_back(x, kMid);
+  for (int y = kMid - 3; y <= kMid + 3; ++y) {
+    ink.emplace_back(kMid - 8, y);
+    ink.emplace_back(kMid + 8, y);
+  }
+  for (const auto& [x, y] : ink)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        image.SetRGB(x + dx, y + dy, 255, 255, 255);
+        image.SetAlpha(x + dx, y + dy, 255);
+      }
+  for (const auto& [x, y] : ink) image.SetRGB(x, y, 0, 0, 0);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, kMid);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, kMid);
+  made = wxCursor(image);
+  return made;
+}
+
 bool IsPenCursor(EStageCursor c) {
   switch (c) {
     case EStageCursor::kPen:
@@ -363,6 +392,16 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   });
   m_autoScroll = std::make_unique<wxTimer>();
   m_autoScroll->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AutoScrollStep(); });
+  m_caretTimer = std::make_unique<wxTimer>();
+  m_caretTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    // Not while a drag holds the mouse (selecting text keeps the caret).
+    if (!HasCapture()) m_ctrl.CaretTimerTick();
+  });
+  m_ctrl.onCaretTimer = [this](bool run) {
+    if (run) m_caretTimer->Start(CStageController::kCaretBlinkMs);
+    else m_caretTimer->Stop();
+  };
+  m_ctrl.SetStageFocused(false);
   // The rulers' markers go when the pointer leaves the stage.
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
     e.Skip();
@@ -441,7 +480,12 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     ReplayPointer(e, false);
     e.Skip();
   });
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    m_ctrl.SetStageFocused(true);
+    e.Skip();
+  });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_ctrl.SetStageFocused(false);
     m_ctrl.SetSpaceHeld(false);
     m_ctrl.SetControlHeld(false);
     m_keyHeld = 0;
@@ -461,6 +505,8 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
 }
 
 CStageWindow::~CStageWindow() {
+  m_caretTimer->Stop();
+  m_ctrl.onCaretTimer = nullptr;
   m_playTimers->End();
   m_playback->Stop();
   m_ctrl.onInvalidate = nullptr;
@@ -824,7 +870,8 @@ void CStageWindow::ApplyCursor() {
   // A playing movie chooses the pointer itself.
   if (m_playback->IsPlaying()) return;
   const EStageCursor c = m_ctrl.GetCursor();
-  SetCursor(IsPenCursor(c) ? PenCursor(c) : wxCursor(StockCursor(c)));
+  if (c == EStageCursor::kTextVertical) SetCursor(VerticalTextCursor());
+  else SetCursor(IsPenCursor(c) ? PenCursor(c) : wxCursor(StockCursor(c)));
 }
 
 void CStageWindow::ReplayPointer(const wxKeyEvent& e, bool down) {

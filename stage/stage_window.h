@@ -155,5 +155,6 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
   bool m_followingSize = false;  // inside FollowClientSize
   std::unique_ptr<wxTimer> m_autoScroll;
+  std::unique_ptr<wxTimer> m_caretTimer;
   SStageMouse m_dragMouse;  // the last pointer of a drag
 };

@@ -301,6 +301,12 @@ class CTextObj : public CSymbolObj, public CTextContent {
   int GetInnerCharacterId() const { return m_innerId; }
   void InvalidateLayout() override;
 
+  // A point of the box (reference-point kind) in the parent's coordinates,
+  // and the move that brings it back to where it was: a text grows from
+  // its reference point as it is typed.
+  CDoublePoint GetBoundsPointInParent(int kind);
+  void KeepBoundsPointAt(int kind, const CDoublePoint& where);
+
  protected:
   // ---- hooks of the content -------------------------------------------------------------------
   int GetObjectSwfVersion() const override;
@@ -317,10 +323,6 @@ class CTextObj : public CSymbolObj, public CTextContent {
  private:
   void ConstructText(const char16_t* text, bool allowDefaultText);
   bool IsEditedInPlace() const;
-  // A point of the box (reference-point kind) in the parent's coordinates,
-  // and the move that brings it back to where it was.
-  CDoublePoint GetBoundsPointInParent(int kind);
-  void KeepBoundsPointAt(int kind, const CDoublePoint& where);
   // A group under the parent with the text's flags and name.
   CSymbolObj* MakeBreakGroup(CDorvoObj* parent) const;
   // A text of the characters [start, end) with their styles, placed so

@@ -1005,24 +1005,35 @@ std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
   return out;
 }
 
-bool CSelectTool::HasSelectedPoints() const {
-  const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
-  auto* g = selected.size() == 1 ? dynamic_cast<CGraphicObj*>(selected.front()) : nullptr;
-  if (!g || g->IsLocked()) return false;
-  for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
-    if (r->GetShapeCore() == g->GetOwnCore()) return true;
-  return false;
+std::vector<CGraphicObj*> CSelectTool::ShapesWithSelectedPoints() const {
+  // Every selected, unlocked shape that has points selected: the
+  // Subselection mode keeps the points of several shapes at once.
+  std::vector<CGraphicObj*> out;
+  const std::vector<CShapeRecord*> records = m_stage.PointSelection().GetRecords();
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!g || g->IsLocked() || !g->GetOwnCore()) continue;
+    if (std::any_of(records.begin(), records.end(), [&](CShapeRecord* r) { return r->GetShapeCore() == g->GetOwnCore(); }))
+      out.push_back(g);
+  }
+  return out;
 }
 
+bool CSelectTool::HasSelectedPoints() const { return !ShapesWithSelectedPoints().empty(); }
+
 bool CSelectTool::DeleteSelectedPoints() {
-  if (!HasSelectedPoints()) return false;
-  auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+  std::vector<CGraphicObj*> shapes = ShapesWithSelectedPoints();
+  if (shapes.empty()) return false;
   // (A read-only or linked shape keeps its points.)
-  if (!MayEditPoints() || g->ArePropertiesReadonlyOrLinked()) return true;
+  if (!MayEditPoints()) return true;
+  shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [](CGraphicObj* g) { return g->ArePropertiesReadonlyOrLinked(); }),
+               shapes.end());
+  if (shapes.empty()) return true;
   m_stage.Edit(CString(u"Delete"), [&](CSymbolObj&) {
     std::vector<std::pair<CShapeRecords*, CShapeRecord*>> doomed;
     for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
-      if (r->GetShapeCore() == g->GetOwnCore() && r->GetOwnerList()) doomed.emplace_back(r->GetOwnerList(), r);
+      for (CGraphicObj* g : shapes)
+        if (r->GetShapeCore() == g->GetOwnCore() && r->GetOwnerList()) doomed.emplace_back(r->GetOwnerList(), r);
     m_stage.PointSelection().Clear();
     for (const auto& [list, record] : doomed) {
       // A point an earlier deletion took with it (the move of its outline)
@@ -1031,7 +1042,7 @@ bool CSelectTool::DeleteSelectedPoints() {
       for (POSITION pos = list->GetHeadPosition(); pos && !present;) present = list->GetNext(pos) == record;
       if (present) list->DeleteVertex(record, true, true);
     }
-    g->ResetShapeAtFrameCache();
+    for (CGraphicObj* g : shapes) g->ResetShapeAtFrameCache();
     return true;
   });
   m_stage.NotifySelectionChanged();

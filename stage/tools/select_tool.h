@@ -165,11 +165,13 @@ class CSelectTool : public CStageTool {
   // when it is the first selected, the inscribed ellipse for the star and
   // the polygon, the cube's depth lines) and its parameter handles (a
   // shape with component handles of its own shows those instead).
-  // The selected points of the one selected shape: whether there are any,
-  // and their deletion as one undo entry ("Delete"; the outline closes over
-  // the gap). True when the points were there to delete.
+  // The selected points of the selected shapes (several in the
+  // Subselection mode): whether there are any, and their deletion as one
+  // undo entry ("Delete"; each outline closes over its gap). True when the
+  // points were there to delete.
   bool HasSelectedPoints() const;
   bool DeleteSelectedPoints();
+  std::vector<CGraphicObj*> ShapesWithSelectedPoints() const;
   static void DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, bool firstSelected);
   // The box handles a selected dynamic or input text offers (its first-line
   // indent and its size; a static text its indent, margin and width), in

@@ -69,7 +69,50 @@ EStageCursor CTextTool::GetCursor() const {
            : h == 0 || h == 2 ? EStageCursor::kSizeNWSE
                               : EStageCursor::kSizeNESW;
   }
-  return m_handleDrag || m_overHandle ? m_handleTool->GetCursor() : EStageCursor::kText;
+  if (m_handleDrag || m_overHandle) return m_handleTool->GetCursor();
+  if (m_boxing || m_edited) return EStageCursor::kText;
+  if (m_overNoEdit) return EStageCursor::kNotAllowed;
+  return m_overVertical ? EStageCursor::kTextVertical : EStageCursor::kText;
+}
+
+bool CTextTool::MayEditHere() const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  return timeline && !timeline->IsReadonlyChildren();
+}
+
+CTextObj* CTextTool::TextUnder(const CDoublePoint& window) const {
+  CSymbolObj* hit = m_stage.HitObject(window);
+  if (hit) return dynamic_cast<CTextObj*>(hit);
+  // The stage's hit test passes over locked objects; a locked text still
+  // lies there, and a press on it must not put a new text on top.
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return nullptr;
+  const CDoublePoint twips = window * 20.0;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
+    auto* text = dynamic_cast<CTextObj*>(timeline->GetChildren().GetNext(pos));
+    if (text && text->IsLockedOwn() && !text->IsHidden() && text->HitTest(0, twips, true)) return text;
+  }
+  return nullptr;
+}
+
+bool CTextTool::IsCaretShown() const { return m_edited && m_caretOn && m_stage.IsStageFocused(); }
+
+void CTextTool::OnCaretTimer() {
+  if (!m_edited || !EditedIsThere()) {
+    m_stage.RunCaretTimer(false);
+    return;
+  }
+  if (m_stage.IsStageFocused()) {
+    m_caretOn = !m_caretOn;
+  } else {
+    // Away from the keyboard the caret stays hidden, and what is typed
+    // when it comes back is a new undo step.
+    m_caretOn = false;
+    m_typing = false;
+  }
+  CRect r = m_stage.GetObjectWindowRect(m_edited);
+  r.InflateRect(4, 4);
+  m_stage.InvalidateWindow(r);
 }
 
 int CTextTool::FrameHandleAt(CTextObj* text, const CDoublePoint& window) const {
@@ -264,7 +307,12 @@ const CString& CTextTool::Text() const {
   return m_edited ? m_edited->text : kEmpty;
 }
 
-void CTextTool::Repaint() { m_stage.InvalidateAllWindow(); }
+void CTextTool::Repaint() {
+  // Each change shows the caret at once and starts its blink again.
+  m_caretOn = true;
+  m_stage.RunCaretTimer(m_edited != nullptr);
+  m_stage.InvalidateAllWindow();
+}
 
 void CTextTool::OnPress(const SStageMouse& m) {
   m_overHandle = false;
@@ -330,9 +378,18 @@ void CTextTool::OnPress(const SStageMouse& m) {
     TypingChanged();
     return;
   }
+  const bool wasEditing = m_edited != nullptr;
   Commit();
-  // A click on a text of the timeline edits it.
-  if (auto* text = dynamic_cast<CTextObj*>(m_stage.HitObject(m.window)); text && !text->IsLocked()) {
+  m_pressEndedEdit = wasEditing;
+  // A click on a text of the timeline edits it; a text that may not be
+  // edited (locked, or on a timeline that may not change) takes the press
+  // without a caret, and no new text goes on top of it.
+  if (auto* text = dynamic_cast<CTextObj*>(TextUnder(m.window))) {
+    if (text->IsLocked() || text->IsLockedOwn() || !MayEditHere()) {
+      m_overNoEdit = true;
+      return;
+    }
+    m_pressEndedEdit = false;
     EditExisting(text, m.window);
     bool atEnd = false;
     const int at = CaretAt(m.window, &atEnd);
@@ -341,7 +398,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
     return;
   }
   CSymbolObj* timeline = m_stage.GetTimeline();
-  if (!timeline || timeline->IsReadonlyChildren()) return;
+  if (!timeline || !MayEditHere()) return;
   // A new text: its box is drawn by the drag (a click makes a text whose
   // box follows its content).
   m_boxing = true;
@@ -432,6 +489,18 @@ void CTextTool::OnRelease(const SStageMouse& m) {
   }
   if (!m_boxing) return;
   m_boxing = false;
+  if (m_pressEndedEdit && !m_boxMoved) {
+    // A click beside the text being edited only ends the editing and
+    // leaves nothing selected.
+    m_pressEndedEdit = false;
+    if (CSymbolObj* timeline = m_stage.GetTimeline(); timeline && timeline->HasSelection()) {
+      timeline->ClearSelection();
+      m_stage.NotifySelectionChanged();
+    }
+    Repaint();
+    return;
+  }
+  m_pressEndedEdit = false;
   if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = SnapBoxToLines(BoxCorner(m), m.control);
   m_boxControl = m.control;
   CreateText(m_boxFrom, m_boxTo, m_boxMoved);
@@ -443,6 +512,9 @@ void CTextTool::OnHover(const SStageMouse& m) {
   m_overHandle = boxed != nullptr;
   m_hoverFrame = boxed ? FrameHandleAt(boxed, m.window) : -1;
   if (m_overHandle && m_hoverFrame < 0) m_handleTool->OnHover(m);
+  auto* under = TextUnder(m.window);
+  m_overVertical = under && under->IsVerticalOrientation();
+  m_overNoEdit = !MayEditHere() || (under && (under->IsLocked() || under->IsLockedOwn()));
   if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
 }
 
@@ -507,9 +579,11 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
     object->SetReferencePointKind(orientation != 0 && orientation != 3 ? 3 : 1, false);
     CMatrix3 m;
     object->GetMatrix(m);
-    // A box's top-left corner goes where the drag started (its layout may
-    // lie about the text's origin); a click puts the origin there.
-    const CDoublePoint corner = box ? CDoublePoint(object->bounds.left, object->bounds.top) : CDoublePoint(0, 0);
+    // A box's top-left corner goes where the drag started, and so does a
+    // clicked text's (its layout lies about the middle of its lines); an
+    // empty text without a layout yet puts its origin there.
+    const CDoublePoint corner =
+        box || !object->bounds.IsEmpty() ? CDoublePoint(object->bounds.left, object->bounds.top) : CDoublePoint(0, 0);
     m.SetTranslation(CDoublePoint(r.left, r.top) - corner);
     object->SetMatrix(m);
     t.SelectChildAt(t.AddChildHead(object));
@@ -680,6 +754,10 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
     for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
       found = timeline.GetChildren().GetNext(pos) == text;
     if (!found) return false;
+    // The text grows and shrinks from its reference point (a new text's
+    // top left, where it was clicked), not about its middle.
+    const int kind = text->GetReferencePointKind();
+    const CDoublePoint anchor = text->GetBoundsPointInParent(kind);
     text->ReplaceRange(from, to, with);
     // The format the text page chose for what is typed next.
     if (!with.IsEmpty() && CTextObj::GetTypingStyleText() == text)
@@ -687,6 +765,7 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
         if (auto* templ = dynamic_cast<CTextObj*>(root->GetTextTemplate()); templ && templ != text)
           text->TakeTypingStyle(*templ, from, from + with.GetLength());
     text->RelayoutNow();
+    text->KeepBoundsPointAt(kind, anchor);
     text->Invalidate();
     return true;
   }, newStep);
@@ -1023,6 +1102,8 @@ void CTextTool::DrawOverlay(IStageOverlay& overlay) {
     overlay.Fill({toWindow({band.left, band.top}), toWindow({band.right, band.top}),
                   toWindow({band.right, band.bottom}), toWindow({band.left, band.bottom})},
                  0x3399FF);
+  // The caret blinks, and shows only while the stage has the keyboard.
+  if (!IsCaretShown()) return;
   CDoublePoint caret = m_edited->GetCaretPoint();
   const int line = std::clamp(m_edited->caretLine, 0, std::max(0, int(m_edited->lineOrigins.size()) - 1));
   double half = 8 * 20;

@@ -41,6 +41,10 @@ class CTextTool : public CStageTool {
   void Cancel() override { Commit(); }
   bool IsDragging() const override { return m_edited != nullptr || m_boxing || m_handleDrag; }
   void ReleaseDeletedObjects() override;
+  void OnCaretTimer() override;
+  // Whether the caret of the edited text shows now: it blinks while the
+  // stage has the keyboard and stays hidden while it has not.
+  bool IsCaretShown() const;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override;
   // Selecting inside an edited text that is wholly in view keeps the stage
@@ -154,4 +158,17 @@ class CTextTool : public CStageTool {
   // A third click inside the double click's place selects the paragraph.
   CDoublePoint m_doubleAt;
   bool m_afterDouble = false;
+  // The blink's phase: shown after every change, then on and off.
+  bool m_caretOn = true;
+  // The press ended the editing of another text: a click there makes no
+  // text (a drag still draws a box).
+  bool m_pressEndedEdit = false;
+  // What lies under the pointer, for the cursor: a vertical text, a place
+  // the timeline may not be edited at (or a locked text).
+  bool m_overVertical = false;
+  bool m_overNoEdit = false;
+  // The text under a window point, a locked one too.
+  CTextObj* TextUnder(const CDoublePoint& window) const;
+  // Whether this press may start or edit a text on the current timeline.
+  bool MayEditHere() const;
 };

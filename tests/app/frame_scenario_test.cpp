@@ -58,6 +58,7 @@
 #include "files/file_location.h"
 #include "files/temp_files.h"
 #include "model/cached_options.h"
+#include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "panels/timeline/timeline_ctrl.h"

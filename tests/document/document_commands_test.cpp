@@ -1112,6 +1112,99 @@ TEST_F(DocumentCommandsTest, DistributeSpreadsOverTheReferenceAreaInSelectionOrd
   CDocObj::SetAlignTo(0);
 }
 
+// Inside a clip opened in place the stage and the clip itself are no place
+// to align to: the clip's own coordinates are not the stage's, and it is
+// what is being edited. Only the same-size commands stay, whatever the
+// choice; aligning the objects to each other goes on. A masked clip's
+// parent area is its mask.
+TEST_F(DocumentCommandsTest, InsideAnOpenedClipTheStageAndTheClipAreNoAlignTarget) {
+  SMovie m;
+  auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, m.Find(u"clip"));
+  ASSERT_NE(clip, nullptr);
+  clip->AddChildTail(CreateRectangleShapeObject(clip, CDoubleRect(400, 40, 500, 140), CColor(4, 5, 6), CString(u"eye")));
+  clip->SetExpanded(true);
+  m.scene->ClearSelection();
+  m.scene->SelectChild(clip);
+  clip->SelectChild(m.Find(u"face"));
+  clip->AddChildToSelection(m.Find(u"eye"), false);
+  ASSERT_EQ(m.root->GetSelectionOwner(), clip);
+  const struct {
+    int alignTo;
+    UINT id;
+    bool enabled;
+  } cases[] = {
+      {3, kAlignLeft, false},       {3, kAlignHReference, false}, {3, kDistributeLeft, false},
+      {3, kSpaceHorizontally, false}, {3, kSameSize, true},       {3, kSameWidth, true},
+      {2, kAlignLeft, false},       {2, kDistributeTop, false},   {2, kSameHeight, true},
+      {0, kAlignLeft, true},        {1, kAlignLeft, true},        {0, kDistributeLeft, true},
+  };
+  for (const auto& c : cases) {
+    CDocObj::SetAlignTo(c.alignTo);
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, c.id), c.enabled) << "align to " << c.alignTo << ", command " << c.id;
+  }
+  // Run anyway (a script, a key), a disabled one moves nothing.
+  CDocObj::SetAlignTo(3);
+  const CDoubleRect eye = m.Bounds(u"eye");
+  EXPECT_FALSE(RunDocumentCommand(m.doc, kAlignLeft));
+  EXPECT_EQ(m.Bounds(u"eye"), eye);
+  EXPECT_EQ(m.UndoCount(), 0u);
+  // Aligned to each other, the two share a left edge in one undo entry.
+  CDocObj::SetAlignTo(0);
+  RunDocumentCommand(m.doc, kAlignLeft);
+  EXPECT_NEAR(m.Bounds(u"eye").left, m.Bounds(u"face").left, 1e-6);
+  EXPECT_EQ(m.UndoCount(), 1u);
+  // A masked clip keeps aligning to the parent: to its mask, the shape at
+  // the bottom of its stack.
+  clip->AddChildTail(CreateRectangleShapeObject(clip, CDoubleRect(700, 900, 800, 1000), CColor(7, 8, 9), CString(u"mask")));
+  clip->SetMasked(true);
+  CDocObj::SetAlignTo(2);
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kAlignLeft));
+  RunDocumentCommand(m.doc, kAlignLeft);
+  EXPECT_NEAR(m.Bounds(u"face").left, m.Bounds(u"mask").left, 1e-6);
+  EXPECT_NEAR(m.Bounds(u"eye").left, m.Bounds(u"mask").left, 1e-6);
+  EXPECT_EQ(m.UndoCount(), 2u);
+  clip->SetMasked(false);
+  // The scene's objects still align to the stage.
+  clip->SetExpanded(false);
+  m.Select({u"red"});
+  CDocObj::SetAlignTo(3);
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kAlignLeft));
+  CDocObj::SetAlignTo(0);
+}
+
+// The paste commands follow what the clipboard offers first: Paste pastes
+// anything that can go here, Paste Centered what lands in the timeline,
+// Paste In Place only the program's own objects (only they know where
+// they were).
+TEST_F(DocumentCommandsTest, PasteCommandsAreEnabledByTheFirstKindTheClipboardOffers) {
+  SMovie m;
+  m.Select({u"red"});
+  const struct {
+    std::vector<const char16_t*> formats;
+    bool paste, centered, inPlace;
+  } cases[] = {
+      {{u"Dorvo.Effect"}, true, false, false},
+      {{u"Dorvo.Effect", kClipboardText}, true, false, false},
+      {{u"Dorvo.Object", kClipboardPng, kClipboardText}, true, true, true},
+      {{u"Dorvo.Scene", kClipboardText}, true, true, false},
+      {{kClipboardPng, kClipboardText}, true, true, false},
+      {{kClipboardText}, true, true, false},
+      {{}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<CString, std::vector<BYTE>>> offered;
+    std::string names;
+    for (const char16_t* f : c.formats) {
+      offered.emplace_back(CString(f), std::vector<BYTE>{'x'});
+      names += CString(f).ToUtf8() + " ";
+    }
+    ASSERT_TRUE(Services().SetClipboard(offered));
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kPaste), c.paste) << names;
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kPasteCentered), c.centered) << names;
+    EXPECT_EQ(IsDocumentCommandEnabled(*m.root, kPasteInPlace), c.inPlace) << names;
+  }
+}
+
 // Same Size, Same Width and Same Height by the "Size by" choice: scaling
 // changes every object's placement; resizing changes a shape's own points
 // (its placement stays), still scales a text, and leaves a clip as it is.
@@ -3336,10 +3429,10 @@ TEST_F(DocumentCommandsTest, PastedObjectsAreRenamedPlacedAndStackedByTheCommand
 }
 
 // Plain text from another program becomes a text made like the text tool's,
-// on the timeline's reference point, in front of the selected object for
-// Paste in Place.
+// on the timeline's reference point. It has no place of its own to keep:
+// Paste in Place is not offered for it.
 TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
-  for (const UINT paste : {kPaste, kPasteInPlace}) {
+  for (const UINT paste : {kPaste}) {
     SCOPED_TRACE(paste);
     SMovie m;
     auto* templ = DYNAMIC_DOWNCAST(CTextObj, m.root->GetTextTemplate());
@@ -3349,6 +3442,7 @@ TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
     ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(text.begin(), text.end())}}));
     m.Select({u"blue"});
     m.doc.GetStateList()->Clear();
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPasteInPlace));
     ASSERT_TRUE(RunDocumentCommand(m.doc, paste));
     EXPECT_EQ(m.UndoLabel(), CString(u"Paste text into ") + m.scene->GetNameOrTypeName());
     const std::vector<CString> names = m.ChildNames();
@@ -3368,15 +3462,15 @@ TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
 }
 
 // A picture from another program lands where a pasted text would: under
-// Paste Here's point, else on the middle of the stage (Paste in Place has
-// no place of its own for it).
+// Paste Here's point, else on the middle of the stage (it has no place of
+// its own: Paste in Place is not offered for it).
 TEST_F(DocumentCommandsTest, PastedPictureLandsWhereAPastedTextWould) {
   struct SCase {
     const char* name;
     UINT paste;
     bool here;
   };
-  const SCase cases[] = {{"Paste", kPaste, false}, {"Paste Here", kPaste, true}, {"Paste in Place", kPasteInPlace, false}};
+  const SCase cases[] = {{"Paste", kPaste, false}, {"Paste Here", kPaste, true}};
   CCanvas picture(8, 6, RGB(0, 128, 255));
   const std::vector<unsigned char> png = picture.EncodePng();
   const CDoublePoint point(2400, 1800);
@@ -3387,6 +3481,7 @@ TEST_F(DocumentCommandsTest, PastedPictureLandsWhereAPastedTextWould) {
     m.Select({u"blue"});
     m.doc.GetStateList()->Clear();
     if (c.here) m.root->RememberPastePoint(point);
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPasteInPlace));
     ASSERT_TRUE(RunDocumentCommand(m.doc, c.paste));
     EXPECT_EQ(m.UndoLabel(), CString(u"Paste bitmap image into ") + m.scene->GetNameOrTypeName());
     auto* pasted = ChildOf<CSymbolObj>(m.scene, 0);

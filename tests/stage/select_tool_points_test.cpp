@@ -4,6 +4,8 @@
 // steer a point drag; and the undo entries of the select tool's drags.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <vector>
 
 #include "base/values/color.h"
@@ -369,6 +371,71 @@ TEST_F(SelectToolPointsTest, PointMenuCommandsActOnTheSelectedPoints) {
   EXPECT_FALSE(HasPointNear(left, {500, 150}));
   EXPECT_FALSE(HasPointNear(left, {500, 250}));
   EXPECT_TRUE(HasPointNear(left, {400, 150}));
+}
+
+// The Subselection mode keeps the points of several selected shapes: the
+// point menu's commands and Delete act on the selected points of all of
+// them, and Delete takes points, never a whole shape.
+TEST_F(SelectToolPointsTest, PointCommandsAndDeleteActOnThePointsOfEverySelectedShape) {
+  using C = CStageController;
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  // A second shape below the first: a square at window (200..300, 350..450).
+  auto* other = new CGraphicObj(timeline);
+  auto* part = new CShapeWithStyle();
+  other->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 255));
+  part->AddRectangle(2000, 6000, 4000, 8000, 0, 0, 1);
+  other->SetPlacementMatrix(CMatrix3());
+  other->SetParent(timeline);
+  timeline->AddChildTail(other);
+  m_stage.OnDocumentChanged();
+  auto selectBoth = [&] {
+    timeline->SelectChild(m_shape);
+    timeline->AddChildToSelection(other, false);
+    m_stage.NotifySelectionChanged();
+  };
+  selectBoth();
+  Select().SetWorkMode(ESelectMode::kReshape);
+  auto controls = [&](CGraphicObj* g) {
+    int n = 0;
+    for (CShapeRecord* r : ShapePointRecords(g)) n += r->GetControlPointCount();
+    return n;
+  };
+  auto command = [&](CDoublePoint at, unsigned id) {
+    C::SPointMenu menu;
+    if (!m_stage.PreparePointMenu(at, menu)) return false;
+    return m_stage.RunPointCommand(id);
+  };
+  // Every point of the first square of the first shape and of the second shape.
+  Drag({180, 120}, {320, 470});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  const size_t selected = m_stage.PointSelection().GetRecords().size();
+  ASSERT_GE(selected, 8u);
+  const size_t undoBefore = m_doc.GetStateList()->GetCount();
+  // An edge kind on one selected edge: the selected edges of both shapes.
+  ASSERT_TRUE(command({250, 150}, C::kEdgeCubic));
+  EXPECT_EQ(controls(other), 8) << "the second shape's edges are curves too";
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undoBefore + 1);
+  // Sharpen on one selected vertex straightens both shapes.
+  ASSERT_EQ(m_stage.PointSelection().GetRecords().size(), selected);
+  ASSERT_TRUE(command({200, 150}, C::kPointSharpen));
+  EXPECT_EQ(controls(other), 0);
+  EXPECT_EQ(controls(m_shape), 0);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undoBefore + 2);
+  // The left side's points of each shape selected: Delete takes those
+  // points and leaves both shapes there.
+  Drag({180, 120}, {220, 470});
+  std::set<CShapeCore*> owners;
+  for (CShapeRecord* r : m_stage.PointSelection().GetRecords()) owners.insert(r->GetShapeCore());
+  ASSERT_EQ(owners.size(), 2u) << "points of both shapes";
+  const size_t firstBefore = ShapePointRecords(m_shape).size(), otherBefore = ShapePointRecords(other).size();
+  ASSERT_TRUE(Select().HasSelectedPoints());
+  m_stage.KeyDown(kStageKeyDelete, false, false);
+  ASSERT_EQ(timeline->GetChildCount(), 2) << "the shapes stay";
+  EXPECT_LT(ShapePointRecords(m_shape).size(), firstBefore);
+  EXPECT_LT(ShapePointRecords(other).size(), otherBefore);
+  EXPECT_TRUE(m_stage.PointSelection().GetRecords().empty());
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undoBefore + 3) << "one undo entry";
 }
 
 }  // namespace

@@ -463,6 +463,96 @@ TEST_F(StageControllerTest, TheTextToolShowsTheBoxesOfUnselectedTexts) {
   EXPECT_EQ(otherTool.boxes, 0);
 }
 
+// A click beside the text being typed ends the typing and leaves nothing
+// selected: it starts no new text (a second click does, its top left
+// where it was clicked). A press on a locked text makes no text on top of
+// it.
+TEST_F(StageControllerTest, AClickBesideTheEditedTextOnlyEndsTheEditing) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  Click({150, 150});
+  for (char16_t c : std::u16string(u"words")) m_stage.CharInput(c);
+  ASSERT_NE(tool->GetEditedText(), nullptr);
+  ASSERT_EQ(Children(), 1);
+  const size_t entries = m_doc.GetStateList()->GetCount();
+  Click({400, 400});
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(Children(), 1) << "no new text";
+  EXPECT_FALSE(Timeline()->HasSelection());
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries);
+  // The next click starts a text there.
+  Click({400, 400});
+  EXPECT_NE(tool->GetEditedText(), nullptr);
+  for (char16_t c : std::u16string(u"more")) m_stage.CharInput(c);
+  {
+    // The text grew from where it was clicked, not about it.
+    const CRect r = Bounds(tool->GetEditedText());
+    EXPECT_NEAR(r.left, 400, 5);
+    EXPECT_NEAR(r.top, 400, 5);
+    EXPECT_GT(r.right, 440);
+  }
+  ASSERT_EQ(Children(), 2);
+  // A locked text takes the press: no caret in it, no text over it.
+  tool->Commit();
+  auto* locked = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(locked, nullptr);
+  locked->SetLocked(true);
+  Timeline()->ClearSelection();
+  const CRect box = Bounds(locked);
+  ASSERT_GT(box.Width(), 4);
+  Click({(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0});
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(Children(), 2);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kNotAllowed);
+  // Over a text the cursor says how it runs; over a locked one that it
+  // cannot be typed into.
+  SStageMouse hover;
+  hover.window = {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kNotAllowed);
+  locked->SetLocked(false);
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kText);
+  locked->SetOrientation(1);
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(tool->GetCursor(), EStageCursor::kTextVertical);
+}
+
+// The caret blinks on the window's timer while the stage has the keyboard
+// and stays hidden while it has not; each change shows it at once and
+// starts the blink again.
+TEST_F(StageControllerTest, TheCaretBlinksAndHidesWithoutTheKeyboard) {
+  std::vector<bool> runs;
+  m_stage.onCaretTimer = [&](bool run) { runs.push_back(run); };
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  Click({150, 150});
+  m_stage.CharInput(u'a');
+  ASSERT_FALSE(runs.empty());
+  EXPECT_TRUE(runs.back()) << "the timer runs while a text is typed";
+  EXPECT_TRUE(tool->IsCaretShown());
+  m_stage.CaretTimerTick();
+  EXPECT_FALSE(tool->IsCaretShown());
+  m_stage.CaretTimerTick();
+  EXPECT_TRUE(tool->IsCaretShown());
+  m_stage.CaretTimerTick();
+  m_stage.CharInput(u'b');
+  EXPECT_TRUE(tool->IsCaretShown()) << "typing shows the caret at once";
+  // Away from the keyboard no tick shows it.
+  m_stage.SetStageFocused(false);
+  EXPECT_FALSE(tool->IsCaretShown());
+  for (int i = 0; i < 3; ++i) {
+    m_stage.CaretTimerTick();
+    EXPECT_FALSE(tool->IsCaretShown());
+  }
+  m_stage.SetStageFocused(true);
+  m_stage.CaretTimerTick();
+  EXPECT_TRUE(tool->IsCaretShown());
+  tool->Commit();
+  EXPECT_FALSE(runs.back()) << "no text typed, no timer";
+  m_stage.onCaretTimer = nullptr;
+}
+
 // The caret in an italic run leans 12 degrees; in an upright one it stands.
 TEST_F(StageControllerTest, TheCaretLeansInAnItalicRun) {
   struct Caret : IStageOverlay {
@@ -4256,6 +4346,48 @@ TEST_F(StageControllerTest, TheStagesHandleSnapsAndShowsWhereItIs) {
   m_stage.onDragCoordinates = nullptr;
 }
 
+// A selected object's handle lying on the movie frame's handle is the
+// selection's: a background that fills the stage scales by its corner, and
+// the movie keeps its size. With nothing selected the frame's handle
+// resizes the movie again.
+TEST_F(StageControllerTest, ASelectedBackgroundScalesByTheCornerTheMovieFrameShares) {
+  double w = 0, h = 0;
+  m_doc.GetDocObj()->GetStageSize(w, h);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({100, 50}, {100 + w, 50 + h});
+  ASSERT_EQ(Children(), 1);
+  CSymbolObj* background = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(background, nullptr);
+  m_stage.SetTool(EStageTool::kSelect);
+  Timeline()->SelectChild(background);
+  m_stage.NotifySelectionChanged();
+  const CRect before = Bounds(background);
+  const CDoublePoint corner(100 + w, 50 + h);
+  EXPECT_EQ(m_stage.StageHandleForPress(corner), -1) << "the corner is the selection's";
+  const int entries = UndoDepth(m_doc);
+  Drag(corner, corner + CDoublePoint(40, 30));
+  double nw = 0, nh = 0;
+  m_doc.GetDocObj()->GetStageSize(nw, nh);
+  EXPECT_EQ(nw, w);
+  EXPECT_EQ(nh, h);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  background = m_stage.GetSelectedObjects().front();
+  const CRect after = Bounds(background);
+  EXPECT_GT(after.Width(), before.Width() + 10) << "the rectangle grew by its corner";
+  EXPECT_GT(after.Height(), before.Height() + 10);
+  EXPECT_EQ(UndoDepth(m_doc), entries + 1);
+  // Nothing selected: the frame's corner resizes the movie.
+  Timeline()->ClearSelection();
+  m_stage.NotifySelectionChanged();
+  ASSERT_EQ(m_stage.StageHandleForPress(corner), 2);
+  Drag(corner, corner + CDoublePoint(10, 10));
+  m_doc.GetDocObj()->GetStageSize(nw, nh);
+  EXPECT_NEAR(nw, w + 10, 1);
+  std::vector<CString> labels;
+  UndoDepth(m_doc, &labels);
+  EXPECT_EQ(labels.front().ToUtf8(), "Undo Resize movie");
+}
+
 // The handles on the movie's right and bottom edges resize its stage:
 // whole pixels, never below 0, one undo entry, none for a drag that ends
 // where it began.
@@ -4317,6 +4449,9 @@ TEST_F(StageControllerTest, TheLeftAndTopHandlesMoveTheStagesOriginAndKeepTheObj
   Drag({200, 150}, {300, 250});
   auto* rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(rect, nullptr);
+  // (The select tool resizes the movie with nothing selected.)
+  Timeline()->ClearSelection();
+  m_stage.NotifySelectionChanged();
   double w = 0, h = 0;
   m_doc.GetDocObj()->GetStageSize(w, h);
   struct Case {
