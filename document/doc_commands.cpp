@@ -132,14 +132,11 @@ void CDorvoDoc::OnFileSave() {
 
 void CDorvoDoc::OnFileSaveAs() {
   if (!HasMovieContent()) return;
-  // The name is asked for; the file saved under it joins the recent list.
-  if (!DoSave(CString())) return;
-  if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate()))
-    tmpl->GetWindows().AddToRecentFileList(GetPathName());
+  DoSave(CString());
 }
 
 BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
-  if (!path.IsEmpty()) return CXDocument::DoSave(path, replace);
+  if (!path.IsEmpty()) return SaveUnderName(path, replace);
   FileChooserRequest request;
   request.save = true;
   request.title = LoadString(61441);
@@ -156,7 +153,20 @@ BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
   }
   const std::vector<CString> chosen = ChooseMovieFiles(request, false);
   if (chosen.empty()) return FALSE;
-  return CXDocument::DoSave(chosen.front(), replace);
+  return SaveUnderName(chosen.front(), replace);
+}
+
+BOOL CDorvoDoc::SaveUnderName(const CString& path, BOOL replace) {
+  if (!CXDocument::DoSave(path, replace)) return FALSE;
+  // The movie is now the file saved: it joins the recent lists, and the
+  // title and the lists of open movies name it (a first save, Save As and
+  // a script's save under a name alike).
+  if (replace)
+    if (auto* tmpl = dynamic_cast<DorvoDocTemplate*>(GetDocTemplate())) {
+      tmpl->GetWindows().AddToRecentFileList(GetPathName());
+      tmpl->GetWindows().OnSavedUnderName(this);
+    }
+  return TRUE;
 }
 
 // The start screen (a movie without a scene) has nothing to save.

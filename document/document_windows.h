@@ -74,6 +74,9 @@ class IMovieDocumentWindows {
   virtual void OnFirstShow(CDorvoDoc*) {}
   // An opened file joins the recent-file list.
   virtual void AddToRecentFileList(const CString&) {}
+  // The movie was saved and is now that file: the title and the lists of
+  // open movies name it.
+  virtual void OnSavedUnderName(CDorvoDoc*) {}
 
   // ---- what design-time scripts reach ----
   // The zoom of the stage view that shows the document (1 = 100%); false

@@ -494,6 +494,9 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
     return FALSE;
   }
   SetModifiedFlag(false);
+  // The file now holds what is shown: undoing or redoing to any other state
+  // makes the movie differ from it again.
+  if (m_pUndo) m_pUndo->MarkSaved();
   return TRUE;
 }
 

@@ -54,6 +54,8 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void OnFileSaveAs();
   // Without a path: the movie save dialog asks for the name first.
   BOOL DoSave(const CString& path, BOOL replace = TRUE) override;
+  // Saves to `path`; with `replace` the movie becomes that file.
+  BOOL SaveUnderName(const CString& path, BOOL replace);
   void OnUpdateFileSave(CCmdUI* ui);
   void OnCloseCommand();
   void OnUpdateCloseCommand(CCmdUI* ui);

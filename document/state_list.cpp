@@ -258,6 +258,12 @@ bool CStateList::CanRedo(CString* text) const {
   return true;
 }
 
+void CStateList::MarkSaved() {
+  // Only the state the movie shows now (none at the newest end, where what
+  // is shown is newer than every state) equals the saved file.
+  for (size_t i = 0; i < m_states.size(); ++i) m_states[i]->modified = m_current >= 0 && size_t(m_current) == i ? 0 : 1;
+}
+
 void CStateList::DiscardLastState() {
   if (m_current >= 0 || m_states.empty()) return;
   const int modified = m_states.back()->modified;

@@ -83,6 +83,9 @@ class CStateList {
   bool CanRedo(CString* text = nullptr) const;
   void DiscardLastState();
   void DropRedoStates();
+  // The movie was saved as it is shown now: a later undo or redo to any
+  // other state marks it as changed, one back to this state as unchanged.
+  void MarkSaved();
   bool RemoveOldestState();
   bool ReleaseHalf();
   void CollapseTail();

@@ -534,6 +534,23 @@ CCrashHandler::~CCrashHandler() {
 
 void CCrashHandler::SetRecoverySaver(RecoverySaver saver) { State().saver = std::move(saver); }
 
+bool CCrashHandler::SaveCopiesForEndFromOutside(const char* reason) {
+  CrashState& s = State();
+  if (!s.installed || !s.saver) return false;
+  const int fd = open(s.logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    {
+      Out o(fd);
+      o.S("//=====================================================\n");
+      o.S(reason).S("\nThe changed movies were saved for the next start.\n");
+    }
+    fsync(fd);
+    close(fd);
+  }
+  SaveCopies();
+  return true;
+}
+
 void CCrashHandler::SetSaveTimeLimit(int seconds) { g_saveSeconds = seconds < 1 ? 1 : seconds; }
 
 // ---- the next start ----------------------------------------------------------------------------

@@ -50,6 +50,12 @@ class CCrashHandler {
   static CString GetLogPath();
   // "error.qmv" for the first movie, "error-<n>.qmv" for the n-th.
   static CString RecoveryCopyName(int index);
+  // The program is made to end from outside (a termination signal) with
+  // changed movies open: the log tells why, and the saver's copies are
+  // listed for the next start as after a fault. Runs the saver here, in
+  // the program's own thread, not in a signal handler. False when the
+  // handler is not installed or has no saver.
+  static bool SaveCopiesForEndFromOutside(const char* reason);
 };
 
 // The product's name and version for reports and messages.

@@ -1,10 +1,18 @@
 #include "shell/dorvo_app.h"
 #include "files/temp_files.h"
 
-#include <cstdio>
-
+#include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/log.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <thread>
 
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
@@ -20,6 +28,7 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "document/upload_publish.h"
+#include "files/crash_handler.h"
 #include "files/file_dialog.h"
 #include "files/file_location.h"
 #include "media/ui/audio_codec_dialog.h"
@@ -103,6 +112,62 @@ constexpr int kSuppressibleMessages[] = {5168, 6172, 7714, 5912, 7533, 7801, 771
 bool g_programStart = false;
 constexpr UINT kLogChangesWarning = 7028;
 
+// A termination signal (SIGTERM, SIGINT) only writes a byte into this pipe:
+// a thread of ours hears it and hands the end to the user-interface thread,
+// where the program closes as it does for File > Exit.
+int g_endPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (g_endPipe[1] >= 0) [[maybe_unused]] const ssize_t n = ::write(g_endPipe[1], &byte, 1);
+  errno = saved;
+}
+
+class EndSignalWatch {
+ public:
+  EndSignalWatch() {
+    if (::pipe2(g_endPipe, O_CLOEXEC) != 0) {
+      g_endPipe[0] = g_endPipe[1] = -1;
+      return;
+    }
+    m_thread = std::thread([read = g_endPipe[0]] {
+      char byte = 0;
+      for (;;) {
+        const ssize_t n = ::read(read, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the program ends: the pipe was closed
+        if (wxTheApp)
+          wxTheApp->CallAfter([] {
+            if (CDorvoApp* app = CDorvoApp::Get()) app->EndFromOutside();
+          });
+      }
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnEndSignal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &sa, &m_previous[i]);
+  }
+  ~EndSignalWatch() {
+    if (g_endPipe[1] < 0) return;
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &m_previous[i], nullptr);
+    const int write = g_endPipe[1];
+    g_endPipe[1] = -1;
+    ::close(write);
+    if (m_thread.joinable()) m_thread.join();
+    ::close(g_endPipe[0]);
+    g_endPipe[0] = -1;
+  }
+  EndSignalWatch(const EndSignalWatch&) = delete;
+  EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+
+ private:
+  static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+  struct sigaction m_previous[2] {};
+  std::thread m_thread;
+};
+
 // The toolkit's messages before it runs, as the program's own on the
 // standard error ("kovrin: ...").
 class CStartLog : public wxLog {
@@ -144,6 +209,17 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
       });
   });
   g_programStart = true;
+  // From here on a termination signal closes the program as File > Exit
+  // does, without questions and without losing a change.
+  EndSignalWatch endSignals;
+  // A failed check inside the toolkit is a fault of ours to mend, never a
+  // question to the user: its default answer would end the program with the
+  // user's work. It goes to the error output and the program carries on.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    std::fprintf(stderr, "kovrin: toolkit assertion %s failed in %s (%s:%d) %s\n", cond.utf8_str().data(),
+                 func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
+  });
   // Until the toolkit runs, its messages go to the standard error: a
   // display it cannot open is said there, where a message box of its own
   // would end the program by a signal. Its window messages come back once
@@ -223,6 +299,14 @@ bool CDorvoApp::OnInit() {
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;
+  // The program ends with its main window, even while windows it keeps
+  // hidden (floating panels, previews) are still there.
+  if (g_programStart)
+    if (CXMainFrame* main = GetMainFrame())
+      main->Bind(wxEVT_DESTROY, [this, main](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == main) ExitMainLoop();
+      });
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());
   m_pMovies->SetRecentProjectList(m_pRecentProjects.get());
@@ -283,6 +367,32 @@ void CDorvoApp::OpenHandedOverFile(const CString& path) {
     frame->Raise();
   }
   if (m_pMovies && !path.IsEmpty()) m_pMovies->OpenDocumentFile(path);
+}
+
+void CDorvoApp::EndFromOutside() {
+  // A modal window ends as Cancel first; the program closes once its loop
+  // has returned (a window that does not end is left after a while).
+  bool modal = false;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      modal = true;
+    }
+  if (modal && ++m_nEndTries < 50) {
+    CallAfter([this] { EndFromOutside(); });
+    return;
+  }
+  // Nothing is lost: the changed movies are kept for the next start, as
+  // after a fault, and then closed without a question.
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  if (std::any_of(open.begin(), open.end(), [](CDorvoDoc* d) { return d->IsModified(); }))
+    CCrashHandler::SaveCopiesForEndFromOutside("Kovrin was asked to end by a termination signal.");
+  for (CDorvoDoc* doc : open) doc->SetModifiedFlag(FALSE);
+  if (CUpwinchModule& upwinch = CUpwinchModule::Instance(); upwinch.IsLoaded() && upwinch.GetFTPUploadCount() > 0)
+    upwinch.StopFTPUpload();
+  if (m_pMovies) m_pMovies->CloseAllMovies();
+  if (CXMainFrame* frame = GetMainFrame()) frame->Close(true);
+  else ExitMainLoop();
 }
 
 int CDorvoApp::OnExit() {

@@ -40,6 +40,10 @@ class CDorvoApp : public CXWinApp {
   // the front and the file opens.
   void OpenHandedOverFile(const CString& path);
   static CDorvoApp* Get();
+  // The program is asked to end from outside (a termination signal): an
+  // open modal window ends as Cancel, the changed movies are kept for the
+  // next start, and the program closes without a question.
+  void EndFromOutside();
   // The window program: a file for a copy that already runs is handed to
   // it (0 then, nothing shown); else this copy listens for later ones and
   // runs the application. The process's exit code.
@@ -104,4 +108,5 @@ class CDorvoApp : public CXWinApp {
   std::unique_ptr<CXDocManager> m_pDocManager;
   // A reset of the settings was asked for: the program is ending.
   bool m_bResetPending = false;
+  int m_nEndTries = 0;
 };

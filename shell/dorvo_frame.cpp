@@ -430,6 +430,16 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     // shows or takes away the page, once the frame is idle.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
       e.Skip();
+      // The panels show the selection the stage changed. Not while an
+      // update scope keeps the frame frozen (a panel filled then is not
+      // drawn again) nor while a menu is prepared: the refresh waits for
+      // the next idle time after them rather than being dropped, since
+      // such a scope may end without a refresh of its own.
+      if (m_bSelectionRefreshPending && !m_bClosing && !m_bPreparingMenus &&
+          !(m_pMovies && m_pMovies->IsInUpdateScope())) {
+        m_bSelectionRefreshPending = false;
+        CMoviePanel::RefreshAll();
+      }
       ChooseMenuBar();
       if (!m_pStartPage || m_bClosing || m_bStartPageCheckPending) return;
       CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
@@ -551,6 +561,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   if (m_pStage) {
     // Opening or closing a clip in place changes the selection too.
     m_pStage->Controller().onSelectionChanged = [this] {
+      RefreshPanelsForSelection();
       UpdateScriptPanel();
       UpdateDocumentView();
       CheckStartPage();
@@ -1591,12 +1602,14 @@ void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
     e.Skip();
     return;
   }
-  m_bPreparingMenus = true;
-  m_pOpeningMenu = e.GetMenu();
-  ForgetClipboardAnswers();
-  PrepareMenus();
-  m_pOpeningMenu = nullptr;
-  m_bPreparingMenus = false;
+  {
+    // Both are put back however preparing ends: a failure there must not
+    // leave every later menu unprepared.
+    CScopedValueRestore<bool> preparing(m_bPreparingMenus, true);
+    CScopedValueRestore<wxMenu*> menu(m_pOpeningMenu, e.GetMenu());
+    ForgetClipboardAnswers();
+    PrepareMenus();
+  }
   e.Skip();
 }
 
@@ -2083,6 +2096,13 @@ CDocument* CDorvoFrame::GetActiveDocument() const {
 }
 
 void CDorvoFrame::RefreshFromDocument() { OnUpdateFrameTitle(TRUE); }
+
+void CDorvoFrame::RefreshPanelsForSelection() {
+  // A selection the stage changes reaches every panel once the events now
+  // queued are handled (one refresh for the many changes of a gesture).
+  m_bSelectionRefreshPending = true;
+  wxWakeUpIdle();
+}
 
 void CDorvoFrame::RefreshPanels() {
   if (m_pStage) {

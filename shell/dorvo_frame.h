@@ -365,6 +365,9 @@ class CDorvoFrame : public CXMainFrame {
   // The menu whose opening is being prepared.
   wxMenu* m_pOpeningMenu = nullptr;
   bool m_bPreparingMenus = false;
+  bool m_bSelectionRefreshPending = false;
+  // The panels show the selection the stage changed (posted, coalesced).
+  void RefreshPanelsForSelection();
   CStageWindow* m_pStage = nullptr;
   CStagePalette* m_pPalette = nullptr;
   CScriptPanelBar* m_pScriptBar = nullptr;

@@ -288,6 +288,13 @@ void CMovieDocuments::AddToRecentFileList(const CString& path) {
   if (m_pRecent && !path.IsEmpty()) m_pRecent->Add(path);
 }
 
+void CMovieDocuments::OnSavedUnderName(CDorvoDoc*) {
+  // The tab strip and the window menus list the movie by its new name; the
+  // title follows with them.
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  ShowTitle();
+}
+
 void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
   if (m_nScopeDepth++ != 0 || !m_pFrame) return;
   m_pScopeFocus = std::make_unique<SavedFocus>();

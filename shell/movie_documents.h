@@ -117,6 +117,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   CFrameBase* GetMainFrame() override;
   void OnDefaultTitle(CDorvoDoc* doc) override;
   void AddToRecentFileList(const CString& path) override;
+  void OnSavedUnderName(CDorvoDoc* doc) override;
   void BeginUpdateScope(CDorvoDoc* doc) override;
   void EndUpdateScope(CDorvoDoc* doc, bool refresh = true) override;
   void FlushUpdateScope(CDorvoDoc* doc) override;

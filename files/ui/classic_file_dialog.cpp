@@ -82,7 +82,7 @@ FileDialogXP::~FileDialogXP() {
 
 void FileDialogXP::CreateControls() {
   long style = m_request.save ? wxFC_SAVE : wxFC_OPEN;
-  if (!m_request.save && m_request.multiple) style |= wxFC_MULTIPLE;
+  if (IsMultipleSelection()) style |= wxFC_MULTIPLE;
   const wxString wildcard =
       m_request.filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr) : ToWxFilter(m_request.filter);
   wxString folder = ToWx(m_request.folder);
@@ -155,6 +155,18 @@ void FileDialogXP::CreateControls() {
   m_files->GetFileList()->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
     e.Skip();
     RefreshPreview(false);
+  });
+  // The name box has the keyboard when the dialog shows: a name typed at
+  // once and Enter choose the file, as in the desktop's own dialogs.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      for (wxWindow* child : m_files->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+          text->SetFocus();
+          break;
+        }
+    });
   });
   Bind(wxEVT_FILECTRL_FOLDERCHANGED, &FileDialogXP::OnFolderChanged, this, kIdFiles);
   Bind(wxEVT_FILECTRL_FILEACTIVATED, &FileDialogXP::OnFileActivated, this, kIdFiles);
@@ -238,12 +250,24 @@ CString FileDialogXP::CurrentPath() const {
   if (first >= 0)
     if (const auto* data = reinterpret_cast<const wxFileData*>(list->GetItemData(first)))
       return FromWx(data->GetFilePath());
-  if (m_files->HasMultipleFileSelection()) {
+  const std::vector<CString> names = NamesInControl();
+  return names.empty() ? CString() : CString(names[0]).Trim();
+}
+
+std::vector<CString> FileDialogXP::NamesInControl() const {
+  // The control keeps its multiple-selection style to itself (its window
+  // style has only the tab traversal), so its HasMultipleFileSelection()
+  // answers false and its GetPath() then fails an assertion: the dialog asks
+  // with the style it gave.
+  std::vector<CString> names;
+  if (IsMultipleSelection()) {
     wxArrayString paths;
     m_files->GetPaths(paths);
-    return paths.empty() ? CString() : FromWx(paths[0]).Trim();
+    for (const wxString& p : paths) names.push_back(FromWx(p));
+  } else {
+    names.push_back(FromWx(m_files->GetPath()));
   }
-  return FromWx(m_files->GetPath()).Trim();
+  return names;
 }
 
 void FileDialogXP::DropPreview() {
@@ -262,14 +286,8 @@ void FileDialogXP::RefreshPreview(bool force) {
 
 void FileDialogXP::RefreshPreviewOfTypedName() {
   if (!m_preview) return;
-  CString typed;
-  if (m_files->HasMultipleFileSelection()) {
-    wxArrayString paths;
-    m_files->GetPaths(paths);
-    if (!paths.empty()) typed = FromWx(paths[0]);
-  } else {
-    typed = FromWx(m_files->GetPath());
-  }
+  const std::vector<CString> names = NamesInControl();
+  CString typed = names.empty() ? CString() : names[0];
   typed.Trim();
   if (IsFilePath(typed)) PreviewPath(typed, false);
 }
@@ -368,14 +386,7 @@ void FileDialogXP::OnTick(wxTimerEvent&) { SaveViewAndPlace(); }
 
 bool FileDialogXP::AcceptName() {
   m_previewTimer.Stop();
-  std::vector<CString> names;
-  if (m_files->HasMultipleFileSelection()) {
-    wxArrayString paths;
-    m_files->GetPaths(paths);
-    for (const wxString& p : paths) names.push_back(FromWx(p));
-  } else {
-    names.push_back(FromWx(m_files->GetPath()));
-  }
+  std::vector<CString> names = NamesInControl();
   std::erase_if(names, [](const CString& n) { return n.IsEmpty(); });
   if (names.empty()) return false;
   // A folder typed or chosen: the list opens it.

@@ -81,6 +81,11 @@ class FileDialogXP : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   // The path the preview would show now: the first selected name.
   CString CurrentPath() const;
+  // Whether the list lets several files be chosen (an open dialog that
+  // asked for it).
+  bool IsMultipleSelection() const { return !m_request.save && m_request.multiple; }
+  // The selected or typed names as the control gives them.
+  std::vector<CString> NamesInControl() const;
   void PreviewPath(const CString& path, bool force);
   // Stops a pending preview and clears the pane.
   void DropPreview();

@@ -87,7 +87,11 @@ void CXMTIFrameWnd::OnCloseFrame(wxCloseEvent& e) {
     for (CView* v : doc->GetViews())
       if (v->GetParentFrame() != this) allHere = false;
     if (allHere) {
-      doc->OnCloseDocument();  // destroys this frame too
+      // Closing the document destroys the frames of its views; a document
+      // shown in this frame without a view of its own (the main frame's
+      // start document) leaves it, and the frame goes as asked.
+      doc->OnCloseDocument();
+      if (!IsBeingDeleted()) Destroy();
       return;
     }
     doc->PreCloseFrame(this);

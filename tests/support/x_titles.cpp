@@ -76,3 +76,87 @@ bool TakeClipboardAndLeave() {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+bool WindowManagerRunning() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  bool running = false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != 0) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == 0 &&
+        data) {
+      running = format == 32 && items == 1;
+      XFree(data);
+    }
+  }
+  XCloseDisplay(display);
+  return running;
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  bool ok = false;
+  if (XGetWindowAttributes(display, root, &attributes)) {
+    // The root's picture with every window mapped over it, as the server
+    // shows it now (no compositing manager keeps pictures of its own).
+    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                              ZPixmap);
+    if (image) {
+      width = attributes.width;
+      height = attributes.height;
+      rgb.resize(size_t(width) * size_t(height) * 3);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const unsigned long p = XGetPixel(image, x, y);
+          unsigned char* out = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+          out[0] = (unsigned char)((p & image->red_mask) >> 16);
+          out[1] = (unsigned char)((p & image->green_mask) >> 8);
+          out[2] = (unsigned char)(p & image->blue_mask);
+        }
+      XDestroyImage(image);
+      ok = true;
+    }
+  }
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+int CountMappedPopups() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  int count = 0;
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+          attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+        ++count;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return count;
+}
+
+}  // namespace test_support

@@ -18,6 +18,18 @@ struct XTopWindow {
 // window manager may put frames around them); empty without a display.
 std::vector<XTopWindow> ListTopLevelWindows();
 
+// Whether a window manager manages the display (it has named its check
+// window on the root window).
+bool WindowManagerRunning();
+
+// How many windows that no window manager frames (menus, tooltips, popups)
+// are shown on the display now.
+int CountMappedPopups();
+
+// The whole screen as the X server shows it now, 8-bit RGB rows from the
+// top (a 24-bit display); false without a display.
+bool GrabScreen(std::vector<unsigned char>& rgb, int& width, int& height);
+
 // As another program would: takes the display's clipboard with a window of
 // a connection of its own, then goes away, which leaves the clipboard with no
 // owner. False without a display.

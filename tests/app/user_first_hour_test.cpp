@@ -1,0 +1,260 @@
+// What a new user meets in the first hour, through the real main frame:
+// File > Open with a typed name and Enter opens the movie (the dialog may
+// raise no toolkit assertion), a save under a new name reaches the title and
+// the recent lists, and undoing back to the opened state after a save keeps
+// the movie marked as changed.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/generic/filectrlg.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "files/file_dialog.h"
+#include "files/ui/classic_file_dialog.h"
+#include "keyboard_input.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "platform/services.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "shell/movie_documents.h"
+#include "shell/recent_file_list.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include "panels/trees/outline_panel.h"
+#include "properties/shape/shape_page.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
+#include "stage/start_page.h"
+#include "support/find_panel.h"
+#include "support/artifacts.h"
+#include "support/sent_input.h"
+
+namespace app_test {
+namespace first_hour {
+
+class FirstHour : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    CloseEveryMovieUnasked();
+  }
+  // A saved movie with one scene and a rectangle, as a fixture on disk.
+  std::string SavedMovie(const char* name) {
+    EXPECT_TRUE(OpenNewMovie());
+    CDorvoDoc* movie = ActiveMovie();
+    auto* scene = movie ? DYNAMIC_DOWNCAST(CSceneObj, movie->GetDocObj()->GetCommandTimeline()) : nullptr;
+    EXPECT_NE(scene, nullptr);
+    if (!scene) return std::string();
+    scene->AddChildTail(
+        CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 400, 200), CColor(200, 40, 40), CString(u"box")));
+    const std::string path = m_dir.File(name);
+    EXPECT_TRUE(movie->OnSaveDocument(CString::FromUtf8(path), nullptr));
+    CloseEveryMovieUnasked();
+    return path;
+  }
+  CDorvoFrame* m_frame = nullptr;
+  test_support::SentInput m_sim;
+  kovrin::test::TempDir m_dir;
+};
+
+// The file-name box of the program's own open dialog.
+wxTextCtrl* NameBox(FileDialogXP& dlg) {
+  for (wxWindow* child : dlg.GetFileCtrl()->GetChildren())
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
+  return nullptr;
+}
+
+TEST_F(FirstHour, FileOpenWithATypedNameAndEnterOpensTheMovie) {
+  const std::string path = SavedMovie("typed.qmv");
+  ASSERT_FALSE(path.empty());
+  CFileDialogEx::SetMovieDialogFolder(CString::FromUtf8(m_dir.path() + "/"));
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* dlg = dynamic_cast<FileDialogXP*>(&host);
+    EXPECT_NE(dlg, nullptr) << "File > Open shows the program's own dialog";
+    if (!dlg) return int(wxID_CANCEL);
+    shown = true;
+    // Shown and given the keyboard as a window manager gives a new dialog.
+    host.Show();
+    host.Raise();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    wxTextCtrl* name = NameBox(*dlg);
+    EXPECT_NE(name, nullptr);
+    if (!name) return int(wxID_CANCEL);
+    // The user clicks into the name box (the pointer coming in from outside
+    // the dialog, which may still be moving into place), types the name and
+    // presses Enter.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          m_sim.MouseMove(host.GetScreenRect().GetTopLeft() - wxPoint(10, 10));
+          Pump(0.05);
+          const wxRect r = name->GetScreenRect();
+          m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+          m_sim.MouseClick();
+          return PumpUntil([&] { return wxWindow::FindFocus() == name; }, 0.5);
+        },
+        5));
+    m_sim.Text("typed.qmv");
+    EXPECT_TRUE(PumpUntil([&] { return name->GetValue() == "typed.qmv"; }, 5)) << name->GetValue().utf8_str();
+    Screenshot(&host, "typed");
+    m_sim.CharNow(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return !host.IsShown(); }, 10)) << "Enter ends the dialog";
+    return host.GetReturnCode();
+  });
+  MenuPickByKeys(m_sim, m_frame, "fo");
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName().ToUtf8() == path; }, 10));
+  EXPECT_TRUE(shown);
+  Screenshot(m_frame, "opened");
+}
+
+// Save As under a new name: the title names the new file at once, and File >
+// Recent Movies and, after a Close, the start page list it.
+TEST_F(FirstHour, ASaveUnderANewNameReachesTheTitleAndTheRecentLists) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  const std::string untitled = std::string(m_frame->GetTitle().utf8_str());
+  const std::string path = m_dir.File("renamed.qmv");
+  ScopedServices<> chooser;
+  chooser->fileAnswers.push_back({CString::FromUtf8(path)});
+  MenuPickByKeys(m_sim, m_frame, "fa");
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path); }, 10)) << "File > Save As saved the movie";
+  EXPECT_EQ(movie->GetPathName().ToUtf8(), path);
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetTitle().Contains("renamed"); }, 3))
+      << "the title still reads " << m_frame->GetTitle().utf8_str() << " (was " << untitled << ")";
+  CXRecentFileList* recent = App()->GetRecentMovies();
+  ASSERT_NE(recent, nullptr);
+  ASSERT_FALSE(recent->GetEntries().empty());
+  EXPECT_EQ(recent->GetEntries().front().ToUtf8(), path);
+
+  // The same for the first Save of a new movie, which asks for its name.
+  ASSERT_TRUE(OpenNewMovie());
+  const std::string second = m_dir.File("second.qmv");
+  chooser->fileAnswers.push_back({CString::FromUtf8(second)});
+  KeyOn(m_sim, m_frame, 'S', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(second); }, 10)) << "Ctrl+S saved the new movie";
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetTitle().Contains("second"); }, 3)) << m_frame->GetTitle().utf8_str();
+  ASSERT_FALSE(recent->GetEntries().empty());
+  EXPECT_EQ(recent->GetEntries().front().ToUtf8(), second);
+
+  // File > Close of both: the start page lists them.
+  MenuPickByKeys(m_sim, m_frame, "fc");
+  MenuPickByKeys(m_sim, m_frame, "fc");
+  start_page::CStartPageView* page = m_frame->GetStartPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return page->IsShown() && page->GetText().Find(u"second.qmv") >= 0 && page->GetText().Find(u"renamed.qmv") >= 0; },
+      5))
+      << "the start page lists the saved movies";
+  Screenshot(m_frame, "start-page");
+}
+
+// After a save, undoing back to the state the movie was opened in differs
+// from the file on disk: the movie stays marked as changed, and redoing to
+// the saved state clears the mark.
+TEST_F(FirstHour, TheCleanMarkFollowsTheLastSave) {
+  const std::string path = SavedMovie("clean.qmv");
+  ASSERT_FALSE(path.empty());
+  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(CString::FromUtf8(path)), nullptr);
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_FALSE(movie->IsModified());
+  // An edit through a command, then Ctrl+S.
+  KeyOn(m_sim, m_frame, WXK_F5, wxMOD_SHIFT);  // Insert Scene
+  ASSERT_TRUE(PumpUntil([&] { return movie->IsModified(); }, 5));
+  KeyOn(m_sim, m_frame, 'S', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !movie->IsModified(); }, 5));
+  KeyOn(m_sim, m_frame, 'Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return movie->IsModified(); }, 5))
+      << "the file holds the later save: the opened state is a change";
+  KeyOn(m_sim, m_frame, 'Y', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return !movie->IsModified(); }, 5)) << "back at the saved state";
+}
+
+// The names each panel shows as selected now: the Object page's header, the
+// outline's selected objects and the timeline's selected rows.
+struct ShownSelection {
+  std::string objectPage;
+  std::vector<std::string> outline;
+  std::vector<std::string> timeline;
+};
+
+ShownSelection ReadShownSelection() {
+  ShownSelection shown;
+  if (auto* page = test_support::FindPanel<CObjectPage>())
+    if (auto* name = dynamic_cast<wxTextCtrl*>(page->FindWindow(CObjectPage::kHeaderName)))
+      shown.objectPage = std::string(name->GetValue().utf8_str());
+  if (auto* outline = test_support::FindPanel<COutlinePage>())
+    for (const TreeItem& item : outline->GetModel().GetItems())
+      // The scene row stays marked as the scene shown; the objects below it
+      // are what the click chose.
+      if (item.selected && item.object && !item.object->IsSceneObj()) shown.outline.push_back(item.text.ToUtf8());
+  if (auto* timeline = test_support::FindPanel<CTimelinePage>())
+    if (CTimelineCtrl* ctrl = timeline->GetTimelineCtrl())
+      for (const TimelineRow& row : ctrl->GetModel().GetRows())
+        if (row.selected && row.object) shown.timeline.push_back(row.name.ToUtf8());
+  return shown;
+}
+
+bool Names(const ShownSelection& s, const std::string& name) {
+  return s.objectPage == name && s.outline == std::vector<std::string>{name} &&
+         s.timeline == std::vector<std::string>{name};
+}
+
+std::string Describe(const ShownSelection& s) {
+  auto list = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& n : v) out += (out.empty() ? "" : ",") + n;
+    return "[" + out + "]";
+  };
+  return "object page '" + s.objectPage + "', outline " + list(s.outline) + ", timeline " + list(s.timeline);
+}
+
+// Twenty clicks on the stage between two shapes, one after the other: after
+// each, the Object page, the outline and the timeline name the shape clicked.
+TEST_F(FirstHour, EveryClickBetweenTwoShapesReachesEveryPanel) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, movie->GetDocObj()->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  // Twips: two rectangles side by side with room between them.
+  scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(1000, 1000, 3000, 3000), CColor(40, 40, 200),
+                                                 CString(u"leftBox")));
+  scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(5000, 1000, 7000, 3000), CColor(200, 40, 40),
+                                                 CString(u"rightBox")));
+  CMoviePanel::RefreshAll();
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  auto screenOf = [&](double x, double y) {
+    const CDoublePoint w = stage->Controller().DocToWindow(CDoublePoint(x, y));
+    return stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsShownOnScreen(); }, 5));
+  const wxPoint at[2] = {screenOf(2000, 2000), screenOf(6000, 2000)};
+  const std::string names[2] = {"leftBox", "rightBox"};
+  for (int click = 0; click < 20; ++click) {
+    const int which = click % 2;
+    m_sim.MouseMove(at[which]);
+    m_sim.MouseClick();
+    const bool reached = PumpUntil([&] { return Names(ReadShownSelection(), names[which]); }, 5);
+    if (!reached) Screenshot(m_frame, "click-" + std::to_string(click + 1));
+    ASSERT_TRUE(reached) << "click " << click + 1 << " on " << names[which] << ": "
+                         << Describe(ReadShownSelection());
+  }
+  Screenshot(m_frame, "after-twenty-clicks");
+}
+
+}  // namespace first_hour
+}  // namespace app_test

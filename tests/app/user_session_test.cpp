@@ -1,0 +1,632 @@
+// The program itself as a user runs it: started as its own process on the
+// test's display under a window manager, driven with keys and clicks only,
+// ended with File > Exit or by a termination signal. After each step the
+// whole screen goes to the artifacts.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_env.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "files/crash_handler.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
+#include "model/symbol_obj.h"
+#include "shell/dorvo_app.h"
+#include "files/file_spec.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
+#include "support/sent_input.h"
+#include "support/x_titles.h"
+
+extern char** environ;
+
+namespace app_test {
+namespace user_session {
+
+// A short sound file: a tenth of a second of silence, 8 kHz mono 8-bit.
+std::string SmallWave() {
+  const uint32_t samples = 800;
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    w += char(v & 0xFF);
+    w += char(v >> 8);
+  };
+  u32(36 + samples);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  w += "data";
+  u32(samples);
+  w += std::string(samples, char(0x80));
+  return w;
+}
+
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  return PumpUntil(done, seconds);
+}
+
+#ifdef KOVRIN_PROGRAM
+// One run of the program with a home of its own (settings, documents,
+// runtime folder), on this test's display, with a window manager when the
+// machine has one.
+class ProgramSession {
+ public:
+  explicit ProgramSession(bool offerTemplates) {
+    for (const char* d : {"Documents", "run", "config/Corvane/Tessal4", "data"})
+      std::filesystem::create_directories(m_home.File(d));
+    if (!offerTemplates)
+      kovrin::test::WriteFileText(m_home.File("config/Corvane/Tessal4/settings.reg"),
+                                  "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&
+          v.rfind("XDG_DATA_HOME=", 0))
+        m_env.push_back(v);
+    }
+    m_env.push_back("HOME=" + m_home.path());
+    m_env.push_back("XDG_RUNTIME_DIR=" + m_home.File("run"));
+    m_env.push_back("XDG_CONFIG_HOME=" + m_home.File("config"));
+    m_env.push_back("XDG_DATA_HOME=" + m_home.File("data"));
+  }
+  ~ProgramSession() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_wm > 0) {
+      ::kill(m_wm, SIGTERM);
+      ::waitpid(m_wm, nullptr, 0);
+    }
+  }
+  std::string Home(const char* relative) const { return m_home.File(relative); }
+
+  // A window manager on the display, as a desktop has; false when the
+  // machine has none (the scenario then runs without one).
+  bool StartWindowManager() {
+    std::vector<char*> envp = Envp();
+    std::string a0 = "openbox", a1 = "--sm-disable";
+    char* argv[] = {a0.data(), a1.data(), nullptr};
+    if (posix_spawnp(&m_wm, "openbox", nullptr, nullptr, argv, envp.data()) != 0) {
+      m_wm = 0;
+      return false;
+    }
+    // It manages the display once it has set its check window.
+    return WaitFor([] { return test_support::WindowManagerRunning(); }, 20);
+  }
+
+  bool Start(const std::vector<std::string>& args = {}) {
+    std::vector<char*> envp = Envp();
+    std::vector<std::string> words{"kovrin"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, KOVRIN_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+    return true;
+  }
+  pid_t Pid() const { return m_pid; }
+
+  // The program's top-level windows on the display.
+  std::vector<test_support::XTopWindow> Windows() const {
+    std::vector<test_support::XTopWindow> out;
+    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
+      if (w.pid == long(m_pid) && w.width > 1 && w.height > 1) out.push_back(w);
+    return out;
+  }
+  // Its main window (titled "... Kovrin"), when shown.
+  std::optional<test_support::XTopWindow> MainWindow() const {
+    for (const test_support::XTopWindow& w : Windows())
+      if (w.title.find("Kovrin") != std::string::npos && w.width > 500) return w;
+    return std::nullopt;
+  }
+  // A window of the program whose title holds `part`.
+  std::optional<test_support::XTopWindow> WindowTitled(const std::string& part) const {
+    for (const test_support::XTopWindow& w : Windows())
+      if (w.title.find(part) != std::string::npos) return w;
+    return std::nullopt;
+  }
+
+  // Waits for the process to end; its wait status, or nullopt while it runs.
+  std::optional<int> WaitForEnd(double seconds) {
+    std::optional<int> result;
+    WaitFor(
+        [&] {
+          int status = 0;
+          if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            result = status;
+            m_pid = 0;
+          }
+          return result.has_value();
+        },
+        seconds);
+    return result;
+  }
+
+ private:
+  std::vector<char*> Envp() {
+    std::vector<char*> envp;
+    for (std::string& v : m_env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    return envp;
+  }
+
+  kovrin::test::TempDir m_home;
+  std::vector<std::string> m_env;
+  pid_t m_pid = 0;
+  pid_t m_wm = 0;
+};
+
+// The test's own windows step aside while the program runs: the keys go to
+// the window under the pointer, and one of the test's could be that one.
+struct OwnWindowsAside {
+  std::vector<wxWindow*> hidden;
+  OwnWindowsAside() {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w->IsShown()) hidden.push_back(w);
+    for (wxWindow* w : hidden) w->Hide();
+    Pump(0.2);
+  }
+  ~OwnWindowsAside() {
+    for (wxWindow* w : hidden) w->Show();
+    Pump(0.2);
+  }
+};
+
+// The whole screen as the user sees it, "<Suite>.<Test>-<nn>-<step>.png".
+void ScreenShot(const std::string& step) {
+  static int counter = 0;
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  Pump(0.1);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  // Read from the server itself: the toolkit's picture of the screen may
+  // lag behind what another program's windows show.
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return;
+  wxImage image(width, height, false);
+  std::copy(rgb.begin(), rgb.end(), image.GetData());
+  wxMemoryOutputStream out;
+  if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return;
+  std::string bytes(size_t(out.GetSize()), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  std::string name;
+  if (const auto* info = testing::UnitTest::GetInstance()->current_test_info())
+    name = std::string(info->test_suite_name()) + "." + info->name();
+  const std::string number = std::to_string(100 + ++counter).substr(1);
+  kovrin::test::WriteArtifact(".png", bytes, name + "-" + number + "-" + step);
+}
+
+class UserSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_NE(App(), nullptr);
+    m_aside.emplace();
+  }
+  void TearDown() override { m_aside.reset(); }
+
+  // The pointer on the middle of a window of the program, then a key.
+  void KeyOnWindow(const test_support::XTopWindow& w, int key, int modifiers = wxMOD_NONE) {
+    m_sim.MouseMove(w.x + w.width / 2, w.y + w.height / 2);
+    Pump(0.1);
+    m_sim.CharNow(key, modifiers);
+  }
+  // The main window shows a movie with unsaved changes ("*" in its title).
+  static bool Modified(const ProgramSession& p) {
+    const auto w = p.MainWindow();
+    return w && w->title.find("* - ") != std::string::npos;
+  }
+  // A new movie with a scene inserted (Shift+F5): a movie with changes.
+  void MakeChangedMovie(ProgramSession& p) {
+    std::optional<test_support::XTopWindow> main = p.MainWindow();
+    ASSERT_TRUE(main);
+    KeyOnWindow(*main, 'N', wxMOD_CONTROL);
+    for (int tries = 0; tries < 3 && !Modified(p); ++tries) {
+      KeyOnWindow(*p.MainWindow(), WXK_F5, wxMOD_SHIFT);
+      WaitFor([&] { return Modified(p); }, 20);
+    }
+    ASSERT_TRUE(Modified(p)) << "the movie has changes: " << p.MainWindow()->title;
+  }
+
+  // A menu item by its mnemonics, with the pointer on the main window: Alt
+  // and the first letter, then the others, each once the menu it goes to is
+  // shown (a menu is a window of its own that no window manager frames).
+  void MenuKeys(const ProgramSession& p, const std::string& keys) {
+    const std::optional<test_support::XTopWindow> main = p.MainWindow();
+    ASSERT_TRUE(main);
+    m_sim.MouseMove(main->x + main->width / 2, main->y + main->height / 2);
+    Pump(0.1);
+    int shown = test_support::CountMappedPopups();
+    m_sim.CharNow(keys[0], wxMOD_ALT);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      shown = test_support::CountMappedPopups();
+      Pump(0.1);
+      m_sim.CharNow(keys[i]);
+    }
+  }
+  // The stage's menu for the object at `at` (a right click), then its
+  // items by their mnemonics, each once the menu it goes to is shown.
+  void ContextMenuKeys(wxPoint at, const std::string& keys) {
+    m_sim.MouseMove(at);
+    Pump(0.2);
+    int shown = test_support::CountMappedPopups();
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    for (char key : keys) {
+      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      shown = test_support::CountMappedPopups();
+      Pump(0.1);
+      m_sim.CharNow(key);
+    }
+  }
+  // A window of the program other than its main one (a dialog, a question,
+  // the player) that was not there before.
+  static std::optional<test_support::XTopWindow> OtherWindow(const ProgramSession& p) {
+    for (const test_support::XTopWindow& w : p.Windows())
+      if (w.title.find("Kovrin") == std::string::npos || w.title == "Kovrin")
+        if (w.width > 100 && w.height > 60) return w;
+    return std::nullopt;
+  }
+  // Waits for a dialog of the program, types `text` into it (its name box
+  // has the keyboard) and presses Enter; false when none came.
+  bool AnswerDialog(const ProgramSession& p, const std::string& step, const std::string& text) {
+    if (!WaitFor([&] { return OtherWindow(p).has_value(); }, 30)) return false;
+    const test_support::XTopWindow dlg = *OtherWindow(p);
+    m_sim.MouseMove(dlg.x + dlg.width / 2, dlg.y + 10);
+    Pump(0.5);
+    if (!text.empty()) {
+      // The name proposed is replaced whole.
+      m_sim.CharNow('A', wxMOD_CONTROL);
+      Pump(0.2);
+      m_sim.Text(text.c_str());
+      Pump(0.5);
+    }
+    ScreenShot(step);
+    m_sim.CharNow(WXK_RETURN);
+    // The dialog goes (a message it leads to may take its place).
+    return WaitFor(
+        [&] {
+          const std::optional<test_support::XTopWindow> now = OtherWindow(p);
+          return !now || now->title != dlg.title;
+        },
+        30);
+  }
+
+  test_support::SentInput m_sim;
+  std::optional<OwnWindowsAside> m_aside;
+};
+
+// The stage's white movie area inside the main window, from the screen's
+// picture: the rows with a long run of white pixels.
+std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  wxRect found;
+  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
+    int run = 0, best = 0, bestEnd = 0;
+    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        bestEnd = x;
+      }
+    }
+    if (best < 250) continue;
+    const wxRect row(bestEnd - best + 1, y, best, 1);
+    found = found.IsEmpty() ? row : found.Union(row);
+  }
+  if (found.width < 250 || found.height < 150) return std::nullopt;
+  return found;
+}
+
+// File > Exit with a changed movie asks about it once; the answer No ends the
+// program, leaving no process and no instance socket behind.
+TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
+  ProgramSession program(false);
+  program.StartWindowManager();
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ScreenShot("started");
+  MakeChangedMovie(program);
+  ScreenShot("changed");
+  // File > Exit by its mnemonics.
+  const test_support::XTopWindow main = *program.MainWindow();
+  const int popups = test_support::CountMappedPopups();
+  KeyOnWindow(main, 'F', wxMOD_ALT);
+  WaitFor([&] { return test_support::CountMappedPopups() > popups; }, 10);
+  ScreenShot("file-menu");
+  m_sim.CharNow('X');
+  // The question about the changed movie: a window of the program besides
+  // its main one.
+  auto question = [&]() -> std::optional<test_support::XTopWindow> {
+    for (const test_support::XTopWindow& w : program.Windows())
+      if (w.title.find(" - Kovrin") == std::string::npos && w.width > 100 && w.width < main.width) return w;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(WaitFor([&] { return question().has_value() || !program.MainWindow(); }, 20));
+  ScreenShot("question");
+  ASSERT_TRUE(question()) << "Exit asks about the changed movie";
+  // No: the changes are given up.
+  KeyOnWindow(*question(), 'N', wxMOD_ALT);
+  const std::optional<int> status = program.WaitForEnd(5);
+  ScreenShot("ended");
+  ASSERT_TRUE(status) << "the program still runs 5 s after the answer; its windows: " << program.Windows().size();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+}
+
+// A termination signal ends the program at once without a question and
+// without a fault; the changed movie is not lost: the next start offers it.
+TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
+  ProgramSession program(false);
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  MakeChangedMovie(program);
+  ScreenShot("changed");
+  ::kill(program.Pid(), SIGTERM);
+  const std::optional<int> status = program.WaitForEnd(10);
+  ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
+  EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+  const std::string docs = program.Home("Documents");
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
+  const PendingRecovery pending = ReadPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  ASSERT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
+  EXPECT_TRUE(std::filesystem::exists(pending.movies[0].copyPath.ToUtf8()));
+}
+
+// A new user's first movie, through the program's window alone: the
+// templates dialog at the start, two shapes and a text drawn, a fade and a
+// motion added from the stage's menu, a script added, Test in
+// Player, Save As, Close and the start page, File > Open by the typed name,
+// SWF and HTML exports, a picture and a sound imported, undo and redo, a
+// damaged file refused, and File > Exit with the changes saved on the
+// question; the process is gone within 5 s of the answer.
+TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
+  ProgramSession program(true);
+  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  const std::string docs = program.Home("Documents");
+  const std::string movie = docs + "/first.qmv";
+  // What the user brings: a picture, a sound and a damaged movie.
+  {
+    const kovrin::test::ImageBytes png = kovrin::test::MakePng(
+        kovrin::test::TMadeImage{32, 24, std::vector<uint32_t>(32 * 24, 0xFF20A040)}, kovrin::test::EPngKind::kRgba,
+        false);
+    kovrin::test::WriteFileText(docs + "/picture.png",
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    kovrin::test::WriteFileText(docs + "/sound.wav", SmallWave());
+    kovrin::test::WriteFileText(docs + "/damaged.qmv", "not a movie at all, only some bytes");
+  }
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  // The templates dialog at the first start: Enter takes its choice, a
+  // blank movie.
+  ASSERT_TRUE(AnswerDialog(program, "startup-dialog", "")) << "the templates dialog at start-up";
+  // Without a template chosen the start page stays: File > New.
+  auto movieOpen = [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; };
+  if (!WaitFor(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+      << "a movie is open: " << program.MainWindow()->title;
+  ScreenShot("new-movie");
+
+  // Two shapes and a text on the stage, each with its tool's letter.
+  std::optional<wxRect> stage;
+  ASSERT_TRUE(WaitFor([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
+  auto at = [&](double fx, double fy) {
+    return wxPoint(stage->x + int(stage->width * fx), stage->y + int(stage->height * fy));
+  };
+  auto drag = [&](char tool, wxPoint from, wxPoint to) {
+    // A click on the empty stage gives it the keyboard for the tool's letter.
+    m_sim.MouseMove(from);
+    Pump(0.2);
+    m_sim.MouseClick();
+    Pump(0.3);
+    m_sim.CharNow(tool);
+    Pump(0.3);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 8; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 8);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    Pump(0.3);
+  };
+  // The stage shows a new shape at `p`: its pixel there has the shapes'
+  // colour, not the stage's white or the grey around it.
+  auto shownAt = [&](wxPoint p) {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return false;
+    const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 60;
+  };
+  // A drag that came before the tool's letter was taken (a loaded machine)
+  // drew nothing, and is made again.
+  auto draw = [&](char tool, wxPoint from, wxPoint to, wxPoint inside) {
+    for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
+      drag(tool, from, to);
+      WaitFor([&] { return shownAt(inside); }, 10);
+    }
+    return shownAt(inside);
+  };
+  ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
+  ScreenShot("rectangle");
+  ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
+  ScreenShot("ellipse");
+  m_sim.MouseMove(at(0.2, 0.7));
+  Pump(0.2);
+  m_sim.CharNow('t');
+  Pump(0.3);
+  m_sim.MouseClick();
+  Pump(0.5);
+  m_sim.Text("Hello");
+  Pump(0.5);
+  // Escape ends the typing; the select tool's letter then picks it.
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  m_sim.CharNow('v');
+  Pump(0.3);
+  ScreenShot("text");
+  // A fade for the rectangle and a motion for the ellipse, from the stage's
+  // menu of each: Effect > Fade > Fade In, Effect > Move.
+  ContextMenuKeys(at(0.2, 0.25), "ffi");
+  Pump(0.8);
+  ScreenShot("fade");
+  ContextMenuKeys(at(0.7, 0.3), "fm");
+  Pump(0.8);
+  ScreenShot("motion");
+  // The text again, for its script.
+  m_sim.MouseMove(at(0.22, 0.72));
+  m_sim.MouseClick();
+  Pump(0.5);
+  // A script for the text: Insert > Event > on (press).
+  MenuKeys(program, "iep");
+  Pump(0.8);
+  ScreenShot("script");
+  m_sim.MouseMove(at(0.95, 0.95));
+  m_sim.MouseClick();
+
+  // Test in Player shows the movie in a window of its own, which closes
+  // with Ctrl+W (or the window manager's Alt+F4).
+  MenuKeys(program, "fy");
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ScreenShot("test-in-player");
+  {
+    const test_support::XTopWindow player = *OtherWindow(program);
+    KeyOnWindow(player, 'W', wxMOD_CONTROL);
+    if (!WaitFor([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
+    ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
+  }
+
+  // File > Save As: the name typed and Enter.
+  MenuKeys(program, "fa");
+  ASSERT_TRUE(AnswerDialog(program, "save-as", movie)) << "the Save As dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
+      << "the title names the saved movie: " << program.MainWindow()->title;
+  // The recent movies list it: the File menu opened on Recent Movies.
+  MenuKeys(program, "fm");
+  Pump(0.5);
+  ScreenShot("recent-movies");
+  m_sim.CharNow(WXK_ESCAPE);
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+
+  // File > Close: the start page lists the movie among the recent ones.
+  MenuKeys(program, "fc");
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
+  ScreenShot("closed-start-page");
+
+  // File > Open, the name typed and Enter.
+  MenuKeys(program, "fo");
+  ASSERT_TRUE(AnswerDialog(program, "open-typed", movie)) << "the Open dialog";
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
+      << "the movie opened again: " << program.MainWindow()->title;
+  ScreenShot("reopened");
+
+  // Quick exports: SWF and HTML, each named in its dialog.
+  MenuKeys(program, "fqs");
+  ASSERT_TRUE(AnswerDialog(program, "export-swf", docs + "/first.swf")) << "the SWF export dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
+  MenuKeys(program, "fqm");
+  ASSERT_TRUE(AnswerDialog(program, "export-html", docs + "/page.html")) << "the HTML export dialog";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
+  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("exported");
+
+  // Insert > Import > Image and Sound.
+  MenuKeys(program, "iii");
+  ASSERT_TRUE(AnswerDialog(program, "import-png", docs + "/picture.png")) << "the image import dialog";
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the picture changed the movie";
+  ScreenShot("imported-png");
+  MenuKeys(program, "iis");
+  ASSERT_TRUE(AnswerDialog(program, "import-wav", docs + "/sound.wav")) << "the sound import dialog";
+  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("imported-wav");
+
+  // Undo both imports back to the state the file holds, and redo them.
+  KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
+  Pump(0.5);
+  KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
+  EXPECT_TRUE(WaitFor([&] { return !Modified(program); }, 20)) << "undone to the saved state";
+  ScreenShot("undone");
+  KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
+  EXPECT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "redone";
+  KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
+  ScreenShot("redone");
+
+  // A damaged file: the program says so and goes on.
+  MenuKeys(program, "fo");
+  ASSERT_TRUE(AnswerDialog(program, "open-damaged", docs + "/damaged.qmv")) << "the Open dialog";
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
+  ScreenShot("damaged-message");
+  KeyOnWindow(*OtherWindow(program), WXK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20));
+  ASSERT_TRUE(program.MainWindow()) << "the program goes on";
+
+  // File > Exit with the changed movie: Yes saves it, and the program ends.
+  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 5));
+  MenuKeys(program, "fx");
+  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
+  ScreenShot("exit-question");
+  KeyOnWindow(*OtherWindow(program), 'Y', wxMOD_ALT);
+  const std::optional<int> status = program.WaitForEnd(5);
+  ScreenShot("ended");
+  ASSERT_TRUE(status) << "the program still runs 5 s after the answer";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+
+  // The movie on disk holds what was made: the two shapes, the text, the
+  // picture and the sound.
+  CDorvoDoc saved;
+  CString error;
+  ASSERT_TRUE(saved.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileText(movie));
+  kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(docs + "/first.swf"));
+  kovrin::test::WriteArtifact(".html", kovrin::test::ReadFileText(docs + "/page.html"));
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_GE(scene->GetChildCount(), 5) << "two shapes, a text, a picture and a sound";
+  bool scripted = false;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
+      scripted = scripted || symbol->GetScriptText().Find(u"on (press)") >= 0;
+  EXPECT_TRUE(scripted) << "the text keeps its script";
+  size_t effects = 0;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
+      effects += symbol->GetEffectList().GetEffects().size();
+  EXPECT_GE(effects, 2u) << "the fade and the motion";
+}
+#endif
+
+}  // namespace user_session
+}  // namespace app_test
