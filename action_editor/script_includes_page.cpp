@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/services.h"
-#include "script/compiler/include_options.h"
+#include "script/frontend/include_options.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"

@@ -46,7 +46,7 @@
 #include "model/shape_object_factory.h"
 #include "media/lame_mp3.h"
 #include "platform/profile.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_event_parser.h"
 #include "shell/command_table.h"
 #include "shell/recent_file_list.h"

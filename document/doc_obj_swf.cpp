@@ -11,7 +11,7 @@
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 #include "swf/format/swf_class_support.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"

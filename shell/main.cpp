@@ -10,8 +10,8 @@
 #include "document/command_line.h"
 #include "files/temp_files.h"
 #include "media/lame_mp3.h"
-#include "script/compiler/script_names.h"
 #include "script/frontend/script_event_parser.h"
+#include "script/frontend/script_names.h"
 
 #ifdef KOVRIN_WITH_UI
 #include "shell/dorvo_app.h"

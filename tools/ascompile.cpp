@@ -13,7 +13,7 @@
 #include "platform/cstring.h"
 #include "platform/file.h"
 #include "script/compiler/compile_script.h"
-#include "script/compiler/include_options.h"
+#include "script/frontend/include_options.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_source.h"
 

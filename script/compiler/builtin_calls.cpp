@@ -13,8 +13,8 @@
 #include "model/util/target_paths.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/builtin_emitter.h"
-#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 
 namespace {

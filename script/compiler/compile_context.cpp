@@ -4,9 +4,15 @@
 #include <climits>
 #include <cmath>
 
+#include "script/frontend/script_names.h"
 #include "swf/format/swf_writer.h"
 
 int CScriptCompileContext::Version() const { return writer ? writer->GetSwfVersion() : 0; }
+
+// Without a writer names compare exactly, as from SWF 7.
+bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx) {
+  return ScriptNamesEqual(a, b, ctx ? ctx->Version() : 0);
+}
 
 namespace {
 

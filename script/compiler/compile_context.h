@@ -149,3 +149,7 @@ inline int BalanceStackToZero(CScriptCompileContext& ctx) { return BalanceStack(
 // Pushes a compile-time value by its kind (boolean, integer, number, string,
 // null, undefined). Answers the actions begun.
 int PushScriptValue(CSwf& writer, const CQJValue& value);
+
+// The script names compare as the context's SWF version compares them
+// (exactly without a writer).
+bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx);

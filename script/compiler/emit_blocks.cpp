@@ -11,8 +11,8 @@
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "script/compiler/emit_support.h"
-#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 

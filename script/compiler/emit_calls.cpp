@@ -5,7 +5,7 @@
 
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 

@@ -3,8 +3,8 @@
 #include "components/values/qj_value.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
-#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_node.h"
 #include "swf/format/swf_writer.h"
 

@@ -3,9 +3,9 @@
 // InstanceOf action from SWF 6) and in (three forms by SWF version).
 #include "model/util/target_paths.h"
 #include "script/compiler/compile_context.h"
-#include "script/compiler/emit_support.h"
 #include "script/compiler/emit_blocks.h"
-#include "script/compiler/script_names.h"
+#include "script/compiler/emit_support.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 

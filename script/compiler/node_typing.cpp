@@ -8,8 +8,8 @@
 #include "model/util/key_codes.h"
 #include "model/util/target_paths.h"
 #include "script/compiler/compile_context.h"
-#include "script/compiler/script_names.h"
 #include "script/frontend/script_errors.h"
+#include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 
 namespace {

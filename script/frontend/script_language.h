@@ -1,7 +1,7 @@
-// What the parser and the source reader ask of the script compiler: its name
-// tables and its include settings. They are defined with the compiler
-// (script/compiler/script_names.cpp, include_options.cpp), which sits above
-// the front end; the front end only needs these answers.
+// What the parser, the colouring and the source reader ask of the language's
+// name tables and of the include settings (script_names.cpp and
+// include_options.cpp of this folder): the few questions they need, without
+// the whole tables' header.
 #pragma once
 
 #include "platform/cstring.h"
@@ -18,7 +18,7 @@ CString GetIncludesBaseFolder();
 // The user's documents folder, with a trailing '/'; empty when unknown.
 CString GetUserDocumentsFolder();
 
-// The compiler's case-insensitive name tables, asked by the conversion of
+// The case-insensitive name tables, asked by the conversion of
 // older action texts: true and the table's own spelling of `word` when the
 // table knows it in any letter case.
 enum class EScriptWordTable {

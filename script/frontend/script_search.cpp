@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsComment(const CScriptToken& t) {
+bool IsCommentToken(const CScriptToken& t) {
   return t.kind == CScriptToken::kLineComment || t.kind == CScriptToken::kBlockComment;
 }
 
@@ -55,7 +55,7 @@ void FindScriptStatementAt(CScriptSourceReader& reader, int offset, CString& tex
       hit = offset < next || (offset == next && next < source.GetLength() && source[next] == u'\n');
     }
 
-    if (IsComment(t)) {
+    if (IsCommentToken(t)) {
       if (hit) {
         outerStart = prevEnd;
         start = curStart;

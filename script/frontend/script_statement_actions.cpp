@@ -55,10 +55,10 @@ std::vector<CString> TokenList(const CString& text) {
     }
     lexer.NextToken();
   }
-  auto isPunct = [](const CString& s, const char16_t* p) { return s == CString(u"5:") + p; };
-  while (!out.empty() && (isPunct(out.back(), u";") || isPunct(out.back(), u"{"))) out.pop_back();
+  // Punctuator tokens are kind 5: "5:;" is the semicolon.
+  while (!out.empty() && (out.back() == CString(u"5:;") || out.back() == CString(u"5:{"))) out.pop_back();
   // A timeline call without a target is the same call on "this".
-  if (out.size() >= 2 && out[0] == CString(u"4:this") && isPunct(out[1], u".")) out.erase(out.begin(), out.begin() + 2);
+  if (out.size() >= 2 && out[0] == CString(u"4:this") && out[1] == CString(u"5:.")) out.erase(out.begin(), out.begin() + 2);
   return out;
 }
 

@@ -10,7 +10,7 @@
 #include "action_editor/script_includes_page.h"
 #include "editor_env.h"
 #include "platform/profile.h"
-#include "script/compiler/include_options.h"
+#include "script/frontend/include_options.h"
 #include "shell/framework/flat_controls.h"
 
 namespace editor_test {

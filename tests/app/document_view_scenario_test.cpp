@@ -27,7 +27,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "model/util/script_text.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"

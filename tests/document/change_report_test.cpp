@@ -10,13 +10,13 @@
 #include "document/dorvo_doc.h"
 #include "document/export_settings.h"
 #include "model/load_reports.h"
-#include "model/util/script_text.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "model/util/script_text.h"
 #include "movie_compile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 #include "support/artifacts.h"
 
 namespace change_report_test {

@@ -13,7 +13,7 @@
 #include "model/util/script_text.h"
 #include "platform/profile.h"
 #include "platform/services.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 
 namespace kovrin::test {
 

@@ -8,7 +8,7 @@
 #include "compiler_helpers.h"
 #include "model/util/script_text.h"
 #include "platform/cstring.h"
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 
 TEST(ScriptWords, TypeNamesStayClassNamesWhileClipNamesAvoidThem) {
   RegisterScriptWordTests();

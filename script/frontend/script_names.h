@@ -8,13 +8,10 @@
 #include "platform/cstring.h"
 #include "script/frontend/script_language.h"
 
-class CScriptCompileContext;
-
 // 0 when equal: exactly for no SWF version (0) and from SWF 7, with the ASCII
 // letters folded for SWF 6 and below.
 int CompareScriptNames(const CString& a, const CString& b, int swfVersion);
 bool ScriptNamesEqual(const CString& a, const CString& b, int swfVersion);
-bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx);
 
 bool IsReservedWord(const CString& word);
 bool IsReservedWord(const CString& word, CString& canonical);

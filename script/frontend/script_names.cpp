@@ -1,4 +1,4 @@
-#include "script/compiler/script_names.h"
+#include "script/frontend/script_names.h"
 
 #include <string>
 #include <unordered_map>
@@ -6,7 +6,6 @@
 
 #include "model/util/script_text.h"
 #include "model/util/target_paths.h"
-#include "script/compiler/compile_context.h"
 
 namespace {
 
@@ -183,11 +182,6 @@ int CompareScriptNames(const CString& a, const CString& b, int swfVersion) {
 
 bool ScriptNamesEqual(const CString& a, const CString& b, int swfVersion) {
   return CompareScriptNames(a, b, swfVersion) == 0;
-}
-
-// Without a writer names compare exactly, as from SWF 7.
-bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx) {
-  return ScriptNamesEqual(a, b, ctx ? ctx->Version() : 0);
 }
 
 bool IsReservedWord(const CString& word) { return ReservedWords().Exact(word); }

@@ -1,4 +1,4 @@
-#include "script/compiler/include_options.h"
+#include "script/frontend/include_options.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char16_t kSection[] = u"Options";
+constexpr char16_t kOptionsSection[] = u"Options";
 
 bool g_modeCached = false;
 int g_mode = 0;
@@ -51,7 +51,7 @@ CString GetUserDocumentsFolder() {
 
 int GetIncludesMode() {
   if (!g_modeCached) {
-    g_mode = GetProfileInt(kSection, u"IncludesMode", 0);
+    g_mode = GetProfileInt(kOptionsSection, u"IncludesMode", 0);
     g_modeCached = true;
   }
   return g_mode;
@@ -60,12 +60,12 @@ int GetIncludesMode() {
 void SetIncludesMode(int mode) {
   if (GetIncludesMode() == mode) return;
   g_mode = mode;
-  WriteProfileInt(kSection, u"IncludesMode", mode);
+  WriteProfileInt(kOptionsSection, u"IncludesMode", mode);
 }
 
 CString GetIncludesFolder() {
   if (!g_folderCached) {
-    g_folder = GetProfileString(kSection, u"IncludesFolder", DefaultIncludesFolder());
+    g_folder = GetProfileString(kOptionsSection, u"IncludesFolder", DefaultIncludesFolder());
     g_folderCached = true;
   }
   return g_folder;
@@ -74,7 +74,7 @@ CString GetIncludesFolder() {
 void SetIncludesFolder(const CString& folder) {
   if (GetIncludesFolder() == folder) return;
   g_folder = folder;
-  WriteProfileString(kSection, u"IncludesFolder", folder);
+  WriteProfileString(kOptionsSection, u"IncludesFolder", folder);
 }
 
 CString GetDefaultIncludesFolder() { return DefaultIncludesFolder(); }
