@@ -166,8 +166,8 @@ TEST_F(PresetCommands, PresetCommandsMakeTheEffectsOfTheFolderFiles) {
       EXPECT_TRUE(z->IsZoomOut());
       EXPECT_EQ(z->CEffectObj::GetName(), CString(u"b zoom"));
     }
-    if (id == kFirstPresetEffectCommand + 2) EXPECT_NE(dynamic_cast<CEffect3dSpin*>(made.get()), nullptr);
-    if (id == kFirstPresetEffectCommand + 1 || id > kFirstPresetEffectCommand + 2) EXPECT_EQ(made, nullptr) << id;
+    if (id == kFirstPresetEffectCommand + 2) { EXPECT_NE(dynamic_cast<CEffect3dSpin*>(made.get()), nullptr); }
+    if (id == kFirstPresetEffectCommand + 1 || id > kFirstPresetEffectCommand + 2) { EXPECT_EQ(made, nullptr) << id; }
   }
   SetPresetEffectFileLookup(nullptr);
   EXPECT_FALSE(CanMakeEffectForCommand(kFirstPresetEffectCommand)) << "no lookup, no preset effects";

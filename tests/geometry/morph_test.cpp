@@ -278,7 +278,7 @@ TEST(MorphShape, EdgesPairAndTweenAlike) {
       const Seg want = morph.curve ? AsCurve(expected[i]) : expected[i];
       EXPECT_LE(morph.p0.Distance(want.p0), 2.5) << "edge " << i;
       EXPECT_LE(morph.p1.Distance(want.p1), 2.5) << "edge " << i;
-      if (morph.curve) EXPECT_LE(morph.c.Distance(want.c), 2.5) << "edge " << i;
+      if (morph.curve) { EXPECT_LE(morph.c.Distance(want.c), 2.5) << "edge " << i; }
     }
   }
 }

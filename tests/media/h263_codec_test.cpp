@@ -105,8 +105,6 @@ struct SFfmpegStream {
 };
 void PrintTo(const SFfmpegStream& s, std::ostream* os) { *os << s.name; }
 
-}  // namespace
-
 class FfmpegStreams : public testing::TestWithParam<SFfmpegStream> {};
 
 TEST_P(FfmpegStreams, DecodeBitExactWithFfmpeg) {
@@ -330,3 +328,5 @@ TEST(H263Kernels, HalfPixelRoundingAndTransformEdges) {
     for (BYTE v : px) EXPECT_EQ(v, dc > 0 ? 255 : 0);
   }
 }
+
+}  // namespace

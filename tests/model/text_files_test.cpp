@@ -181,7 +181,7 @@ TEST(TextFiles, Thumbnails) {
     SCOPED_TRACE(c.name);
     ThumbnailFormat f = ThumbnailFormat::kJpeg;
     EXPECT_EQ(ThumbnailFormatOf(CString::FromUtf8(c.name), f), c.known);
-    if (c.known) EXPECT_EQ(f, c.format);
+    if (c.known) { EXPECT_EQ(f, c.format); }
   }
   EXPECT_TRUE(MakeThumbnail(CString(u"small.png"), CString(dir.File("s.png")), 100, 80, ThumbnailFormat::kPng));
   EXPECT_EQ(FakeImage::written, "png " + dir.File("s.png"));
