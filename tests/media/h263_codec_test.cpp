@@ -152,13 +152,11 @@ TEST(H263Encoder, StreamsDecodeInFfmpegExactlyAsInOurDecoder) {
     ASSERT_TRUE(encoder.IsReady());
     std::vector<std::vector<BYTE>> packets;
     std::vector<SYuvPicture> sources = Pictures(c.width, c.height, 30, 3);
-    int keys = 0;
     size_t total = 0;
     for (int i = 0; i < 30; ++i) {
       bool key = false;
       std::vector<BYTE> packet;
       ASSERT_TRUE(encoder.Encode(ToBgra(sources[size_t(i)]).data(), key, packet));
-      keys += key ? 1 : 0;
       EXPECT_EQ(key, i % c.keyInterval == 0) << i;
       total += packet.size();
       packets.push_back(packet);
