@@ -674,8 +674,9 @@ TEST_F(EffectSettingsPanelTest, OnlyValuesThatKeepAFormulaOfferTheFormulaEditor)
       test_support::Pump(0.05);
       sim.MouseClick(wxMOUSE_BTN_RIGHT);
       if (keeps) {
-        if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2))
+        if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2)) {
           EXPECT_TRUE(view->OpenFormulaEditor(ToWx(v.name)));
+        }
         if (view->GetFormulaEditor()) view->GetFormulaEditor()->Finish(true);
         test_support::Pump(0.1);
         typePage = true;
