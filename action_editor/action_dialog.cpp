@@ -186,7 +186,7 @@ void CActionFields::Build(bool live) {
               entry && FromWx(entry->GetValue()) != m_shown[size_t(index)])
             Changed();
         });
-        line->Add(control, 1, f.kind == SActionDialogField::kMultilineText ? wxEXPAND : wxALIGN_CENTER_VERTICAL);
+        line->Add(control, 1, f.kind == SActionDialogField::kMultilineText ? int(wxEXPAND) : int(wxALIGN_CENTER_VERTICAL));
         if (f.suggestions && !targetList) {
           // The menu of ready-made values (labels, properties, windows...).
           row.menu = new wxButton(this, wxID_ANY, wxString::FromUTF8("\u25be"), wxDefaultPosition, wxDefaultSize,

@@ -274,6 +274,25 @@ function(kovrin_add_gtests program label)
     # display. CTest gets two slots per processor (scripts/test), and such a
     # program takes both of its processor's, so that the scenarios fill the
     # time the display leaves over without crowding the programs.
-    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT ${limit} PROCESSORS 2)
+    # Where CTest has no times of an earlier run (a fresh clone, as CI
+    # builds), it starts tests in the order they are listed, and a long
+    # program listed last ran alone at the end while the processors beside
+    # it idled. A cost makes it start the programs first, those of windows
+    # (slower: each test drives windows) before the core's, within each the
+    # one of more test code first; the window scenarios (cost 0), many
+    # and short, fill the slots around them. Times measured in an earlier
+    # run in the same build folder take over from these.
+    set(cost 100)
+    if(K_OWN_DISPLAY)
+      set(cost 100000)
+    endif()
+    get_target_property(sources ${program} SOURCES)
+    foreach(src IN LISTS sources)
+      if(IS_ABSOLUTE "${src}" AND src MATCHES "_test\\.cpp$" AND EXISTS "${src}")
+        file(SIZE "${src}" bytes)
+        math(EXPR cost "${cost} + ${bytes} / 1000")
+      endif()
+    endforeach()
+    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT ${limit} PROCESSORS 2 COST ${cost})
   endif()
 endfunction()

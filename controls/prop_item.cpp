@@ -70,12 +70,12 @@ CString FolderOf(const CString& file) {
 std::vector<CString> SplitSemicolonList(const CString& text) {
   std::vector<CString> parts;
   if (text.IsEmpty()) return parts;
-  const std::u16string& s = text.str();
+  const std::u16string_view s = text.view();
   size_t start = 0;
   while (true) {
     const size_t at = s.find(u';', start);
-    parts.emplace_back(s.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
-    if (at == std::u16string::npos) break;
+    parts.emplace_back(s.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
+    if (at == std::u16string_view::npos) break;
     start = at + 1;
   }
   return parts;

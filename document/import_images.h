@@ -12,7 +12,7 @@
 
 class CBitsJPEG;
 class CColor;
-class CRect;
+struct CRect;
 class CDocObj;
 class CDorvoObj;
 class CSymbolObj;

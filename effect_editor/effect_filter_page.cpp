@@ -436,7 +436,7 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
           if (!m_filling && i != m_selected) SelectFilter(i);
         });
         // Fields and editors fill their column; a check box keeps its size.
-        table->Add(cell.control, 0, value.type == T::kBool ? wxALIGN_CENTER_VERTICAL : wxEXPAND);
+        table->Add(cell.control, 0, value.type == T::kBool ? int(wxALIGN_CENTER_VERTICAL) : int(wxEXPAND));
         m_cells.push_back(cell);
       }
     }

@@ -31,7 +31,9 @@ class CFileSpec {
   CFileSpec(const CString& folder, const CString& name, const CString& extension);
   CFileSpec(const CFileSpec&) = default;
   CFileSpec& operator=(const CFileSpec&) = default;
-  ~CFileSpec() = default;
+  // Virtual: CTempFileSpec overrides Clear and SetSpecialFolder and deletes
+  // its file when it goes, which a delete through the base must not skip.
+  virtual ~CFileSpec() = default;
 
   CString GetFullPath() const { return m_drive + m_folder + m_name + m_ext; }
   CString GetDriveAndPath() const { return m_drive + m_folder; }

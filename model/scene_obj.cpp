@@ -58,7 +58,7 @@ CSceneObj::~CSceneObj() {
 }
 
 void CSceneObj::ResetScene(bool full) {
-  CSymbolObj::Reset(full);
+  CSymbolObj::ResetSymbol(full);
   m_frameSelStart = m_frameSelEnd = -1;
   m_swfFrame = -1;
   m_firstFrame = m_firstTimelineRow = m_firstDepth = m_backgroundDepth = m_finalDepth = m_currentFrame = 0;
@@ -234,7 +234,9 @@ void CSceneObj::Invalidate() {
 CString CSceneObj::GetLoadLabel() const {
   // A label unique to the scene that does not depend on where it lives in
   // memory: the object's run-time serial.
-  return CString(u"_load") + FormatUnsigned(unsigned(GetRuntimeSerial()));
+  CString label = u"_load";
+  label += FormatUnsigned(unsigned(GetRuntimeSerial()));
+  return label;
 }
 
 void CSceneObj::UpdateCachedPlacement(CSwf* writer, bool force) {

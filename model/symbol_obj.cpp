@@ -57,18 +57,18 @@ void CSymbolObj::InitSubLists() {
 
 CSymbolObj::CSymbolObj() {
   InitSubLists();
-  Reset(true);
+  ResetSymbol(true);
   NoteJustMade(this);
 }
 
 CSymbolObj::CSymbolObj(CDorvoObj* owner) : CSimpleSymbolObj(owner) {
   InitSubLists();
-  Reset(true);
+  ResetSymbol(true);
 }
 
 CSymbolObj::CSymbolObj(const CSymbolObj& source, CDorvoObj* owner) : CSimpleSymbolObj(source, owner) {
   InitSubLists();
-  Reset(true);
+  ResetSymbol(true);
   CopyFrom(source, true);
 }
 
@@ -79,7 +79,7 @@ CSymbolObj::~CSymbolObj() {
   SetLeadChild(nullptr);
 }
 
-void CSymbolObj::Reset(bool full) {
+void CSymbolObj::ResetSymbol(bool full) {
   CSimpleSymbolObj::ResetContents(full);
   // m8 = 0: no transform in progress.
   m_pendingTransform.SetValues(1, 0, 0, 0, 1, 0, 0, 0, 0);
@@ -130,7 +130,7 @@ void CSymbolObj::Reset(bool full) {
   m_simpleLayout = false;
 }
 
-void CSymbolObj::ResetContents(bool resetScriptObjects) { Reset(resetScriptObjects); }
+void CSymbolObj::ResetContents(bool resetScriptObjects) { ResetSymbol(resetScriptObjects); }
 
 void CSymbolObj::ClearComponentArrays() {
   CSimpleSymbolObj::ClearComponentArrays();

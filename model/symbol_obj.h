@@ -458,7 +458,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // =====================================================================
 
   // ---- construction, reset, copy ----
-  void Reset(bool full);
+  // Named apart from CDorvoObj::Reset, the virtual one of the document's
+  // reset, which an overload of the same name would hide.
+  void ResetSymbol(bool full);
   void CopyFrom(const CSymbolObj& other, bool copyScript);
   void CopyAttributesFrom(const CSymbolObj& other);
   // A copy through a memory archive (null without a document).

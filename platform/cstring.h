@@ -19,7 +19,8 @@ class CString {
   CString(const char16_t* s) : m_s(s ? s : u"") {}
   CString(const char16_t* s, int n) : m_s(s, s + (n < 0 ? 0 : n)) {}
   CString(std::u16string_view s) : m_s(s) {}
-  CString(std::u16string s) : m_s(std::move(s)) {}
+  CString(const std::u16string& s) : m_s(s) {}
+  CString(std::u16string&& s) : m_s(std::move(s)) {}
   CString(char16_t ch, int repeat = 1) : m_s(repeat < 0 ? 0 : repeat, ch) {}
   // Narrow literals are taken as UTF-8 so that sources can write "text".
   CString(const char* utf8) { *this = FromUtf8(utf8 ? std::string_view(utf8) : std::string_view()); }

@@ -319,8 +319,8 @@ bool SBuiltInCall::ClipLocalGlobal() {
     if (x == x && y == y) {
       SFixedPoint pt{PixelsToTwips(x), PixelsToTwips(y)};
       pt = EqualsNoCase(name, "localToGlobal") ? p->display.LocalToGlobal(o, pt) : p->display.GlobalToLocal(o, pt);
-      a.object->SetMember("x", SValue::Number(pt.x / 20.0, vx.IsNumberKind() ? vx.kind : kValueNumber));
-      a.object->SetMember("y", SValue::Number(pt.y / 20.0, vy.IsNumberKind() ? vy.kind : kValueNumber));
+      a.object->SetMember("x", SValue::Number(pt.x / 20.0, vx.IsNumberKind() ? vx.kind : int8_t(kValueNumber)));
+      a.object->SetMember("y", SValue::Number(pt.y / 20.0, vy.IsNumberKind() ? vy.kind : int8_t(kValueNumber)));
     }
   }
   Number(0);

@@ -27,8 +27,6 @@ enum : int {
   kHostNoNative,  // a number ASnative does not know: answers undefined
 };
 
-bool IsNone(const SValue& v) { return v.kind == kValueUndefined || v.kind == kValueNull; }
-
 std::string EscapeXmlText(std::string_view s) {
   std::string out;
   out.reserve(s.size());

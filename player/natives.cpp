@@ -29,18 +29,20 @@ std::string SScriptEngine::NativeText(SObjectInstance* o) {
     if (d->seconds < 0) return "BAD DATE";
     struct tm t;
     Broken(*d, false, t);
-    char buf[128];
-    char head[64];
-    strftime(head, sizeof head, "%a %b ", &t);
+    // Built piece by piece: one fixed buffer for the whole text could cut it
+    // short, and a piece strftime finds too long for its buffer is left
+    // unwritten (it returns 0), so each piece counts what it wrote.
+    char piece[64];
+    std::string text(piece, strftime(piece, sizeof piece, "%a %b ", &t));
+    text += std::to_string(t.tm_mday);
+    text.append(piece, strftime(piece, sizeof piece, " %H:%M:%S GMT", &t));
     int zone = -d->zoneMinutes;
     if (d->daylight) zone += 60;
     const int hhmm = (zone / 60) * 100 + zone % 60;
-    char tail[64];
-    strftime(tail, sizeof tail, " %H:%M:%S GMT", &t);
-    char year[16];
-    strftime(year, sizeof year, " %Y", &t);
-    std::snprintf(buf, sizeof buf, "%s%d%s%+05d%s", head, t.tm_mday, tail, hhmm, year);
-    return buf;
+    std::snprintf(piece, sizeof piece, "%+05d", hhmm);
+    text += piece;
+    text.append(piece, strftime(piece, sizeof piece, " %Y", &t));
+    return text;
   }
   return "Object";
 }

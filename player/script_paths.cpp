@@ -68,12 +68,6 @@ bool QualifiesAtEnd(const SPlacedObject* c, int version) {
   return version >= 6 && (t == kCharEditText || t == kCharButton);
 }
 
-std::string FormatG10(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
-
 }  // namespace
 
 int PropertyIndex(std::string_view name) {

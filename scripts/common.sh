@@ -71,6 +71,11 @@ configure_and_build() {
   if [ -n "${KOVRIN_DEBUG_INFO:-}" ]; then
     extra+=(-DKOVRIN_DEBUG_INFO="$KOVRIN_DEBUG_INFO")
   fi
+  # KOVRIN_WERROR=1 makes every compiler warning an error (CI sets it);
+  # 0 turns it off again in a build folder that had it.
+  if [ -n "${KOVRIN_WERROR:-}" ]; then
+    if [ "$KOVRIN_WERROR" = 0 ]; then extra+=(-DKOVRIN_WERROR=OFF); else extra+=(-DKOVRIN_WERROR=ON); fi
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(jobs)"
 }

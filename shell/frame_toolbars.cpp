@@ -135,7 +135,7 @@ wxBitmap CFrameToolbars::DrawButtonPicture(UINT command, const CString& name) {
     if (letter && wordStart) letters += char16_t(c >= u'a' && c <= u'z' ? c - 32 : c);
     wordStart = !letter && c != u'\'';
   }
-  if (letters.IsEmpty()) letters = u"?";
+  if (letters.IsEmpty()) letters = u'?';
   static const wxColour kFamilies[] = {wxColour(52, 101, 164), wxColour(78, 154, 6),   wxColour(196, 160, 0),
                                        wxColour(206, 92, 0),   wxColour(117, 80, 123), wxColour(164, 0, 0),
                                        wxColour(32, 74, 135),  wxColour(85, 87, 83)};

@@ -112,7 +112,7 @@ void CUIPrefsPage::CreateControls() {
   for (const AppearanceColour& c : Colours()) {
     // The component authoring colour's label has an id of its own: both are
     // hidden while component authoring is not allowed.
-    const int label = c.control == kComponentAuthoringColour ? kComponentAuthoringLabel : wxID_ANY;
+    const int label = c.control == kComponentAuthoringColour ? int(kComponentAuthoringLabel) : int(wxID_ANY);
     wxFlexGridSizer* into = IsWaveformColour(c) ? waveformGrid : grid;
     into->Add(new wxStaticText(this, label, wxString::FromUTF8(c.text)), 0, wxALIGN_CENTER_VERTICAL);
     into->Add(new CColorMenuButton(this, c.control, false, false));

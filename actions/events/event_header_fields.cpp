@@ -227,7 +227,8 @@ CString EventKeyTextOfCode(int code) {
   if (code <= 0) return CString();
   const CString name = GetKeyPressKeyName(DWORD(code) << kEventKeyShift);
   if (!name.IsEmpty()) return name;
-  char hex[8];
+  // Room for every code: a code past 0xFFFFF cut short would name another key.
+  char hex[16];
   std::snprintf(hex, sizeof hex, "0x%2.2x", unsigned(code));
   return CString::FromUtf8(hex);
 }

@@ -203,7 +203,7 @@ void CEffectSnake::SetPageRowStates(EffectSettingsPage& page) const {
     auto show = [&](const char16_t* suffix, bool shown) {
       if (EffectPageValue* v = page.Find(stem + suffix)) v->shown = shown;
     };
-    const bool waves = value(u"wave") != kFixed;
+    const bool waves = value(u"wave") != double(kFixed);
     const bool decays = waves && (value(u"decayamplitude") != 0 || value(u"decayperiod") != 0);
     for (const char16_t* suffix : {u"period", u"phase", u"decayamplitude", u"decayperiod"}) show(suffix, waves);
     show(u"decay", decays);

@@ -581,11 +581,13 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
 bool CContentPage::TreeKey(const wxKeyEvent& key) {
   const int code = key.GetKeyCode();
   const bool control = key.ControlDown();
-  const UINT command = code == WXK_DELETE || code == WXK_NUMPAD_DELETE ? tree_menu::kDeleteContent
-                       : control && code == 'C'                        ? doccmd::kLibraryCopy
-                       : control && code == 'X'                        ? doccmd::kLibraryCut
-                       : control && code == 'V'                        ? doccmd::kLibraryPaste
-                                                                       : 0;
+  // The tree's own commands and the document's are numbered apart, in enums
+  // of their own: the key names one command of either.
+  const UINT command = code == WXK_DELETE || code == WXK_NUMPAD_DELETE ? UINT(tree_menu::kDeleteContent)
+                       : control && code == 'C'                        ? UINT(doccmd::kLibraryCopy)
+                       : control && code == 'X'                        ? UINT(doccmd::kLibraryCut)
+                       : control && code == 'V'                        ? UINT(doccmd::kLibraryPaste)
+                                                                       : 0u;
   CDorvoObj* item = GetSelectedItem();
   // The movie's objects take Delete only: its clipboard commands are the
   // library's.

@@ -267,7 +267,7 @@ void CXTree::PaintRows(wxDC& dc) {
     if (row.hasChildren) {
       const int box = std::min(m_indent, m_lineHeight) - 6;
       const wxRect button(item - m_indent + (m_indent - box) / 2, y + (m_lineHeight - box) / 2, box, box);
-      renderer.DrawTreeItemButton(this, dc, button, row.expanded ? wxCONTROL_EXPANDED : 0);
+      renderer.DrawTreeItemButton(this, dc, button, row.expanded ? int(wxCONTROL_EXPANDED) : 0);
     }
     if (m_imageSize > 0 && row.image >= 0) {
       if (const wxBitmap* image = RowImage(i); image && image->IsOk())

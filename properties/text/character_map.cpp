@@ -111,7 +111,7 @@ CCharacterMapButton::CCharacterMapButton(wxWindow* parent, int id)
     const wxSize s = GetClientSize();
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
-    wxRendererNative::Get().DrawPushButton(this, dc, wxRect(s), IsEnabled() ? 0 : wxCONTROL_DISABLED);
+    wxRendererNative::Get().DrawPushButton(this, dc, wxRect(s), IsEnabled() ? 0 : int(wxCONTROL_DISABLED));
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     dc.SetTextForeground(IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));

@@ -96,7 +96,7 @@ void EmitStopDragSwf4(BuiltinEmitter& e) {
   e.Act(&CSwf::ActionStartDrag);
 }
 
-int EmitDuplicateClip(CScriptCompileContext& ctx, const CScript& call, const CScriptNodeArray& args) {
+int EmitDuplicateClip(CScriptCompileContext& ctx, const CScriptNodeArray& args) {
   BuiltinEmitter e(ctx);
   const CString name = u"duplicateMovieClip";
   const size_t count = args.size();
@@ -547,7 +547,7 @@ int EmitBuiltinFunctionCall(CScriptCompileContext& ctx, const CScript& call, con
   }
   if (is(u"duplicateSprite") || is(u"duplicateMovieClip")) {
     if (!countIs(2, 3)) return 0;
-    return EmitDuplicateClip(ctx, call, args);
+    return EmitDuplicateClip(ctx, args);
   }
   if ((count == 2 && (is(u"gotoAndPlay") || is(u"gotoAndStop"))) || is(u"gotoSceneAndPlay") ||
       is(u"gotoSceneAndStop")) {

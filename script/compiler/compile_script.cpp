@@ -562,9 +562,10 @@ void PutTag(std::vector<BYTE>& b, unsigned code, const std::vector<BYTE>& body) 
 }  // namespace
 
 std::vector<BYTE> BuildScriptMovie(int swfVersion, const std::vector<BYTE>& actions) {
-  std::vector<BYTE> b = {'F', 'W', 'S', BYTE(swfVersion), 0, 0, 0, 0};
-  // Frame 0..550 x 0..400 pixels (twips, 15-bit fields), 12 frames a second, one frame.
-  b.insert(b.end(), {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00});
+  // The header (its length filled in at the end), then the frame 0..550 x
+  // 0..400 pixels (twips, 15-bit fields); 12 frames a second, one frame.
+  std::vector<BYTE> b = {'F', 'W', 'S', BYTE(swfVersion), 0, 0, 0, 0,
+                         0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00};
   Put16(b, 12 << 8);
   Put16(b, 1);
   PutTag(b, SwfTag::kSetBackgroundColor, {0xFF, 0xFF, 0xFF});

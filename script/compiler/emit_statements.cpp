@@ -351,7 +351,8 @@ int CScript_For::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (!IsComplete()) return 0;
-  const bool hasCondition = !m_second.IsNull() && typeid(*m_second.GetPointer()) != typeid(CScript);
+  const CScript* second = m_second.GetPointer();
+  const bool hasCondition = second && typeid(*second) != typeid(CScript);
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
     int n = 0;

@@ -41,7 +41,8 @@ bool AfterBody(CScriptCompileContext& ctx) {
 }
 
 bool Condition(const CScriptHandle& condition, CScriptCompileContext* ctx) {
-  if (condition.IsNull() || typeid(*condition.GetPointer()) == typeid(CScript)) return true;
+  const CScript* node = condition.GetPointer();
+  if (!node || typeid(*node) == typeid(CScript)) return true;
   CQJValue value;
   condition->Evaluate(value, ctx);
   return value.ToBoolean();

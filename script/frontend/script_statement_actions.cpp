@@ -69,7 +69,7 @@ bool SameTokens(const CString& a, const CString& b) { return TokenList(a) == Tok
 
 class CStatementReader {
  public:
-  CStatementReader(CScriptLexer* lexer, CDorvoObj* owner) : m_lexer(lexer), m_scan(lexer), m_owner(owner) {}
+  explicit CStatementReader(CScriptLexer* lexer) : m_lexer(lexer), m_scan(lexer) {}
 
   CActionObj* Read(bool reset = true);
 
@@ -135,7 +135,6 @@ class CStatementReader {
 
   CScriptLexer* m_lexer;
   CScriptEventParser m_scan;
-  CDorvoObj* m_owner;
 };
 
 void ArgumentsOf(const CString& text, SScriptArguments& out) { ParseArgumentListText(CString(u"(") + text + u")", out); }
@@ -616,7 +615,7 @@ CActionObj* CStatementReader::NamedCall(const CString& path, const CString& name
 
 CActionObj* ParseScriptStatementToAction(CScriptLexer* lexer, CDorvoObj* owner) {
   if (!lexer) return nullptr;
-  CStatementReader reader(lexer, owner);
+  CStatementReader reader(lexer);
   CActionObj* action = reader.Read();
   if (action && owner) {
     owner->AddChildTail(action);
@@ -797,7 +796,7 @@ CActionObj* ConvertScriptTextToActions(const CString& text, int base, CActionPar
     if (s == previous) throw CScriptException();
     previous = s;
     CActionParentObj* current = parents.back();
-    CStatementReader reader(&lexer, nullptr);
+    CStatementReader reader(&lexer);
     CActionObj* g = reader.Read(false);
     if (!g) {
       if (startOf() == s && !lexer.Token().IsEnd()) lexer.NextToken();

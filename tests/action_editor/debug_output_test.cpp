@@ -262,8 +262,9 @@ TEST_F(DebugOutputTest, ThePlayStateShowsInItsButtons) {
   // that keeps or clears the output beside Pause read "Pause" too).
   std::set<wxString> labels;
   for (wxWindow* child : panel->GetChildren())
-    if (child->IsShown() && dynamic_cast<wxAnyButton*>(child))
+    if (child->IsShown() && dynamic_cast<wxAnyButton*>(child)) {
       EXPECT_TRUE(labels.insert(child->GetLabel()).second) << child->GetLabel();
+    }
   EXPECT_TRUE(speed->IsEnabled());
   EXPECT_FLOAT_EQ(panel->GetProgress(), 0.25f);
   panel->OnCommand(CDebugOutputPanel::kIdPause);

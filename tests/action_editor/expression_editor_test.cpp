@@ -270,7 +270,7 @@ TEST_F(ExpressionEditor, AClickOutsideClosesItAndIsSwallowed) {
     guard.Stop();
     EXPECT_EQ(step, 6);
     EXPECT_FALSE(name->HasFocus()) << "the click outside went nowhere else";
-    if (c.simplified) EXPECT_TRUE(stillOpenAfterRetry);
+    if (c.simplified) { EXPECT_TRUE(stillOpenAfterRetry); }
     EXPECT_EQ((*m_services)->messages.size(), c.messages);
     auto* field = dynamic_cast<wxTextCtrl*>(dialog.GetFieldControl(CString(u"Expression:")));
     ASSERT_NE(field, nullptr);

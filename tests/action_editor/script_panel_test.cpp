@@ -220,13 +220,13 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
   ASSERT_EQ(tree->GetCount(), int(std::size(rows)));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const XTreeRow& r = tree->GetRows()[i];
-    if (rows[i].text) EXPECT_EQ(r.text.ToUtf8(), rows[i].text) << i;
+    if (rows[i].text) { EXPECT_EQ(r.text.ToUtf8(), rows[i].text) << i; }
     EXPECT_EQ(r.depth, rows[i].depth) << i;
     EXPECT_EQ(r.bold, rows[i].bold) << i;
     EXPECT_EQ(r.italic, rows[i].italic) << i;
     EXPECT_EQ(r.grey, rows[i].grey) << i;
     EXPECT_EQ(tree->GetItems()[i].event != nullptr, rows[i].event) << i;
-    if (rows[i].event) EXPECT_EQ(r.textColour, int(settings.keywordColour)) << i;
+    if (rows[i].event) { EXPECT_EQ(r.textColour, int(settings.keywordColour)) << i; }
     EXPECT_EQ(r.backColour, -1) << i;
   }
   // The tooltips: an event's text, 256 characters and "..."; none for an

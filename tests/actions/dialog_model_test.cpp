@@ -93,8 +93,9 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
       const int i = again->FindField(CString(e.label));
       ASSERT_GE(i, 0);
       if (again->GetFields()[size_t(i)].kind != SActionDialogField::kChoice &&
-          again->GetFields()[size_t(i)].kind != SActionDialogField::kToggle)
+          again->GetFields()[size_t(i)].kind != SActionDialogField::kToggle) {
         EXPECT_EQ(again->GetValue(i).ToUtf8(), CString(e.value).ToUtf8()) << c.command;
+      }
     }
     EXPECT_FALSE(again->Apply(*action)) << c.command;
   }
@@ -206,8 +207,9 @@ TEST(ActionDialogModel, ThePropertyMenuGroupsPhysicsAndOtherProperties) {
     std::vector<CString> expected;
     for (const char16_t* p : c.path) expected.emplace_back(p);
     EXPECT_EQ(model->GetSuggestionSubmenus(name, CString(c.entry)), expected) << CString(c.entry).ToUtf8();
-    if (CString(c.entry) != u"text")
+    if (CString(c.entry) != u"text") {
       EXPECT_NE(std::find(offered.begin(), offered.end(), CString(c.entry)), offered.end()) << CString(c.entry).ToUtf8();
+    }
   }
   // Other fields' menus have no submenus.
   const int op = model->FindField(CString(u"Operator:"));
@@ -491,12 +493,12 @@ TEST(ActionDialogModel, TheViewRulesFollowTheFieldsAsTheyAreEdited) {
       ASSERT_GE(i, 0) << c.name << " " << CString(k.label).ToUtf8();
       EXPECT_EQ(model->IsShown(i), k.shown) << c.name << " " << CString(k.label).ToUtf8();
       EXPECT_EQ(model->IsEnabled(i), k.enabled) << c.name << " " << CString(k.label).ToUtf8();
-      if (k.caption) EXPECT_EQ(model->GetCaption(i).ToUtf8(), k.caption) << c.name;
+      if (k.caption) { EXPECT_EQ(model->GetCaption(i).ToUtf8(), k.caption) << c.name; }
       if (k.marks) {
         const auto marks = model->GetMarks(i);
         EXPECT_EQ(marks.first.ToUtf8() + marks.second.ToUtf8(), k.marks) << c.name << " " << CString(k.label).ToUtf8();
       }
-      if (k.menu >= 0) EXPECT_EQ(model->IsMenuShown(i), k.menu == 1) << c.name << " " << CString(k.label).ToUtf8();
+      if (k.menu >= 0) { EXPECT_EQ(model->IsMenuShown(i), k.menu == 1) << c.name << " " << CString(k.label).ToUtf8(); }
     }
   }
   // Inside a class block a declaration offers its access and static flags.
@@ -577,7 +579,7 @@ TEST(ActionDialogModel, EditsWithTheirFollowUpsWriteTheAction) {
       }
     }
     EXPECT_TRUE(model->Apply(*action)) << c.name;
-    if (c.text) EXPECT_EQ(action->GetScriptText().ToUtf8(), CString(c.text).ToUtf8()) << c.name;
+    if (c.text) { EXPECT_EQ(action->GetScriptText().ToUtf8(), CString(c.text).ToUtf8()) << c.name; }
     auto again = CActionDialogModel::For(*action);
     for (const Edit& e : c.shownAfter)
       EXPECT_EQ(again->GetValueOf(CString(e.label)).ToUtf8(), CString(e.value).ToUtf8())

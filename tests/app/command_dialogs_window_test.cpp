@@ -126,7 +126,7 @@ CFindReplaceDlg* OpenFindWindow(UINT command) {
   EXPECT_TRUE(Frame()->ExecuteCommand(command));
   CFindReplaceDlg* dlg = CFindReplaceDlg::GetOpen();
   EXPECT_NE(dlg, nullptr);
-  if (dlg) EXPECT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }, 3));
+  if (dlg) { EXPECT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }, 3)); }
   return dlg;
 }
 

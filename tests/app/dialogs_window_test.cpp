@@ -206,7 +206,7 @@ TEST_F(DialogWindows, ChangePasswordOpensOnlyAfterTheOldPassword) {
     ShowAndPaint(*other);
     EXPECT_FALSE(other->FindWindow(kIdOk)->IsEnabled());
     Type(*other, CPasswordDlg::kIdPassword, "p");
-    if (!other->HasVerify()) EXPECT_TRUE(other->FindWindow(kIdOk)->IsEnabled());
+    if (!other->HasVerify()) { EXPECT_TRUE(other->FindWindow(kIdOk)->IsEnabled()); }
     Screenshot(other, other->HasVerify() ? "set" : "enter");
     other->Destroy();
   }

@@ -385,7 +385,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_NE(easing, nullptr);
   undos = Undos();
   ASSERT_TRUE(ClickValue(easing, "scale.easeatstart"));
-  if (!zoom->Easing(kEaseScale).easeAtStart) ASSERT_TRUE(ClickValue(easing, "scale.easeatstart"));
+  if (!zoom->Easing(kEaseScale).easeAtStart) { ASSERT_TRUE(ClickValue(easing, "scale.easeatstart")); }
   ASSERT_TRUE(PumpUntil([&] { return zoom->Easing(kEaseScale).easeAtStart; }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   ASSERT_TRUE(TypeIntoValue(easing, "scale.acceleration", "3"));

@@ -349,7 +349,7 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
       services->folderAnswers.push_back(builtIn + u"/");
       click(CEffectPrefsPage::kIdBrowse, wxEVT_BUTTON);
       EXPECT_EQ(services->messages.size(), 1u);
-      if (!services->messages.empty()) EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1);
+      if (!services->messages.empty()) { EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1); }
       EXPECT_NE(page->m_values.folderText, builtIn);
     }
     services->folderAnswers.push_back(CString::FromUtf8(m_dir.path()));

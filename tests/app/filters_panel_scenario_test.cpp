@@ -336,7 +336,7 @@ TEST_F(FiltersScenario, AShadowSetThroughThePanelShowsOnTheStage) {
   const uint32_t plain = at();
   EXPECT_EQ(plain, 0xFFFFFFu) << std::hex << plain;
 
-  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterDropShadow));
+  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + int(kFilterDropShadow)));
   pick.SetEventObject(page);
   page->GetEventHandler()->ProcessEvent(pick);
   ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 1; }, 3));
@@ -376,7 +376,7 @@ TEST_F(FiltersScenario, TheKeyAtThePreviewedFrameTakesTheFiltersAndAFrameBetween
   EXPECT_FALSE(betweenKeys->IsShown());
 
   const size_t before = Undos();
-  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterBlur));
+  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + int(kFilterBlur)));
   pick.SetEventObject(page);
   page->GetEventHandler()->ProcessEvent(pick);
   ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7077) != nullptr; }, 3));
@@ -677,7 +677,7 @@ TEST_F(FiltersScenario, AFilterRowsDropDownReplacesTheFilterInItsPlace) {
     if (opened) return;
     opened = true;
     page->CallAfter([&] {
-      wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterDropShadow));
+      wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + int(kFilterDropShadow)));
       pick.SetEventObject(page);
       page->GetEventHandler()->ProcessEvent(pick);
       m_sim.Char(WXK_ESCAPE);

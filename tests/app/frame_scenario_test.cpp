@@ -629,7 +629,7 @@ TEST_F(FrameScenario, TheWizardTakesOnlyTheKeysOfItsOwnMenu) {
     PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3);
     m_sim.CharNow(key, modifiers);
   };
-  const size_t start = scenes();
+  const int start = scenes();
   stageKey(WXK_F5, wxMOD_SHIFT);
   ASSERT_TRUE(PumpUntil([&] { return scenes() == start + 1; }, 3)) << "Shift+F5 outside the wizard";
 
@@ -1143,7 +1143,7 @@ TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
     EXPECT_TRUE(bars->IsShown(CFrameToolbars::kInsert));
     EXPECT_TRUE(bars->IsShown(CFrameToolbars::kControl));
     for (int i = 0; i < bars->Count(); ++i)
-      if (i != CFrameToolbars::kInsert && i != CFrameToolbars::kControl) EXPECT_FALSE(bars->IsShown(i)) << i;
+      if (i != CFrameToolbars::kInsert && i != CFrameToolbars::kControl) { EXPECT_FALSE(bars->IsShown(i)) << i; }
     ASSERT_NE(m_frame->GetStandardToolBar(), nullptr);
     EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
     EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
@@ -1211,7 +1211,7 @@ TEST_F(FrameScenario, ALayoutKeepsTheToolbarsAndTheWizardHidesThemAll) {
   Pump(0.3);
   for (int i = 0; i < bars->Count(); ++i) {
     EXPECT_FALSE(bars->IsShown(i)) << i;
-    if (bars->GetBar(i)) EXPECT_FALSE(bars->GetBar(i)->IsShownOnScreen()) << i;
+    if (bars->GetBar(i)) { EXPECT_FALSE(bars->GetBar(i)->IsShownOnScreen()) << i; }
   }
   ASSERT_NE(m_frame->GetStandardToolBar(), nullptr);
   EXPECT_FALSE(m_frame->GetStandardToolBar()->IsShown());
@@ -1499,8 +1499,9 @@ TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
   m_frame->PrepareMenus();
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
     EXPECT_EQ(bar->GetMenu(i)->FindItem(WxIdFromCommand(cmd::kResetSettings)), nullptr);
-    if (!CUpwinchModule::Instance().IsLoaded())
+    if (!CUpwinchModule::Instance().IsLoaded()) {
       EXPECT_EQ(bar->GetMenu(i)->FindItem(WxIdFromCommand(frame_cmd::kFtpDialog)), nullptr);
+    }
   }
   wxMenuItem* layouts = bar->FindItem(WxIdFromCommand(cmd::kLayoutPreferences));
   ASSERT_NE(layouts, nullptr);

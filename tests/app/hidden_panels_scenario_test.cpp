@@ -90,7 +90,7 @@ TEST_F(HiddenPanels, EachBuildsItsControlsWhenFirstShownAndShowsTheMovieAsItIsTh
     ASSERT_NE(bar, nullptr) << CString(key).ToUtf8();
     EXPECT_TRUE(bar->WasBuildingDeferred()) << CString(key).ToUtf8();
     EXPECT_FALSE(m_frame->IsPanelVisible(bar)) << CString(key).ToUtf8();
-    if (startedHere) EXPECT_FALSE(bar->IsBuilt()) << CString(key).ToUtf8() << " was built at the start";
+    if (startedHere) { EXPECT_FALSE(bar->IsBuilt()) << CString(key).ToUtf8() << " was built at the start"; }
   }
 
   // The selection changes while the panels have no controls: the refresh
@@ -99,7 +99,7 @@ TEST_F(HiddenPanels, EachBuildsItsControlsWhenFirstShownAndShowsTheMovieAsItIsTh
   Pump(0.2);
   auto* align = dynamic_cast<CAlignPage*>(Unbuilt(u"CAlignPage"));
   ASSERT_NE(align, nullptr);
-  if (!align->IsBuilt()) EXPECT_EQ(align->GetRefreshCount(), 0);
+  if (!align->IsBuilt()) { EXPECT_EQ(align->GetRefreshCount(), 0); }
 
   struct Case {
     const char16_t* key;
@@ -122,7 +122,7 @@ TEST_F(HiddenPanels, EachBuildsItsControlsWhenFirstShownAndShowsTheMovieAsItIsTh
     EXPECT_FALSE(bar->GetChildren().empty());
     EXPECT_GT(bar->GetDesignSize().cx, 0);
     EXPECT_GT(bar->GetSize().y, 20);
-    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) EXPECT_GE(panel->GetRefreshCount(), 1);
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) { EXPECT_GE(panel->GetRefreshCount(), 1); }
     Pump(0.2);
     Screenshot(m_frame, "first-shown-" + name);
     m_frame->HidePanelBar(bar);
@@ -184,7 +184,7 @@ TEST_F(HiddenPanels, CallersThatReachAPanelsControlsGetThemBuilt) {
   EXPECT_EQ(XDockingDialogBar::FindByClassName(CString(u"CAuthorComponentPanel")), Unbuilt(u"CAuthorComponentPanel"));
   EXPECT_TRUE(Unbuilt(u"CAuthorComponentPanel")->IsBuilt());
   EXPECT_FALSE(Unbuilt(u"CAuthorComponentPanel")->GetChildren().empty());
-  if (wizardWaited) EXPECT_FALSE(wizard->IsBuilt()) << "only the panel asked for is built";
+  if (wizardWaited) { EXPECT_FALSE(wizard->IsBuilt()) << "only the panel asked for is built"; }
 }
 
 }  // namespace

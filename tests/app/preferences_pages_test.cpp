@@ -252,7 +252,7 @@ TEST(PreferencesDialog, TheAppearancePageWritesOnlyWhatChanged) {
     EXPECT_TRUE(ran);
     for (size_t i = 0; i < std::size(entries); ++i)
       EXPECT_EQ(stored(entries[i]), c.want[i]) << CString(entries[i].entry).ToUtf8();
-    if (c.changedColour) EXPECT_EQ(GetProfileInt(u"Timeline", u"WFCFFG", 0), 0x302010);
+    if (c.changedColour) { EXPECT_EQ(GetProfileInt(u"Timeline", u"WFCFFG", 0), 0x302010); }
   }
   for (size_t i = 0; i < std::size(entries); ++i) {
     if (before[i]) WriteProfileInt(entries[i].section, entries[i].entry, *before[i]);
@@ -352,7 +352,7 @@ TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
     if (!movie.builtInFolder.IsEmpty()) {
       EXPECT_FALSE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, movie.builtInFolder + u"/"));
       EXPECT_EQ(services->messages.size(), 1u);
-      if (!services->messages.empty()) EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1);
+      if (!services->messages.empty()) { EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1); }
     }
     // The user's folder: its movie files (any case of the extension) join the list.
     HandleFlatCheckKey(*dynamic_cast<CRadioboxButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder)), ' ');

@@ -482,7 +482,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     (text ? textFirst : shapeFirst) = true;
     EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(text ? CObjectPage::kTextBox : CObjectPage::kShapeBox)->IsShown(); }, 3));
     EXPECT_FALSE(m_object->FindWindow(text ? CObjectPage::kShapeBox : CObjectPage::kTextBox)->IsShown());
-    if (!text) EXPECT_EQ(m_object->GetValues().shapeCount, 1);
+    if (!text) { EXPECT_EQ(m_object->GetValues().shapeCount, 1); }
   }
   EXPECT_TRUE(textFirst && shapeFirst);
 

@@ -195,7 +195,7 @@ TEST_F(Scenario, ANewUserSession) {
     // The company line and the address are the program's links.
     auto* link = dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink));
     EXPECT_NE(link, nullptr);
-    if (link) EXPECT_EQ(link->GetURL(), CString::FromUtf8(CXAboutDlg::kProductAddress));
+    if (link) { EXPECT_EQ(link->GetURL(), CString::FromUtf8(CXAboutDlg::kProductAddress)); }
     EXPECT_NE(dynamic_cast<CHyperLink*>(dlg.FindWindow(CXAboutDlg::kIdLink2)), nullptr);
     // An etched line above OK, across the box.
     auto* line = dynamic_cast<Divider*>(dlg.FindWindow(CDorvoAboutDlg::kIdDivider));

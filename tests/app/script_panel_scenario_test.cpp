@@ -174,7 +174,7 @@ class ScriptPanelScenario : public testing::Test {
     m_sim.Char(keys[0], wxMOD_ALT);
     Pump(0.4);
     for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i] == '\n' ? WXK_RETURN : keys[i]);
+      m_sim.Char(keys[i] == '\n' ? int(WXK_RETURN) : keys[i]);
       Pump(0.4);
     }
     Pump(0.3);
@@ -183,7 +183,7 @@ class ScriptPanelScenario : public testing::Test {
   // menu while it is open.
   void PopupPick(wxWindow* button, const std::string& keys) {
     std::vector<int> codes;
-    for (char c : keys) codes.push_back(c == '\n' ? WXK_RETURN : c);
+    for (char c : keys) codes.push_back(c == '\n' ? int(WXK_RETURN) : c);
     PopupPick(button, codes);
   }
   // A key the loaded machine lost on its way to the menu leaves the menu
@@ -434,8 +434,9 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   // the script is being typed, and the keyboard stays in the pane.
   Pump(0.3);
   EXPECT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
-  if (CDebugOutputPanel* debug = CDebugOutputPanel::Get())
+  if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) {
     EXPECT_EQ(debug->GetText().Find(CString(u"line 4")), -1) << debug->GetText().ToUtf8();
+  }
   EXPECT_EQ(UndoCount(doc), before + 3);
   // The status bar shows where the caret is in the script.
   CXStatusBar* status = m_frame->GetStatusBarEx();
@@ -526,7 +527,7 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
     Key('Z', wxMOD_CONTROL);
     const char16_t* gone = i == 0 ? u"trace(\"pressed\");" : kAfterUndo[i - 1];
     EXPECT_TRUE(PumpUntil([&] { return script().Find(CString(gone)) < 0; }, 3)) << "undo " << i << ": " << script().ToUtf8();
-    if (kAfterUndo[i]) EXPECT_GE(script().Find(CString(kAfterUndo[i])), 0) << "undo " << i << ": " << script().ToUtf8();
+    if (kAfterUndo[i]) { EXPECT_GE(script().Find(CString(kAfterUndo[i])), 0) << "undo " << i << ": " << script().ToUtf8(); }
   }
   EXPECT_TRUE(script().IsEmpty()) << script().ToUtf8();
   // The panel shows the script as it is now, so typing on does not bring

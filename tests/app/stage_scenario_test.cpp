@@ -1313,7 +1313,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   CDorvoDoc* movie = ActiveMovie();
   CDocObj* root = movie->GetDocObj();
   Click(Beside());
-  if (!Stage().Guides().showRulers) ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers));
+  if (!Stage().Guides().showRulers) { ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kShowRulers)); }
   Key('r');
   Drag(P(60, 60), P(180, 140));
   Key('t');

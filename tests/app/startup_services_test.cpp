@@ -302,9 +302,10 @@ TEST(UpdateCheck, ResultsAreShownOnlyWhereTheUserWantsThem) {
     EXPECT_EQ(services->messages.size(), c.messages);
     EXPECT_EQ(services->statusTexts.size(), c.statusLines);
     ASSERT_EQ(services->opened.size(), c.opened);
-    if (c.opened) EXPECT_EQ(services->opened[0], CString(u"https://example.test/9"));
-    if (c.messages && c.result.status == UpdateCheckResult::kNewer)
+    if (c.opened) { EXPECT_EQ(services->opened[0], CString(u"https://example.test/9")); }
+    if (c.messages && c.result.status == UpdateCheckResult::kNewer) {
       EXPECT_NE(services->messages[0].text.ToUtf8().find("9.0.0"), std::string::npos);
+    }
   }
 }
 

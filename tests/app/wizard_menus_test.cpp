@@ -53,7 +53,7 @@ TEST(WizardMenus, TheWizardOffersNoSceneInsertModifyOrTimelineCommand) {
     EXPECT_EQ(std::find(mainOnly.begin(), mainOnly.end(), id), mainOnly.end()) << id;
     // Each is a command of the main menus too (same handler and rule),
     // but the way out of the wizard.
-    if (id != ID_WIZARD_EXIT) EXPECT_NE(std::find(main.begin(), main.end(), id), main.end()) << id;
+    if (id != ID_WIZARD_EXIT) { EXPECT_NE(std::find(main.begin(), main.end(), id), main.end()) << id; }
   }
 }
 

@@ -723,7 +723,6 @@ TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) 
   EXPECT_EQ(UndoCount(), undo + 1) << "nothing placed, nothing to undo";
 }
 
-}  // namespace
 // A component dragged from the browser onto the outline: the tree takes the
 // drag where a drop may go, and the component goes right after the row's
 // object, or at the end of the last scene below the rows, one undo entry
@@ -779,5 +778,7 @@ TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheOutlineGoesWhereItIsDropped)
   outline->ComponentLeft();
   test_support::Screenshot(m_frame, "outline-components-dropped");
 }
+
+}  // namespace
 
 }  // namespace component_windows

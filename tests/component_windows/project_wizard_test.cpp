@@ -260,7 +260,7 @@ TEST_F(WizardModeTest, TheWizardLeadsAloneAndTheLayoutComesBack) {
   EXPECT_TRUE(hand->IsShown());
   EXPECT_TRUE(close->IsShown());
   for (wxWindow* child : palette->GetChildren())
-    if (child->IsShown() && child != close) EXPECT_LT(child->GetRect().GetRight(), close->GetPosition().x);
+    if (child->IsShown() && child != close) { EXPECT_LT(child->GetRect().GetRight(), close->GetPosition().x); }
   m_frame->SendSizeEvent();
   test_support::Pump(0.1);
 

@@ -156,7 +156,7 @@ TEST(ComponentDefinitionFile, WrittenWithMarkAndCrLfAndReadBack) {
   EXPECT_NE(bytes.find("\r\n"), std::string::npos);
   EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') ASSERT_EQ(bytes[i - 1], '\r') << i;
+    if (bytes[i] == '\n') { ASSERT_EQ(bytes[i - 1], '\r') << i; }
   }
   WriteArtifact(".xml", bytes);
   CComponentDefinition back;

@@ -190,7 +190,7 @@ TEST_F(DropdownPickers, CheckBoxesTakeTheLookTheirDialogGivesThem) {
     auto* box = new CCheckboxButton(m_panel, id, "Linked", wxPoint(10, 10 + (id - 700) * 30), wxSize(120, 26));
     CDataExchange dx(m_panel, false);
     DdxCheckboxButton(&dx, id, c.icon);
-    if (c.toolbar) EXPECT_TRUE(box->Has(CXFlat::kToolbarLook));
+    if (c.toolbar) { EXPECT_TRUE(box->Has(CXFlat::kToolbarLook)); }
     EXPECT_EQ(box->Has(CXFlat::kCheckGlyph), c.glyph) << c.icon;
     EXPECT_EQ(box->Has(CXFlat::kLeftText), c.leftText) << c.icon;
     ++id;

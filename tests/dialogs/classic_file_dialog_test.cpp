@@ -158,13 +158,14 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_TRUE(PumpUntil([&] { return preview->IsShown() && !movie->IsShown(); }, 10));
     EXPECT_TRUE(PumpUntil([&] { return preview->GetMoviePlayer() && preview->GetMoviePlayer()->IsPlaying(); }, 10));
     EXPECT_TRUE(movie->GetPath().IsEmpty()) << "the movie window is closed";
-    if (CMoviePreview* inPicture = preview->GetMoviePlayer())
+    if (CMoviePreview* inPicture = preview->GetMoviePlayer()) {
       EXPECT_TRUE(PumpUntil([&] { return inPicture->GetShownPicture() >= 3; }, 10)) << "it plays";
+    }
 
     // A folder clears the preview.
     SelectRow(*dlg, sub);
     EXPECT_FALSE(movie->IsShown());
-    if (CMoviePreview* inPicture = preview->GetMoviePlayer()) EXPECT_FALSE(inPicture->IsPlaying());
+    if (CMoviePreview* inPicture = preview->GetMoviePlayer()) { EXPECT_FALSE(inPicture->IsPlaying()); }
     EXPECT_TRUE(movie->GetPath().IsEmpty()) << "the movie is closed";
     EXPECT_TRUE(preview->IsShown());
     EXPECT_TRUE(dlg->GetPendingPreview().IsEmpty());

@@ -107,7 +107,7 @@ TEST(DocObjTest, SettingsSurviveSaveAndLoad) {
 
 // The stored version byte of the root's part: the byte right after the
 // base part.
-size_t RootVersionOffset(const std::vector<BYTE>& bytes, TMovieDoc& doc) {
+size_t RootVersionOffset(TMovieDoc& doc) {
   const std::vector<BYTE> base = kovrin::test::StoreWith([&](CArchive& ar) { doc.root->CDorvoObj::Serialize(ar); }, &doc);
   return base.size();
 }
@@ -116,7 +116,7 @@ TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
   ScopedServices<> services;
   TMovieDoc doc;
   std::vector<BYTE> saved = doc.Save();
-  const size_t at = RootVersionOffset(saved, doc);
+  const size_t at = RootVersionOffset(doc);
   ASSERT_LT(at, saved.size());
   ASSERT_EQ(saved[at], CDocObj::kSchema);
   std::vector<BYTE> newer = saved;
@@ -148,7 +148,7 @@ TEST(DocObjTest, ThePlacementOffsetOptionIsStoredAndOlderFilesLoadWithoutIt) {
   EXPECT_TRUE(loaded.root->IsPlacementOffsetSuppressed());
   EXPECT_TRUE(loaded.root->IsEquivalentTo(doc.root.get()));
   std::vector<BYTE> older(saved.begin(), saved.end() - LONG(4 + StoredTextSize(CString())));
-  older[RootVersionOffset(saved, doc)] = 79;
+  older[RootVersionOffset(doc)] = 79;
   TMovieDoc old;
   ASSERT_NO_THROW(old.Load(older));
   EXPECT_FALSE(old.root->IsPlacementOffsetSuppressed());
@@ -181,7 +181,7 @@ TEST(DocObjTest, TheTemplateOriginIsStoredAndOlderFilesLoadWithoutOne) {
 
     // Version 80: the same movie without the text.
     std::vector<BYTE> v80(saved.begin(), saved.end() - LONG(StoredTextSize(CString(c.origin))));
-    v80[RootVersionOffset(saved, doc)] = 80;
+    v80[RootVersionOffset(doc)] = 80;
     TMovieDoc old;
     old.root->SetTemplateOrigin(CString(u"/left/over.qmv"));
     ASSERT_NO_THROW(old.Load(v80));
@@ -203,7 +203,7 @@ TEST(DocObjTest, StoredZoomIsKeptWithinTheViewLimits) {
   const double one = 1.0;
   BYTE pattern[8];
   std::memcpy(pattern, &one, 8);
-  const size_t rootAt = RootVersionOffset(saved, doc);
+  const size_t rootAt = RootVersionOffset(doc);
   auto it = std::search(saved.begin() + LONG(rootAt), saved.end(), pattern, pattern + 8);
   ASSERT_NE(it, saved.end());
   const double huge = 5000.0;

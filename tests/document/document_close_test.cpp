@@ -221,7 +221,7 @@ TEST_F(CloseFixture, AMovieClosedToHideStaysHiddenUntilItsFileIsOpened) {
     EXPECT_EQ(doc->GetDocObj()->GetFrameRate(), 21);
     ASSERT_NE(m_windows.active, nullptr);
     EXPECT_NE(m_windows.active, doc);
-    if (!alone) EXPECT_EQ(m_windows.active, other);
+    if (!alone) { EXPECT_EQ(m_windows.active, other); }
     EXPECT_EQ(std::count(g_closeLog.begin(), g_closeLog.end(), "file new"), alone ? 1 : 0);
 
     // Opening its file again finds the hidden movie: it is not loaded twice
@@ -348,7 +348,7 @@ TEST_F(CloseFixture, AfterOpeningADeviceFontTextUnderATransformItShowsIsPointedO
       return m.caption == CString(u"Device font with stretch, mirror, rotation, skew or alpha");
     });
     EXPECT_EQ(warnings, c.warned ? 1 : 0);
-    if (c.warned) EXPECT_NE(m_services->messages.front().text.Find(CString(u"first")), -1);
+    if (c.warned) { EXPECT_NE(m_services->messages.front().text.Find(CString(u"first")), -1); }
     delete doc;
   }
   WarningSuppression::SetEnabled(6078, true);

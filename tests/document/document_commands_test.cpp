@@ -513,7 +513,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       // Without a pick (the dialog was cancelled) nothing happens.
       {kLinkToSymbol, {u"red"}, [](SMovie& m) { EXPECT_NE(m.Find(u"red"), nullptr); }, 0},
       {kDeleteScript, {u"clip"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"clip")->GetRawScriptText().IsEmpty()); }},
-      {kEffectFirst + (kCommandMoveEffect - kEffectFirst), {u"red"}, [](SMovie& m) {
+      {kEffectFirst + (int(kCommandMoveEffect) - kEffectFirst), {u"red"}, [](SMovie& m) {
          EXPECT_TRUE(m.Find(u"red")->HasEffectsList());
        }},
       // A move over the frame splits there; past the last effect a move
@@ -1018,7 +1018,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
     const std::vector<BYTE> after = m.Stored();
     EXPECT_NE(before, after);
     m.doc.Undo();
-    if (freeing) EXPECT_EQ(CDorvoObj::GetPendingDeletionCount(), 0u) << "the replaced objects are freed";
+    if (freeing) { EXPECT_EQ(CDorvoObj::GetPendingDeletionCount(), 0u) << "the replaced objects are freed"; }
     const std::vector<BYTE> undone = m.Stored();
     EXPECT_TRUE(undone == before) << FirstDifference(undone, before);
     m.doc.Redo();
@@ -1249,7 +1249,7 @@ TEST_F(DocumentCommandsTest, SameSizeScalesOrResizesAsTheSizeByChoiceSays) {
     EXPECT_EQ(kept, c.bluePlacementKept);
     EXPECT_NEAR(m.Bounds(u"clip").Width(), c.clipWidth, 1e-6);
     // A text is scaled either way.
-    if (c.id != kSameHeight) EXPECT_NEAR(m.Bounds(u"text").Width(), 200, 1e-3);
+    if (c.id != kSameHeight) { EXPECT_NEAR(m.Bounds(u"text").Width(), 200, 1e-3); }
     EXPECT_NEAR(m.Bounds(u"green").Width(), 200, 1e-6);
     EXPECT_EQ(m.UndoCount(), 1u);
     const std::vector<BYTE> after = m.Stored();
@@ -2314,7 +2314,7 @@ TEST_F(DocumentCommandsTest, FindTreatsWindowsAndUnixLineBreaksAlike) {
     EXPECT_EQ(places, c.places);
     SFindHit hit;
     EXPECT_EQ(m.root->FindText(CString(c.find), flags | kFindForward, &hit), !c.places.empty());
-    if (!c.places.empty()) EXPECT_EQ(std::make_pair(hit.start, hit.end), c.places.front());
+    if (!c.places.empty()) { EXPECT_EQ(std::make_pair(hit.start, hit.end), c.places.front()); }
     m.root->ReplaceAllInMovie(CString(c.find), CString(u"1"), flags);
     EXPECT_EQ(clip->GetRawScriptText(), CString(c.replaced));
   }
@@ -2462,8 +2462,9 @@ TEST_F(DocumentCommandsTest, PastingIntoAButtonStateDropsMouseEvents) {
     ASSERT_NE(pasted, clip);
     EXPECT_EQ(pasted->HasTopLevelOnEvent(), !inButton);
     ASSERT_EQ(scripted.messages.size(), inButton ? 1u : 0u);
-    if (inButton)
+    if (inButton) {
       EXPECT_NE(scripted.messages[0].text.Find(u"cannot have mouse events"), -1) << scripted.messages[0].text.ToUtf8();
+    }
   }
 }
 

@@ -85,8 +85,6 @@ class EditPermissionsTest : public ::testing::Test {
   SMovie m;
 };
 
-}  // namespace
-
 // Which selections the shape tools may draw into and whether the timeline
 // may be edited: shapes, dynamic texts; not clips, buttons, static texts
 // or objects linked to the library. Nothing selected: a scene may be.
@@ -261,5 +259,7 @@ TEST_F(EditPermissionsTest, TheSelectToolModeIsKeptInTheOptions) {
   odd.OnNewDocument();
   EXPECT_EQ(odd.GetDocObj()->GetSelectToolMode(), CDocObj::kSelectTransform);
 }
+
+}  // namespace
 
 }  // namespace edit_permissions_test

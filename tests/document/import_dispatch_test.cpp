@@ -138,7 +138,7 @@ TEST(ImportDispatchTest, AnImageFileLoadingShowsInTheStatusBar) {
     EXPECT_EQ(doc.root->ImportFile(2, CString::FromUtf8(path), false, message) != nullptr, c.placed) << message;
     ASSERT_EQ(services->statusTexts.size(), c.placed ? 2u : 1u);
     EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + path + " ..."));
-    if (c.placed) EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path));
+    if (c.placed) { EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path)); }
   }
 }
 

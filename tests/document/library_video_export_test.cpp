@@ -210,8 +210,9 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
       EXPECT_EQ(kovrin::test::TagU16(t.body, 2), unsigned(pictureFrames.size()));
       pictureFrames.push_back(mainFrame);
     }
-    if (t.code == SwfTag::kDefineSprite)
+    if (t.code == SwfTag::kDefineSprite) {
       for (const auto& child : t.children) EXPECT_NE(child.code, SwfTag::kVideoFrame) << "no sprite of its own";
+    }
   }
   EXPECT_EQ(pictureFrames, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "a picture a frame";
   const auto frames = RootFrames(swf);

@@ -235,8 +235,8 @@ TEST(SoundImport, Mp3FilesKeepTheirFramesAndExport) {
     // Whole frames of 576 samples; the tags and a VBR header frame are left out.
     SMp3Scan scan;
     ASSERT_TRUE(ScanMp3Frames(file.data(), file.size(), scan));
-    if (!vbr) EXPECT_EQ(scan.start, 30u);
-    if (vbr) EXPECT_GT(scan.start, 30u) << "the header frame is left out";
+    if (!vbr) { EXPECT_EQ(scan.start, 30u); }
+    if (vbr) { EXPECT_GT(scan.start, 30u) << "the header frame is left out"; }
     EXPECT_EQ(media.GetSampleCount() % 576, 0);
     EXPECT_GE(media.GetSampleCount(), frames);
     EXPECT_LE(media.GetSampleCount(), frames + 4 * 576);

@@ -29,8 +29,6 @@ namespace movie_insert_test {
 using namespace kovrin::test;
 namespace {
 
-void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
-
 // A movie of scenes "Intro" and "Outro" (a shape each; the intro also places
 // the library symbol "Star", a square of the given size in twips).
 struct SSourceMovie {

@@ -554,7 +554,7 @@ TEST(MovieSceneOutputTest, ABackgroundSceneStaysUntilTheNextOneStarts) {
     CSymbolObj* box = AddBox(*scene);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->AddShowKeyframe(0, box->GetPlacementMatrix(), CColorTransform(), true));
-    if (s.frames > 1) ASSERT_TRUE(box->AddShowKeyframe(s.frames - 1, box->GetPlacementMatrix(), CColorTransform(), true));
+    if (s.frames > 1) { ASSERT_TRUE(box->AddShowKeyframe(s.frames - 1, box->GetPlacementMatrix(), CColorTransform(), true)); }
   }
   const std::vector<BYTE> swf = Compile(root, "MovieSceneOutputTest.ABackgroundSceneStaysUntilTheNextOneStarts");
   const auto frames = Frames(ParseSwfMovieTags(swf));
@@ -603,7 +603,7 @@ TEST(MovieSceneOutputTest, ALongExportShowsItsProgressAndACancelStopsIt) {
     std::vector<BYTE> swf;
     CString error;
     EXPECT_EQ(CompileMovieToSwf(root, CString(u"/tmp/progress_movie.swf"), swf, &error), !cancel) << error.ToUtf8();
-    if (cancel) EXPECT_EQ(error, CString(u"The export was cancelled."));
+    if (cancel) { EXPECT_EQ(error, CString(u"The export was cancelled.")); }
     ASSERT_EQ(services->progress.size(), 1u);
     const ScriptedServices::Progress& p = *services->progress.front();
     EXPECT_EQ(p.title, CString(u"Generating SWF"));
@@ -647,9 +647,10 @@ TEST(MovieSceneOutputTest, AFailedSceneStopsTheScenesButTheFramesGoOn) {
   CSwf writer(args);
   EXPECT_FALSE(writer.GetResult());
   EXPECT_EQ(services->messages.size(), 1u) << "the script message is given once";
-  if (!services->messages.empty())
+  if (!services->messages.empty()) {
     EXPECT_NE(services->messages.front().text.Find(CString(u"too long or complex")), -1)
         << services->messages.front().text.ToUtf8();
+  }
   const std::vector<BYTE> swf = writer.GetOutput();
   ASSERT_GT(swf.size(), 20u);
   const auto frames = Frames(ParseSwfMovieTags(swf));
@@ -718,7 +719,7 @@ TEST(MovieSceneOutputTest, OnlyTheStageCompileOutlinesTheStage) {
       EXPECT_EQ(shape->body.at(at + 4), p.name == "_stageBorderBlack" ? 0 : 255);
     }
     EXPECT_EQ(borders, c.borders);
-    if (!borders.empty()) EXPECT_LT(lowest, box) << "the outlines lie below the content";
+    if (!borders.empty()) { EXPECT_LT(lowest, box) << "the outlines lie below the content"; }
   }
 }
 

@@ -291,7 +291,7 @@ TEST(MovieSoundTest, EventSoundPlaysFromItsDefinition) {
     EXPECT_EQ(parsed[0].body[2], c.flags);  // 11 kHz, 16-bit, stereo
     EXPECT_EQ(TagU16(parsed[0].body, 3), 5512u);
     // MP3: SeekSamples, then encoded frames.
-    if (c.compression == 2) EXPECT_GT(parsed[0].body.size(), 9u + 500u);
+    if (c.compression == 2) { EXPECT_GT(parsed[0].body.size(), 9u + 500u); }
     EXPECT_EQ(parsed[1].code, SwfTag::kStartSound);
     EXPECT_EQ(TagU16(parsed[1].body, 0), TagU16(parsed[0].body, 0));
     CSwfFile file;

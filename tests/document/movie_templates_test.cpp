@@ -183,7 +183,7 @@ TEST_F(MovieTemplates, AFileThatCannotBeUsedLeavesTheMovieAsItWas) {
     EXPECT_EQ(FirstSceneName(doc), CString(c.scene));
     EXPECT_EQ(WizardValue(doc, u"title").ToString(), CString(u"kept"));
     EXPECT_EQ(doc.GetDocObj()->GetTemplateOrigin(), c.replaced ? Path(good) : CString());
-    if (!c.replaced && c.path == damaged) EXPECT_FALSE(services->messages.empty()) << "the reason is shown";
+    if (!c.replaced && c.path == damaged) { EXPECT_FALSE(services->messages.empty()) << "the reason is shown"; }
   }
 }
 

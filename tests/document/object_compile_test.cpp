@@ -65,10 +65,10 @@ struct SMovie {
       EXPECT_TRUE(blue->AddShowKeyframe(f, m, CColorTransform(), true));
     }
     CSymbolObj* green = AddRectangle(*scene, CDoubleRect(150, 0, 170, 20), CColor(0, 255, 0), u"green");
-    if (green) EXPECT_TRUE(green->AddShowKeyframe(2, green->GetPlacementMatrix(), CColorTransform(), true));
+    if (green) { EXPECT_TRUE(green->AddShowKeyframe(2, green->GetPlacementMatrix(), CColorTransform(), true)); }
     CSymbolObj* red = AddRectangle(*scene, CDoubleRect(0, 0, 20, 20), CColor(255, 0, 0), u"red");
-    if (red) EXPECT_TRUE(red->AddShowKeyframe(0, red->GetPlacementMatrix(), CColorTransform(), true));
-    if (red) EXPECT_TRUE(red->AddShowKeyframe(5, red->GetPlacementMatrix(), CColorTransform(), true));
+    if (red) { EXPECT_TRUE(red->AddShowKeyframe(0, red->GetPlacementMatrix(), CColorTransform(), true)); }
+    if (red) { EXPECT_TRUE(red->AddShowKeyframe(5, red->GetPlacementMatrix(), CColorTransform(), true)); }
     // A clip of the library: no scene holds it.
     library = new CSpriteObj(root.GetLibrary());
     root.GetLibrary()->AddChildTail(library);

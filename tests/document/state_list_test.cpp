@@ -244,9 +244,6 @@ TEST_F(StateListTest, UndoInsideAGroupRestoresTheGroupAroundIt) {
   EXPECT_EQ(group->GetReferencePointOffset(), CDoublePoint(1, 1));
 }
 
-}  // namespace
-
-
 // A state of one object holds the selection around it: taken again with
 // another selection (the object itself unchanged) it is a step of its own,
 // not a duplicate, and undo puts each selection back.
@@ -273,5 +270,7 @@ TEST_F(StateListTest, TheSelectionAroundAnObjectTellsItsStatesApart) {
   for (int i = 0; i < 3; ++i) Change(1, 7);
   EXPECT_EQ(doc.undo.GetCount(), 2u);
 }
+
+}  // namespace
 
 }  // namespace state_list_test

@@ -379,7 +379,7 @@ void CompareFrames(const CFrame& want, const CCharacterMap& wantMap, const CMatr
       return morph ? morph->ShapeAtRatio(p2 ? p2->GetRatio() : 0) : std::unique_ptr<CShapeCore>();
     };
     std::unique_ptr<CShapeCore> wantAtRatio = atRatio(ca, pa), gotAtRatio = atRatio(cb, pb);
-    if (DYNAMIC_DOWNCAST(CDefineMorphShape, ca)) ASSERT_NE(wantAtRatio, nullptr) << "a morph shape without a shape at " << i;
+    if (DYNAMIC_DOWNCAST(CDefineMorphShape, ca)) { ASSERT_NE(wantAtRatio, nullptr) << "a morph shape without a shape at " << i; }
     if (auto* shape = wantAtRatio ? wantAtRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, ca)) {
       auto* other = gotAtRatio ? gotAtRatio.get() : DYNAMIC_DOWNCAST(CShapeCore, cb);
       ASSERT_NE(other, nullptr) << "a shape became something else at " << i;

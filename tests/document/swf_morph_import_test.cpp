@@ -199,8 +199,9 @@ TEST(SwfMorphImport, ShapeAtRatioBlendsBoundsAndIsRefusedWhenDamaged) {
   }
   ASSERT_TRUE(found);
   CSwfFile broken;
-  if (broken.OpenMemory(damaged.data(), damaged.size(), CString(u"broken.swf")))
+  if (broken.OpenMemory(damaged.data(), damaged.size(), CString(u"broken.swf"))) {
     EXPECT_EQ(DYNAMIC_DOWNCAST(CDefineMorphShape, broken.GetCharacterMap().Lookup(1)), nullptr);
+  }
 }
 
 }  // namespace

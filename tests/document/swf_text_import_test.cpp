@@ -412,8 +412,9 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
     EXPECT_FALSE(object->deviceFonts);
     EXPECT_EQ(object->charLimit, edit.flags[F::kHasMaxLength] ? 12 : 0);
     // The box less the field's gutters of two pixels each side.
-    if (object->IsEditTextLayout())
+    if (object->IsEditTextLayout()) {
       EXPECT_EQ(object->boxWidth, (c.expectedType == CTextContent::kStatic ? 104 : 100) * 20);
+    }
     EXPECT_EQ(object->boxHeight, 22);
     EXPECT_EQ(object->GetSelAlignment(), c.expectedAlignment);
     const bool layout = edit.flags[F::kHasLayout];
@@ -569,7 +570,7 @@ TEST(SwfTextImportTest, StaticTextFontDecidesTextOrShapes) {
     auto* made = DYNAMIC_DOWNCAST(CTextObj, object);
     EXPECT_EQ(made != nullptr, c.becomesText);
     if (!made) continue;
-    if (c.face) EXPECT_EQ(made->GetSelFontName(), CString(c.face));
+    if (c.face) { EXPECT_EQ(made->GetSelFontName(), CString(c.face)); }
     EXPECT_EQ(made->GetSelFontSize(), c.size);
     EXPECT_EQ(made->GetSelFontType(), c.renderMode);
     EXPECT_EQ(made->GetSelColor(), green);

@@ -1056,7 +1056,7 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
     }
     ASSERT_GE(pictureAt.size(), size_t(pictures));
     EXPECT_EQ(heads, c.sound ? 1 : 0);
-    if (c.sound) EXPECT_EQ(headFrame, 0) << "the sound's head before its first frame";
+    if (c.sound) { EXPECT_EQ(headFrame, 0) << "the sound's head before its first frame"; }
     for (int f = 0; f < pictures; ++f) {
       SCOPED_TRACE(f);
       EXPECT_EQ(pictureAt[size_t(f)], std::vector<int>{f}) << "one picture a frame";
@@ -1119,7 +1119,7 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
         if (snr > best) best = snr, bestX = x, bestY = y;
       }
-    if (c.targetable) EXPECT_EQ(bestX + bestY, 0) << "the sprite stands where the video does";
+    if (c.targetable) { EXPECT_EQ(bestX + bestY, 0) << "the sprite stands where the video does"; }
     for (size_t f = 0; f < packets.size() && !c.inClip; ++f) {
       EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), codec == 3 ? 45.0 : 30.0) << f;
       shown.Step();

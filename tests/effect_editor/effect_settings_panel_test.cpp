@@ -134,8 +134,9 @@ TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
       test_support::Pump(0.15);
       test_support::Screenshot(frame, FileName(type) + "-" + FileName(std::string(panel->GetPageCaption(p).utf8_str())));
     }
-    if (e->IsTextEffect() || dynamic_cast<CTextEffectWithCascadeObj*>(e.get()))
+    if (e->IsTextEffect() || dynamic_cast<CTextEffectWithCascadeObj*>(e.get())) {
       EXPECT_GE(panel->GetPageCount(), 2) << type;
+    }
     panel->SetEffect(nullptr);
   }
 }
@@ -597,8 +598,9 @@ TEST_F(EffectSettingsPanelTest, ARightClickGivesASettingAFormulaWhileAuthoring) 
   sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
   test_support::Pump(0.05);
   sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2))
+  if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2)) {
     ASSERT_TRUE(view->OpenFormulaEditor("_zoomout"));
+  }
   CXEditPopup* editor = view->GetFormulaEditor();
   ASSERT_NE(editor, nullptr);
   editor->SetValue("_eduration > 10");
@@ -672,8 +674,9 @@ TEST_F(EffectSettingsPanelTest, OnlyValuesThatKeepAFormulaOfferTheFormulaEditor)
       test_support::Pump(0.05);
       sim.MouseClick(wxMOUSE_BTN_RIGHT);
       if (keeps) {
-        if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2))
+        if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2)) {
           EXPECT_TRUE(view->OpenFormulaEditor(ToWx(v.name)));
+        }
         if (view->GetFormulaEditor()) view->GetFormulaEditor()->Finish(true);
         test_support::Pump(0.1);
         typePage = true;

@@ -125,7 +125,7 @@ TEST(FilterValueEdits, TypedCountsAndEntries) {
   for (const Count& c : counts) {
     int n = -1;
     EXPECT_EQ(filter_edit::ReadCount(c.text, n), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(n, c.count) << c.text;
+    if (c.ok) { EXPECT_EQ(n, c.count) << c.text; }
   }
   struct Entry {
     const char* text;
@@ -137,7 +137,7 @@ TEST(FilterValueEdits, TypedCountsAndEntries) {
   for (const Entry& e : entries) {
     double d = -7;
     EXPECT_EQ(filter_edit::ReadEntry(e.text, d), e.ok) << e.text;
-    if (e.ok) EXPECT_EQ(d, e.value) << e.text;
+    if (e.ok) { EXPECT_EQ(d, e.value) << e.text; }
   }
 }
 

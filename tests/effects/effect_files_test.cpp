@@ -219,7 +219,7 @@ TEST(OldRecords, Version9WithStartSettingsDoesNotContinue) {
   for (const bool withStart : {false, true}) {
     auto back = LoadRecord(OldRecord(9, [&](CArchive& ar) {
       ar << int32_t(0) << int32_t(5);
-      Block(ar, withStart ? ModeSetBoth : 0, 1, 2);
+      Block(ar, withStart ? uint32_t(ModeSetBoth) : 0u, 1, 2);
       Block(ar, 0, 0, 0);
       for (int i = 0; i < 4; ++i) Block(ar, 0, 0, 0);  // scales and angles
       ar << uint32_t(0) << 0.0 << uint32_t(ModeSetX) << 50.0;

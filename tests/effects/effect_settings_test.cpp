@@ -53,8 +53,9 @@ TEST(EffectSettingsPages, EachTypeShowsItsOwnPageFirst) {
     for (const EffectVariable& v : vars) settings += v.publishedOnly ? 0 : 1;
     settings += e->GetPageChoices().size();
     EXPECT_EQ(shown, settings) << "every setting on one page: " << e->GetTypeName().ToUtf8();
-    if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage)
+    if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage) {
       EXPECT_EQ(pages[0].caption, LoadString(t.typeNameId));
+    }
   }
   CEffect3dSpin spin(&list);
   EXPECT_EQ(Captions(CopyToPages(spin)),
@@ -987,7 +988,7 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsAreNamedAndChooseFromLists) {
     const EffectPageValue v = row(r.page, r.name);
     EXPECT_EQ(v.label, CString(r.label)) << CString(r.name).ToUtf8();
     ASSERT_EQ(v.choices.size(), r.items) << CString(r.name).ToUtf8();
-    if (r.items) EXPECT_EQ(v.choices.back(), CString(r.last));
+    if (r.items) { EXPECT_EQ(v.choices.back(), CString(r.last)); }
   }
   EXPECT_TRUE(row(cascade, u"_cisinterleaved").flag) << "a check box";
   EXPECT_TRUE(row(camera, u"_cameraisperspective").flag);
@@ -1054,7 +1055,7 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   }
   // The blur's directions are those of its mode; its easing amount takes
   // input only while it eases.
-  auto make = [&](int typeNameId) {
+  auto make = [&](UINT typeNameId) {
     std::unique_ptr<CEffectBase> e;
     for (const EffectTypeEntry& t : GetEffectTypeTable())
       if (t.typeNameId == typeNameId) e.reset(dynamic_cast<CEffectBase*>(t.make(&list)));
@@ -1253,8 +1254,9 @@ TEST(EffectSettingsPages, ExplodeChoosesItsGravityDirectionFromAList) {
   EXPECT_EQ(page.Find(CString(u"_gravitydirection"))->label, CString(u"Gravity: angle (\u00B0)"));
   // The list comes right before the angle.
   for (size_t i = 0; i + 1 < page.values.size(); ++i)
-    if (page.values[i].name == CString(u"GravityDirection"))
+    if (page.values[i].name == CString(u"GravityDirection")) {
       EXPECT_EQ(page.values[i + 1].name, CString(u"_gravitydirection"));
+    }
 
   // Choosing "Right" sets the angle to 0.
   auto choose = [&](double item) {

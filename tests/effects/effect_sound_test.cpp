@@ -163,8 +163,9 @@ TEST(EffectVolume, SummaryAndAudioPagePresetsFollowTheSameRules) {
     if (c.preset < kVolumeJumpTo) {
       double back[4];
       VolumePresetValues(c.preset, {}, {}, back);
-      if (c.preset != kVolumeCustom)
+      if (c.preset != kVolumeCustom) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(back[i], c.v[i]) << CString(c.summary).ToUtf8();
+      }
     }
   }
   // The page's own values are clamped to 0..100 percent.

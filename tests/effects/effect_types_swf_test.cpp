@@ -596,8 +596,8 @@ TEST_F(EffectTypesInSwf, BlurSlidesInWithATrailOfCopies) {
     double want = from + (to - from) * t;
     if (want >= x0) want = x0;
     EXPECT_NEAR(seen[size_t(i)].tx, want, 1.0) << "copy " << i;
-    if (i > 0) EXPECT_EQ(seen[size_t(i)].depth, seen[size_t(i) - 1].depth - 1);
-    if (i > 0) EXPECT_LT(seen[size_t(i)].alpha, seen[size_t(i) - 1].alpha) << "copy " << i;
+    if (i > 0) { EXPECT_EQ(seen[size_t(i)].depth, seen[size_t(i) - 1].depth - 1); }
+    if (i > 0) { EXPECT_LT(seen[size_t(i)].alpha, seen[size_t(i) - 1].alpha) << "copy " << i; }
   }
   EXPECT_EQ(seen.back().alpha, 0) << "the farthest copy is transparent";
   // At the end the box alone stands where it rests.

@@ -192,7 +192,7 @@ TEST(EffectTypes, ScriptVariablesPushAndPull) {
     const double second = vars.size() > 1 ? vars[1].Get() : 0;
     e->PullScriptParameters(scope);
     EXPECT_EQ(vars[0].Get(), 1) << TypeName(t);
-    if (vars.size() > 1) EXPECT_EQ(vars[1].Get(), second) << TypeName(t);
+    if (vars.size() > 1) { EXPECT_EQ(vars[1].Get(), second) << TypeName(t); }
     // A variable with an expression is not pushed.
     CEffectVariableTable again;
     e->PushScriptParameters(again);
@@ -470,8 +470,8 @@ TEST(OlderEffectRecords, AnOldWaveCountsItsCyclesOnceAttached) {
       if (e != w) places.push_back(e->GetStartFrame());
     std::sort(places.begin(), places.end());
     EXPECT_EQ(int(places.size()), c.places) << c.duration;
-    if (c.places >= 1) EXPECT_EQ(places.front(), c.start) << c.duration;
-    if (c.places == 2) EXPECT_EQ(places.back(), c.start + c.duration - 1) << c.duration;
+    if (c.places >= 1) { EXPECT_EQ(places.front(), c.start) << c.duration; }
+    if (c.places == 2) { EXPECT_EQ(places.back(), c.start + c.duration - 1) << c.duration; }
     // Once converted, it stays so.
     w->ConvertOldWave();
     EXPECT_EQ(int(box->GetEffectList().GetEffects().size()), c.places + 1) << c.duration;

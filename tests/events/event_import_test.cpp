@@ -158,7 +158,7 @@ TEST_F(EventImport, AClipKeepsTheHandlersNoEventStandsForAsRead) {
     EXPECT_TRUE(sprite.IsHandlersAsClipActions());
     const std::vector<CSymbolObj::SKeptClipAction>& kept = sprite.GetKeptClipActions();
     ASSERT_EQ(kept.size(), c.keptFlags ? 1u : 0u);
-    if (c.keptFlags) EXPECT_EQ(kept[0].flags, c.keptFlags);
+    if (c.keptFlags) { EXPECT_EQ(kept[0].flags, c.keptFlags); }
   }
 }
 

@@ -240,7 +240,7 @@ TEST_F(ExportPagesTest, SizePagesFollowTheMovieAndTheLockedAspect) {
       dx.values[s.id] = CString(s.text);
       ASSERT_TRUE(page->OnEvent(s.id, s.event, dx));
       EXPECT_EQ(dx.values[w], CString(s.width)) << CString(s.text).ToUtf8();
-      if (s.height) EXPECT_EQ(dx.values[h], CString(s.height)) << CString(s.text).ToUtf8();
+      if (s.height) { EXPECT_EQ(dx.values[h], CString(s.height)) << CString(s.text).ToUtf8(); }
     }
     // Not an integer: refused with the standard message, focus on the edit.
     dx.values[w] = CString(u"12a");
@@ -438,7 +438,7 @@ TEST_F(ExportPagesTest, HtmlPageListsTheTemplatesParametersAndAppliesTheirValues
   for (const Case& c : cases) {
     EXPECT_EQ(page->SetParameterValue(CString(c.name), CString(c.typed)), c.taken) << CString(c.typed).ToUtf8();
     for (const SHtmlTemplateParameter& p : page->Parameters())
-      if (c.shown && p.name == CString(c.name)) EXPECT_EQ(p.value, CString(c.shown)) << CString(c.typed).ToUtf8();
+      if (c.shown && p.name == CString(c.name)) { EXPECT_EQ(p.value, CString(c.shown)) << CString(c.typed).ToUtf8(); }
   }
   EXPECT_FALSE(GetParameterValue(*doc.root->GetExportSettings(), CString(u"title")).IsString())
       << "nothing reaches the movie before the sheet applies";

@@ -186,7 +186,7 @@ TEST(CrashHandler, ASaverThatHangsIsGivenUpAndTheCrashStillListed) {
   // The fault is handed on to the handler before ours, never replaced by the
   // time limit's alarm: the default one ends the process with the fault's
   // signal; a sanitizer's reports the fault and exits with its own status.
-  if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the fault is handed on, not replaced by the time limit";
+  if (WIFSIGNALED(status)) { EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the fault is handed on, not replaced by the time limit"; }
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
   const PendingRecovery pending = ReadPendingRecovery();
   EXPECT_FALSE(pending.IsEmpty());

@@ -478,7 +478,7 @@ TEST_F(FlatCheckAndStatic, AFlatBoxInPlaceOfANativeOneKeepsItsValuesAndEvents) {
   sim.MouseClick();
   EXPECT_TRUE(PumpUntil([&] { return told.size() == 5; }, 5));
   EXPECT_FALSE(two->GetValue());
-  if (told.size() == 5) EXPECT_EQ(told[4], std::make_pair(501, 0));
+  if (told.size() == 5) { EXPECT_EQ(told[4], std::make_pair(501, 0)); }
   EXPECT_EQ(buttons, 0) << "a check box is no push button";
 
   // The dialog exchange keeps a mixed state on a three-state box only.

@@ -127,7 +127,7 @@ TEST_F(WindowHelpers, TextFieldsIncludeTheTextOfCombosAndSpinFields) {
     SCOPED_TRACE(c.w ? c.w->GetClassInfo()->GetClassName() : L"null");
     wxString got;
     EXPECT_EQ(GetTextFieldText(c.w, &got), c.field);
-    if (c.field) EXPECT_EQ(got, c.text);
+    if (c.field) { EXPECT_EQ(got, c.text); }
     EXPECT_EQ(SelectAllTextFieldText(c.w), c.field);
     // Read at once: a field gives up its selection when another one selects
     // (the display's primary selection moves there).

@@ -387,7 +387,7 @@ TEST(BezierTest, SmoothStrokeRunByRun) {
     std::vector<BYTE> flags;
     SmoothStroke(wave.data(), c.count, c.breaks, 50, path, flags);
     ASSERT_EQ(path.size(), flags.size());
-    if (c.size) EXPECT_EQ(path.size(), c.size);
+    if (c.size) { EXPECT_EQ(path.size(), c.size); }
     const std::vector<CPoint> anchors = Anchors(path, flags);
     size_t at = 0;
     for (const CPoint& want : c.anchorsAtLeast) {

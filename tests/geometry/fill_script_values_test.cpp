@@ -159,7 +159,7 @@ TEST(FillScriptValues, WritingStrokes) {
   ASSERT_EQ(part->GetLineStyleCount(), 1);
   for (POSITION pos = part->GetHeadPosition(); pos;) {
     const CShapeRecord* r = part->GetNext(pos);
-    if (r->IsEdge()) EXPECT_EQ(static_cast<const CEdge*>(r)->GetLineStyleIndex(), 1);
+    if (r->IsEdge()) { EXPECT_EQ(static_cast<const CEdge*>(r)->GetLineStyleIndex(), 1); }
   }
 }
 

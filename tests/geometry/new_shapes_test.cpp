@@ -105,7 +105,7 @@ TEST(NewShapes, EachKindTakesTheTemplatesStylesAndLandsFirstAndSelected) {
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->GetFillStyleCount(), c.fills);
     EXPECT_EQ(part->GetLineStyleCount(), c.lines);
-    if (c.edges >= 0) EXPECT_EQ(EdgeCount(*part), c.edges);
+    if (c.edges >= 0) { EXPECT_EQ(EdgeCount(*part), c.edges); }
     if (c.fills) {
       EXPECT_NE(part->GetFillStyle(1), stage.doc->shapeTemplate->GetOwnCore()->GetParts().GetHead()->GetFillStyle(1));
       EXPECT_TRUE(part->GetFillStyle(1)->IsEqual(stage.doc->shapeTemplate->GetOwnCore()->GetParts().GetHead()->GetFillStyle(1)));

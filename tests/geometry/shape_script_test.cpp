@@ -149,8 +149,9 @@ TEST(ShapeScriptRecords, PropertyListsToRecords) {
     const CShapeRecord* y = copy->GetNext(b);
     EXPECT_EQ(x->GetEndPoint(), y->GetEndPoint());
     EXPECT_EQ(x->GetControlPointCount(), y->GetControlPointCount());
-    if (x->IsEdge() && y->IsEdge())
+    if (x->IsEdge() && y->IsEdge()) {
       EXPECT_EQ(static_cast<const CEdge*>(x)->GetLineStyleIndex(), static_cast<const CEdge*>(y)->GetLineStyleIndex());
+    }
   }
 }
 

@@ -105,8 +105,6 @@ class ShapeSwf : public testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(ShapeSwf, DefineShapeOfASquare) {
   Square(m_core, 0, 0, 200, 0, 1)->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 255));
   EXPECT_EQ(m_core.ChooseShapeTagCode(6), 2);
@@ -502,3 +500,5 @@ TEST_F(ShapeSwf, IdenticalShapesAndGlyphTextsAreWrittenOnce) {
   }
   EXPECT_EQ(codes, (std::vector<int>{10, 11}));
 }
+
+}  // namespace

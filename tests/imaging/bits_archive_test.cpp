@@ -312,10 +312,10 @@ TEST(BitsArchive, BitmapCharactersOfEveryOlderVersionLoad) {
     Load(bytes, core);
     ASSERT_NE(core.GetBits().GetPointer(), nullptr);
     ExpectWords(*core.GetBits().GetPointer(), kWords);
-    if (v > 2 && v <= 4) EXPECT_EQ(core.GetFileName(), CString(u"own.png"));
-    if (v >= 11) EXPECT_EQ(core.GetQuality(), 70);
-    if (v >= 12) EXPECT_EQ(core.GetResolutionPercent(), 50);
-    if (v >= 7 && v <= 11) EXPECT_EQ(core.GetResolutionPercent(), 50);
+    if (v > 2 && v <= 4) { EXPECT_EQ(core.GetFileName(), CString(u"own.png")); }
+    if (v >= 11) { EXPECT_EQ(core.GetQuality(), 70); }
+    if (v >= 12) { EXPECT_EQ(core.GetResolutionPercent(), 50); }
+    if (v >= 7 && v <= 11) { EXPECT_EQ(core.GetResolutionPercent(), 50); }
     EXPECT_EQ(core.IsSmoothed(), v >= 10);
     ExpectStableAfterSaving(core);
   }

@@ -217,8 +217,9 @@ TEST(BitsSettings, SceneAndMovieReductionsGiveTheEffectiveQualityAndResolution) 
     // The exported tag has the effective size.
     SBitmapTag tag;
     ASSERT_TRUE(bits.EncodeTag(tag));
-    if (tag.code == 20)
+    if (tag.code == 20) {
       EXPECT_EQ(LosslessSize(tag).first, std::max(1, (20 * c.effectiveResolution + 50) / 100));
+    }
   }
   // Baking puts the reductions into the pixels even for an image that
   // ignores them, and keeps the flag.

@@ -209,7 +209,7 @@ TEST(ImageFiles, LoadingAPictureIntoABitmapShowsInTheStatusBar) {
     EXPECT_EQ(LoadBitsFromFile(bits, CString::FromUtf8(path)), decodes);
     ASSERT_EQ(services->statusTexts.size(), decodes ? 2u : 1u);
     EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + path + " ..."));
-    if (decodes) EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path));
+    if (decodes) { EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path)); }
     EXPECT_EQ(bits.GetWidth(), 3);
   }
 }
@@ -349,7 +349,7 @@ TEST(BitmapTags, TheTagFollowsTheSourceAndItsTransparency) {
       EXPECT_EQ(tag.body[0], c.format);
       EXPECT_EQ(tag.body[1] | (tag.body[2] << 8), 30);
       EXPECT_EQ(tag.body[3] | (tag.body[4] << 8), 20);
-      if (c.format == 3) EXPECT_EQ(tag.body[5], 3);  // four colours
+      if (c.format == 3) { EXPECT_EQ(tag.body[5], 3); }  // four colours
     } else {
       // The JPEG goes out as it came.
       EXPECT_EQ(tag.body, c.file);

@@ -312,7 +312,7 @@ bool ReadMetadata(const std::vector<BYTE>& file, SMetadata& meta) {
   p += 5;
   // Entries until the end marker; the cue point array's entries hold
   // "name", "time" and "type".
-  std::function<bool(int, std::string)> entries = [&](int depth, std::string parent) -> bool {
+  std::function<bool(int)> entries = [&](int depth) -> bool {
     while (p + 3 <= file.size()) {
       const size_t n = u16(p);
       if (n == 0 && file[p + 2] == 9) {
@@ -343,14 +343,14 @@ bool ReadMetadata(const std::vector<BYTE>& file, SMetadata& meta) {
       } else if (type == 8) {
         p += 4;
         if (depth == 0 && key == "cuePoints") meta.cueArray = true;
-        if (!entries(depth + 1, key)) return false;
+        if (!entries(depth + 1)) return false;
       } else {
         return false;
       }
     }
     return false;
   };
-  return entries(0, std::string());
+  return entries(0);
 }
 
 TEST(FlvFile, ConversionWritesFullMetadataAndTheCuePointsOfItsNavigationMode) {

@@ -105,8 +105,6 @@ struct SFfmpegStream {
 };
 void PrintTo(const SFfmpegStream& s, std::ostream* os) { *os << s.name; }
 
-}  // namespace
-
 class FfmpegStreams : public testing::TestWithParam<SFfmpegStream> {};
 
 TEST_P(FfmpegStreams, DecodeBitExactWithFfmpeg) {
@@ -154,13 +152,11 @@ TEST(H263Encoder, StreamsDecodeInFfmpegExactlyAsInOurDecoder) {
     ASSERT_TRUE(encoder.IsReady());
     std::vector<std::vector<BYTE>> packets;
     std::vector<SYuvPicture> sources = Pictures(c.width, c.height, 30, 3);
-    int keys = 0;
     size_t total = 0;
     for (int i = 0; i < 30; ++i) {
       bool key = false;
       std::vector<BYTE> packet;
       ASSERT_TRUE(encoder.Encode(ToBgra(sources[size_t(i)]).data(), key, packet));
-      keys += key ? 1 : 0;
       EXPECT_EQ(key, i % c.keyInterval == 0) << i;
       total += packet.size();
       packets.push_back(packet);
@@ -330,3 +326,5 @@ TEST(H263Kernels, HalfPixelRoundingAndTransformEdges) {
     for (BYTE v : px) EXPECT_EQ(v, dc > 0 ? 255 : 0);
   }
 }
+
+}  // namespace

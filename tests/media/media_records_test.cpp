@@ -218,7 +218,9 @@ TEST(MediaRecords, MediaTypesCompareCopyAndStore) {
   EXPECT_TRUE(a == b);
   b.sampleSize = 2;
   EXPECT_FALSE(a == b) << "only the sample size differs";
-  a = a;
+  // Through a reference, as an assignment onto itself comes about in code.
+  const CMediaTypeObj& itself = a;
+  a = itself;
   EXPECT_EQ(a.format, VideoInfo()) << "copied onto itself, unchanged";
   EXPECT_DOUBLE_EQ(a.GetFrameRate(), 25.0);
   a.format.assign(88, 0);

@@ -295,7 +295,7 @@ TEST(MediaStoredForm, EveryOlderCoreVersionLoads) {
     EXPECT_DOUBLE_EQ(core->GetKeyframeInterval(), v >= 8 ? 1.5 : 60.0);
     EXPECT_EQ(core->GetBackgroundColor(), 0x00FF00u);
     EXPECT_EQ(core->GetLinkText(), v >= 4 ? CString(u"text") : CString());
-    if (v >= 3) EXPECT_EQ(core->GetObjectId().GetSerial(), 4242u);
+    if (v >= 3) { EXPECT_EQ(core->GetObjectId().GetSerial(), 4242u); }
     EXPECT_EQ(core->GetMedia().GetBytesPerSample(), 1);
     EXPECT_EQ(core->GetMedia().GetSampleCount(), 100);
     EXPECT_EQ(core->GetPreloadMode(), 4);

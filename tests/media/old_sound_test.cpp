@@ -64,7 +64,7 @@ TEST(OldSounds, SamplesConvertToTheExportFormat) {
       ASSERT_EQ(out.bytes.size(), size_t(c.frames));
       EXPECT_EQ(out.bytes[0], BYTE((int(ConvertOldSoundSamples(pcm.GetSamples(), 2, 22050, 1, 11025)[0]) + 32768) >> 8));
     }
-    if (c.rateIndex == 2) EXPECT_EQ(out.samples, pcm.GetSamples());
+    if (c.rateIndex == 2) { EXPECT_EQ(out.samples, pcm.GetSamples()); }
   }
 }
 

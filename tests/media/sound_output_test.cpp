@@ -97,7 +97,7 @@ TEST(DefineSoundTest, FlagsCountAndDataOfEachCompression) {
     EXPECT_EQ(b[2], c.flags);
     EXPECT_EQ(DWORD(b[3] | b[4] << 8 | b[5] << 16 | b[6] << 24), c.count);
     EXPECT_EQ(b.size() - 7, c.dataBytes);
-    if (c.compression == 1) EXPECT_EQ(b[7] >> 6, 2) << "code size 4 bits";
+    if (c.compression == 1) { EXPECT_EQ(b[7] >> 6, 2) << "code size 4 bits"; }
     EXPECT_EQ(core->GetEncodedSampleCount(), int(c.count));
   }
 }

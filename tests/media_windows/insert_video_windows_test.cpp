@@ -198,12 +198,12 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
   int dialogs = 0;
   SetModalHookForTesting([&](wxDialog& host) {
     ++dialogs;
-    if (auto* success = dynamic_cast<CImportVideoSuccessDlg*>(&host)) {
+    if (dynamic_cast<CImportVideoSuccessDlg*>(&host)) {
       host.Show();
       PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
       auto* text = Find<wxStaticText>(host, CImportVideoSuccessDlg::kIdText);
       EXPECT_NE(text, nullptr);
-      if (text) EXPECT_NE(std::string(text->GetLabel().utf8_str()).find(output), std::string::npos);
+      if (text) { EXPECT_NE(std::string(text->GetLabel().utf8_str()).find(output), std::string::npos); }
       Screenshot(&host, "success");
       Click(host, kIdOk);
       host.Hide();
@@ -761,7 +761,7 @@ TEST_F(MediaWindows, ExternalFlvImportPutsTheChosenPlayerControlsAroundTheVideo)
       tree->SelectItem(item);  // as a click does: the selection's event
       Pump(0.2);
       chosen = dlg->GetControlsChoice();
-      if (c.choice == import_settings::kControlsPlayer) EXPECT_TRUE(page.ShowsControlsThumbnail());
+      if (c.choice == import_settings::kControlsPlayer) { EXPECT_TRUE(page.ShowsControlsThumbnail()); }
       Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());
       Screenshot(&host, c.shot);
       Click(host, CInsertVideoDlg::kIdImport);

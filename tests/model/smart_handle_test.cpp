@@ -36,7 +36,8 @@ TEST(SmartHandle, CountsAndFreesOnTheLastRelease) {
   }
   EXPECT_EQ(Content::destroyed, 0);
   EXPECT_EQ(a.GetPointer(), c);
-  a = a;  // self-assignment changes nothing
+  const H& itself = a;
+  a = itself;  // self-assignment changes nothing
   EXPECT_EQ(H::GetRefCount(a.GetIndex()), 1);
   H same(c);
   a = same;  // same entry: the count stays

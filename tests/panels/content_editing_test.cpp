@@ -110,8 +110,9 @@ TEST(DeleteContent, TheInstalledQuestionDecidesForLinkedContent) {
     EXPECT_TRUE(movie.Answers().messages.empty()) << "no message besides the dialog";
     EXPECT_EQ(movie.root->GetLibrary()->GetChildCount(), c.libraryAfter);
     ASSERT_EQ(movie.scene->GetChildCount(), c.sceneAfter);
-    if (c.sceneAfter)
+    if (c.sceneAfter) {
       EXPECT_EQ(movie.scene->GetChildren().GetHead()->IsLibraryInstance(), c.instanceLinked);
+    }
   }
 }
 
@@ -613,7 +614,7 @@ TEST(ReloadContent, AnImageFromAnSwfCharacterOrAGifFrameReadsThatAgain) {
     ASSERT_NE(image, nullptr);
     // An SWF file does not read as a picture of its own.
     EXPECT_EQ(reloaded, c.width > 0);
-    if (c.width > 0) EXPECT_EQ(image->GetBits()->GetWidth(), c.width);
+    if (c.width > 0) { EXPECT_EQ(image->GetBits()->GetWidth(), c.width); }
     EXPECT_EQ(image->GetBits()->GetBits()->GetSourceId(), c.source) << "the source word stays";
   }
 

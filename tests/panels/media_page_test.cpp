@@ -406,7 +406,7 @@ TEST(MediaPage, LibraryMediaPlaceObjectsThatPlayThem) {
     EXPECT_EQ(stream->GetMediaCore().GetPointer(), item->GetMediaCore().GetPointer());
     EXPECT_TRUE(movie.scene->IsChildObjectSelected(stream));
     EXPECT_EQ(movie.UndoCount(), before + 1);
-    if (c.video) EXPECT_EQ(stream->GetPlacementMatrix().GetTranslation(), CDoublePoint(400, 300));
+    if (c.video) { EXPECT_EQ(stream->GetPlacementMatrix().GetTranslation(), CDoublePoint(400, 300)); }
   }
   CMediaContentObj empty;
   empty.SetName(CString(u"nothing"));

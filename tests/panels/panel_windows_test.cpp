@@ -326,7 +326,7 @@ TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
     EXPECT_EQ(tree->GetRows()[size_t(ia)].selected, s.selA);
     EXPECT_EQ(tree->GetRows()[size_t(ib)].selected, s.selB);
     EXPECT_EQ(ToStd(tree->GetRows()[size_t(ib)].text), s.labelB);
-    if (s.selB) EXPECT_EQ(tree->GetCaret(), ib);
+    if (s.selB) { EXPECT_EQ(tree->GetCaret(), ib); }
   }
   CGraphicObj* c = nullptr;
   Edit([&] { c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c"); });
@@ -1149,7 +1149,7 @@ TEST_F(PanelWindows, AToolsDefaultsShowOverAnObjectOfAnotherKind) {
     ASSERT_NE(summary, nullptr);
     const bool defaults = summary->GetLabel() == "Drawing tool" || summary->GetLabel() == "Text tool";
     EXPECT_EQ(defaults, c.toolDefaults) << summary->GetLabel();
-    if (c.page == CObjectPage::kShapeBox) EXPECT_EQ(object->GetValues().templateMode, c.toolDefaults);
+    if (c.page == CObjectPage::kShapeBox) { EXPECT_EQ(object->GetValues().templateMode, c.toolDefaults); }
   }
   m_doc->SetToolTemplate(CDorvoDoc::ToolTemplate::kNone);
 }
@@ -1626,7 +1626,7 @@ TEST_F(PanelWindows, TheTimelineButtonsAddAndDeleteWhatTheSelectionOffers) {
     EXPECT_TRUE(add->GetLabel().StartsWith(s.addText)) << add->GetLabel();
     EXPECT_EQ(add->IsEnabled(), s.addOn);
     // The menu's arrow shows in any locale.
-    if (s.addOn) EXPECT_TRUE(add->GetLabel().EndsWith(wxString::FromUTF8("\u25BE"))) << add->GetLabel();
+    if (s.addOn) { EXPECT_TRUE(add->GetLabel().EndsWith(wxString::FromUTF8("\u25BE"))) << add->GetLabel(); }
     EXPECT_EQ(del->GetLabel(), s.deleteText);
     EXPECT_EQ(del->IsEnabled(), s.deleteOn);
   };
@@ -2801,7 +2801,7 @@ TEST_F(PanelWindows, TheTimelineColoursFollowTheAppearanceSettings) {
     const TimelineColours read = ReadTimelineColours();
     EXPECT_EQ(read.*(c.field), wxColour(0x12, 0x34, 0x56));
     for (const SCase& other : cases)
-      if (other.field != c.field) EXPECT_EQ(read.*(other.field), defaults.*(other.field));
+      if (other.field != c.field) { EXPECT_EQ(read.*(other.field), defaults.*(other.field)); }
     WriteProfileInt(c.section, c.entry, int(COLORREF((defaults.*(c.field)).Red()) | COLORREF((defaults.*(c.field)).Green()) << 8 | COLORREF((defaults.*(c.field)).Blue()) << 16));
     ReloadCachedOptions();
   }
@@ -3756,7 +3756,7 @@ TEST_F(PanelWindows, TheTimelinesMenusAddEffectsAndEventsAndPasteEffects) {
   // An object without a selected effect: the effects to add.
   selectOnly(b);
   size_t before = undos();
-  choose = WxIdFromCommand(doccmd::kEffectFirst + (kCommandMoveEffect - doccmd::kEffectFirst));
+  choose = WxIdFromCommand(doccmd::kEffectFirst + (int(kCommandMoveEffect) - doccmd::kEffectFirst));
   rightClick(ctrl->PointOfCell(ctrl->GetModel().FindRow(b), 4));
   EXPECT_TRUE(has(35021)) << "Place";
   EXPECT_TRUE(has(35008)) << "Fade In";
@@ -4008,7 +4008,7 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
     // Eight stops at most, in a movie of any version.
     auto* stopsBar = dynamic_cast<CGradientBar*>(dialog->FindWindow(CGradientPropertiesDlg::kBar));
     EXPECT_NE(stopsBar, nullptr);
-    if (stopsBar) EXPECT_EQ(stopsBar->GetModel().GetMaxStops(), 8) << "SWF " << m_doc->GetDocObj()->GetSwfVersion();
+    if (stopsBar) { EXPECT_EQ(stopsBar->GetModel().GetMaxStops(), 8) << "SWF " << m_doc->GetDocObj()->GetSwfVersion(); }
     wxWindow* focal = dialog->FindWindow(CGradientPropertiesDlg::kFocal);
     EXPECT_TRUE(focal && !focal->IsEnabled()) << "a linear gradient has no focal point";
     choose(CGradientPropertiesDlg::kKind, 1890);
@@ -4373,8 +4373,6 @@ TEST_F(PanelWindows, EachLibraryItemOpensItsOwnEditorWhereverItIsAsked) {
   SetModalHookForTesting(nullptr);
   InstallLibraryPickerSource(nullptr);
 }
-
-}  // namespace
 
 // A PNG file of a small ramp in the test's folder, imported into the
 // library: the library's image.
@@ -5117,8 +5115,6 @@ TEST_F(PanelWindows, ANameDraggedPastTheTimelinesBottomMovesStepByStepAndScrolls
   EXPECT_EQ(ToStd(scene->GetChildren().GetHead()->GetName()), "o0");
 }
 
-namespace {
-
 // "More Colors..." in a stop's colour menu opens the full colour picker on
 // the stop's colour; its OK gives the stop the colour picked, its Cancel
 // leaves the stop as it was.
@@ -5155,7 +5151,7 @@ TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
     EXPECT_TRUE(pickerUp);
     EXPECT_EQ(offered.GetCOLORREF(), black.GetCOLORREF()) << "the picker opens on the stop's colour";
     EXPECT_EQ(bar->GetModel().GetStops()[0].color, c.changed ? teal : black);
-    if (c.changed) EXPECT_EQ(bar->GetChangeLabel(), "Gradient point 0 colour changed");
+    if (c.changed) { EXPECT_EQ(bar->GetChangeLabel(), "Gradient point 0 colour changed"); }
   }
   host->Destroy();
   Pump(0.1);

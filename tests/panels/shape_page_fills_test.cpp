@@ -92,8 +92,8 @@ TEST(ShapePageLineFill, EachKindGoesToTheLinesAndNotTheShapes) {
     const ShapePageValues line = shape_page::Read({a, b}, FillTarget::kLine);
     EXPECT_TRUE(line.fillKind.Is(c.kind));
     EXPECT_EQ(line.fillTarget, FillTarget::kLine);
-    if (c.kind == FillKind::Solid) EXPECT_TRUE(line.fillColor.Is(kGreen));
-    if (c.kind == FillKind::Bitmap) EXPECT_TRUE(line.imageFile.Is(png));
+    if (c.kind == FillKind::Solid) { EXPECT_TRUE(line.fillColor.Is(kGreen)); }
+    if (c.kind == FillKind::Bitmap) { EXPECT_TRUE(line.imageFile.Is(png)); }
     // The shapes' own fills keep their colours.
     EXPECT_FALSE(shape_page::Read({a, b}).fillColor.determined);
     EXPECT_TRUE(shape_page::Read({a}).fillColor.Is(kRed));

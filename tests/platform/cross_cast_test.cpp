@@ -50,7 +50,7 @@ TEST(CachedCrossCast, AgreesWithDynamicCastWhileClassesAlternate) {
       Host* expected = dynamic_cast<Host*>(n.get());
       Host* got = CachedCrossCast<Host>(n.get());
       ASSERT_EQ(got, expected);
-      if (got) EXPECT_EQ(got->Id(), expected->Id());
+      if (got) { EXPECT_EQ(got->Id(), expected->Id()); }
       // Through a pointer to const, as the model's const queries ask.
       const Node* constant = n.get();
       EXPECT_EQ(CachedCrossCast<const Host>(constant), static_cast<const Host*>(expected));

@@ -34,8 +34,6 @@ class FileTest : public ::testing::Test {
   const std::string dir = m_temp.path();
 };
 
-}  // namespace
-
 TEST_F(FileTest, OpenErrorsCarryCauseAndName) {
   Spit(dir + "/plain", "x");
   fs::create_directory(dir + "/sub");
@@ -331,3 +329,5 @@ TEST_F(FileTest, AtomicSaveRemovesTheTemporariesOfKilledSavesOfItsFile) {
   EXPECT_TRUE(fs::exists(liveTemp));
   live.Abort();
 }
+
+}  // namespace

@@ -593,7 +593,7 @@ TEST(EditTextInput, RandomEventsKeepTheSelectionInsideTheText) {
       ASSERT_TRUE(e->anchor >= 0 && e->anchor <= n && e->caret >= 0 && e->caret <= n) << "event " << i;
       ASSERT_TRUE(e->vscroll >= 0 && e->vscroll <= e->MaxScroll()) << "event " << i;
       ASSERT_TRUE(e->hscroll >= 0 && e->hscroll <= n) << "event " << i;
-      if (flags & SEditText::kHasMaxLength) ASSERT_LE(n, 30);
+      if (flags & SEditText::kHasMaxLength) { ASSERT_LE(n, 30); }
       ASSERT_EQ(Variable(p), e->ValueBytes()) << "event " << i;
     }
     tp.Render();

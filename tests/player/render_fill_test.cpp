@@ -27,9 +27,6 @@ double Coverage(double x0, double y0, double x1, double y1, int px, int py) {
   return w * h;
 }
 
-
-}  // namespace
-
 TEST(RenderFill, AntiAliasedEdgesCoverExactAreaOfQuarterPixelRectangle) {
   // Edges at 10.5, 60.75 (x) and 20.25, 70 (y) pixels.
   Movie m;
@@ -46,8 +43,6 @@ TEST(RenderFill, AntiAliasedEdgesCoverExactAreaOfQuarterPixelRectangle) {
     }
   }
 }
-
-namespace {
 
 // The colour of a gradient ramp entry, from the stops by the ramp rule
 // (straight colours; alpha is applied by the caller).
@@ -116,8 +111,6 @@ double GradientRatio(const GradientCase& c, double x, double y, double cx, doubl
   }
   return std::floor(std::sqrt(gx * gx + gy * gy) * 256 / 16384.0);
 }
-
-}  // namespace
 
 class GradientFill : public ::testing::TestWithParam<GradientCase> {};
 
@@ -189,8 +182,6 @@ TEST(RenderFill, TransparentGradientStopBlendsOverBackground) {
   EXPECT_EQ(mid.b, 255);
 }
 
-namespace {
-
 // A 4 x 4 bitmap of distinct opaque colours (0xAARRGGBB).
 std::vector<uint32_t> Checker() {
   std::vector<uint32_t> px;
@@ -209,8 +200,6 @@ struct BitmapCase {
   int type;
   bool aa;
 };
-
-}  // namespace
 
 class BitmapFill : public ::testing::TestWithParam<BitmapCase> {};
 
@@ -339,8 +328,6 @@ TEST(RenderFill, AlphaMultiplierZeroMakesBitmapInvisible) {
   ExpectNear(frame.At(15, 15), White(), 0, 15, 15);
 }
 
-namespace {
-
 // The blend table for an opaque source S over an opaque destination D.
 int BlendLane(int s, int d, int mode) {
   const int sa = 255, k = 256 - sa, dk = d * k >> 8, dp = d * (sa + 1) >> 8;
@@ -360,8 +347,6 @@ int BlendLane(int s, int d, int mode) {
   }
   return std::clamp(r, 0, 255);
 }
-
-}  // namespace
 
 class BlendModes : public ::testing::TestWithParam<int> {};
 
@@ -384,8 +369,6 @@ TEST_P(BlendModes, OverlapFollowsTheBlendTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlendModes, ::testing::Values(1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14));
-
-namespace {
 
 // Area of the polygon `poly` (pixels) inside pixel (px, py): the polygon
 // clipped to the pixel's square, then measured.
@@ -421,8 +404,6 @@ double PolygonCoverage(std::vector<std::pair<double, double>> poly, int px, int 
   return std::fabs(area) / 2;
 }
 
-}  // namespace
-
 TEST(RenderFill, AntiAliasedSlopedEdgesCoverExactArea) {
   // Corners in pixels on the quarter-pixel grid the edges are held on;
   // steep, diagonal and nearly flat edges, where sampling at a few lines per
@@ -454,8 +435,6 @@ TEST(RenderFill, AntiAliasedSlopedEdgesCoverExactArea) {
   }
 }
 
-namespace {
-
 // A rectangle in pixels painted with a colour (0xRRGGBBAA) and a blend mode.
 struct StackLayer {
   double x0, y0, x1, y1;
@@ -467,8 +446,6 @@ struct StackCase {
   const char* name;
   std::vector<StackLayer> layers;
 };
-
-}  // namespace
 
 class LayerStack : public ::testing::TestWithParam<StackCase> {};
 
@@ -558,3 +535,5 @@ TEST(RenderFill, AlphaBitmapWithOneClearTexelShowsTheBackgroundThere) {
   ExpectNear(frame.At(5, 5), Texel(px, 0, 0), 0, 5, 5);
   ExpectNear(frame.At(25, 35), Texel(px, 2, 3), 0, 25, 35);
 }
+
+}  // namespace

@@ -142,8 +142,6 @@ double BoxShare(int x, int left, int right, int lo, int hi) {
   return double(n) / (left + right + 1);
 }
 
-}  // namespace
-
 TEST(RenderFilter, BlurSpreadsTheObjectOverItsBoxAndKeepsItsMass) {
   for (bool aa : {false, true}) {
     SCOPED_TRACE(aa ? "anti-aliased" : "plain");
@@ -184,8 +182,6 @@ TEST(RenderFilter, PassesOfAnEvenBoxLeanBothWays) {
   for (int d = 0; d < 4; ++d) EXPECT_NEAR(f.At(40 + d, 50).g, f.At(59 - d, 50).g, 1) << d;
 }
 
-namespace {
-
 struct ShadowCase {
   const char* name;
   uint32_t colour;
@@ -199,8 +195,6 @@ struct ShadowCase {
 const Rgba kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 
 class DropShadows : public ::testing::TestWithParam<ShadowCase> {};
-
-}  // namespace
 
 TEST_P(DropShadows, ShadowFollowsAngleDistanceAndFlags) {
   const ShadowCase& c = GetParam();
@@ -547,3 +541,5 @@ TEST(RenderFilter, AButtonsRecordsCarryTheirFilters) {
   Near(f.At(65, 50), kBlack, 0, 65, 50);
   Near(f.At(75, 50), kWhite, 0, 75, 50);
 }
+
+}  // namespace

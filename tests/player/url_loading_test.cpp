@@ -121,7 +121,6 @@ class TempFolder {
   std::filesystem::path path;
 };
 
-
 // A movie of one square of the colour at (0,0)-(400,400) twips.
 std::vector<uint8_t> SquareMovie(uint32_t rgba, int version = 6) {
   ShapeRecords r;
@@ -137,8 +136,6 @@ std::string VariableOf(SSpriteThread* t, const std::string& name) {
   SLevelVariable* v = t ? t->FindVariable(name) : nullptr;
   return v ? v->value.text : "<none>";
 }
-
-}  // namespace
 
 TEST(UrlLoading, UrlParsing) {
   struct Case {
@@ -566,3 +563,5 @@ TEST(UrlLoading, AClipsDataHandlersRunWhenVariablesOrAMovieLoadIntoIt) {
   EXPECT_EQ(box->character->type, kCharLoadedMovie);
   EXPECT_EQ(run.sink.traces, (std::vector<std::string>{"hello", "undefined"}));
 }
+
+}  // namespace

@@ -401,8 +401,9 @@ TEST(CompileRunFolding, FoldedConditionsAndCasesChooseAsThePlayerDoes) {
     SCOPED_TRACE("SWF " + std::to_string(version));
     std::string foldedTrace, unfoldedTrace;
     if (RunFoldedAndUnfolded(script, version, "compile_run_folded_statements_swf" + std::to_string(version),
-                             foldedTrace, unfoldedTrace))
+                             foldedTrace, unfoldedTrace)) {
       EXPECT_EQ(foldedTrace, unfoldedTrace);
+    }
   }
 }
 

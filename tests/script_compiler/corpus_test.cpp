@@ -242,8 +242,9 @@ TEST(CompilerCorpus, SourcesCompileAndTraceAsTheReferencePlayer) {
     const std::string want = Normalize(kovrin::test::ReadFileText((dir / "output.txt").string()));
     const bool same = got == want;
     if (same) ++matched;
-    if (std::find(kTracesMatch.begin(), kTracesMatch.end(), folder) != kTracesMatch.end())
+    if (std::find(kTracesMatch.begin(), kTracesMatch.end(), folder) != kTracesMatch.end()) {
       EXPECT_TRUE(same) << folder << " traces differently now:\n" << got << "\n--- reference:\n" << want;
+    }
     const auto listed = differs.find(folder);
     if (listed == differs.end()) {
       EXPECT_TRUE(same) << folder << " does not trace as the reference player:\n" << got << "\n--- reference:\n" << want;

@@ -48,7 +48,7 @@ TEST_F(EntryPoints, AnExpressionLeavesOneValueAndAStrayTokenIsAnError) {
     CScriptCompileContext ctx(&w, 0);
     CompileExpressionText(CString::FromUtf8(c.text), ctx);
     EXPECT_EQ(ctx.ok, c.ok);
-    if (c.ok && c.text[0]) EXPECT_EQ(ctx.valueCount, 1);
+    if (c.ok && c.text[0]) { EXPECT_EQ(ctx.valueCount, 1); }
     if (!c.ok) {
       EXPECT_EQ(ctx.valueCount, 0);
       ClearScriptError();
@@ -87,7 +87,7 @@ TEST_F(EntryPoints, SyntaxCheckOfStatementsExpressionsAndWholeScripts) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(CheckScriptSyntax(CString::FromUtf8(c.text), c.statements, c.wholeScript, nullptr), c.valid);
     EXPECT_EQ(HasScriptError(), !c.valid);
-    if (*c.message) EXPECT_NE(GetScriptErrorState().errorMessage.ToUtf8().find(c.message), std::string::npos);
+    if (*c.message) { EXPECT_NE(GetScriptErrorState().errorMessage.ToUtf8().find(c.message), std::string::npos); }
     ClearScriptError();
   }
 }
@@ -110,7 +110,7 @@ TEST_F(EntryPoints, ConstantTextsAndTheActionsFieldsThatReadThem) {
     EXPECT_EQ(IsConstantText(text, nullptr), c.constant);
     CString s;
     EXPECT_EQ(EvaluateScriptConstantString(text, s), c.constant);
-    if (c.constant) EXPECT_EQ(s.ToUtf8(), c.value);
+    if (c.constant) { EXPECT_EQ(s.ToUtf8(), c.value); }
     // A check of a field leaves no report behind.
     EXPECT_FALSE(HasScriptError());
   }
@@ -144,8 +144,6 @@ TEST_F(EntryPoints, ParameterNamesWithoutTheirTypes) {
   w.EndFunctionBody(size);
   EXPECT_EQ(FinishedBlockText(w), "DefineFunction 'f' (a,b) 0");
 }
-
-}  // namespace
 
 TEST_F(EntryPoints, ARefusedStatementLeavesNothingAndTheRestIsWrittenWhole) {
   // The compile fails with the refused call (splice takes an argument);
@@ -214,3 +212,5 @@ TEST_F(EntryPoints, TraceWithoutTraceOutputCompilesNoValue) {
     EXPECT_NE(code.find(" 7; SetVariable"), std::string::npos) << code;
   }
 }
+
+}  // namespace

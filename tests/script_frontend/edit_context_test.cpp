@@ -95,7 +95,7 @@ TEST_F(EditContext, TheCaretsPlaceGivesItsKindAndRanges) {
     CScriptEditContext context(At(c.what, c.delta, c.nth), m_clip);
     EXPECT_EQ(context.GetKind(), c.kind);
     EXPECT_EQ(Range(context.GetReplaceStart(), context.GetReplaceEnd()), c.replaced);
-    if (c.marked) EXPECT_EQ(Range(context.GetStatementStart(), context.GetStatementEnd()), c.marked);
+    if (c.marked) { EXPECT_EQ(Range(context.GetStatementStart(), context.GetStatementEnd()), c.marked); }
     EXPECT_EQ(context.IsEventLevel(), c.kind >= 1 && c.kind <= 5);
     EXPECT_EQ(context.IsInsideEventBody(), c.kind >= 6);
   }

@@ -51,7 +51,7 @@ TEST(DocumentView, TheTabRowButtonsFollowWhatIsOpen) {
     if (buttons.empty()) continue;
     EXPECT_EQ(buttons[0].glyph, int(c.closeGlyph));
     EXPECT_FALSE(buttons[0].tip.empty());
-    if (c.report) EXPECT_EQ(buttons.back().glyph, int(Glyph::Report));
+    if (c.report) { EXPECT_EQ(buttons.back().glyph, int(Glyph::Report)); }
     root->SetEditingSymbol(false);
   }
   EXPECT_TRUE(document_view::TabRowButtons(nullptr, false, false).empty()) << "no movie, no buttons";

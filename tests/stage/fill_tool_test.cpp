@@ -223,7 +223,7 @@ TEST_F(FillToolTest, TheFocalPointSlidesAlongTheGradientsAxis) {
   for (const Case& c : cases) {
     double ratio = 0;
     EXPECT_EQ(CFillTransformTool::FocalRatioAt(c.left, c.right, c.p, ratio), c.ok) << c.what;
-    if (c.ok) EXPECT_NEAR(ratio, c.ratio, 1e-12) << c.what;
+    if (c.ok) { EXPECT_NEAR(ratio, c.ratio, 1e-12) << c.what; }
   }
 }
 

@@ -104,8 +104,9 @@ TEST(StageOverlayMarks, BatchedMarksCoverTheDCsPixels) {
                                  CPoint(v.x + 3, v.y + d)})
         EXPECT_EQ(rgb(edge.x, edge.y), colour) << edge.x << "," << edge.y;
       // ...and within it white, or filled.
-      if (d > -3 && d < 3)
+      if (d > -3 && d < 3) {
         for (int e = -2; e <= 2; ++e) EXPECT_EQ(rgb(v.x + d, v.y + e), selected ? colour : 0xFFFFFFu) << d << "," << e;
+      }
     }
   }
 }

@@ -291,7 +291,7 @@ TEST_F(SelectToolMarksTest, TheSelectionsColourFollowsTheFrameItIsEditedAt) {
     SCOPED_TRACE(c.frame);
     root->SetFramePreviewMode(c.preview ? 1 : 0);
     const int frame = c.frame >= 0 ? c.frame : (effects[1]->GetStartFrame() + effects[1]->GetLastFrame()) / 2;
-    if (c.frame < 0) ASSERT_NE(frame, effects[1]->GetLastActiveFrame());
+    if (c.frame < 0) { ASSERT_NE(frame, effects[1]->GetLastActiveFrame()); }
     SetFrame(frame);
     EXPECT_EQ(CSelectTool::GetSelectionColorKind(m_stage), c.kind);
     Drawn d;

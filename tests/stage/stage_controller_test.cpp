@@ -2248,10 +2248,6 @@ TEST_F(StageControllerTest, EscapeDropsAGestureAndChangesNothing) {
   EXPECT_FALSE(m_doc.IsModified());
 }
 
-}  // namespace
-
-namespace {
-
 // The grid and snapping the movie's commands turn on are what the stage
 // draws and snaps to: a rectangle started near a grid crossing starts on it.
 TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
@@ -2276,7 +2272,6 @@ TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
   EXPECT_NEAR(Bounds(snapped).left - Bounds(free).left, 4, 0.5);
   EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 5, 0.5);
 }
-
 
 // The select tool's working modes: chosen (again) by their commands, kept
 // by the movie for its edit permissions. In the perspective mode the area
@@ -2344,10 +2339,6 @@ TEST_F(StageControllerTest, TheSelectToolsModesSetTheMoviesPermissions) {
   m_stage.GetSelectToolState(state);
   EXPECT_TRUE(state.current && state.perspective && !state.transform && !state.reshape);
 }
-
-}  // namespace
-
-namespace {
 
 // The undo entries the document holds (each undone, then redone again).
 int UndoDepth(CDorvoDoc& doc, std::vector<CString>* labels = nullptr) {
@@ -2576,7 +2567,6 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     m_stage.OnDocumentChanged();
   }
 }
-
 
 // Inside a group opened for editing, or a clip opened in place, a guide
 // carries the parts that touch it on the stage, wherever the group or clip
@@ -3570,7 +3560,7 @@ TEST_F(StageControllerTest, HoveringTellsWhatAPressWouldDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);
-    if (m_stage.GetSelectMode() != c.mode) ASSERT_TRUE(m_stage.ChooseSelectMode(c.mode));
+    if (m_stage.GetSelectMode() != c.mode) { ASSERT_TRUE(m_stage.ChooseSelectMode(c.mode)); }
     SStageMouse hover;
     hover.window = c.at;
     m_stage.MouseMove(hover, false);
@@ -3761,7 +3751,6 @@ TEST_F(StageControllerTest, TheTimelinesOwnGuidesShowAndMove) {
   EXPECT_TRUE(scene->GetGuideLines().empty());
 }
 
-
 // Edit Guide may turn a guide to the other direction: it leaves its ruler
 // and goes across the other one at the typed position, one undo entry,
 // whether it is the movie's guide or the timeline's own; the same
@@ -3943,7 +3932,7 @@ TEST_F(StageControllerTest, AGuideBeingPlacedShowsWhereItIsTyped) {
     EXPECT_EQ(m_stage.GetProvisionalGuide(), nullptr) << "gone when answered";
     EXPECT_EQ(UndoDepth(m_doc), entries + (ok ? 1 : 0));
     EXPECT_EQ(root->GetGuides().size(), ok ? 1u : 0u);
-    if (ok) EXPECT_EQ(root->GetGuides()[0].position, 120.5 * 20);
+    if (ok) { EXPECT_EQ(root->GetGuides()[0].position, 120.5 * 20); }
   }
   m_stage.askNewGuide = nullptr;
 
@@ -4317,7 +4306,6 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   m_stage.askGuidePosition = nullptr;
 }
 
-
 // A handle of the movie's stage snaps as a moved point does (here to the
 // grid, 2 pixels beside the line it lands on), and the status bar is told
 // where it is at each step.
@@ -4438,7 +4426,6 @@ TEST_F(StageControllerTest, TheStagesHandlesResizeTheMovie) {
   Drag({110, 60}, {160, 100});
   EXPECT_EQ(Children(), 1);
 }
-
 
 // The handles on the left and top of the movie's frame move its origin:
 // the stage gets smaller or larger on that side and the objects keep their
@@ -4741,7 +4728,7 @@ TEST_F(StageControllerTest, ThePensDragPullsTheTangentOfTheNewAnchor) {
   EXPECT_EQ(part->GetCount(), 3);
   // Every edge is stroked with the template's line, the first one too.
   for (POSITION pos = part->GetHeadPosition(); pos;)
-    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) EXPECT_GT(e->GetLineStyleIndex(), 0);
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) { EXPECT_GT(e->GetLineStyleIndex(), 0); }
   CShapeRecord* next = pen->PathEnd();
   ASSERT_TRUE(next && next->IsCubic());
   EXPECT_NEAR(window(next->GetPoint(1)).x, 250, 0.1) << "the next edge leaves along the tangent";
@@ -4827,7 +4814,7 @@ TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
     ASSERT_NE(g, nullptr);
     const SEdgeCount n = CountEdges(g);
     EXPECT_EQ(n.cubic > 0, c.curved);
-    if (!c.curved) EXPECT_EQ(n.straight, 1);
+    if (!c.curved) { EXPECT_EQ(n.straight, 1); }
     // Far fewer edges than the points sampled.
     EXPECT_LT(n.straight + n.quadratic + n.cubic, int(c.stroke.size()) / 3 + 2);
     EXPECT_EQ(n.filled, c.filled);
@@ -4854,7 +4841,6 @@ TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   EXPECT_EQ(n.cubic, 1);
   EXPECT_EQ(n.straight, 0);
 }
-
 
 // The stage smooths edges unless the user turned it off: a circle's rim
 // then shows only the stage's, the fill's and the outline's colours.
@@ -5019,8 +5005,6 @@ TEST_F(StageControllerTest, CtrlLendsTheSelectToolAndSpaceTheHand) {
   EXPECT_EQ(Children(), 3);
 }
 
-}  // namespace
-
 // The knife cuts along a freehand stroke: into separate shapes, the
 // selected ones only, or all it crosses when none is selected; a closed
 // stroke cuts out what it encloses; a stroke that misses makes no undo
@@ -5123,7 +5107,7 @@ TEST_F(StageControllerTest, AScreenOfFewerColoursShowsTheStageReduced) {
       for (int k = 0; k < 3; ++k) {
         const int a = int((p >> (8 * k)) & 0xFF), b = int((full[i] >> (8 * k)) & 0xFF);
         ASSERT_LE(std::abs(a - b), format == kPixel555 ? 16 : 60) << i;
-        if (format == kPixel555) ASSERT_EQ(a, (a >> 3) << 3 | a >> 5) << i;
+        if (format == kPixel555) { ASSERT_EQ(a, (a >> 3) << 3 | a >> 5) << i; }
         sumShown += a;
         sumFull += b;
       }
@@ -5605,8 +5589,6 @@ TEST_F(StageControllerTest, AReadOnlyShapeKeepsItsPoints) {
   }
 }
 
-namespace {
-
 // A stage on a movie of its own, as the fixture sets it up: the stage's
 // top-left at window (100, 50), 100 %; a square from window (200, 200) to
 // (300, 300) that nothing selects, whose handles the tools may snap to.
@@ -5781,7 +5763,6 @@ TEST(StageSnapping, AShiftMoveEndsOnTheHandleItSnapsTo) {
   }
 }
 
-
 // Every point of a shape, window pixels: its vertices and control points.
 std::vector<CDoublePoint> ShapePointsInWindow(CGraphicObj* g) {
   std::vector<CDoublePoint> out;
@@ -5935,7 +5916,6 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
     }
   }
 }
-
 
 // A text box drawn with the text tool takes its height from the template:
 // a static text's box is one line high, a field's as dragged, or, with

@@ -446,7 +446,7 @@ TEST(SwfControlTagsReadTest, ThirdFormPlacementsReadPastTheirNewFields) {
     EXPECT_EQ(place->GetFilterRecords(), c.filters);
     EXPECT_EQ(place->GetBlendMode(), c.blend);
     ASSERT_EQ(place->GetClipEventFlags().size(), c.clipEvents);
-    if (c.clipEvents) EXPECT_EQ(place->GetClipActions()[0].size(), 1u);
+    if (c.clipEvents) { EXPECT_EQ(place->GetClipActions()[0].size(), 1u); }
   }
 }
 

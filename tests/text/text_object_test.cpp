@@ -951,7 +951,7 @@ TEST_F(TextObjectTest, ScalingResizesTheBox) {
     const CDoublePoint corner = placed.TransformPoint(CDoublePoint(t->bounds.left, t->bounds.top));
     t->ScaleContentBy(c.fx, c.fy);
     EXPECT_EQ(t->boxWidth, c.width) << c.type << " " << c.fx;
-    if (c.height >= 0) EXPECT_EQ(t->boxHeight, c.height) << c.type << " " << c.fy;
+    if (c.height >= 0) { EXPECT_EQ(t->boxHeight, c.height) << c.type << " " << c.fy; }
     CMatrix3 after;
     t->GetMatrix(after);
     EXPECT_NEAR(after.GetScale().x, 1, 1e-9);
@@ -1261,8 +1261,6 @@ TEST_F(TextObjectTest, LibraryFontsKeepTheirStyle) {
   EXPECT_TRUE(value.ToBoolean());
 }
 
-}  // namespace
-
 // What the property page shows of the box: pixels times the text's scale,
 // an odd width for a centred pixel-aligned field, and setters that divide
 // by the scale and leave the box alone while it is 0.
@@ -1338,3 +1336,5 @@ TEST_F(TextObjectTest, BoxValuesFollowTheTextsScale) {
   EXPECT_EQ(flat->paraIndent[0], 0);
   EXPECT_EQ(flat->GetBoxWidthScaled(), 0);
 }
+
+}  // namespace
