@@ -36,6 +36,7 @@
 #include "app_env.h"
 #include "stage/stage_menus.h"
 #include "panels/trees/outline_panel.h"
+#include "model/event_obj.h"
 #include "model/sprite_obj.h"
 #include "model/shape_object_factory.h"
 #include "actions/events/event_factory.h"

@@ -49,6 +49,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
