@@ -16,7 +16,9 @@
 #include "document/dorvo_doc.h"
 #include "keyboard_input.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/workspace.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
@@ -76,6 +78,51 @@ TEST_F(DesktopManners, TheZoomBoxReadsTheStagesZoom) {
   EXPECT_DOUBLE_EQ(view.GetZoom(), scenes) << "the scenes' view came back";
   reads("the clip closed");
   Screenshot(m_frame, "clip-closed");
+}
+
+// Without a stored layout (a first start) the window opens whole on the
+// screen, wherever the desktop would have put it; a later start puts it
+// where it was left, brought onto the screen when it no longer fits there.
+TEST_F(DesktopManners, TheMainWindowOpensOnTheScreenAndComesBackWhereItWasLeft) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  auto describe = [](const wxRect& r) {
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at (" + std::to_string(r.x) + ", " +
+           std::to_string(r.y) + ")";
+  };
+  CXWorkspace& workspace = m_frame->GetWorkspace();
+  // The desktop placed the new window with its bottom right off the screen.
+  m_frame->SetSize(work.GetRight() - 400, work.GetBottom() - 300, 1024, 720);
+  Pump(0.2);
+  workspace.ResetState();
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return work.Contains(m_frame->GetScreenRect()); }, 3))
+      << "a first window at " << describe(m_frame->GetScreenRect()) << " on a screen of " << describe(work);
+  Screenshot(m_frame, "first-start");
+
+  // The user moves and sizes it; the next start shows it there.
+  const wxRect left(60, 40, 900, 640);
+  m_frame->SetSize(left);
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->GetScreenRect() == left; }, 3)) << describe(m_frame->GetScreenRect());
+  ASSERT_TRUE(workspace.SaveOnClose());
+  m_frame->SetSize(200, 200, 700, 500);
+  Pump(0.2);
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetScreenRect() == left; }, 3))
+      << "restored at " << describe(m_frame->GetScreenRect());
+
+  // Left where a larger screen had room: brought whole onto this one.
+  ProfileStore* store = workspace.Store();
+  ASSERT_NE(store, nullptr);
+  const CString frameKey = CString(CXWorkspace::kSection) + u"\\MainFrame";
+  const DWORD l = DWORD(work.GetRight() - 200), t = DWORD(work.GetBottom() - 100);
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"L"), l));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"T"), t));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"R"), l + 2000));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"B"), t + 1500));
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return work.Contains(m_frame->GetScreenRect()); }, 3))
+      << "restored at " << describe(m_frame->GetScreenRect()) << " on a screen of " << describe(work);
+  Screenshot(m_frame, "restored-on-screen");
 }
 
 }  // namespace
