@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+#include <wx/toolbar.h>
 #include <wx/textctrl.h>
 
 #include "app_env.h"
@@ -18,6 +24,10 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "shell/dorvo_frame.h"
+#include "shell/frame_toolbars.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/dock_windows.h"
 #include "shell/framework/workspace.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
@@ -123,6 +133,83 @@ TEST_F(DesktopManners, TheMainWindowOpensOnTheScreenAndComesBackWhereItWasLeft) 
   EXPECT_TRUE(PumpUntil([&] { return work.Contains(m_frame->GetScreenRect()); }, 3))
       << "restored at " << describe(m_frame->GetScreenRect()) << " on a screen of " << describe(work);
   Screenshot(m_frame, "restored-on-screen");
+}
+
+// The panels' tabs at the default arrangement read whole names ("Object",
+// "Parameters", ...), on a second row where one is too short for them.
+TEST_F(DesktopManners, PanelTabsShowWholeNames) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  std::vector<XTabWnd*> strips;
+  std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+    if (auto* strip = dynamic_cast<XTabWnd*>(w); strip && strip->IsShownOnScreen()) strips.push_back(strip);
+    for (wxWindow* child : w->GetChildren()) find(child);
+  };
+  find(m_frame);
+  ASSERT_FALSE(strips.empty()) << "no tabbed panels";
+  size_t tabs = 0;
+  for (XTabWnd* strip : strips) {
+    auto* group = dynamic_cast<XTabControlBar*>(strip->GetParent());
+    ASSERT_NE(group, nullptr);
+    const std::vector<CRect> rects = strip->GetTabRects();
+    const std::vector<CString>& keys = group->GetPanelKeys();
+    if (keys.size() < 2) continue;
+    ASSERT_EQ(rects.size(), keys.size());
+    wxClientDC dc(strip);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      XDockingDialogBar* panel = group->GetManager()->FindPanel(keys[i]);
+      ASSERT_NE(panel, nullptr);
+      const wxString title = panel->GetPanelTitle();
+      EXPECT_GE(rects[i].Width(), dc.GetTextExtent(title).x + 8) << "the tab of " << title << " is cut";
+      EXPECT_LE(rects[i].bottom, strip->GetClientSize().y) << title << " lies below its strip";
+      ++tabs;
+    }
+  }
+  EXPECT_GT(tabs, 0u);
+  Screenshot(m_frame, "default-layout-tabs");
+}
+
+// The buttons of the toolbars a new user sees (Insert and Control) show
+// pictures of what they do: drawings on a clear ground, no two alike, not
+// tiles of letters.
+TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
+  ASSERT_TRUE(OpenNewMovie());
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  for (int index : {CFrameToolbars::kInsert, CFrameToolbars::kControl}) {
+    bars->Show(index, true);
+    wxToolBar* bar = bars->GetBar(index);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 3));
+    std::vector<std::pair<wxString, wxImage>> seen;
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
+      if (!tool || tool->IsSeparator()) continue;
+      const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+      ASSERT_TRUE(picture.IsOk()) << tool->GetShortHelp();
+      const int w = picture.GetWidth(), h = picture.GetHeight();
+      EXPECT_TRUE(picture.IsTransparent(0, 0) && picture.IsTransparent(w - 1, h - 1))
+          << tool->GetShortHelp() << " shows a tile, not a picture";
+      auto same = [&](const wxImage& image) {
+        if (image.GetWidth() != w || image.GetHeight() != h) return false;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (image.IsTransparent(x, y) != picture.IsTransparent(x, y) ||
+                (!picture.IsTransparent(x, y) && (image.GetRed(x, y) != picture.GetRed(x, y) ||
+                                                  image.GetGreen(x, y) != picture.GetGreen(x, y) ||
+                                                  image.GetBlue(x, y) != picture.GetBlue(x, y))))
+              return false;
+        return true;
+      };
+      for (const auto& [other, image] : seen)
+        EXPECT_FALSE(same(image)) << tool->GetShortHelp() << " looks like " << other;
+      seen.emplace_back(tool->GetShortHelp(), picture);
+    }
+    EXPECT_GT(seen.size(), 5u);
+  }
+  Pump(0.3);
+  Screenshot(m_frame, "toolbars");
 }
 
 }  // namespace
