@@ -2,7 +2,7 @@
 // select all and Group, the Undo of that Group, Copy and Paste of 1,000
 // objects, and Find across the 10,000.
 // Goals: select all + Group <= 200 ms, its Undo <= 200 ms, Copy + Paste of
-// 1,000 <= 300 ms, Find <= 50 ms.
+// 1,000 <= 300 ms (and linear in the objects pasted), Find <= 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -101,6 +101,33 @@ void CopyPasteThousand(benchmark::State& state) {
   }
 }
 BENCHMARK(CopyPasteThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same for 1,000 and for 10,000 pasted objects (the whole movie): the
+// cost grows with the objects pasted, as the names are gathered once per
+// paste.
+void CopyPasteMany(benchmark::State& state) {
+  ScopedServices<> services;
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    SBenchMovie m(kObjects);
+    m.scene->ClearSelection();
+    POSITION pos = m.scene->GetChildren().GetHeadPosition();
+    for (int i = 0; i < count && pos; ++i) {
+      m.scene->AddToSelection(pos, false);
+      m.scene->GetChildren().GetNext(pos);
+    }
+    const int before = m.scene->GetChildCount();
+    state.ResumeTiming();
+    doccmd::RunDocumentCommand(*m.doc, doccmd::kCopy);
+    doccmd::RunDocumentCommand(*m.doc, doccmd::kPaste);
+    state.PauseTiming();
+    if (m.scene->GetChildCount() != before + count) state.SkipWithError("not pasted");
+    m.doc.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(CopyPasteMany)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void FindAcrossTenThousand(benchmark::State& state) {
   ScopedServices<> services;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "document/content_list.h"
@@ -622,16 +623,41 @@ void DropMouseEventsInButtonState(CSymbolObj& timeline, const std::vector<CSymbo
   if (removed) AfxMessageBox(LoadString(kMouseEventsRemoved), MB_OK | MB_ICONINFORMATION);
 }
 
+// The names a timeline's search by name finds: every object below it that
+// can be a library item and is not an instance of one, looked through as
+// FindChildByName looks (not into instances nor into texts). Gathered once
+// per paste: asking the tree again for every pasted object made pasting
+// many objects into a large movie quadratic.
+std::unordered_set<CString> NamesInTimeline(CDorvoObj& timeline) {
+  std::unordered_set<CString> names;
+  std::vector<CDorvoObj*> open{&timeline};
+  while (!open.empty()) {
+    CDorvoObj* node = open.back();
+    open.pop_back();
+    if (node->IsLibraryInstance() || node->IsTextObj()) continue;
+    CDorvoObjList& children = node->GetChildren();
+    for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
+      CDorvoObj* c = children.GetAt(p);
+      if (!c) continue;
+      if (c->CanBeLibraryItem() && !c->IsLibraryInstance()) names.insert(c->GetName());
+      open.push_back(c);
+    }
+  }
+  return names;
+}
+
 // A pasted object takes a name no child of the timeline has (nor an object
-// pasted before it): x becomes x_Copy, then x_Copy_2, x_Copy_3 ...
-CString UniquePasteName(CSymbolObj& timeline, const CString& name, const std::vector<CString>& taken) {
-  auto used = [&](const CString& n) {
-    return timeline.FindChildByName(n, nullptr) != nullptr || std::find(taken.begin(), taken.end(), n) != taken.end();
-  };
-  if (name.IsEmpty() || !used(name)) return name;
-  CString out = FormatString(CString(u"%1_Copy"), name);
-  for (int i = 2; used(out); ++i) out = FormatString(CString(u"%1_Copy_%2!d!"), name, i);
-  out.Replace(u" ", u"_");
+// pasted before it): x becomes x_Copy, then x_Copy_2, x_Copy_3 ... `taken`
+// holds both, and the name chosen joins it.
+CString UniquePasteName(const CString& name, std::unordered_set<CString>& taken) {
+  auto used = [&](const CString& n) { return taken.count(n) != 0; };
+  CString out = name;
+  if (!name.IsEmpty() && used(name)) {
+    out = FormatString(CString(u"%1_Copy"), name);
+    for (int i = 2; used(out); ++i) out = FormatString(CString(u"%1_Copy_%2!d!"), name, i);
+    out.Replace(u" ", u"_");
+  }
+  taken.insert(out);
   return out;
 }
 
@@ -681,11 +707,11 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
     return fail(*why ? why : kDamaged);
   // Two children of one name could not be told apart by scripts.
   {
-    std::vector<CString> taken;
+    std::unordered_set<CString> taken = NamesInTimeline(*timeline);
+    CSymbolObj::SCopyRenames copies;
     for (CSymbolObj* o : pasted.objects) {
-      const CString name = UniquePasteName(*timeline, o->GetName(), taken);
+      const CString name = UniquePasteName(o->GetName(), taken);
       if (name != o->GetName()) o->SetName(name);
-      taken.push_back(name);
     }
   }
   // What cannot stand in the target stays out: an instance of the library
@@ -778,10 +804,10 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   }
   timeline->ClearSelection();
   std::vector<CSymbolObj*> placed;
-  if (anchor && timeline->FindChild(anchor)) {
+  if (POSITION anchorPos = anchor ? timeline->FindChild(anchor) : nullptr) {
     // In front of the selected object, keeping the copies' stacking order.
     for (CSymbolObj*& o : pasted.objects) {
-      timeline->InsertChildBefore(timeline->FindChild(anchor), o);
+      timeline->InsertChildBefore(anchorPos, o);
       placed.push_back(o);
       o = nullptr;
     }
@@ -790,9 +816,10 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
     for (auto it = pasted.objects.rbegin(); it != pasted.objects.rend(); ++it) {
       timeline->AddChildHead(*it);
       (*it)->SetParent(timeline);
-      placed.insert(placed.begin(), *it);
+      placed.push_back(*it);
       *it = nullptr;
     }
+    std::reverse(placed.begin(), placed.end());
   }
   if (move) {
     if ((mode & kPasteAtPoint) && placed.size() == 1) {
@@ -807,8 +834,14 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   for (CSymbolObj* o : placed) RelinkTree(o, 0, &plan);
   DropCopyOnlyMasters(*this, plan);
   DropMouseEventsInButtonState(*timeline, placed);
-  for (CSymbolObj* o : placed)
-    if (POSITION pos = timeline->FindChild(o)) timeline->AddToSelection(pos, true);
+  // The copies are selected in their stacking order, which is the order of
+  // `placed`: one walk down the children finds them all.
+  {
+    const std::unordered_set<CDorvoObj*> copies(placed.begin(), placed.end());
+    const CDorvoObjList& children = timeline->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos; pos = children.Next(pos))
+      if (copies.count(children.GetAt(pos))) timeline->AddToSelection(pos, true);
+  }
   timeline->InvalidateBoundsCache();
   return true;
 }

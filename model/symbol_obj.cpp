@@ -598,7 +598,7 @@ void CSymbolObj::SetName(const CString& nameIn) {
   if (name == old) return;
   CSimpleSymbolObj::SetName(name);
   CDorvoObj* root = GetDocObj();
-  if (CanBeLibraryItem() && !old.IsEmpty() && !IsLibraryInstance() && root) {
+  if (CanBeLibraryItem() && !old.IsEmpty() && !IsLibraryInstance() && root && !SCopyRenames::IsOpen()) {
     PropagateReferencePoint(root, this, GetReferencePointKind(), GetReferencePointOffset(), true);
   }
   const ScriptWordTests& words = GetScriptWordTests();

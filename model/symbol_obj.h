@@ -167,6 +167,21 @@ class CSymbolObj : public CSimpleSymbolObj {
   void ClearComponentArrays() override;
   bool HasSymbolEntries() const override { return !m_handleNames.empty(); }
   void SetName(const CString& name) override;
+  // While one is open, renaming a symbol leaves the movie's instances of it
+  // alone: the symbols renamed are copies being pasted, which nothing in the
+  // movie refers to yet. Looking through the whole movie for their instances
+  // on every rename made pasting many objects quadratic.
+  class SCopyRenames {
+   public:
+    SCopyRenames() { ++s_open; }
+    ~SCopyRenames() { --s_open; }
+    SCopyRenames(const SCopyRenames&) = delete;
+    SCopyRenames& operator=(const SCopyRenames&) = delete;
+    static bool IsOpen() { return s_open > 0; }
+
+   private:
+    static inline thread_local int s_open = 0;
+  };
   CString GetTypeDisplayName() const override;
   CString GetTypeKeyword() const override;
   CString GetNameOrTypeName() const override;
