@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/anybutton.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -23,11 +24,15 @@
 #include "keyboard_input.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/framework/dock_windows.h"
+#include "shell/framework/flat.h"
+#include "shell/framework/property_sheet.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/workspace.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
@@ -210,6 +215,35 @@ TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
   }
   Pump(0.3);
   Screenshot(m_frame, "toolbars");
+}
+
+// Over the timeline and its scroll bar the pointer shows no tip of a dialog's
+// tab strip or Apply button: those tips belong to those controls alone.
+TEST_F(DesktopManners, TipsOfDialogButtonsStayOnDialogButtons) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  const wxString tabsTip = ToWx(LoadString(7917).Trim()), applyTip = ToWx(LoadString(7901).Trim());
+  ASSERT_FALSE(tabsTip.empty());
+  ASSERT_FALSE(applyTip.empty());
+  size_t checked = 0;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    if (w->IsShownOnScreen()) {
+      const wxString tip = w->GetToolTipText();
+      if (tip == tabsTip) {
+        EXPECT_NE(dynamic_cast<CXPropertySheetTabControl*>(w), nullptr)
+            << w->GetClassInfo()->GetClassName() << " (id " << w->GetId() << ") shows the tab strip's tip";
+      } else if (tip == applyTip) {
+        EXPECT_TRUE(dynamic_cast<wxAnyButton*>(w) || dynamic_cast<CXFlatButton*>(w))
+            << w->GetClassInfo()->GetClassName() << " (id " << w->GetId() << ") shows Apply's tip";
+      }
+      ++checked;
+    }
+    for (wxWindow* child : w->GetChildren()) walk(child);
+  };
+  // The pointer rests on the timeline first, as the user's did.
+  if (wxWindow* timeline = m_frame->FindWindow(12320)) PointAtMiddle(m_sim, timeline);
+  walk(m_frame);
+  EXPECT_GT(checked, 10u);
 }
 
 }  // namespace
