@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "document/doc_command_table.h"
+
 namespace toolbar_pictures {
 
 namespace {
@@ -325,6 +327,93 @@ void FileOf(wxDC& dc, const wxString& kind, const wxColour& band) {
   dc.DrawText(kind, 3 + (15 - ext.x) / 2, 10 + (7 - ext.y) / 2);
 }
 
+// Four lines of text set as a justification sets them (0 left, 1 centred,
+// 2 right, 3 justified with a short last line, 4 every line full, 5 full
+// but the last centred), across or, for vertical text, down.
+void JustifiedLines(wxDC& dc, int justify, bool vertical) {
+  Ink(dc, 2);
+  const int lengths[] = {16, 10, 14, 7};
+  for (int i = 0; i < 4; ++i) {
+    const bool last = i == 3;
+    int len = lengths[i];
+    if ((justify == 3 || justify == 5) && !last) len = 16;
+    if (justify == 4) len = 16;
+    int start = 2;
+    if (justify == 1 || (justify == 5 && last)) start = 2 + (16 - len) / 2;
+    if (justify == 2) start = 18 - len;
+    const int across = 3 + 4 * i;
+    if (!vertical)
+      dc.DrawLine(start, across, start + len, across);
+    else
+      dc.DrawLine(20 - across, start, 20 - across, start + len);
+  }
+}
+
+// Lines of text with an arrow the way they flow: 0 across from the left,
+// 2 across from the right, 1 down starting at the right, 3 down starting
+// at the left.
+void FlowingLines(wxDC& dc, int flow) {
+  Ink(dc, 1);
+  const bool down = flow == 1 || flow == 3;
+  for (int i = 0; i < 3; ++i) {
+    const int at = 4 + 4 * i;
+    if (!down)
+      dc.DrawLine(3, at + 4, 17, at + 4);
+    else
+      dc.DrawLine(at, 3, at, 17);
+  }
+  dc.SetPen(wxPen(kBlue, 2));
+  dc.SetBrush(wxBrush(kBlue));
+  switch (flow) {
+    case 0: dc.DrawLine(2, 3, 14, 3); Polygon(dc, {{14, 0}, {18, 3}, {14, 6}}); break;
+    case 2: dc.DrawLine(6, 3, 18, 3); Polygon(dc, {{6, 0}, {2, 3}, {6, 6}}); break;
+    case 1: dc.DrawLine(18, 2, 18, 14); Polygon(dc, {{15, 14}, {18, 18}, {21, 14}}); break;
+    default: dc.DrawLine(1, 2, 1, 14); Polygon(dc, {{-2, 14}, {1, 18}, {4, 14}}); break;
+  }
+}
+
+// A letter A made of square pixels: sharp, or smoothed with grey ones.
+void PixelLetter(wxDC& dc, bool smooth) {
+  static const char* const kRows[] = {"..##..", ".#..#.", "#....#", "######", "#....#", "#....#"};
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool on = kRows[y][x] == '#';
+      const bool edge = !on && smooth && ((x > 0 && kRows[y][x - 1] == '#') || (x < 5 && kRows[y][x + 1] == '#'));
+      if (!on && !edge) continue;
+      dc.SetBrush(wxBrush(on ? kInk : wxColour(170, 170, 170)));
+      dc.DrawRectangle(1 + 3 * x, 1 + 3 * y, 3, 3);
+    }
+}
+
+void Eye(wxDC& dc, bool open) {
+  Ink(dc);
+  dc.DrawEllipse(2, 6, 16, 8);
+  if (open) {
+    dc.SetBrush(wxBrush(kInk));
+    dc.DrawCircle(10, 10, 3);
+  } else {
+    dc.SetPen(wxPen(kInk, 2));
+    dc.DrawLine(3, 17, 17, 3);
+  }
+}
+
+void Lock(wxDC& dc, bool locked) {
+  Ink(dc, 2);
+  if (locked)
+    dc.DrawArc(14, 9, 6, 9, 10, 9);
+  else
+    dc.DrawArc(18, 7, 10, 7, 14, 7);
+  Filled(dc, wxColour(220, 180, 0));
+  dc.DrawRectangle(4, 9, 12, 9);
+}
+
+void Star(wxDC& dc) {
+  dc.SetPen(wxPen(wxColour(220, 160, 0), 1));
+  dc.SetBrush(wxBrush(wxColour(250, 200, 0)));
+  Polygon(dc, {{15, 0}, {16, 4}, {20, 5}, {16, 6}, {15, 10}, {14, 6}, {10, 5}, {14, 4}});
+}
+
 // Draws the picture of `command` on the grid of 20; false when it has none.
 bool Draw20(wxDC& dc, UINT command) {
   switch (command) {
@@ -541,7 +630,111 @@ bool Draw20(wxDC& dc, UINT command) {
       dc.DrawRectangle(10, 10, 4, 4);
       Magnet(dc);
       break;
-    default: return false;
+    // ---- Text ----
+    case 33432: Letters(dc, "B", true, false, 11); break;
+    case 33433: Letters(dc, "I", false, true, 11); break;
+    case 34027:  // vector font: a letter with its outline's points
+      Letters(dc, "A", false, false, 11);
+      Filled(dc, kPaper);
+      dc.DrawRectangle(1, 15, 3, 3);
+      dc.DrawRectangle(16, 15, 3, 3);
+      break;
+    case 34023:  // vector font on the pixel grid
+      Letters(dc, "A", false, false, 11);
+      dc.SetPen(wxPen(kGrey, 1, wxPENSTYLE_DOT));
+      dc.DrawLine(0, 17, 20, 17);
+      dc.DrawLine(2, 0, 2, 20);
+      break;
+    case 34024: PixelLetter(dc, false); break;
+    case 34026: PixelLetter(dc, true); break;
+    case 34017:  // device font: the screen's own letters
+      Filled(dc, kPaper);
+      dc.DrawRectangle(1, 2, 18, 13);
+      Ink(dc);
+      dc.DrawLine(7, 18, 13, 18);
+      dc.DrawLine(10, 15, 10, 18);
+      Letters(dc, "a", false, false, 8);
+      break;
+    // ---- Hidden bar: showing, locking and selecting ----
+    case 33354: Eye(dc, true); break;
+    case 33327: Eye(dc, false); break;
+    case 33353:  // all button states: the four faces side by side
+      for (int i = 0; i < 4; ++i) {
+        Filled(dc, i == 0 ? kPaper : i == 1 ? wxColour(114, 159, 207) : i == 2 ? kBlue : kGrey);
+        dc.DrawRectangle(1 + (i % 2) * 9, 1 + (i / 2) * 9, 8, 8);
+      }
+      break;
+    case 33360: Lock(dc, false); break;
+    case 33330: Lock(dc, true); break;
+    case 33331: Lock(dc, true); Cross(dc); break;
+    case 33328: Eye(dc, false); Cross(dc); break;
+    case 33333: Library(dc); Frames(dc); Plus(dc); break;
+    case 33342:  // paste in place: the clipboard and a cross-hair
+      Filled(dc, wxColour(200, 160, 110));
+      dc.DrawRectangle(3, 3, 12, 15);
+      Filled(dc, kPaper);
+      dc.DrawRectangle(6, 1, 6, 4);
+      Ink(dc);
+      dc.DrawLine(9, 8, 9, 16);
+      dc.DrawLine(5, 12, 13, 12);
+      break;
+    case 57642:  // select all: everything inside one dotted frame
+      Filled(dc, kBlue);
+      dc.DrawRectangle(4, 4, 5, 5);
+      dc.DrawCircle(13, 13, 3);
+      dc.DrawRectangle(12, 3, 4, 4);
+      GroupFrame(dc);
+      break;
+    case 33318:  // deselect all
+      Filled(dc, kBlue);
+      dc.DrawRectangle(4, 4, 5, 5);
+      dc.DrawCircle(13, 13, 3);
+      GroupFrame(dc);
+      Cross(dc);
+      break;
+    case 33344:  // properties: a page of fields
+      Stage(dc, 2, 1, 17, 19);
+      Ink(dc);
+      for (int y = 5; y <= 15; y += 5) {
+        dc.DrawLine(4, y, 8, y);
+        dc.DrawRectangle(10, y - 2, 5, 4);
+      }
+      break;
+    case 33392: TextPage(dc); Star(dc); break;  // new from a template
+    case 33401:                                 // save as a movie template
+      FileOf(dc, "QMV", kBlue);
+      Star(dc);
+      break;
+    case 33358:  // transform as group: one frame around two turned shapes
+      Filled(dc, kBlue);
+      Polygon(dc, {{4, 8}, {8, 4}, {12, 8}, {8, 12}});
+      Polygon(dc, {{10, 14}, {14, 10}, {17, 13}, {13, 17}});
+      Ink(dc);
+      dc.DrawRectangle(2, 2, 17, 17);
+      dc.SetBrush(wxBrush(kInk));
+      for (const wxPoint& c : {wxPoint(1, 1), wxPoint(16, 1), wxPoint(1, 16), wxPoint(16, 16)})
+        dc.DrawRectangle(c.x, c.y, 3, 3);
+      break;
+    case 57664:  // about: an "i" in a circle
+      Filled(dc, wxColour(114, 159, 207));
+      dc.DrawCircle(10, 10, 8);
+      dc.SetPen(wxPen(*wxWHITE, 2));
+      dc.DrawLine(10, 9, 10, 15);
+      dc.DrawLine(10, 5, 10, 6);
+      break;
+    default:
+      for (int j = 0; j <= 5; ++j)
+        for (bool vertical : {false, true})
+          if (command == doccmd::text::JustifyCommand(j, vertical)) {
+            JustifiedLines(dc, j, vertical);
+            return true;
+          }
+      for (int flow = 0; flow <= 3; ++flow)
+        if (command == doccmd::text::TextFlowCommand(flow)) {
+          FlowingLines(dc, flow);
+          return true;
+        }
+      return false;
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
@@ -37,6 +38,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
+#include "support/artifacts.h"
 #include "support/sent_input.h"
 
 namespace app_test {
@@ -175,18 +177,22 @@ TEST_F(DesktopManners, PanelTabsShowWholeNames) {
   Screenshot(m_frame, "default-layout-tabs");
 }
 
-// The buttons of the toolbars a new user sees (Insert and Control) show
-// pictures of what they do: drawings on a clear ground, no two alike, not
-// tiles of letters.
+// The buttons of every toolbar show pictures of what they do: drawings on a
+// clear ground, no two alike on a bar, not tiles of letters. The bars a new
+// user sees (Insert and Control) are shown.
 TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
   ASSERT_TRUE(OpenNewMovie());
   CFrameToolbars* bars = m_frame->GetFrameToolbars();
   ASSERT_NE(bars, nullptr);
-  for (int index : {CFrameToolbars::kInsert, CFrameToolbars::kControl}) {
-    bars->Show(index, true);
+  std::vector<wxImage> all;
+  for (int index = 0; index < bars->Count(); ++index) {
+    const bool shown = index == CFrameToolbars::kInsert || index == CFrameToolbars::kControl;
+    if (shown) bars->Show(index, true);
     wxToolBar* bar = bars->GetBar(index);
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 3));
+    if (shown) {
+      ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 3));
+    }
     std::vector<std::pair<wxString, wxImage>> seen;
     for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
       const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
@@ -210,11 +216,32 @@ TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
       for (const auto& [other, image] : seen)
         EXPECT_FALSE(same(image)) << tool->GetShortHelp() << " looks like " << other;
       seen.emplace_back(tool->GetShortHelp(), picture);
+      all.push_back(picture);
     }
-    EXPECT_GT(seen.size(), 5u);
+    EXPECT_GT(seen.size(), 3u) << bar->GetName();
   }
   Pump(0.3);
   Screenshot(m_frame, "toolbars");
+  // Every picture enlarged on one sheet, for a person to look at.
+  const int cell = 40, columns = 16;
+  wxImage sheet(columns * cell, int((all.size() + columns - 1) / columns) * cell);
+  sheet.SetRGB(wxRect(0, 0, sheet.GetWidth(), sheet.GetHeight()), 240, 240, 240);
+  for (size_t i = 0; i < all.size(); ++i) {
+    wxImage big = all[i].Scale(32, 32, wxIMAGE_QUALITY_NEAREST);
+    if (!big.HasAlpha()) big.InitAlpha();
+    const int x0 = int(i % columns) * cell + 4, y0 = int(i / columns) * cell + 4;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int a = big.GetAlpha(x, y);
+        auto mix = [&](int c) { return (c * a + 240 * (255 - a)) / 255; };
+        sheet.SetRGB(x0 + x, y0 + y, mix(big.GetRed(x, y)), mix(big.GetGreen(x, y)), mix(big.GetBlue(x, y)));
+      }
+  }
+  wxMemoryOutputStream png;
+  ASSERT_TRUE(sheet.SaveFile(png, wxBITMAP_TYPE_PNG));
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact("-all-pictures.png", bytes);
 }
 
 // Over the timeline and its scroll bar the pointer shows no tip of a dialog's
