@@ -1593,6 +1593,7 @@ void CDorvoFrame::OnMenuOpen(wxMenuEvent& e) {
   }
   m_bPreparingMenus = true;
   m_pOpeningMenu = e.GetMenu();
+  ForgetClipboardAnswers();
   PrepareMenus();
   m_pOpeningMenu = nullptr;
   m_bPreparingMenus = false;

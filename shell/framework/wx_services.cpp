@@ -1,5 +1,7 @@
 #include "shell/framework/wx_services.h"
 
+#include <map>
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -13,6 +15,7 @@
 
 #include "platform/resources.h"
 #include "shell/framework/mti_frame.h"
+#include "shell/framework/toolkit_call.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -223,9 +226,55 @@ CString WxServices::ChooseFolder(const CString& title, const CString& initialFol
 // "nothing there" and asks again on its next update.
 static bool ClipboardBusy() { return wxTheClipboard->IsOpened(); }
 
+namespace {
+
+// What the clipboard was last found to offer, format by format. Every
+// question costs a round trip to the clipboard's owner, waited for in a
+// nested loop of the toolkit's, and the Edit commands' enabling asks on every
+// idle update: the answers are kept until the clipboard changes hands (the
+// toolkit tells), the program sets it, or a menu opens (whose items must be
+// right even where the change was not told).
+struct SClipboardAnswers {
+  std::map<CString, bool> formats;
+  long roundTrips = 0;
+  bool watching = false;
+};
+
+SClipboardAnswers& ClipboardAnswers() {
+  static SClipboardAnswers answers;
+  return answers;
+}
+
+void OnClipboardOwnerChange(void*, void*, void*) { ClipboardAnswers().formats.clear(); }
+
+// Asks the toolkit to tell when the clipboard changes hands. Where it
+// cannot (no such call, or a display that does not report it), the answers
+// still go when a menu opens or the program sets the clipboard.
+void WatchClipboardOwner() {
+  SClipboardAnswers& answers = ClipboardAnswers();
+  if (answers.watching) return;
+  answers.watching = true;
+  using Intern = void* (*)(const char*, int);
+  using GetClipboard = void* (*)(void*);
+  using Connect = unsigned long (*)(void*, const char*, void (*)(void*, void*, void*), void*, void*, int);
+  auto intern = ToolkitCall<Intern>("gdk_atom_intern");
+  auto get = ToolkitCall<GetClipboard>("gtk_clipboard_get");
+  auto connect = ToolkitCall<Connect>("g_signal_connect_data");
+  if (!intern || !get || !connect) return;
+  if (void* clipboard = get(intern("CLIPBOARD", 0)))
+    connect(clipboard, "owner-change", &OnClipboardOwnerChange, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+void ForgetClipboardAnswers() { ClipboardAnswers().formats.clear(); }
+
+long ClipboardRoundTrips() { return ClipboardAnswers().roundTrips; }
+
 bool WxServices::SetClipboard(const std::vector<std::pair<CString, std::vector<BYTE>>>& formats) {
   HeadlessServices::SetClipboard(formats);
   if (!wxTheApp) return true;
+  ForgetClipboardAnswers();
   if (ClipboardBusy() || !wxTheClipboard->Open()) return false;
   auto* composite = new wxDataObjectComposite;
   for (const auto& [name, bytes] : formats) {
@@ -267,8 +316,14 @@ bool WxServices::GetClipboard(const CString& format, std::vector<BYTE>& out) {
 
 bool WxServices::HasClipboardFormat(const CString& format) {
   if (!wxTheApp) return HeadlessServices::HasClipboardFormat(format);
+  WatchClipboardOwner();
+  SClipboardAnswers& answers = ClipboardAnswers();
+  if (auto known = answers.formats.find(format); known != answers.formats.end()) return known->second;
+  // A question asked inside another's wait is not answered, nor kept.
   if (ClipboardBusy() || !wxTheClipboard->Open()) return false;
+  ++answers.roundTrips;
   const bool has = wxTheClipboard->IsSupported(FormatOf(format));
   wxTheClipboard->Close();
+  answers.formats[format] = has;
   return has;
 }

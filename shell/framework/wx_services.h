@@ -30,6 +30,13 @@ class WxServices : public HeadlessServices {
   bool HasClipboardFormat(const CString& format) override;
 };
 
+// The clipboard's formats are asked once and the answers kept until the
+// clipboard changes hands, the program sets it or this is called (a menu
+// opening calls it, so that its items see the clipboard as it is).
+void ForgetClipboardAnswers();
+// How many times the clipboard's owner was asked what it offers.
+long ClipboardRoundTrips();
+
 // The name a save dialog answers for the name chosen: the request's default
 // extension appended when the name has none, or (forceExtension) when its
 // extension is another one.

@@ -165,6 +165,8 @@ class PropertyPagesScenario : public testing::Test {
     scroll->GetScrollPixelsPerUnit(&unitX, &unitY);
     if (unitY > 0) scroll->Scroll(-1, std::max(0, in.y - 20) / unitY);
     Pump(0.2);
+    // A click placed before the page stands still lands beside the control.
+    test_support::PumpUntilSteady(w);
   }
   void Select(std::initializer_list<CDorvoObj*> objects) {
     DocUpdateScope scope(m_doc);

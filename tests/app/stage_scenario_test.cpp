@@ -1531,6 +1531,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   // With the panel hidden, "Properties" is offered again.
   m_frame->TogglePanelOfClass(objectPage);
   ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsPanelOfClassVisible(objectPage); }, 5));
+  // The stage takes the panel's room: the click waits for it to stand still.
+  ASSERT_TRUE(test_support::PumpUntilSteady(m_stage));
   offered.clear();
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }, 5));

@@ -6,6 +6,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -64,6 +65,23 @@ bool StartToolkit(const char* programName, const std::function<wxApp*()>& makeAp
   // start that succeeded.
   shutdown->initialised = wxTheApp->CallOnInit();
   return true;
+}
+
+bool PumpUntilSteady(wxWindow* window, double seconds) {
+  if (!wxTheApp || !window) return true;
+  using Clock = std::chrono::steady_clock;
+  wxRect last = window->GetScreenRect();
+  Clock::time_point since = Clock::now();
+  return PumpUntil(
+      [&] {
+        const wxRect now = window->GetScreenRect();
+        if (now != last) {
+          last = now;
+          since = Clock::now();
+        }
+        return Clock::now() - since >= std::chrono::milliseconds(100);
+      },
+      seconds);
 }
 
 bool PumpUntil(const std::function<bool()>& done, double seconds) {

@@ -8,6 +8,8 @@
 
 class wxApp;
 
+class wxWindow;
+
 namespace test_support {
 
 // Starts the toolkit with the application object `makeApp` gives, named
@@ -19,6 +21,11 @@ bool StartToolkit(const char* programName, const std::function<wxApp*()>& makeAp
 bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
 // Runs the event loop for `seconds`.
 void Pump(double seconds = 0.05);
+// Runs the event loop until the window's place and size on screen have
+// stayed the same for a tenth of a second (a layout after a panel shows or
+// hides moves windows in several steps, and a click sent between two of
+// them is lost); false after `seconds`.
+bool PumpUntilSteady(wxWindow* window, double seconds = 5);
 
 // True while the toolkit waits inside a nested loop of its own (the clipboard
 // waiting for its owner's answer): a timer that fires there cannot run the

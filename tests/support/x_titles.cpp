@@ -64,4 +64,15 @@ std::vector<XTopWindow> ListTopLevelWindows() {
   return out;
 }
 
+bool TakeClipboardAndLeave() {
+  Display* other = XOpenDisplay(nullptr);
+  if (!other) return false;
+  const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), window, CurrentTime);
+  XSync(other, False);
+  XDestroyWindow(other, window);
+  XCloseDisplay(other);
+  return true;
+}
+
 }  // namespace test_support

@@ -18,4 +18,9 @@ struct XTopWindow {
 // window manager may put frames around them); empty without a display.
 std::vector<XTopWindow> ListTopLevelWindows();
 
+// As another program would: takes the display's clipboard with a window of
+// a connection of its own, then goes away, which leaves the clipboard with no
+// owner. False without a display.
+bool TakeClipboardAndLeave();
+
 }  // namespace test_support
