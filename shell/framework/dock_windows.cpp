@@ -254,8 +254,7 @@ bool XTabWnd::IsGripperShifted() const { return m_pGroup->IsFloating(); }
 
 void XTabWnd::LayoutButtons() {
   const wxSize s = GetClientSize();
-  // In the first row, however many rows the tabs take.
-  const int h = std::min(s.y, CaptionHeight());
+  const int h = s.y;
   // From the right: close, then the panel menu.
   int x = s.x - 2;
   for (auto& b : m_buttons) {
@@ -264,14 +263,14 @@ void XTabWnd::LayoutButtons() {
   }
 }
 
-std::vector<CRect> XTabWnd::LayTabs(int width, int* rows) const {
+std::vector<CRect> XTabWnd::GetTabRects() const {
   std::vector<CRect> out;
-  if (rows) *rows = 1;
   const auto& keys = m_pGroup->GetPanelKeys();
   if (keys.size() < 2 || !m_pGroup->GetManager()) return out;
+  const_cast<XTabWnd*>(this)->LayoutButtons();
   wxClientDC dc(const_cast<XTabWnd*>(this));
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-  const int h = CaptionHeight();
+  const int h = GetClientSize().y;
   std::vector<int> widths;
   int total = 0;
   for (const CString& key : keys) {
@@ -279,46 +278,15 @@ std::vector<CRect> XTabWnd::LayTabs(int width, int* rows) const {
     widths.push_back(std::max(40, dc.GetTextExtent(p ? p->GetPanelTitle() : ToWx(key)).x + 14));
     total += widths.back();
   }
-  // The tabs share each row between the gripper's column and the buttons'
-  // (where LayoutButtons puts them in the first row).
-  const int buttonsLeft = width - 2 - (h - 3) - (h - 4);
-  const int room = std::max(0, buttonsLeft - 2 - h);
-  const int widest = *std::max_element(widths.begin(), widths.end());
-  if (total <= room || room < widest) {
-    // One row: the tabs as wide as their names, or, in a column too narrow
-    // for any name, cut to share it.
-    int x = h;
-    for (size_t i = 0; i < widths.size(); ++i) {
-      const int w = total > room && total > 0 ? std::max(12, widths[i] * room / total) : widths[i];
-      out.emplace_back(x, 2, x + w, h);
-      x += w;
-    }
-    return out;
-  }
-  // More rows, each name whole: a tab goes on the next row when the row
-  // has no room left for it.
-  int x = h, y = 0;
-  for (int w : widths) {
-    if (x > h && x + w > h + room) {
-      x = h;
-      y += h;
-    }
-    out.emplace_back(x, y + 2, x + w, y + h);
+  // The tabs share the row between the gripper and the buttons.
+  const int room = std::max(0, int(m_buttons.back().rect.left) - 2 - h);
+  int x = h;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int w = total > room && total > 0 ? std::max(12, widths[i] * room / total) : widths[i];
+    out.emplace_back(x, 2, x + w, h);
     x += w;
   }
-  if (rows) *rows = y / h + 1;
   return out;
-}
-
-int XTabWnd::RowsFor(int width) const {
-  int rows = 1;
-  LayTabs(width, &rows);
-  return rows;
-}
-
-std::vector<CRect> XTabWnd::GetTabRects() const {
-  const_cast<XTabWnd*>(this)->LayoutButtons();
-  return LayTabs(GetClientSize().x, nullptr);
 }
 
 int XTabWnd::TabAt(const wxPoint& pt) const {
@@ -345,7 +313,7 @@ void XTabWnd::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(ToWx(all));
     return;
   }
-  const int h = std::min(s.y, CaptionHeight());
+  const int h = s.y;
   LayoutButtons();
   const int x = m_buttons.back().rect.left - 1;
   const CRect square(0, 0, h, h);
@@ -362,7 +330,7 @@ void XTabWnd::OnPaint(wxPaintEvent&) {
     DrawGripper(dc, square, hit);
   } else {
     vm.FillBehindTabs(dc, all, true);
-    dc.SetClippingRegion(wxRect(0, 0, x, s.y));
+    dc.SetClippingRegion(wxRect(0, 0, x, h));
     dc.SetBrush(wxBrush(Face()));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(ToWx(square));
@@ -388,7 +356,7 @@ void XTabWnd::UpdateTip(const wxPoint& pt) {
   const bool single = m_pGroup->GetPanelKeys().size() < 2;
   if (XCaptionButton* b = ButtonAt(pt))
     id = b->id == kCaptionMenuButton ? 7573 : 7134;
-  else if (CRect(0, 0, CaptionHeight(), CaptionHeight()).PtInRect(FromWx(pt)))
+  else if (CRect(0, 0, GetClientSize().y, GetClientSize().y).PtInRect(FromWx(pt)))
     id = docked ? (single ? 6090 : 6089) : (single ? 6089 : 0);
   else if (single && m_rcTitleTab.PtInRect(FromWx(pt)))
     id = 6091;
@@ -564,8 +532,7 @@ bool XTabControlBar::HitTestGripper(const CPoint& screenPt) const { return m_pTa
 void XTabControlBar::Layout2() {
   if (!m_pManager) return;
   const wxSize s = GetClientSize();
-  // The tab strip takes as many rows as the panels' whole names need.
-  const int c = m_bCaptionShown ? XTabWnd::CaptionHeight() * m_pTabs->RowsFor(s.x) : 0;
+  const int c = m_bCaptionShown ? XTabWnd::CaptionHeight() : 0;
   m_pTabs->Show(m_bCaptionShown);
   m_pTabs->SetSize(0, 0, s.x, c);
   for (size_t i = 0; i < m_panels.size(); ++i) {

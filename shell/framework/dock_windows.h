@@ -89,9 +89,6 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   static int CaptionHeight();
   // Tab rectangles (client coordinates), one per panel of the group.
   std::vector<CRect> GetTabRects() const;
-  // How many rows of tabs the group's names need at `width`: each name is
-  // shown whole, on further rows when one row is too short for them all.
-  int RowsFor(int width) const;
   CRect GetTitleTabRect() const { return m_rcTitleTab; }
   const std::vector<XCaptionButton>& GetButtons() const { return m_buttons; }
   int TabAt(const wxPoint& pt) const;
@@ -106,8 +103,6 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
   void UpdateTip(const wxPoint& pt);
-  // The tab rectangles at `width`, and how many rows they take.
-  std::vector<CRect> LayTabs(int width, int* rows) const;
   XTabControlBar* m_pGroup;
   std::vector<XCaptionButton> m_buttons;
   CRect m_rcTitleTab;

@@ -1,20 +1,20 @@
 // What a user expects of any desktop program, met in the real frame: the
 // zoom box reads the stage's zoom, the main window fits the screen and
-// comes back where it was left, panel tabs read whole names, toolbar buttons
-// show pictures, help opens the guide. Screenshots in the artifacts.
+// comes back where it was left, toolbar buttons show pictures, tips stay
+// with their controls. Screenshots in the artifacts.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/anybutton.h>
-#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
-#include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
 
@@ -28,9 +28,6 @@
 #include "platform/resources.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
-#include "shell/framework/dock_manager.h"
-#include "shell/framework/dock_panel.h"
-#include "shell/framework/dock_windows.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
@@ -142,41 +139,6 @@ TEST_F(DesktopManners, TheMainWindowOpensOnTheScreenAndComesBackWhereItWasLeft) 
   Screenshot(m_frame, "restored-on-screen");
 }
 
-// The panels' tabs at the default arrangement read whole names ("Object",
-// "Parameters", ...), on a second row where one is too short for them.
-TEST_F(DesktopManners, PanelTabsShowWholeNames) {
-  ASSERT_TRUE(OpenNewMovie());
-  Pump(0.3);
-  std::vector<XTabWnd*> strips;
-  std::function<void(wxWindow*)> find = [&](wxWindow* w) {
-    if (auto* strip = dynamic_cast<XTabWnd*>(w); strip && strip->IsShownOnScreen()) strips.push_back(strip);
-    for (wxWindow* child : w->GetChildren()) find(child);
-  };
-  find(m_frame);
-  ASSERT_FALSE(strips.empty()) << "no tabbed panels";
-  size_t tabs = 0;
-  for (XTabWnd* strip : strips) {
-    auto* group = dynamic_cast<XTabControlBar*>(strip->GetParent());
-    ASSERT_NE(group, nullptr);
-    const std::vector<CRect> rects = strip->GetTabRects();
-    const std::vector<CString>& keys = group->GetPanelKeys();
-    if (keys.size() < 2) continue;
-    ASSERT_EQ(rects.size(), keys.size());
-    wxClientDC dc(strip);
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    for (size_t i = 0; i < keys.size(); ++i) {
-      XDockingDialogBar* panel = group->GetManager()->FindPanel(keys[i]);
-      ASSERT_NE(panel, nullptr);
-      const wxString title = panel->GetPanelTitle();
-      EXPECT_GE(rects[i].Width(), dc.GetTextExtent(title).x + 8) << "the tab of " << title << " is cut";
-      EXPECT_LE(rects[i].bottom, strip->GetClientSize().y) << title << " lies below its strip";
-      ++tabs;
-    }
-  }
-  EXPECT_GT(tabs, 0u);
-  Screenshot(m_frame, "default-layout-tabs");
-}
-
 // The buttons of every toolbar show pictures of what they do: drawings on a
 // clear ground, no two alike on a bar, not tiles of letters. The bars a new
 // user sees (Insert and Control) are shown.
@@ -223,6 +185,8 @@ TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
   Pump(0.3);
   Screenshot(m_frame, "toolbars");
   // Every picture enlarged on one sheet, for a person to look at.
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   const int cell = 40, columns = 16;
   wxImage sheet(columns * cell, int((all.size() + columns - 1) / columns) * cell);
   sheet.SetRGB(wxRect(0, 0, sheet.GetWidth(), sheet.GetHeight()), 240, 240, 240);
