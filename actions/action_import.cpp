@@ -2,6 +2,7 @@
 #include "actions/action_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -801,6 +802,776 @@ void ClearImportConstantPool() {
 
 void SetImportFileVersion(int version) { ImportFileVersion() = version; }
 
+namespace {
+
+using namespace SwfAction;
+
+// One record's import as its code's handler sees it: the record, the
+// container the made action goes into and the expression stack. A handler
+// answers whether the action it made (if any) joins the container.
+struct SRecordImport {
+  const CActionRecord& record;
+  CActionParentObj* owner;
+  CActionObj*& action;
+  int& blockLength;
+  SActionImportStack& s;
+  BYTE code;
+
+  bool OnNextOrPreviousFrame();
+  bool OnPlay();
+  bool OnStop();
+  bool OnStopSounds();
+  bool OnEndDrag();
+  bool OnNot();
+  bool OnPop();
+  bool OnTrace();
+  bool OnDefineLocal();
+  bool OnDefineLocal2();
+  bool OnTypeOf();
+  bool OnStringLength();
+  bool OnCharToAscii();
+  bool OnAsciiToChar();
+  bool OnRandomNumber();
+  bool OnTargetPath();
+  bool OnGetTime();
+  bool OnStringExtract();
+  bool OnDelete();
+  bool OnDelete2();
+  bool OnConversion();
+  bool OnIncrementOrDecrement();
+  bool OnGetVariable();
+  bool OnSetVariable();
+  bool OnGetMember();
+  bool OnSetMember();
+  bool OnGetProperty();
+  bool OnReturn();
+  bool OnThrow();
+  bool OnStoreRegister();
+  bool OnSetProperty();
+  bool OnStartDrag();
+  bool OnCallFunction();
+  bool OnCallMethod();
+  bool OnInitArray();
+  bool OnInitObject();
+  bool OnGotoFrame();
+  bool OnGetURL();
+  bool OnConstantPool();
+  bool OnGoToLabel();
+  bool OnWaitForFrame();
+  bool OnPush();
+  bool OnPushDuplicate();
+  bool OnStackSwap();
+  bool OnCloneSprite();
+  bool OnRemoveSprite();
+  bool OnCall();
+  bool OnGetURL2();
+  bool OnCastOp();
+  bool OnExtends();
+  bool OnIf();
+  bool OnGotoFrame2();
+  bool OnFrameLabelMarker();
+
+  using Handler = bool (SRecordImport::*)();
+  static const std::array<Handler, 256> kHandlers;
+};
+
+bool SRecordImport::OnNextOrPreviousFrame() {
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    go->SetRelativeFrame(code == kNextFrame ? 1 : -1);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnPlay() {
+  Make<CActionPlay>(kCommandPlay, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnStop() {
+  Make<CActionStop>(kCommandStop, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnStopSounds() {
+  Make<CActionStopSounds>(kCommandStopSounds, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnEndDrag() {
+  Make<CActionStopDrag>(kCommandStopDrag, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnNot() {
+  if (!Has(s, 1)) return false;
+  const SEntry x = Pop(s);
+  Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnPop() {
+  // A value nobody uses: a call or other computed value was run for
+  // what it does, and stands as a statement of its own.
+  if (!Has(s, 1)) return false;
+  const SEntry x = Pop(s);
+  if (x.kind < kImportPrimary) return false;
+  MakeStatement(x.text, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnTrace() {
+  // An empty stack gives the player undefined to print.
+  const SEntry x = Has(s, 1) ? Pop(s) : SEntry{CString(u"undefined"), kImportReference};
+  if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
+  return true;
+}
+
+bool SRecordImport::OnDefineLocal() {
+  if (!Has(s, 2)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind != kImportStringLiteral) return false;
+  MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
+  return true;
+}
+
+bool SRecordImport::OnDefineLocal2() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind != kImportStringLiteral) return false;
+  MakeStatement(u"var " + name.text, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnTypeOf() {
+  if (Has(s, 1)) Wrap(s, CString(u"typeof("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnStringLength() {
+  if (!Has(s, 1)) return false;
+  // A later file's length() reads the member "length"; SWF 4's string
+  // length turns its operand into a text first (an object's toString
+  // runs), as String() does.
+  if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
+  else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnCharToAscii() {
+  if (Has(s, 1)) Wrap(s, CString(code == kCharToAscii ? u"ord(" : u"mbord("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnAsciiToChar() {
+  if (!Has(s, 1)) return false;
+  s.entries.back() = AsNumber(s.entries.back());
+  Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnRandomNumber() {
+  if (!Has(s, 1)) return false;
+  s.entries.back() = AsNumber(s.entries.back());
+  Wrap(s, CString(u"random("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnTargetPath() {
+  if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnGetTime() {
+  Push(s, CString(u"getTimer()"), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnStringExtract() {
+  if (!Has(s, 3)) return false;
+  const SEntry count = AsNumber(Pop(s));
+  const SEntry index = AsNumber(Pop(s));
+  const SEntry text = Pop(s);
+  // substring() of three arguments is the script's character-counting
+  // extract; the script has no function of another name for it.
+  Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnDelete() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  if (object.text.IsEmpty()) return false;
+  Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnDelete2() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  if (name.kind >= 0) return false;
+  Push(s, u"delete " + name.text, kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnConversion() {
+  if (Has(s, 1))
+    Wrap(s, CString(code == kToInteger ? u"int(" : code == kToNumber ? u"Math.number(" : u"String("),
+         CString(u")"));
+  return false;
+}
+
+bool SRecordImport::OnIncrementOrDecrement() {
+  // The step converts its operand to a number: x+1 would join a text
+  // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
+  if (!Has(s, 1)) return false;
+  const SEntry x = AsNumber(Pop(s));
+  const int step = code == kIncrement ? 1 : -1;
+  SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
+  if (x.kind == kImportReference) {
+    stepped.stepOf = x.text;
+    stepped.step = step;
+  }
+  s.entries.push_back(std::move(stepped));
+  return false;
+}
+
+bool SRecordImport::OnGetVariable() {
+  if (!Has(s, 1)) return false;
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  // A computed name is looked up as a path by its value.
+  if (name.kind >= kImportReference) {
+    Push(s, u"eval(" + name.text + u")", kImportPrimary);
+    return false;
+  }
+  CString path, variable;
+  SplitPathVariable(name.text, path, variable);
+  const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
+  // A name no reference can spell ("/", "NaN", "a b") is looked up by
+  // its text.
+  if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
+    Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+  else Push(s, reference, kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnSetVariable() {
+  if (!Has(s, 2)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  NoteNameLookup(name);
+  CString path, variable;
+  if (name.kind < 0) SplitPathVariable(name.text, path, variable);
+  const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
+  // A computed name, or one no reference can spell, is set by its text.
+  // The script cannot assign the global object, the root and parent
+  // timelines or a level by name either.
+  const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
+                         (variable.GetLength() > 6 && variable.Left(6) == u"_level");
+  const CString reference = (target.IsEmpty() ? CString() : target + u".") + variable;
+  const bool plain = name.kind < 0 && !fixedName && IsIdentifierText(variable) &&
+                     (target.IsEmpty() || IsPathText(target)) && !HasDotOfAnSwf4Name(name.text);
+  if (plain && TakePostfixStep(s, reference, value)) return false;
+  if (plain && IsStepOf(value, reference)) {
+    MakeStatement(StepText(reference, value.step), owner, action);
+    return true;
+  }
+  if (!plain) {
+    const CString expression = Operand(value);
+    MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
+                  owner, action);
+    return true;
+  }
+  auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+  if (!assign) return true;
+  if (!target.IsEmpty()) assign->SetTarget(target);
+  assign->SetVariable(variable);
+  assign->SetExpression(Operand(value));
+  return true;
+}
+
+bool SRecordImport::OnGetMember() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  Push(s, MemberAccess(object, name), kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnSetMember() {
+  if (!Has(s, 3)) return false;
+  const SEntry value = Pop(s);
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  const CString member = MemberAccess(object, name);
+  // o.x++: the object read twice as the file does (no call runs twice).
+  if (object.kind <= kImportReference) {
+    if (TakePostfixStep(s, member, value)) return false;
+    if (IsStepOf(value, member)) {
+      MakeStatement(StepText(member, value.step), owner, action);
+      return true;
+    }
+  }
+  MakeStatement(member + u" = " + Operand(value), owner, action);
+  return true;
+}
+
+bool SRecordImport::OnGetProperty() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  // One no property has, or a computed one, reads nothing.
+  const CString member = PropertyMember(name);
+  if (member.IsEmpty()) {
+    Push(s, CString(u"undefined"), kImportLiteral);
+    return false;
+  }
+  // A clip named by a path is read as a property of that path: as a
+  // member chain (or eval of the path) a variable or a clip the path
+  // does not name could answer.
+  const CString objectPart = ObjectPart(object, true);
+  if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
+    Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
+    return false;
+  }
+  Push(s, objectPart + member, kImportReference);
+  return false;
+}
+
+bool SRecordImport::OnReturn() {
+  // Outside a function a return only ends the list: the script may
+  // give it no value, so a value that does something runs before it.
+  const SRegisterScope* scope = CurrentRegisters();
+  const bool inFunction = scope && scope->function;
+  if (!inFunction && Has(s, 1)) {
+    const SEntry value = Pop(s);
+    CActionObj* run = nullptr;
+    if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
+  }
+  auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
+  if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
+  return true;
+}
+
+bool SRecordImport::OnThrow() {
+  if (!Has(s, 1)) return false;
+  const SEntry value = Pop(s);
+  if (auto* t = Make<CActionThrow>(kCommandThrow, owner, action)) t->SetValue(Operand(value));
+  return true;
+}
+
+bool SRecordImport::OnStoreRegister() {
+  // A store whose value is used further: an assignment as a value (a
+  // store whose value is dropped is a statement, see ImportActionList).
+  BYTE r = 0;
+  if (!Has(s, 1) || !CPayload(record.data).U8(r)) return false;
+  const SEntry value = Pop(s);
+  // The register's own step, its new value taken: ++r.
+  if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) {
+    Push(s, u"(" + CString(value.step > 0 ? u"++" : u"--") + RegisterName(r) + u")", kImportPrimary);
+    return false;
+  }
+  Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnSetProperty() {
+  if (!Has(s, 3)) return false;
+  const SEntry value = AsNumber(Pop(s));
+  const SEntry name = Pop(s);
+  const SEntry object = Pop(s);
+  const CString member = PropertyMember(name);
+  if (member.IsEmpty()) {
+    // A computed property, or one no clip has, sets nothing: the
+    // script can only name a property. What its operands do still runs.
+    for (const SEntry* operand : {&object, &name, &value}) {
+      CActionObj* run = nullptr;
+      if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
+        owner->AddChildTail(run);
+    }
+    return true;
+  }
+  auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
+  if (!assign) return true;
+  assign->SetVariable(member);
+  CString target = ObjectPart(object, true);
+  if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
+  assign->SetTarget(target);
+  const CString expression = Operand(value);
+  assign->SetExpression(expression.IsEmpty() ? CString(u"\"\"") : expression);
+  return true;
+}
+
+bool SRecordImport::OnStartDrag() {
+  if (!Has(s, 3)) return false;
+  const SEntry target = Pop(s);
+  const SEntry lock = Pop(s);
+  const SEntry constrain = Pop(s);
+  const bool constrained = IsTrueText(constrain);
+  if (constrained && !Has(s, 4)) return false;
+  auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
+  CString bottom, right, top, left;
+  if (constrained) {
+    bottom = Operand(AsNumber(Pop(s)));
+    right = Operand(AsNumber(Pop(s)));
+    top = Operand(AsNumber(Pop(s)));
+    left = Operand(AsNumber(Pop(s)));
+  }
+  if (!drag) return true;
+  drag->SetLocked(IsTrueText(lock));
+  drag->SetConstrained(constrained);
+  if (constrained) drag->SetRectangle(left, top, right, bottom);
+  drag->SetTarget(target.kind >= kImportPrimary ? target.text : TargetPathOf(target.text));
+  return true;
+}
+
+bool SRecordImport::OnCallFunction() {
+  if (!Has(s, 2)) return false;
+  const SEntry name = Peek(s, 0);
+  const int n = CountOf(Peek(s, 1));
+  if (!Has(s, 2 + size_t(n))) return false;
+  NoteNameLookup(name);
+  Pop(s);
+  Pop(s);
+  CString arguments;
+  TakeArguments(s, n, arguments);
+  // isNaN and isFinite read a missing argument as undefined; the script
+  // takes them only with their one argument.
+  if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
+    arguments = CString(u"undefined");
+  if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
+  else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
+  MarkCall(s, owner);
+  return false;
+}
+
+bool SRecordImport::OnCallMethod() {
+  if (!Has(s, 3)) return false;
+  const SEntry method = Peek(s, 0);
+  const SEntry object = Peek(s, 1);
+  const int n = CountOf(Peek(s, 2));
+  if (!Has(s, 3 + size_t(n))) return false;
+  Pop(s);
+  Pop(s);
+  Pop(s);
+  CString arguments;
+  TakeArguments(s, n, arguments);
+  // No method name: the object is the function.
+  const bool noName = method.text.IsEmpty() || method.text == u"undefined";
+  const CString callee = noName                                ? ValueOperand(object)
+                         : CallsMathOtherwise(object, method, n) ? u"(Math)." + method.text
+                                                                 : MemberAccess(object, method);
+  Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
+  MarkCall(s, owner);
+  return false;
+}
+
+bool SRecordImport::OnInitArray() {
+  if (!Has(s, 1)) return false;
+  const int n = CountOf(Peek(s, 0));
+  if (!Has(s, 1 + size_t(n))) return false;
+  Pop(s);
+  CString elements;
+  TakeArguments(s, n, elements);
+  Push(s, u"[" + elements + u"]", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnInitObject() {
+  // Each property is a value with its name above it; the last pushed
+  // property is on top. The literal lists them as they come off the
+  // stack: compiled again, its last property is pushed first, so the
+  // properties are made (and enumerate) in the original's order.
+  if (!Has(s, 1)) return false;
+  const int n = CountOf(Peek(s, 0));
+  if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return false;
+  Pop(s);
+  CString entries;
+  for (int i = 0; i < n; ++i) {
+    const SEntry value = Pop(s);
+    const SEntry name = Pop(s);
+    if (i) entries += u",";
+    entries += (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value);
+  }
+  Push(s, u"{" + entries + u"}", kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnGotoFrame() {
+  CPayload p(record.data);
+  unsigned frame = 0;
+  if (!p.U16(frame)) return false;
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    // The record counts frames from 0, the script from 1.
+    go->SetFrameNumber(int(frame) + 1);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnGetURL() {
+  ImportGetURL(record, owner, action);
+  return true;
+}
+
+bool SRecordImport::OnConstantPool() {
+  ImportConstantPool(record);
+  return false;
+}
+
+bool SRecordImport::OnGoToLabel() {
+  CPayload p(record.data);
+  const CString label = p.String();
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    go->SetFrameMode(CActionGotoFrame::kFrameLabel);
+    go->SetFrameText(label);
+    go->SetPlay(false);
+  }
+  return true;
+}
+
+bool SRecordImport::OnWaitForFrame() {
+  CPayload p(record.data);
+  unsigned frame = 0;
+  BYTE skip = 0;
+  if (code == kWaitForFrame ? !p.U16(frame) || !p.U8(skip) : !p.U8(skip)) return false;
+  SEntry top;
+  if (code == kWaitForFrame2) {
+    if (!Has(s, 1)) return false;
+    top = Pop(s);
+  }
+  auto* loaded = Make<CActionIfFrameLoaded>(kCommandIfFrameLoaded, owner, action);
+  if (!loaded) return false;
+  loaded->SetSceneName(CString());
+  // The record counts frames from 0, the script from 1.
+  if (code == kWaitForFrame) loaded->SetFrameNumber(int(frame) + 1);
+  else ApplyFrame(*loaded, top);
+  blockLength = skip;
+  return true;
+}
+
+bool SRecordImport::OnPush() {
+  ImportPush(record, s);
+  return false;
+}
+
+bool SRecordImport::OnPushDuplicate() {
+  // A copy of a value that reads nothing twice; a computed value would
+  // run again, so it is left to the patterns that use it.
+  if (!Has(s, 1) || Peek(s, 0).kind > kImportReference) return false;
+  const SEntry top = Peek(s, 0);
+  s.entries.push_back(top);
+  return false;
+}
+
+bool SRecordImport::OnStackSwap() {
+  if (!Has(s, 2)) return false;
+  std::swap(s.entries[s.entries.size() - 1], s.entries[s.entries.size() - 2]);
+  return false;
+}
+
+bool SRecordImport::OnCloneSprite() {
+  if (!Has(s, 3)) return false;
+  const SEntry depth = AsNumber(Pop(s));
+  const SEntry name = Pop(s);
+  const SEntry source = Pop(s);
+  // The record's depth counts from the lowest depth a script may use;
+  // the function's from 0.
+  const double d = depth.kind == kImportLiteral ? ParseScriptNumber(depth.text, true) : 0;
+  const CString depthText = depth.kind == kImportLiteral && d == d ? FloatText(d - 16384)
+                                                                    : u"(" + Operand(depth) + u")-16384";
+  MakeStatement(u"duplicateMovieClip(" + Operand(source) + u", " + Operand(name) + u", " + depthText + u")", owner,
+                action);
+  return true;
+}
+
+bool SRecordImport::OnRemoveSprite() {
+  if (!Has(s, 1)) return false;
+  MakeStatement(u"removeMovieClip(" + Operand(Pop(s)) + u")", owner, action);
+  return true;
+}
+
+bool SRecordImport::OnCall() {
+  if (!Has(s, 1)) return false;
+  MakeStatement(u"call(" + Operand(Pop(s)) + u")", owner, action);
+  return true;
+}
+
+bool SRecordImport::OnGetURL2() {
+  BYTE flags = 0;
+  if (!Has(s, 2) || !CPayload(record.data).U8(flags)) return false;
+  const SEntry window = Pop(s);
+  const SEntry url = Pop(s);
+  const int method = flags & 3;
+  const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
+  const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
+  if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
+      !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
+    // From SWF 5 the script's loadMovie and loadVariables are the
+    // player's functions that take the target as a value (a told
+    // target's loadMovie(url) would call that function without one,
+    // which loads nothing).
+    MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
+                  owner, action);
+  } else if (intoClip) {
+    // Loaded into the clip the target names, as a told target loads
+    // into itself.
+    MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
+                      (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
+                  owner, action);
+  } else if (variables) {
+    // A level the window names by text is given by its number: the
+    // function makes the level's name of what it is given ("_level0"
+    // would become "_level_level0").
+    const int level = window.kind == kImportStringLiteral ? LevelOf(window.text) : -1;
+    const CString levelText = level >= 0 ? FormatInt(level) : Operand(window);
+    MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + levelText + methodText + u")", owner, action);
+  } else {
+    MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
+  }
+  return true;
+}
+
+bool SRecordImport::OnCastOp() {
+  // The object when it is an instance of the class, else null; the
+  // class is worked out before the object, and each only once.
+  if (!Has(s, 2)) return false;
+  const SEntry object = Pop(s);
+  const SEntry type = Pop(s);
+  Push(s,
+       u"(function (o, c) { return o instanceof c ? o : null; })(" + Operand(object) + u", " + Operand(type) + u")",
+       kImportPrimary);
+  return false;
+}
+
+bool SRecordImport::OnExtends() {
+  // The subclass's prototype is a new object that inherits the
+  // superclass's and names its constructor (hidden from enumeration).
+  if (!Has(s, 2)) return false;
+  const SEntry base = Pop(s);
+  const SEntry derived = Pop(s);
+  const CString prototype = ValueOperand(derived) + u".prototype";
+  MakeStatement(prototype + u" = new Object();\n" + prototype + u".__proto__ = " + ValueOperand(base) +
+                    u".prototype;\n" + prototype + u".__constructor__ = " + Operand(base) +
+                    u";\nASSetPropFlags(" + prototype + u", \"__constructor__\", 1)",
+                owner, action);
+  return true;
+}
+
+bool SRecordImport::OnIf() {
+  if (!Has(s, 1)) return false;
+  const SEntry condition = Pop(s);
+  if (auto* comment = Make<CActionComment>(kCommandLineComment, owner, action))
+    comment->SetText(u" if/while/for?? " + condition.text);
+  return true;
+}
+
+bool SRecordImport::OnGotoFrame2() {
+  if (!Has(s, 1)) return false;
+  BYTE flags = 0;
+  CPayload(record.data).U8(flags);
+  const SEntry top = Pop(s);
+  if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
+    go->SetScene(CString());
+    ApplyFrame(*go, top);
+    go->SetPlay((flags & 1) != 0);
+  }
+  return true;
+}
+
+bool SRecordImport::OnFrameLabelMarker() {
+  CString label;
+  bool anchor = false;
+  if (!ParseFrameLabelRecord(record, label, anchor)) return false;
+  if (auto* a = Make<CActionLabel>(kCommandSetLabel, owner, action)) {
+    a->SetLabel(label);
+    a->SetAnchor(anchor);
+  }
+  return true;
+}
+
+constexpr std::array<SRecordImport::Handler, 256> RecordImportTable() {
+  std::array<SRecordImport::Handler, 256> t{};
+  t[kNextFrame] = &SRecordImport::OnNextOrPreviousFrame;
+  t[kPreviousFrame] = &SRecordImport::OnNextOrPreviousFrame;
+  t[kPlay] = &SRecordImport::OnPlay;
+  t[kStop] = &SRecordImport::OnStop;
+  t[kStopSounds] = &SRecordImport::OnStopSounds;
+  t[kEndDrag] = &SRecordImport::OnEndDrag;
+  t[kNot] = &SRecordImport::OnNot;
+  t[kPop] = &SRecordImport::OnPop;
+  t[kTrace] = &SRecordImport::OnTrace;
+  t[kDefineLocal] = &SRecordImport::OnDefineLocal;
+  t[kDefineLocal2] = &SRecordImport::OnDefineLocal2;
+  t[kTypeOf] = &SRecordImport::OnTypeOf;
+  t[kStringLength] = &SRecordImport::OnStringLength;
+  t[kMBStringLength] = &SRecordImport::OnStringLength;
+  t[kCharToAscii] = &SRecordImport::OnCharToAscii;
+  t[kMBCharToAscii] = &SRecordImport::OnCharToAscii;
+  t[kAsciiToChar] = &SRecordImport::OnAsciiToChar;
+  t[kMBAsciiToChar] = &SRecordImport::OnAsciiToChar;
+  t[kRandomNumber] = &SRecordImport::OnRandomNumber;
+  t[kTargetPath] = &SRecordImport::OnTargetPath;
+  t[kGetTime] = &SRecordImport::OnGetTime;
+  t[kStringExtract] = &SRecordImport::OnStringExtract;
+  t[kMBStringExtract] = &SRecordImport::OnStringExtract;
+  t[kDelete] = &SRecordImport::OnDelete;
+  t[kDelete2] = &SRecordImport::OnDelete2;
+  t[kToInteger] = &SRecordImport::OnConversion;
+  t[kToNumber] = &SRecordImport::OnConversion;
+  t[kToString] = &SRecordImport::OnConversion;
+  t[kIncrement] = &SRecordImport::OnIncrementOrDecrement;
+  t[kDecrement] = &SRecordImport::OnIncrementOrDecrement;
+  t[kGetVariable] = &SRecordImport::OnGetVariable;
+  t[kSetVariable] = &SRecordImport::OnSetVariable;
+  t[kGetMember] = &SRecordImport::OnGetMember;
+  t[kSetMember] = &SRecordImport::OnSetMember;
+  t[kGetProperty] = &SRecordImport::OnGetProperty;
+  t[kReturn] = &SRecordImport::OnReturn;
+  t[kThrow] = &SRecordImport::OnThrow;
+  t[kStoreRegister] = &SRecordImport::OnStoreRegister;
+  t[kSetProperty] = &SRecordImport::OnSetProperty;
+  t[kStartDrag] = &SRecordImport::OnStartDrag;
+  t[kCallFunction] = &SRecordImport::OnCallFunction;
+  t[kNewObject] = &SRecordImport::OnCallFunction;
+  t[kCallMethod] = &SRecordImport::OnCallMethod;
+  t[kNewMethod] = &SRecordImport::OnCallMethod;
+  t[kInitArray] = &SRecordImport::OnInitArray;
+  t[kInitObject] = &SRecordImport::OnInitObject;
+  t[kGotoFrame] = &SRecordImport::OnGotoFrame;
+  t[kGetURL] = &SRecordImport::OnGetURL;
+  t[kConstantPool] = &SRecordImport::OnConstantPool;
+  t[kGoToLabel] = &SRecordImport::OnGoToLabel;
+  t[kWaitForFrame] = &SRecordImport::OnWaitForFrame;
+  t[kWaitForFrame2] = &SRecordImport::OnWaitForFrame;
+  t[kPush] = &SRecordImport::OnPush;
+  t[kPushDuplicate] = &SRecordImport::OnPushDuplicate;
+  t[kStackSwap] = &SRecordImport::OnStackSwap;
+  t[kCloneSprite] = &SRecordImport::OnCloneSprite;
+  t[kRemoveSprite] = &SRecordImport::OnRemoveSprite;
+  t[kCall] = &SRecordImport::OnCall;
+  t[kGetURL2] = &SRecordImport::OnGetURL2;
+  t[kCastOp] = &SRecordImport::OnCastOp;
+  t[kExtends] = &SRecordImport::OnExtends;
+  t[kIf] = &SRecordImport::OnIf;
+  t[kGotoFrame2] = &SRecordImport::OnGotoFrame2;
+  t[kFrameLabelMarker] = &SRecordImport::OnFrameLabelMarker;
+  return t;
+}
+
+const std::array<SRecordImport::Handler, 256> SRecordImport::kHandlers = RecordImportTable();
+
+}  // namespace
+
 void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
                         SActionImportStack& s) {
   using namespace SwfAction;
@@ -872,559 +1643,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
-  switch (code) {
-    case kNextFrame:
-    case kPreviousFrame:
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        go->SetRelativeFrame(code == kNextFrame ? 1 : -1);
-        go->SetPlay(false);
-      }
-      break;
-    case kPlay: Make<CActionPlay>(kCommandPlay, owner, action); break;
-    case kStop: Make<CActionStop>(kCommandStop, owner, action); break;
-    case kStopSounds: Make<CActionStopSounds>(kCommandStopSounds, owner, action); break;
-    case kEndDrag: Make<CActionStopDrag>(kCommandStopDrag, owner, action); break;
-    case kNot: {
-      if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
-      Push(s, u"!" + (x.kind >= 2 ? u"(" + x.text + u")" : Operand(x)), kImportPrimary);
-      return;
-    }
-    case kPop: {
-      // A value nobody uses: a call or other computed value was run for
-      // what it does, and stands as a statement of its own.
-      if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
-      if (x.kind < kImportPrimary) return;
-      MakeStatement(x.text, owner, action);
-      break;
-    }
-    case kTrace: {
-      // An empty stack gives the player undefined to print.
-      const SEntry x = Has(s, 1) ? Pop(s) : SEntry{CString(u"undefined"), kImportReference};
-      if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
-      break;
-    }
-    case kDefineLocal: {
-      if (!Has(s, 2)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind != kImportStringLiteral) return;
-      MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
-      break;
-    }
-    case kDefineLocal2: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind != kImportStringLiteral) return;
-      MakeStatement(u"var " + name.text, owner, action);
-      break;
-    }
-    case kTypeOf:
-      if (Has(s, 1)) Wrap(s, CString(u"typeof("), CString(u")"));
-      return;
-    case kStringLength:
-    case kMBStringLength:
-      if (!Has(s, 1)) return;
-      // A later file's length() reads the member "length"; SWF 4's string
-      // length turns its operand into a text first (an object's toString
-      // runs), as String() does.
-      if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
-      else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
-      return;
-    case kCharToAscii:
-    case kMBCharToAscii:
-      if (Has(s, 1)) Wrap(s, CString(code == kCharToAscii ? u"ord(" : u"mbord("), CString(u")"));
-      return;
-    case kAsciiToChar:
-    case kMBAsciiToChar:
-      if (!Has(s, 1)) return;
-      s.entries.back() = AsNumber(s.entries.back());
-      Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
-      return;
-    case kRandomNumber:
-      if (!Has(s, 1)) return;
-      s.entries.back() = AsNumber(s.entries.back());
-      Wrap(s, CString(u"random("), CString(u")"));
-      return;
-    case kTargetPath:
-      if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
-      return;
-    case kGetTime: Push(s, CString(u"getTimer()"), kImportPrimary); return;
-    case kStringExtract:
-    case kMBStringExtract: {
-      if (!Has(s, 3)) return;
-      const SEntry count = AsNumber(Pop(s));
-      const SEntry index = AsNumber(Pop(s));
-      const SEntry text = Pop(s);
-      // substring() of three arguments is the script's character-counting
-      // extract; the script has no function of another name for it.
-      Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
-      return;
-    }
-    case kDelete: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      if (object.text.IsEmpty()) return;
-      Push(s, u"delete " + MemberAccess(object, name), kImportPrimary);
-      return;
-    }
-    case kDelete2: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      if (name.kind >= 0) return;
-      Push(s, u"delete " + name.text, kImportPrimary);
-      return;
-    }
-    case kToInteger:
-    case kToNumber:
-    case kToString:
-      if (Has(s, 1))
-        Wrap(s, CString(code == kToInteger ? u"int(" : code == kToNumber ? u"Math.number(" : u"String("),
-             CString(u")"));
-      return;
-    case kIncrement:
-    case kDecrement: {
-      // The step converts its operand to a number: x+1 would join a text
-      // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
-      if (!Has(s, 1)) return;
-      const SEntry x = AsNumber(Pop(s));
-      const int step = code == kIncrement ? 1 : -1;
-      SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
-      if (x.kind == kImportReference) {
-        stepped.stepOf = x.text;
-        stepped.step = step;
-      }
-      s.entries.push_back(std::move(stepped));
-      return;
-    }
-    case kGetVariable: {
-      if (!Has(s, 1)) return;
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      // A computed name is looked up as a path by its value.
-      if (name.kind >= kImportReference) {
-        Push(s, u"eval(" + name.text + u")", kImportPrimary);
-        return;
-      }
-      CString path, variable;
-      SplitPathVariable(name.text, path, variable);
-      const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
-      // A name no reference can spell ("/", "NaN", "a b") is looked up by
-      // its text.
-      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
-        Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
-      else Push(s, reference, kImportReference);
-      return;
-    }
-    case kSetVariable: {
-      if (!Has(s, 2)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      NoteNameLookup(name);
-      CString path, variable;
-      if (name.kind < 0) SplitPathVariable(name.text, path, variable);
-      const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
-      // A computed name, or one no reference can spell, is set by its text.
-      // The script cannot assign the global object, the root and parent
-      // timelines or a level by name either.
-      const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
-                             (variable.GetLength() > 6 && variable.Left(6) == u"_level");
-      const CString reference = (target.IsEmpty() ? CString() : target + u".") + variable;
-      const bool plain = name.kind < 0 && !fixedName && IsIdentifierText(variable) &&
-                         (target.IsEmpty() || IsPathText(target)) && !HasDotOfAnSwf4Name(name.text);
-      if (plain && TakePostfixStep(s, reference, value)) return;
-      if (plain && IsStepOf(value, reference)) {
-        MakeStatement(StepText(reference, value.step), owner, action);
-        break;
-      }
-      if (!plain) {
-        const CString expression = Operand(value);
-        MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
-                      owner, action);
-        break;
-      }
-      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
-      if (!assign) break;
-      if (!target.IsEmpty()) assign->SetTarget(target);
-      assign->SetVariable(variable);
-      assign->SetExpression(Operand(value));
-      break;
-    }
-    case kGetMember: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      Push(s, MemberAccess(object, name), kImportReference);
-      return;
-    }
-    case kSetMember: {
-      if (!Has(s, 3)) return;
-      const SEntry value = Pop(s);
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      const CString member = MemberAccess(object, name);
-      // o.x++: the object read twice as the file does (no call runs twice).
-      if (object.kind <= kImportReference) {
-        if (TakePostfixStep(s, member, value)) return;
-        if (IsStepOf(value, member)) {
-          MakeStatement(StepText(member, value.step), owner, action);
-          break;
-        }
-      }
-      MakeStatement(member + u" = " + Operand(value), owner, action);
-      break;
-    }
-    case kGetProperty: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      // One no property has, or a computed one, reads nothing.
-      const CString member = PropertyMember(name);
-      if (member.IsEmpty()) {
-        Push(s, CString(u"undefined"), kImportLiteral);
-        return;
-      }
-      // A clip named by a path is read as a property of that path: as a
-      // member chain (or eval of the path) a variable or a clip the path
-      // does not name could answer.
-      const CString objectPart = ObjectPart(object, true);
-      if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
-        Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
-        return;
-      }
-      Push(s, objectPart + member, kImportReference);
-      return;
-    }
-    case kReturn: {
-      // Outside a function a return only ends the list: the script may
-      // give it no value, so a value that does something runs before it.
-      const SRegisterScope* scope = CurrentRegisters();
-      const bool inFunction = scope && scope->function;
-      if (!inFunction && Has(s, 1)) {
-        const SEntry value = Pop(s);
-        CActionObj* run = nullptr;
-        if (value.kind >= kImportPrimary && MakeStatement(value.text, owner, run) && owner) owner->AddChildTail(run);
-      }
-      auto* ret = Make<CActionReturn>(kCommandReturn, owner, action);
-      if (ret && Has(s, 1)) ret->SetValue(Operand(Pop(s)));
-      break;
-    }
-    case kThrow: {
-      if (!Has(s, 1)) return;
-      const SEntry value = Pop(s);
-      if (auto* t = Make<CActionThrow>(kCommandThrow, owner, action)) t->SetValue(Operand(value));
-      break;
-    }
-    case kStoreRegister: {
-      // A store whose value is used further: an assignment as a value (a
-      // store whose value is dropped is a statement, see ImportActionList).
-      BYTE r = 0;
-      if (!Has(s, 1) || !CPayload(record.data).U8(r)) return;
-      const SEntry value = Pop(s);
-      // The register's own step, its new value taken: ++r.
-      if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) {
-        Push(s, u"(" + CString(value.step > 0 ? u"++" : u"--") + RegisterName(r) + u")", kImportPrimary);
-        return;
-      }
-      Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
-      return;
-    }
-    case kSetProperty: {
-      if (!Has(s, 3)) return;
-      const SEntry value = AsNumber(Pop(s));
-      const SEntry name = Pop(s);
-      const SEntry object = Pop(s);
-      const CString member = PropertyMember(name);
-      if (member.IsEmpty()) {
-        // A computed property, or one no clip has, sets nothing: the
-        // script can only name a property. What its operands do still runs.
-        for (const SEntry* operand : {&object, &name, &value}) {
-          CActionObj* run = nullptr;
-          if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
-            owner->AddChildTail(run);
-        }
-        break;
-      }
-      auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
-      if (!assign) break;
-      assign->SetVariable(member);
-      CString target = ObjectPart(object, true);
-      if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
-      assign->SetTarget(target);
-      const CString expression = Operand(value);
-      assign->SetExpression(expression.IsEmpty() ? CString(u"\"\"") : expression);
-      break;
-    }
-    case kStartDrag: {
-      if (!Has(s, 3)) return;
-      const SEntry target = Pop(s);
-      const SEntry lock = Pop(s);
-      const SEntry constrain = Pop(s);
-      const bool constrained = IsTrueText(constrain);
-      if (constrained && !Has(s, 4)) return;
-      auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
-      CString bottom, right, top, left;
-      if (constrained) {
-        bottom = Operand(AsNumber(Pop(s)));
-        right = Operand(AsNumber(Pop(s)));
-        top = Operand(AsNumber(Pop(s)));
-        left = Operand(AsNumber(Pop(s)));
-      }
-      if (!drag) break;
-      drag->SetLocked(IsTrueText(lock));
-      drag->SetConstrained(constrained);
-      if (constrained) drag->SetRectangle(left, top, right, bottom);
-      drag->SetTarget(target.kind >= kImportPrimary ? target.text : TargetPathOf(target.text));
-      break;
-    }
-    case kCallFunction:
-    case kNewObject: {
-      if (!Has(s, 2)) return;
-      const SEntry name = Peek(s, 0);
-      const int n = CountOf(Peek(s, 1));
-      if (!Has(s, 2 + size_t(n))) return;
-      NoteNameLookup(name);
-      Pop(s);
-      Pop(s);
-      CString arguments;
-      TakeArguments(s, n, arguments);
-      // isNaN and isFinite read a missing argument as undefined; the script
-      // takes them only with their one argument.
-      if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
-        arguments = CString(u"undefined");
-      if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
-      else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
-      MarkCall(s, owner);
-      return;
-    }
-    case kCallMethod:
-    case kNewMethod: {
-      if (!Has(s, 3)) return;
-      const SEntry method = Peek(s, 0);
-      const SEntry object = Peek(s, 1);
-      const int n = CountOf(Peek(s, 2));
-      if (!Has(s, 3 + size_t(n))) return;
-      Pop(s);
-      Pop(s);
-      Pop(s);
-      CString arguments;
-      TakeArguments(s, n, arguments);
-      // No method name: the object is the function.
-      const bool noName = method.text.IsEmpty() || method.text == u"undefined";
-      const CString callee = noName                                ? ValueOperand(object)
-                             : CallsMathOtherwise(object, method, n) ? u"(Math)." + method.text
-                                                                     : MemberAccess(object, method);
-      Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
-      MarkCall(s, owner);
-      return;
-    }
-    case kInitArray: {
-      if (!Has(s, 1)) return;
-      const int n = CountOf(Peek(s, 0));
-      if (!Has(s, 1 + size_t(n))) return;
-      Pop(s);
-      CString elements;
-      TakeArguments(s, n, elements);
-      Push(s, u"[" + elements + u"]", kImportPrimary);
-      return;
-    }
-    case kInitObject: {
-      // Each property is a value with its name above it; the last pushed
-      // property is on top. The literal lists them as they come off the
-      // stack: compiled again, its last property is pushed first, so the
-      // properties are made (and enumerate) in the original's order.
-      if (!Has(s, 1)) return;
-      const int n = CountOf(Peek(s, 0));
-      if (n > int(s.entries.size() / 2) || !Has(s, 1 + 2 * size_t(n))) return;
-      Pop(s);
-      CString entries;
-      for (int i = 0; i < n; ++i) {
-        const SEntry value = Pop(s);
-        const SEntry name = Pop(s);
-        if (i) entries += u",";
-        entries += (name.kind == kImportStringLiteral ? name.text : Operand(name)) + u":" + Operand(value);
-      }
-      Push(s, u"{" + entries + u"}", kImportPrimary);
-      return;
-    }
-    case kGotoFrame: {
-      CPayload p(record.data);
-      unsigned frame = 0;
-      if (!p.U16(frame)) return;
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        // The record counts frames from 0, the script from 1.
-        go->SetFrameNumber(int(frame) + 1);
-        go->SetPlay(false);
-      }
-      break;
-    }
-    case kGetURL: ImportGetURL(record, owner, action); break;
-    case kConstantPool: ImportConstantPool(record); return;
-    case kGoToLabel: {
-      CPayload p(record.data);
-      const CString label = p.String();
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        go->SetFrameMode(CActionGotoFrame::kFrameLabel);
-        go->SetFrameText(label);
-        go->SetPlay(false);
-      }
-      break;
-    }
-    case kWaitForFrame:
-    case kWaitForFrame2: {
-      CPayload p(record.data);
-      unsigned frame = 0;
-      BYTE skip = 0;
-      if (code == kWaitForFrame ? !p.U16(frame) || !p.U8(skip) : !p.U8(skip)) return;
-      SEntry top;
-      if (code == kWaitForFrame2) {
-        if (!Has(s, 1)) return;
-        top = Pop(s);
-      }
-      auto* loaded = Make<CActionIfFrameLoaded>(kCommandIfFrameLoaded, owner, action);
-      if (!loaded) return;
-      loaded->SetSceneName(CString());
-      // The record counts frames from 0, the script from 1.
-      if (code == kWaitForFrame) loaded->SetFrameNumber(int(frame) + 1);
-      else ApplyFrame(*loaded, top);
-      blockLength = skip;
-      break;
-    }
-    case kPush: ImportPush(record, s); return;
-    case kPushDuplicate: {
-      // A copy of a value that reads nothing twice; a computed value would
-      // run again, so it is left to the patterns that use it.
-      if (!Has(s, 1) || Peek(s, 0).kind > kImportReference) return;
-      const SEntry top = Peek(s, 0);
-      s.entries.push_back(top);
-      return;
-    }
-    case kStackSwap: {
-      if (!Has(s, 2)) return;
-      std::swap(s.entries[s.entries.size() - 1], s.entries[s.entries.size() - 2]);
-      return;
-    }
-    case kCloneSprite: {
-      if (!Has(s, 3)) return;
-      const SEntry depth = AsNumber(Pop(s));
-      const SEntry name = Pop(s);
-      const SEntry source = Pop(s);
-      // The record's depth counts from the lowest depth a script may use;
-      // the function's from 0.
-      const double d = depth.kind == kImportLiteral ? ParseScriptNumber(depth.text, true) : 0;
-      const CString depthText = depth.kind == kImportLiteral && d == d ? FloatText(d - 16384)
-                                                                        : u"(" + Operand(depth) + u")-16384";
-      MakeStatement(u"duplicateMovieClip(" + Operand(source) + u", " + Operand(name) + u", " + depthText + u")", owner,
-                    action);
-      break;
-    }
-    case kRemoveSprite: {
-      if (!Has(s, 1)) return;
-      MakeStatement(u"removeMovieClip(" + Operand(Pop(s)) + u")", owner, action);
-      break;
-    }
-    case kCall: {
-      if (!Has(s, 1)) return;
-      MakeStatement(u"call(" + Operand(Pop(s)) + u")", owner, action);
-      break;
-    }
-    case kGetURL2: {
-      BYTE flags = 0;
-      if (!Has(s, 2) || !CPayload(record.data).U8(flags)) return;
-      const SEntry window = Pop(s);
-      const SEntry url = Pop(s);
-      const int method = flags & 3;
-      const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
-      const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
-      if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
-          !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
-        // From SWF 5 the script's loadMovie and loadVariables are the
-        // player's functions that take the target as a value (a told
-        // target's loadMovie(url) would call that function without one,
-        // which loads nothing).
-        MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
-                      owner, action);
-      } else if (intoClip) {
-        // Loaded into the clip the target names, as a told target loads
-        // into itself.
-        MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
-                          (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
-                      owner, action);
-      } else if (variables) {
-        // A level the window names by text is given by its number: the
-        // function makes the level's name of what it is given ("_level0"
-        // would become "_level_level0").
-        const int level = window.kind == kImportStringLiteral ? LevelOf(window.text) : -1;
-        const CString levelText = level >= 0 ? FormatInt(level) : Operand(window);
-        MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + levelText + methodText + u")", owner, action);
-      } else {
-        MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
-      }
-      break;
-    }
-    case kCastOp: {
-      // The object when it is an instance of the class, else null; the
-      // class is worked out before the object, and each only once.
-      if (!Has(s, 2)) return;
-      const SEntry object = Pop(s);
-      const SEntry type = Pop(s);
-      Push(s,
-           u"(function (o, c) { return o instanceof c ? o : null; })(" + Operand(object) + u", " + Operand(type) + u")",
-           kImportPrimary);
-      return;
-    }
-    case kExtends: {
-      // The subclass's prototype is a new object that inherits the
-      // superclass's and names its constructor (hidden from enumeration).
-      if (!Has(s, 2)) return;
-      const SEntry base = Pop(s);
-      const SEntry derived = Pop(s);
-      const CString prototype = ValueOperand(derived) + u".prototype";
-      MakeStatement(prototype + u" = new Object();\n" + prototype + u".__proto__ = " + ValueOperand(base) +
-                        u".prototype;\n" + prototype + u".__constructor__ = " + Operand(base) +
-                        u";\nASSetPropFlags(" + prototype + u", \"__constructor__\", 1)",
-                    owner, action);
-      break;
-    }
-    case kIf: {
-      if (!Has(s, 1)) return;
-      const SEntry condition = Pop(s);
-      if (auto* comment = Make<CActionComment>(kCommandLineComment, owner, action))
-        comment->SetText(u" if/while/for?? " + condition.text);
-      break;
-    }
-    case kGotoFrame2: {
-      if (!Has(s, 1)) return;
-      BYTE flags = 0;
-      CPayload(record.data).U8(flags);
-      const SEntry top = Pop(s);
-      if (auto* go = Make<CActionGotoFrame>(kCommandGotoFrame, owner, action)) {
-        go->SetScene(CString());
-        ApplyFrame(*go, top);
-        go->SetPlay((flags & 1) != 0);
-      }
-      break;
-    }
-    case kFrameLabelMarker: {
-      CString label;
-      bool anchor = false;
-      if (!ParseFrameLabelRecord(record, label, anchor)) return;
-      if (auto* a = Make<CActionLabel>(kCommandSetLabel, owner, action)) {
-        a->SetLabel(label);
-        a->SetAnchor(anchor);
-      }
-      break;
-    }
-    default: return;
-  }
+  SRecordImport import{record, owner, action, blockLength, s, code};
+  const SRecordImport::Handler handler = SRecordImport::kHandlers[code];
+  if (!handler || !(import.*handler)()) return;
   if (action && owner) owner->AddChildTail(action);
 }
 
@@ -1742,24 +1963,17 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
 
 namespace {
 
-void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
-                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
-  using namespace SwfAction;
-  // Where each record starts, in bytes from the first; branches name their
-  // targets so.
-  std::vector<size_t> offsets(records.size() + 1, 0);
-  for (size_t i = 0; i < records.size(); ++i)
-    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
-  auto target = [&](size_t i) -> long {
-    if (records[i].data.size() < 2) return -1;
-    const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
-    return RecordAt(offsets, (long long)offsets[i + 1] + delta);
-  };
-  auto isJumpTo = [&](size_t at, long& to) {
-    if (at >= records.size() || records[at].code != kJump) return false;
-    to = target(at);
-    return to >= 0;
-  };
+// One list's import: the records and where each starts, the blocks and
+// the && and || values open at the record being read, the container the
+// next action goes into, and one function per construct that several
+// records make together.
+class SRecordsImport {
+ public:
+  SRecordsImport(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                 long long& budget, int depth, const std::vector<SLoopExit>& exits);
+  void Run();
+
+ private:
   struct SBlock {
     CActionParentObj* container;  // the one outside
     size_t end;
@@ -1780,6 +1994,55 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     size_t depth;  // stack entries up to the left operand
     bool both;     // && (else ||)
   };
+  // A for loop's update, read where the jump into its test passes over it:
+  // the loop whose jump back goes to `start` takes it.
+  struct SForUpdate {
+    size_t start = std::numeric_limits<size_t>::max();
+    CString text;
+  };
+
+  long Target(size_t i);
+  bool IsJumpTo(size_t at, long& to);
+  // Where each record starts, by the byte offset of a record: the end of a
+  // block given by its size in bytes.
+  long RecordAfter(size_t i, unsigned size);
+  bool IsPush(size_t at, std::initializer_list<BYTE> types);
+  // The constructs several records make together: functions, for-in,
+  // tellTarget, with, try, do-while, ?: and stores of registers. True when
+  // it took records from `i` on (`i` is left at the last of them).
+  bool ImportConstruct(size_t& i, size_t limit);
+  // A statement made of the records from the construct's first on.
+  void AddStatement(const CString& text);
+  SSubList SubList(size_t from, size_t to);
+  // A body a break or continue may leave: the loops around it go with it,
+  // measured from the body's first record.
+  SSubList BodyList(size_t from, size_t to, const SLoopExit* own = nullptr);
+  // switch (v) { case a: ... }: v kept in a register, one strict test of
+  // it per case whose If goes to the case's body, a jump to the default
+  // body or past the bodies; a break is a jump past the bodies.
+  bool ImportSwitch(size_t& i, size_t limit);
+  // The constructs by the code of their first record.
+  bool ImportFunction(size_t& i, size_t limit);
+  bool ImportForIn(size_t& i, size_t limit);
+  bool ImportJump(size_t& i, size_t limit);
+  bool ImportTellTarget(size_t& i, size_t limit);
+  bool ImportWith(size_t& i, size_t limit);
+  bool ImportTry(size_t& i, size_t limit);
+  bool ImportStoreRegister(size_t& i, size_t limit);
+  bool ImportIf(size_t& i, size_t limit);
+
+  const std::vector<CActionRecord>& records;
+  CActionParentObj* const container;
+  SActionImportStack& stack;
+  // Each record that computes a value copies its operands' texts: a hostile
+  // list could make that quadratic. The texts one list (with the lists
+  // nested in it) may build are capped; past the cap the rest is left out.
+  long long& budget;
+  const int depth;
+  const std::vector<SLoopExit>& exits;
+  // Where each record starts, in bytes from the first; branches name their
+  // targets so.
+  std::vector<size_t> offsets;
   std::vector<SBlock> blocks;
   std::vector<SLogical> logicals;
   CActionParentObj* current = container;
@@ -1787,367 +2050,420 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
   // The last record that made an action or opened a block: a loop's
   // condition must lie after it, else it would run things once more.
   long lastAction = -1;
-  // Each record that computes a value copies its operands' texts: a hostile
-  // list could make that quadratic. The texts one list (with the lists
-  // nested in it) may build are capped; past the cap the rest is left out.
-  // Where each record starts, by the byte offset of a record: the end of a
-  // block given by its size in bytes.
-  auto recordAfter = [&](size_t i, unsigned size) { return RecordAt(offsets, (long long)offsets[i + 1] + size); };
-  auto isPush = [&](size_t at, std::initializer_list<BYTE> types) {
-    if (at >= records.size() || records[at].code != kPush) return false;
-    const std::vector<BYTE>& d = records[at].data;
-    size_t k = 0;
-    for (BYTE t : types) {
-      if (k >= d.size() || d[k] != t) return false;
-      k += t == 4 ? 2 : 1;
-    }
-    return k == d.size();
-  };
-  // A for loop's update, read where the jump into its test passes over it:
-  // the loop whose jump back goes to `start` takes it.
-  struct SForUpdate {
-    size_t start = std::numeric_limits<size_t>::max();
-    CString text;
-  } forUpdate;
+  SForUpdate forUpdate;
   // Loops that test at their end: where each starts, the If that closes it.
   std::map<size_t, size_t> doLoops;
+  // The first record and the code of the construct being read.
+  size_t constructAt = 0;
+  BYTE constructCode = 0;
+};
+
+SRecordsImport::SRecordsImport(const std::vector<CActionRecord>& records_, CActionParentObj* container_,
+                               SActionImportStack& stack_, long long& budget_, int depth_,
+                               const std::vector<SLoopExit>& exits_)
+    : records(records_),
+      container(container_),
+      stack(stack_),
+      budget(budget_),
+      depth(depth_),
+      exits(exits_),
+      offsets(records_.size() + 1, 0),
+      current(container_) {
+  for (size_t i = 0; i < records.size(); ++i)
+    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
   for (size_t k = 0; k < records.size(); ++k) {
     if (records[k].code != kIf) continue;
-    const long to = target(k);
+    const long to = Target(k);
     if (to >= 0 && size_t(to) < k) doLoops.emplace(size_t(to), k);
   }
-  // The constructs several records make together: functions, for-in,
-  // tellTarget, with, try, do-while, ?: and stores of registers. True when
-  // it took records from `i` on (`i` is left at the last of them).
-  const auto importConstruct = [&](size_t& i, size_t limit) -> bool {
-    const BYTE code = records[i].code;
-    const size_t at = i;
-    auto addStatement = [&](const CString& text) {
-      CActionObj* made = nullptr;
-      MakeStatement(text, current, made);
-      current->AddChildTail(made);
-      lastAction = long(at);
-    };
-    auto subList = [&](size_t from, size_t to) { return ImportSubList(records, from, to, budget, depth); };
-    // A body a break or continue may leave: the loops around it go with it,
-    // measured from the body's first record.
-    auto bodyList = [&](size_t from, size_t to, const SLoopExit* own = nullptr) {
-      std::vector<SLoopExit> around;
-      const long long base = (long long)offsets[from];
-      for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
-      for (const SBlock& b : blocks)
-        if (b.loopJump != std::numeric_limits<size_t>::max())
-          around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
-      if (own) around.push_back({own->start - base, own->end - base});
-      return ImportSubList(records, from, to, budget, depth, around);
-    };
-    // switch (v) { case a: ... }: v kept in a register, one strict test of
-    // it per case whose If goes to the case's body, a jump to the default
-    // body or past the bodies; a break is a jump past the bodies.
-    const auto importSwitch = [&](size_t& i, size_t limit) -> bool {
-      if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
-      const BYTE r = records[i].data[0];
-      struct SCase {
-        CString value;
-        size_t body;
-      };
-      std::vector<SCase> cases;
-      size_t k = i + 1;
-      for (bool first = true;; first = false) {
-        if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
-            records[k + 2].code != kIf)
-          break;
-        Stack pushed;
-        ImportPush(records[k], pushed);
-        if (first ? pushed.entries.size() != 1
-                  : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
-                        pushed.entries[0].kind != kImportReference)
-          break;
-        const long body = target(k + 2);
-        if (body <= long(k + 2)) return false;
-        cases.push_back({Operand(pushed.entries.back()), size_t(body)});
-        k += 3;
-      }
-      long otherwise = -1;
-      if (cases.empty() || !isJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
-      // The bodies end where the breaks go: past the default body, if any.
-      size_t end = size_t(otherwise);
-      size_t first = end;
-      for (const SCase& c : cases) first = std::min(first, c.body);
-      if (first != k + 1 || first > end) return false;
-      for (size_t j = first; j < end; ++j) {
-        long to = -1;
-        if (isJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
-      }
-      for (const SCase& c : cases)
-        if (c.body > end) return false;
-      std::vector<size_t> starts;
-      for (const SCase& c : cases) starts.push_back(c.body);
-      if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
-      std::sort(starts.begin(), starts.end());
-      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-      // A continue in a body goes on to the loop around the switch.
-      long long loopStart = -1;
-      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
-        if (b->loopJump != std::numeric_limits<size_t>::max()) {
-          loopStart = (long long)offsets[b->loopStart];
-          break;
-        }
-      if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
-      const SLoopExit own{loopStart, (long long)offsets[end]};
-      CString inner;
-      for (size_t n = 0; n < starts.size(); ++n) {
-        for (const SCase& c : cases)
-          if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
-        if (starts[n] == size_t(otherwise)) inner += u"default:\n";
-        const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
-        if (to > starts[n]) inner += bodyList(starts[n], to, &own).text;
-      }
-      const SEntry value = Pop(stack);
-      addStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
-      i = end - 1;
-      return true;
-    };
-    switch (code) {
-      case kDefineFunction:
-      case kDefineFunction2: {
-        SFunctionHeader f;
-        if (!ReadFunctionHeader(records[i], f)) return false;
-        const long end = recordAfter(i, f.codeSize);
-        if (end < long(i + 1) || size_t(end) > limit) return false;
-        SRegisterScope* const outer = CurrentRegisters();
-        f.registers.outer = outer;
-        CurrentRegisters() = &f.registers;
-        SSubList inner = subList(i + 1, size_t(end));
-        if (RenameParametersLookupsMiss(f)) inner = subList(i + 1, size_t(end));
-        CurrentRegisters() = outer;
-        const CString text = FunctionText(f, inner.text);
-        if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);
-        else addStatement(text);
-        i = size_t(end) - 1;
-        return true;
-      }
-      case kEnumerate:
-      case kEnumerate2: {
-        // for (variable in object): the names are kept in a register, the
-        // loop ends at the null below them.
-        if (!Has(stack, 1) || i + 4 >= limit || records[i + 1].code != kStoreRegister || records[i + 1].data.empty())
-          return false;
-        const BYTE r = records[i + 1].data[0];
-        size_t k = i + 2;
-        const bool popAfter = isPush(k, {4, 2});
-        if (!popAfter && !isPush(k, {2})) return false;
-        if (records[k + 1].code != kEquals2 || records[k + 2].code != kIf) return false;
-        const size_t test = k + 2;
-        const long end = target(test);
-        long back = -1;
-        if (end <= long(test) || size_t(end) > limit || !isJumpTo(size_t(end) - 1, back) || back != long(i + 1))
-          return false;
-        k = test + 1;
-        if (popAfter) {
-          if (k >= size_t(end) || records[k].code != kPop) return false;
-          ++k;
-        }
-        CString variable = RegisterName(r);
-        Stack names;
-        if (k + 1 < size_t(end) && records[k].code == kPush) ImportPush(records[k], names);
-        if (names.entries.size() == 2 && names.entries[0].kind == kImportStringLiteral &&
-            names.entries[1].text == RegisterName(r) &&
-            (records[k + 1].code == kSetVariable || records[k + 1].code == kDefineLocal)) {
-          variable = (records[k + 1].code == kDefineLocal ? u"var " : u"") + names.entries[0].text;
-          k += 2;
-        } else if (names.entries.size() == 1 && names.entries[0].text == RegisterName(r) && k + 2 < size_t(end) &&
-                   records[k + 1].code == kStoreRegister && !records[k + 1].data.empty() &&
-                   records[k + 2].code == kPop) {
-          const CString stored = StoreRegisterText(records[k + 1].data[0], CString());
-          variable = stored.Left(stored.GetLength() - 3);  // without " = "
-          k += 3;
-        }
-        const SEntry object = Pop(stack);
-        auto* loop = new CActionFor(current, true, false);
-        loop->SetFirst(variable);
-        // The first form names the variable that holds the object.
-        loop->SetThird(code == kEnumerate ? u"eval(" + Operand(object) + u")"
-                                          : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
-        current->AddChildTail(loop);
-        SBlock b{current, size_t(end), loop};
-        b.depth = stack.entries.size();
-        b.loopJump = size_t(end) - 1;
-        b.loopStart = i + 1;
-        blocks.push_back(b);
-        current = loop;
-        blockEnd = size_t(end);
-        lastAction = long(i);
-        i = k - 1;
-        return true;
-      }
-      case kJump: {
-        // for (...; c; u) s as compilers lay it out: a jump into the test
-        // over the update u; the test, whose If leaves the loop; the body s;
-        // the jump back to u (where a continue goes too).
-        const long test = target(i);
-        if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
-        bool closed = false;
-        for (size_t c = size_t(test); c < limit && !closed; ++c) {
-          if (records[c].code != kIf) continue;
-          const long end = target(c);
-          long back = -1;
-          closed = end > long(c) && size_t(end) <= limit && isJumpTo(size_t(end) - 1, back) && back == long(i + 1);
-        }
-        if (!closed) return false;
-        SSubList update = subList(i + 1, size_t(test));
-        CString text = update.text;
-        text.Trim();
-        // One plain statement: it stands in the loop's header without its
-        // semicolon.
-        if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
-            text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
-          return false;
-        forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
-        lastAction = long(i);
-        i = size_t(test) - 1;
-        return true;
-      }
-      case kSetTarget:
-      case kSetTarget2: {
-        // A block inside another saves the target it interrupts (the
-        // _target property read just before it); going back to the own
-        // timeline right after that save is a tellTarget("") inside, any
-        // other is the end of a block.
-        auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
-        CString targetText;
-        if (code == kSetTarget) {
-          const CString name = CPayload(records[i].data).String();
-          if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
-          targetText = EscapeScriptString(name);
-        } else {
-          if (!Has(stack, 1)) return false;
-          targetText = Operand(Pop(stack));
-        }
-        // A block inside ends by going back to its own timeline and then to
-        // the target saved before it (SetTarget "", SetTarget2): the outer
-        // block goes on after that.
-        auto backHome = [&](size_t at) {
-          return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
-        };
-        auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
-        size_t end = i + 1;
-        for (int inner = 0; end < limit; ++end) {
-          if (backHome(end)) {
-            if (savesTarget(end)) {
-              ++inner;
-              continue;
-            }
-            if (inner == 0) break;
-            if (restores(end)) {
-              --inner;
-              ++end;
-            }
-            continue;
-          }
-          if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
-        }
-        addStatement(BlockText(u"tellTarget (" + targetText + u")", bodyList(i + 1, end).text));
-        // Inside another block: the target saved before this one comes back.
-        if (end < limit && restores(end) && Has(stack, 1)) {
-          Pop(stack);
-          ++end;
-        }
-        i = end < limit ? end : end - 1;
-        return true;
-      }
-      case kWith: {
-        unsigned size = 0;
-        if (!Has(stack, 1) || !CPayload(records[i].data).U16(size)) return false;
-        const long end = recordAfter(i, size);
-        if (end < long(i + 1) || size_t(end) > limit) return false;
-        const SEntry object = Pop(stack);
-        addStatement(BlockText(u"with (" + Operand(object) + u")", bodyList(i + 1, size_t(end)).text));
-        i = size_t(end) - 1;
-        return true;
-      }
-      case kTry: {
-        CPayload p(records[i].data);
-        BYTE flags = 0, reg = 0;
-        unsigned trySize = 0, catchSize = 0, finallySize = 0;
-        if (!p.U8(flags) || !p.U16(trySize) || !p.U16(catchSize) || !p.U16(finallySize)) return false;
-        CString variable;
-        if (flags & 4) {
-          if (!p.U8(reg)) return false;
-          variable = RegisterName(reg);
-        } else {
-          variable = p.String();
-        }
-        const long tryEnd = recordAfter(i, trySize);
-        const long catchEnd = tryEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(tryEnd)] + catchSize));
-        const long finallyEnd =
-            catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
-        if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
-        CString text = BlockText(CString(u"try"), bodyList(i + 1, size_t(tryEnd)).text);
-        if (flags & 1)
-          text += u" " + BlockText(u"catch (" + variable + u")", bodyList(size_t(tryEnd), size_t(catchEnd)).text);
-        if ((flags & 2) || !(flags & 1))
-          text += u" " + BlockText(CString(u"finally"), bodyList(size_t(catchEnd), size_t(finallyEnd)).text);
-        addStatement(text);
-        i = size_t(finallyEnd) - 1;
-        return true;
-      }
-      case kStoreRegister: {
-        if (importSwitch(i, limit)) return true;
-        // A store whose value is dropped: an assignment statement.
-        if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
-        const SEntry value = Pop(stack);
-        const unsigned r = records[i].data[0];
-        if (!TakePostfixStep(stack, RegisterName(r), value)) {
-          if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) addStatement(StepText(RegisterName(r), value.step));
-          else addStatement(StoreRegisterText(r, Operand(value)));
-        }
-        i += 1;
-        return true;
-      }
-      case kIf: {
-        // c ? a : b: the branch to the second value, the first value, a
-        // jump over the second. Both branches make values only.
-        if (!Has(stack, 1)) return false;
-        const long second = target(i);
-        long over = -1;
-        if (second <= long(i + 1) || !isJumpTo(size_t(second) - 1, over) || over <= second || size_t(over) > limit)
-          return false;
-        SSubList no = subList(i + 1, size_t(second) - 1);
-        if (no.statements || no.stack.entries.size() != 1) return false;
-        SSubList yes = subList(size_t(second), size_t(over));
-        if (yes.statements || yes.stack.entries.size() != 1) return false;
-        const SEntry condition = Pop(stack);
-        Push(stack,
-             u"(" + Operand(condition, 8) + u" ? " + Operand(yes.stack.entries[0], 8) + u" : " +
-                 Operand(no.stack.entries[0], 8) + u")",
-             kImportPrimary);
-        i = size_t(over) - 1;
-        return true;
-      }
-      default: break;
-    }
-    // The values below an enumeration's names dropped up to its null (the
-    // way out of a for-in loop): nothing the script says.
-    if (isPush(i, {2}) && i + 3 < limit && records[i + 1].code == kEquals2 && records[i + 2].code == kNot &&
-        records[i + 3].code == kIf && target(i + 3) == long(i)) {
-      i += 3;
-      return true;
-    }
-    // do { ... } while (condition): the body and then the condition, whose
-    // branch goes back to the body's start.
-    const auto loop = doLoops.find(i);
-    if (loop != doLoops.end() && loop->second < limit) {
-      const size_t test = loop->second;
-      const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
-      SSubList body = bodyList(i, test, &own);
-      if (body.stack.entries.size() != 1) return false;
-      addStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
-      i = test;
-      return true;
-    }
-    return false;
+}
+
+long SRecordsImport::Target(size_t i) {
+  if (records[i].data.size() < 2) return -1;
+  const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+  return RecordAt(offsets, (long long)offsets[i + 1] + delta);
+}
+
+bool SRecordsImport::IsJumpTo(size_t at, long& to) {
+  if (at >= records.size() || records[at].code != kJump) return false;
+  to = Target(at);
+  return to >= 0;
+}
+
+long SRecordsImport::RecordAfter(size_t i, unsigned size) {
+  return RecordAt(offsets, (long long)offsets[i + 1] + size);
+}
+
+bool SRecordsImport::IsPush(size_t at, std::initializer_list<BYTE> types) {
+  if (at >= records.size() || records[at].code != kPush) return false;
+  const std::vector<BYTE>& d = records[at].data;
+  size_t k = 0;
+  for (BYTE t : types) {
+    if (k >= d.size() || d[k] != t) return false;
+    k += t == 4 ? 2 : 1;
+  }
+  return k == d.size();
+}
+
+void SRecordsImport::AddStatement(const CString& text) {
+  CActionObj* made = nullptr;
+  MakeStatement(text, current, made);
+  current->AddChildTail(made);
+  lastAction = long(constructAt);
+}
+
+SSubList SRecordsImport::SubList(size_t from, size_t to) {
+  return ImportSubList(records, from, to, budget, depth);
+}
+
+SSubList SRecordsImport::BodyList(size_t from, size_t to, const SLoopExit* own) {
+  std::vector<SLoopExit> around;
+  const long long base = (long long)offsets[from];
+  for (const SLoopExit& e : exits) around.push_back({e.start - base, e.end - base});
+  for (const SBlock& b : blocks)
+    if (b.loopJump != std::numeric_limits<size_t>::max())
+      around.push_back({(long long)offsets[b.loopStart] - base, (long long)offsets[b.end] - base});
+  if (own) around.push_back({own->start - base, own->end - base});
+  return ImportSubList(records, from, to, budget, depth, around);
+}
+
+bool SRecordsImport::ImportSwitch(size_t& i, size_t limit) {
+  if (!Has(stack, 1) || records[i].data.empty() || i + 4 >= limit) return false;
+  const BYTE r = records[i].data[0];
+  struct SCase {
+    CString value;
+    size_t body;
   };
+  std::vector<SCase> cases;
+  size_t k = i + 1;
+  for (bool first = true;; first = false) {
+    if (k + 2 >= limit || records[k].code != kPush || records[k + 1].code != kStrictEquals ||
+        records[k + 2].code != kIf)
+      break;
+    Stack pushed;
+    ImportPush(records[k], pushed);
+    if (first ? pushed.entries.size() != 1
+              : pushed.entries.size() != 2 || pushed.entries[0].text != RegisterName(r) ||
+                    pushed.entries[0].kind != kImportReference)
+      break;
+    const long body = Target(k + 2);
+    if (body <= long(k + 2)) return false;
+    cases.push_back({Operand(pushed.entries.back()), size_t(body)});
+    k += 3;
+  }
+  long otherwise = -1;
+  if (cases.empty() || !IsJumpTo(k, otherwise) || otherwise <= long(k) || size_t(otherwise) > limit) return false;
+  // The bodies end where the breaks go: past the default body, if any.
+  size_t end = size_t(otherwise);
+  size_t first = end;
+  for (const SCase& c : cases) first = std::min(first, c.body);
+  if (first != k + 1 || first > end) return false;
+  for (size_t j = first; j < end; ++j) {
+    long to = -1;
+    if (IsJumpTo(j, to) && size_t(to) > end && size_t(to) <= limit) end = size_t(to);
+  }
+  for (const SCase& c : cases)
+    if (c.body > end) return false;
+  std::vector<size_t> starts;
+  for (const SCase& c : cases) starts.push_back(c.body);
+  if (size_t(otherwise) < end) starts.push_back(size_t(otherwise));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  // A continue in a body goes on to the loop around the switch.
+  long long loopStart = -1;
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+    if (b->loopJump != std::numeric_limits<size_t>::max()) {
+      loopStart = (long long)offsets[b->loopStart];
+      break;
+    }
+  if (loopStart < 0 && !exits.empty()) loopStart = exits.back().start;
+  const SLoopExit own{loopStart, (long long)offsets[end]};
+  CString inner;
+  for (size_t n = 0; n < starts.size(); ++n) {
+    for (const SCase& c : cases)
+      if (c.body == starts[n]) inner += u"case " + c.value + u":\n";
+    if (starts[n] == size_t(otherwise)) inner += u"default:\n";
+    const size_t to = n + 1 < starts.size() ? starts[n + 1] : end;
+    if (to > starts[n]) inner += BodyList(starts[n], to, &own).text;
+  }
+  const SEntry value = Pop(stack);
+  AddStatement(BlockText(u"switch (" + Operand(value) + u")", inner));
+  i = end - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportConstruct(size_t& i, size_t limit) {
+  constructCode = records[i].code;
+  constructAt = i;
+  switch (constructCode) {
+    case kDefineFunction:
+    case kDefineFunction2:
+      return ImportFunction(i, limit);
+    case kEnumerate:
+    case kEnumerate2:
+      return ImportForIn(i, limit);
+    case kJump:
+      return ImportJump(i, limit);
+    case kSetTarget:
+    case kSetTarget2:
+      return ImportTellTarget(i, limit);
+    case kWith:
+      return ImportWith(i, limit);
+    case kTry:
+      return ImportTry(i, limit);
+    case kStoreRegister:
+      return ImportStoreRegister(i, limit);
+    case kIf:
+      return ImportIf(i, limit);
+    default:
+      break;
+  }
+  // The values below an enumeration's names dropped up to its null (the
+  // way out of a for-in loop): nothing the script says.
+  if (IsPush(i, {2}) && i + 3 < limit && records[i + 1].code == kEquals2 && records[i + 2].code == kNot &&
+      records[i + 3].code == kIf && Target(i + 3) == long(i)) {
+    i += 3;
+    return true;
+  }
+  // do { ... } while (condition): the body and then the condition, whose
+  // branch goes back to the body's start.
+  const auto loop = doLoops.find(i);
+  if (loop != doLoops.end() && loop->second < limit) {
+    const size_t test = loop->second;
+    const SLoopExit own{(long long)offsets[i], (long long)offsets[test + 1]};
+    SSubList body = BodyList(i, test, &own);
+    if (body.stack.entries.size() != 1) return false;
+    AddStatement(BlockText(CString(u"do"), body.text) + u" while (" + body.stack.entries[0].text + u")");
+    i = test;
+    return true;
+  }
+  return false;
+}
+
+bool SRecordsImport::ImportFunction(size_t& i, size_t limit) {
+  SFunctionHeader f;
+  if (!ReadFunctionHeader(records[i], f)) return false;
+  const long end = RecordAfter(i, f.codeSize);
+  if (end < long(i + 1) || size_t(end) > limit) return false;
+  SRegisterScope* const outer = CurrentRegisters();
+  f.registers.outer = outer;
+  CurrentRegisters() = &f.registers;
+  SSubList inner = SubList(i + 1, size_t(end));
+  if (RenameParametersLookupsMiss(f)) inner = SubList(i + 1, size_t(end));
+  CurrentRegisters() = outer;
+  const CString text = FunctionText(f, inner.text);
+  if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);
+  else AddStatement(text);
+  i = size_t(end) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportForIn(size_t& i, size_t limit) {
+  const BYTE code = constructCode;
+  // for (variable in object): the names are kept in a register, the
+  // loop ends at the null below them.
+  if (!Has(stack, 1) || i + 4 >= limit || records[i + 1].code != kStoreRegister || records[i + 1].data.empty())
+    return false;
+  const BYTE r = records[i + 1].data[0];
+  size_t k = i + 2;
+  const bool popAfter = IsPush(k, {4, 2});
+  if (!popAfter && !IsPush(k, {2})) return false;
+  if (records[k + 1].code != kEquals2 || records[k + 2].code != kIf) return false;
+  const size_t test = k + 2;
+  const long end = Target(test);
+  long back = -1;
+  if (end <= long(test) || size_t(end) > limit || !IsJumpTo(size_t(end) - 1, back) || back != long(i + 1))
+    return false;
+  k = test + 1;
+  if (popAfter) {
+    if (k >= size_t(end) || records[k].code != kPop) return false;
+    ++k;
+  }
+  CString variable = RegisterName(r);
+  Stack names;
+  if (k + 1 < size_t(end) && records[k].code == kPush) ImportPush(records[k], names);
+  if (names.entries.size() == 2 && names.entries[0].kind == kImportStringLiteral &&
+      names.entries[1].text == RegisterName(r) &&
+      (records[k + 1].code == kSetVariable || records[k + 1].code == kDefineLocal)) {
+    variable = (records[k + 1].code == kDefineLocal ? u"var " : u"") + names.entries[0].text;
+    k += 2;
+  } else if (names.entries.size() == 1 && names.entries[0].text == RegisterName(r) && k + 2 < size_t(end) &&
+             records[k + 1].code == kStoreRegister && !records[k + 1].data.empty() &&
+             records[k + 2].code == kPop) {
+    const CString stored = StoreRegisterText(records[k + 1].data[0], CString());
+    variable = stored.Left(stored.GetLength() - 3);  // without " = "
+    k += 3;
+  }
+  const SEntry object = Pop(stack);
+  auto* loop = new CActionFor(current, true, false);
+  loop->SetFirst(variable);
+  // The first form names the variable that holds the object.
+  loop->SetThird(code == kEnumerate ? u"eval(" + Operand(object) + u")"
+                                    : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
+  current->AddChildTail(loop);
+  SBlock b{current, size_t(end), loop};
+  b.depth = stack.entries.size();
+  b.loopJump = size_t(end) - 1;
+  b.loopStart = i + 1;
+  blocks.push_back(b);
+  current = loop;
+  blockEnd = size_t(end);
+  lastAction = long(i);
+  i = k - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportJump(size_t& i, size_t limit) {
+  // for (...; c; u) s as compilers lay it out: a jump into the test
+  // over the update u; the test, whose If leaves the loop; the body s;
+  // the jump back to u (where a continue goes too).
+  const long test = Target(i);
+  if (test <= long(i + 1) || size_t(test) >= limit || !stack.entries.empty()) return false;
+  bool closed = false;
+  for (size_t c = size_t(test); c < limit && !closed; ++c) {
+    if (records[c].code != kIf) continue;
+    const long end = Target(c);
+    long back = -1;
+    closed = end > long(c) && size_t(end) <= limit && IsJumpTo(size_t(end) - 1, back) && back == long(i + 1);
+  }
+  if (!closed) return false;
+  SSubList update = SubList(i + 1, size_t(test));
+  CString text = update.text;
+  text.Trim();
+  // One plain statement: it stands in the loop's header without its
+  // semicolon.
+  if (!update.stack.entries.empty() || text.GetLength() < 2 || text.Find(u'\n') >= 0 || text.Find(u'{') >= 0 ||
+      text[text.GetLength() - 1] != u';' || text.Left(4) == u"var ")
+    return false;
+  forUpdate = {i + 1, text.Left(text.GetLength() - 1)};
+  lastAction = long(i);
+  i = size_t(test) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportTellTarget(size_t& i, size_t limit) {
+  const BYTE code = constructCode;
+  // A block inside another saves the target it interrupts (the
+  // _target property read just before it); going back to the own
+  // timeline right after that save is a tellTarget("") inside, any
+  // other is the end of a block.
+  auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
+  CString targetText;
+  if (code == kSetTarget) {
+    const CString name = CPayload(records[i].data).String();
+    if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
+    targetText = EscapeScriptString(name);
+  } else {
+    if (!Has(stack, 1)) return false;
+    targetText = Operand(Pop(stack));
+  }
+  // A block inside ends by going back to its own timeline and then to
+  // the target saved before it (SetTarget "", SetTarget2): the outer
+  // block goes on after that.
+  auto backHome = [&](size_t at) {
+    return records[at].code == kSetTarget && CPayload(records[at].data).String().IsEmpty();
+  };
+  auto restores = [&](size_t at) { return at + 1 < limit && records[at + 1].code == kSetTarget2; };
+  size_t end = i + 1;
+  for (int inner = 0; end < limit; ++end) {
+    if (backHome(end)) {
+      if (savesTarget(end)) {
+        ++inner;
+        continue;
+      }
+      if (inner == 0) break;
+      if (restores(end)) {
+        --inner;
+        ++end;
+      }
+      continue;
+    }
+    if (records[end].code == kSetTarget || records[end].code == kSetTarget2) ++inner;
+  }
+  AddStatement(BlockText(u"tellTarget (" + targetText + u")", BodyList(i + 1, end).text));
+  // Inside another block: the target saved before this one comes back.
+  if (end < limit && restores(end) && Has(stack, 1)) {
+    Pop(stack);
+    ++end;
+  }
+  i = end < limit ? end : end - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportWith(size_t& i, size_t limit) {
+  unsigned size = 0;
+  if (!Has(stack, 1) || !CPayload(records[i].data).U16(size)) return false;
+  const long end = RecordAfter(i, size);
+  if (end < long(i + 1) || size_t(end) > limit) return false;
+  const SEntry object = Pop(stack);
+  AddStatement(BlockText(u"with (" + Operand(object) + u")", BodyList(i + 1, size_t(end)).text));
+  i = size_t(end) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportTry(size_t& i, size_t limit) {
+  CPayload p(records[i].data);
+  BYTE flags = 0, reg = 0;
+  unsigned trySize = 0, catchSize = 0, finallySize = 0;
+  if (!p.U8(flags) || !p.U16(trySize) || !p.U16(catchSize) || !p.U16(finallySize)) return false;
+  CString variable;
+  if (flags & 4) {
+    if (!p.U8(reg)) return false;
+    variable = RegisterName(reg);
+  } else {
+    variable = p.String();
+  }
+  const long tryEnd = RecordAfter(i, trySize);
+  const long catchEnd = tryEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(tryEnd)] + catchSize));
+  const long finallyEnd =
+      catchEnd < 0 ? -1 : RecordAt(offsets, (long long)(offsets[size_t(catchEnd)] + finallySize));
+  if (tryEnd < long(i + 1) || finallyEnd < 0 || size_t(finallyEnd) > limit) return false;
+  CString text = BlockText(CString(u"try"), BodyList(i + 1, size_t(tryEnd)).text);
+  if (flags & 1)
+    text += u" " + BlockText(u"catch (" + variable + u")", BodyList(size_t(tryEnd), size_t(catchEnd)).text);
+  if ((flags & 2) || !(flags & 1))
+    text += u" " + BlockText(CString(u"finally"), BodyList(size_t(catchEnd), size_t(finallyEnd)).text);
+  AddStatement(text);
+  i = size_t(finallyEnd) - 1;
+  return true;
+}
+
+bool SRecordsImport::ImportStoreRegister(size_t& i, size_t limit) {
+  if (ImportSwitch(i, limit)) return true;
+  // A store whose value is dropped: an assignment statement.
+  if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
+  const SEntry value = Pop(stack);
+  const unsigned r = records[i].data[0];
+  if (!TakePostfixStep(stack, RegisterName(r), value)) {
+    if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) AddStatement(StepText(RegisterName(r), value.step));
+    else AddStatement(StoreRegisterText(r, Operand(value)));
+  }
+  i += 1;
+  return true;
+}
+
+bool SRecordsImport::ImportIf(size_t& i, size_t limit) {
+  // c ? a : b: the branch to the second value, the first value, a
+  // jump over the second. Both branches make values only.
+  if (!Has(stack, 1)) return false;
+  const long second = Target(i);
+  long over = -1;
+  if (second <= long(i + 1) || !IsJumpTo(size_t(second) - 1, over) || over <= second || size_t(over) > limit)
+    return false;
+  SSubList no = SubList(i + 1, size_t(second) - 1);
+  if (no.statements || no.stack.entries.size() != 1) return false;
+  SSubList yes = SubList(size_t(second), size_t(over));
+  if (yes.statements || yes.stack.entries.size() != 1) return false;
+  const SEntry condition = Pop(stack);
+  Push(stack,
+       u"(" + Operand(condition, 8) + u" ? " + Operand(yes.stack.entries[0], 8) + u" : " +
+           Operand(no.stack.entries[0], 8) + u")",
+       kImportPrimary);
+  i = size_t(over) - 1;
+  return true;
+}
+
+void SRecordsImport::Run() {
   for (size_t i = 0; i < records.size() && budget >= 0; ++i) {
     // The right operand of a && or || is complete.
     while (!logicals.empty() && logicals.back().end == i) {
@@ -2181,14 +2497,14 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
       continue;
     }
-    if (importConstruct(i, std::min(blockEnd, records.size()))) continue;
+    if (ImportConstruct(i, std::min(blockEnd, records.size()))) continue;
     // a && b, a || b: the left value is kept and tested; the right one
     // replaces it unless the test jumps past.
     if (code == kPushDuplicate && Has(stack, 1)) {
       const bool negated = i + 1 < records.size() && records[i + 1].code == kNot;
       const size_t branch = i + 1 + (negated ? 1 : 0);
       if (branch + 1 < records.size() && records[branch].code == kIf && records[branch + 1].code == kPop) {
-        const long end = target(branch);
+        const long end = Target(branch);
         if (end > long(branch + 1) && size_t(end) <= std::min(blockEnd, records.size())) {
           logicals.push_back({size_t(end), stack.entries.size(), negated});
           i = branch + 1;
@@ -2208,13 +2524,13 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     }
     if (blocks.size() && i == blocks.back().loopJump) continue;  // back to the loop's test
     if (code == kIf && Has(stack, 1) && logicals.empty()) {
-      const long end = target(i);
+      const long end = Target(i);
       if (end > long(i) && size_t(end) <= std::min(blockEnd, records.size())) {
         const SEntry condition = Pop(stack);
         long back = -1, over = -1;
         CConditionalAction* block = nullptr;
         SBlock b{current, size_t(end), nullptr};
-        if (isJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
+        if (IsJumpTo(size_t(end) - 1, back) && back <= long(i) && back > lastAction && stack.entries.empty() &&
             size_t(end) - 1 > i) {
           if (size_t(back) == forUpdate.start) {
             auto* loop = new CActionFor(current, false, false);
@@ -2240,7 +2556,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
               loopBack = l->loopJump;
               break;
             }
-          if (size_t(end) - 1 > i && isJumpTo(size_t(end) - 1, over) && over > end &&
+          if (size_t(end) - 1 > i && IsJumpTo(size_t(end) - 1, over) && over > end &&
               size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
@@ -2258,7 +2574,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
     }
     long to = -1;
-    if (isJumpTo(i, to)) {
+    if (IsJumpTo(i, to)) {
       // Out of the innermost loop, or back to its test.
       for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
         if (b->loopJump == std::numeric_limits<size_t>::max()) continue;
@@ -2309,6 +2625,11 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       blockEnd = blocks.back().end;
     }
   }
+}
+
+void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* container, SActionImportStack& stack,
+                   long long& budget, int depth, const std::vector<SLoopExit>& exits) {
+  SRecordsImport(records, container, stack, budget, depth, exits).Run();
 }
 
 }  // namespace

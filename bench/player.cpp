@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "player/script_engine.h"
 #include "player/sound.h"
 #include "script/compiler/compile_script.h"
+#include "support/corpus_frames.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
 
@@ -207,6 +210,27 @@ void BM_ParseLargeMovie(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLargeMovie)->Unit(benchmark::kMillisecond);
 
+// Every frame of every movie of the corpus (its swf and avm1 folders) played
+// and rendered at the movie's size times 1 and 4, as the stage renders them.
+void BM_RenderCorpusEveryFrame(benchmark::State& state) {
+  const char* env = std::getenv("KOVRIN_CORPUS");
+  const std::filesystem::path root = env && *env ? env : KOVRIN_CORPUS_BESIDE;
+  std::vector<std::vector<uint8_t>> movies;
+  for (const char* folder : {"swf", "avm1"})
+    for (const std::filesystem::path& p : kovrin::test::CorpusMovies(root / folder))
+      movies.push_back(kovrin::test::FileBytes(p));
+  if (movies.empty()) {
+    state.SkipWithError("no corpus (KOVRIN_CORPUS)");
+    return;
+  }
+  int64_t frames = 0;
+  for (auto _ : state)
+    for (const std::vector<uint8_t>& m : movies) frames += kovrin::test::RenderEveryFrame(m, double(state.range(0)));
+  state.counters["movies"] = double(movies.size());
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_RenderCorpusEveryFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // ---------------------------------------------------------------- actions
@@ -266,6 +290,48 @@ void BM_ActionGuardTrips(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ActionGuardTrips)->Unit(benchmark::kMillisecond);
+
+// s = a text of n characters (one in eight beyond ASCII); then
+// for (i = 0; i < s.length; i++) sum += s.charCodeAt(i): a loop over a
+// long text's characters, each call a string method of the whole text.
+// Ten times the characters should cost about ten times the time.
+void BM_StringCharacterLoop(benchmark::State& state) {
+  const int want = int(state.range(0));
+  int n = 8;
+  Actions a;
+  a.PushString("s").PushString("abcdefg\xC3\xA9").Op(0x1D);
+  for (; n < want; n *= 2)
+    a.PushString("s").PushString("s").Op(0x1C).PushString("s").Op(0x1C).Op(0x21).Op(0x1D);
+  a.PushString("i").PushInt(0).Op(0x1D).PushString("sum").PushInt(0).Op(0x1D);
+  a.Label("top");
+  a.PushString("i").Op(0x1C).PushString("s").Op(0x1C).PushString("length").Op(0x4E).Op(0x48).Op(0x12)
+      .Branch(0x9D, "end");
+  a.PushString("sum").PushString("sum").Op(0x1C).PushString("i").Op(0x1C).PushInt(1).PushString("s").Op(0x1C)
+      .PushString("charCodeAt").Op(0x52).Op(0x47).Op(0x1D);
+  a.PushString("i").PushString("i").Op(0x1C).Op(0x50).Op(0x1D);
+  a.Branch(0x99, "top");
+  a.Label("end");
+  a.PushString("sum").Op(0x1C).Trace();
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes();
+  class LastTrace : public NullSink {
+   public:
+    void Trace(std::string_view t) override { last = t; }
+    std::string last;
+  } sink;
+  for (auto _ : state) {
+    NativePlayerWnd p;
+    p.SetMessageSink(&sink);
+    p.Engine()->actionLimit = int64_t(1) << 40;
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    if (sink.last.empty() || p.abortFlag) state.SkipWithError("the loop did not finish");
+    benchmark::DoNotOptimize(sink.last);
+  }
+  state.SetComplexityN(n);
+  state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_StringCharacterLoop)->Arg(4096)->Arg(32768)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -288,6 +288,10 @@ bool SplitPath(const std::string& path, std::string& folder, std::string& name) 
 }  // namespace
 
 bool WriteScriptTextFile(const std::string& path, const CString& text) {
+  return WriteScriptFile(path, "\xEF\xBB\xBF" + text.ToUtf8());
+}
+
+bool WriteScriptFile(const std::string& path, const std::string& bytes) {
   // The path was checked with every link resolved; a folder on the way
   // could have been swapped for a link since. The folder is opened once and
   // must still be the very folder that was checked before anything is
@@ -300,7 +304,7 @@ bool WriteScriptTextFile(const std::string& path, const CString& text) {
   const std::string link = "/proc/self/fd/" + std::to_string(dir);
   const ssize_t n = readlink(link.c_str(), opened, sizeof opened - 1);
   bool ok = n > 0 && std::string(opened, size_t(n)) == folder;
-  ok = ok && WriteInFolder(dir, name, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
+  ok = ok && WriteInFolder(dir, name, bytes, 0644);
   close(dir);
   return ok;
 }

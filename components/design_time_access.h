@@ -106,6 +106,9 @@ ScriptProgramOpener GetScriptBrowserOpener();
 // temporary file beside it renamed over it (a failed write leaves the old
 // file).
 bool WriteScriptTextFile(const std::string& path, const CString& text);
+// The same for any bytes (a thumbnail): written only while the folder is
+// still the very folder the path was checked in.
+bool WriteScriptFile(const std::string& path, const std::string& bytes);
 // The same for any bytes, the new file made with `mode` (0600 for one that
 // holds secrets).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode);

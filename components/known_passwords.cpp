@@ -9,6 +9,7 @@
 #include "components/xml_tag.h"
 #include "model/util/text_files.h"
 #include "platform/file.h"
+#include "platform/keyring.h"
 #include "platform/profile.h"
 #include "platform/sha1.h"
 
@@ -29,7 +30,35 @@ struct Entry {
   bool set = false;
   Salt salt{};
   Hash hash{};
+  // The password's text, when it is known: typed or imported in this
+  // session, or read back from the user's keyring. An entry of an older
+  // profile whose text never reached the keyring matches by its hash alone.
+  CString text;
+  bool textKnown = false;
 };
+
+// The texts live in the user's keyring, one item per entry named by the
+// entry's salt; the profile keeps the salted hashes only.
+constexpr KeyringSchema kTextSchema{"com.corvane.Kovrin.KnownPassword", "entry"};
+
+struct Keyring {
+  bool probed = false;
+  bool answers = false;
+};
+
+Keyring& TheKeyring() {
+  static Keyring keyring;
+  return keyring;
+}
+
+bool KeyringInUse() {
+  Keyring& k = TheKeyring();
+  if (!k.probed) {
+    k.probed = true;
+    k.answers = KeyringAnswers(kTextSchema);
+  }
+  return k.answers;
+}
 
 struct KnownList {
   bool loaded = false;
@@ -77,6 +106,8 @@ Entry MakeEntry(const CString& password, const CString& description) {
   e.set = true;
   e.salt = NewSalt();
   e.hash = Stretch(e.salt, HashComponentPassword(password));
+  e.text = password;
+  e.textKnown = true;
   return e;
 }
 
@@ -116,6 +147,29 @@ bool DecodeKey(const CString& text, Entry& e) {
 
 CString Numbered(const char16_t* name, int n) { return CString(name) + CString::FromInt(n); }
 
+std::string KeyringKey(const Entry& e) { return ToHex(e.salt.data(), e.salt.size()).ToUtf8(); }
+
+// The entry's text from the keyring, when it holds the text of this very
+// entry (its hash checked: an item put there by anyone else is no text of
+// the entry).
+void ReadText(Entry& e) {
+  if (!e.set || e.textKnown || !KeyringInUse()) return;
+  std::string secret;
+  if (!KeyringLookup(kTextSchema, KeyringKey(e), secret)) return;
+  const CString text = CString::FromUtf8(secret);
+  std::fill(secret.begin(), secret.end(), '\0');
+  if (Stretch(e.salt, HashComponentPassword(text)) != e.hash) return;
+  e.text = text;
+  e.textKnown = true;
+}
+
+void StoreText(const Entry& e) {
+  if (!e.set || !e.textKnown || !KeyringInUse()) return;
+  std::string secret = e.text.ToUtf8();
+  KeyringStore(kTextSchema, KeyringKey(e), "Kovrin component password " + e.description.ToUtf8(), secret, nullptr);
+  std::fill(secret.begin(), secret.end(), '\0');
+}
+
 bool Matches(const Entry& e, const CPassword& digest) {
   if (digest.IsEmpty()) return !e.set;
   return e.set && Stretch(e.salt, digest) == e.hash;
@@ -144,6 +198,7 @@ void EnsureKnownPasswordsLoaded() {
 
 bool LoadKnownPasswords() {
   KnownList& list = List();
+  const std::vector<Entry> previous = std::move(list.entries);
   list.entries.clear();
   list.loaded = true;
   if (!GetAppProfile()) {
@@ -159,6 +214,13 @@ bool LoadKnownPasswords() {
     if (DecodeKey(GetProfileString(kSection, Numbered(u"Key_", n)), e)) {
       e.set = true;
       e.description = description;
+      // A text read before (this session's, or the keyring's) is kept.
+      for (const Entry& was : previous)
+        if (was.textKnown && was.salt == e.salt && was.hash == e.hash) {
+          e.text = was.text;
+          e.textKnown = true;
+        }
+      ReadText(e);
       list.entries.push_back(e);
       continue;
     }
@@ -177,6 +239,18 @@ bool SaveKnownPasswords() {
   if (!GetAppProfile()) return false;
   KnownList& list = List();
   const int oldCount = GetProfileInt(kSection, u"Count", 0);
+  // The keyring keeps the texts of the entries saved now, and those of
+  // entries gone from the list leave it.
+  if (KeyringInUse()) {
+    for (int k = 1; k <= oldCount && k <= 100000; ++k) {
+      Entry was;
+      if (!DecodeKey(GetProfileString(kSection, Numbered(u"Key_", k)), was)) continue;
+      const bool kept = std::any_of(list.entries.begin(), list.entries.end(),
+                                    [&](const Entry& e) { return e.set && e.salt == was.salt; });
+      if (!kept) KeyringClear(kTextSchema, KeyringKey(was));
+    }
+    for (const Entry& e : list.entries) StoreText(e);
+  }
   {
     ProfileStore::Batch batch(*GetAppProfile());
     int n = 0;
@@ -338,7 +412,9 @@ std::vector<KnownPasswordRow> GetKnownPasswordRows() {
   EnsureKnownPasswordsLoaded();
   std::vector<KnownPasswordRow> rows;
   const auto& entries = List().entries;
-  for (size_t i = 0; i < entries.size(); ++i) rows.push_back({int(i), CString(), entries[i].description});
+  for (size_t i = 0; i < entries.size(); ++i)
+    rows.push_back({int(i), entries[i].textKnown ? entries[i].text : CString(), entries[i].description,
+                    entries[i].set && !entries[i].textKnown});
   return rows;
 }
 
@@ -348,8 +424,11 @@ void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows) {
   const std::vector<Entry> old = list.entries;
   std::vector<Entry> next;
   for (const KnownPasswordRow& row : rows) {
-    if (row.entry >= 0 && row.entry < int(old.size())) {
-      Entry e = old[size_t(row.entry)];
+    // A row of the list keeps its entry while its text is the entry's (or
+    // unknown and left alone); a text typed over it makes a new entry.
+    const Entry* was = row.entry >= 0 && row.entry < int(old.size()) ? &old[size_t(row.entry)] : nullptr;
+    if (was && (row.textUnknown || (was->textKnown && was->text == row.password) || (!was->set && row.password.IsEmpty()))) {
+      Entry e = *was;
       e.description = row.description;
       next.push_back(e);
     } else {
@@ -366,7 +445,18 @@ void InstallKnownPasswords() {
   SetKnownPasswords(&installed);
 }
 
-void ForgetKnownPasswordsForTesting() {
+bool GetKnownPasswordText(int index, CString& text) {
+  EnsureKnownPasswordsLoaded();
+  const auto& entries = List().entries;
+  if (index < 0 || index >= int(entries.size()) || !entries[size_t(index)].textKnown) return false;
+  text = entries[size_t(index)].text;
+  return true;
+}
+
+void ForgetKnownPasswordsForTesting(bool useKeyring) {
+  // Tests keep off the user's keyring unless they run with one of their own.
+  TheKeyring() = Keyring();
+  TheKeyring().probed = !useKeyring;
   KnownList& list = List();
   list.loaded = false;
   list.entries.clear();

@@ -3,12 +3,17 @@
 // list. The list is process-wide and lives in the profile's "Passwords"
 // section.
 //
-// Password texts are never written anywhere. Each entry keeps, in the
-// profile, a random salt and a salted, stretched hash of the password's
-// digest ("Key_<n>" = salt hex, '$', hash hex); a movie's digest is checked
-// by stretching it with each entry's salt. The descriptions stay readable.
-// A profile written in the older form, with "Password_<n>" texts, is turned
-// into the new form the first time it is read and the texts are deleted.
+// Password texts never go to the profile. Each entry keeps there a random
+// salt and a salted, stretched hash of the password's digest ("Key_<n>" =
+// salt hex, '$', hash hex); a movie's digest is checked by stretching it
+// with each entry's salt. The descriptions stay readable. The texts
+// themselves are kept in the user's keyring (one item per entry, named by
+// its salt), so that the Passwords page can show them and export the list
+// when the user asks; without a keyring they last for the session. A
+// profile written in the older form, with "Password_<n>" texts, is turned
+// into the new form the first time it is read and the texts go to the
+// keyring; an entry whose text the keyring does not hold still matches by
+// its hash.
 #pragma once
 
 #include <utility>
@@ -37,6 +42,9 @@ CString GetKnownPasswordDescription(int index);
 // Whether the entry has a password (entries left empty count but match
 // nothing).
 bool KnownPasswordIsSet(int index);
+// The entry's password text when it is known (typed this session or kept in
+// the keyring).
+bool GetKnownPasswordText(int index, CString& text);
 // Moves the counter that objects compare their cached answers with.
 int GetKnownPasswordsGenerationNow();
 
@@ -58,12 +66,15 @@ bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString,
 int ImportPasswordsXml(const CString& path, bool* readable = nullptr);
 
 // The rows the Passwords preferences page edits: an entry of the list as
-// it stands (`entry` its index; its password stays unknown to the page) or
-// a password typed or imported on the page (`entry` -1).
+// it stands (`entry` its index, `password` its text when it is known) or a
+// password typed or imported on the page (`entry` -1). `textUnknown`: an
+// entry whose text is not known (only its hash was kept), which still
+// unlocks what its password protects.
 struct KnownPasswordRow {
   int entry = -1;
   CString password;
   CString description;
+  bool textUnknown = false;
 };
 std::vector<KnownPasswordRow> GetKnownPasswordRows();
 // Replaces the list by the rows, in order, and saves it.
@@ -71,5 +82,6 @@ void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows);
 
 // Makes the movie model ask this list.
 void InstallKnownPasswords();
-// Tests: the next use reads the profile again, and the snapshot is dropped.
-void ForgetKnownPasswordsForTesting();
+// Tests: the next use reads the profile again, and the snapshot is dropped;
+// the keyring is used only with `useKeyring` (a test's private keyring).
+void ForgetKnownPasswordsForTesting(bool useKeyring = false);

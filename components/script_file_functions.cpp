@@ -189,7 +189,10 @@ bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray
                         u"\" was not written: a thumbnail is written as .png, .jpg or .jpeg");
       return true;
     }
-    const bool made = MakeThumbnail(CString::FromUtf8(source), CString::FromUtf8(target), size, quality, format);
+    // Written as the other file functions write: into the folder checked
+    // above, never through a link put in its place meanwhile.
+    const bool made = MakeThumbnail(CString::FromUtf8(source), size, quality, format,
+                                    [&target](const std::string& bytes) { return WriteScriptFile(target, bytes); });
     if (made) NoteScriptWrote(target);
     result = CQJValue(made);
     return true;

@@ -1,5 +1,6 @@
 #include "controls/control_utils.h"
 
+#include <climits>
 #include <functional>
 #include <utility>
 
@@ -19,6 +20,14 @@ int g_mode = 0;
 std::function<void(bool)> g_modeListener;
 
 }  // namespace
+
+bool ParseTypedInt(const wxString& text, int* value) {
+  wxLongLong_t typed = 0;
+  if (!text.Strip(wxString::both).ToLongLong(&typed)) return false;
+  if (typed < INT_MIN || typed > INT_MAX) return false;
+  *value = int(typed);
+  return true;
+}
 
 bool IsDrawingToolsModeOne() {
   if (!g_modeLoaded) {

@@ -25,6 +25,11 @@ void SetDrawingToolsModeListener(std::function<void(bool autoRevert)> listener);
 // Forgets the kept value, so the next question reads the settings again.
 void ReloadDrawingToolsMode();
 
+// The whole number typed into a field, as typed: false when the text is not
+// a number or lies outside the range of int (cutting 4294967306 to int would
+// give 10, which a later range check would take).
+bool ParseTypedInt(const wxString& text, int* value);
+
 // All four bytes of the two packed colours are equal.
 inline bool SameColourRGBA(std::uint32_t a, std::uint32_t b) { return a == b; }
 

@@ -9,11 +9,15 @@
 #include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
 #include "platform/docview.h"
+#include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
 namespace {
+
+// "The file you are trying to read is not supported or may be corrupt."
+constexpr UINT kUnreadableText = 7185;
 
 bool Is(const CString& text, const char16_t* name) { return text.CompareNoCase(CString(name)) == 0; }
 
@@ -138,25 +142,43 @@ int RunBatchExport(const CDorvoCommandLineInfo& info) {
     AfxMessageBox(info.GetUsageError(), MB_OK | MB_ICONERROR);
     return 2;
   }
-  // The movie opens as in the window: through the movie template, without
-  // a frame.
-  DorvoDocTemplate movies(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr});
-  CString error;
-  CDorvoDoc* doc = movies.OpenMovie(input, false, &error);
-  if (!doc) {
-    AfxMessageBox(CannotOpenMessage(input, error), MB_OK | MB_ICONERROR);
+  // Reading and export report their own failures; anything that still
+  // leaves them (a size past memory, damage nobody foresaw) ends the run as
+  // this file's error with a status, never as an abort.
+  bool opened = false;
+  try {
+    // The copies of kept media files that opening and the export decode go
+    // to a folder of their own: it goes with the run, whatever its end
+    // (after the movie, which may still hold them).
+    struct MediaCopiesRemover {
+      ~MediaCopiesRemover() { CDocObj::RemoveMediaTempFolder(); }
+    } removeMediaCopies;
+    // The movie opens as in the window: through the movie template,
+    // without a frame.
+    DorvoDocTemplate movies(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr});
+    CString error;
+    CDorvoDoc* doc = movies.OpenMovie(input, false, &error);
+    if (!doc) {
+      AfxMessageBox(CannotOpenMessage(input, error), MB_OK | MB_ICONERROR);
+      return 1;
+    }
+    opened = true;
+    std::unique_ptr<CDorvoDoc> owned(doc);
+    CDocObj* movie = doc->GetDocObj();
+    const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
+    const bool avi = info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi;
+    const bool ok = html  ? ExportMovieToHtml(*movie, output, &error)
+                    : avi ? ExportMovieToAvi(*movie, output, &error)
+                          : ExportMovieToSwf(*movie, output, &error);
+    if (!ok) {
+      AfxMessageBox(FormatString(20006u, input, output, error), MB_OK | MB_ICONERROR);
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    const CString why = ExceptionMessage(e, LoadString(opened ? kExportStoppedText : kUnreadableText));
+    AfxMessageBox(opened ? FormatString(20006u, input, output, why) : CannotOpenMessage(input, why),
+                  MB_OK | MB_ICONERROR);
     return 1;
   }
-  std::unique_ptr<CDorvoDoc> owned(doc);
-  CDocObj* movie = doc->GetDocObj();
-  const bool html = info.m_nShellCommand == CDorvoCommandLineInfo::ExportHtml;
-  const bool avi = info.m_nShellCommand == CDorvoCommandLineInfo::ExportAvi;
-  const bool ok = html  ? ExportMovieToHtml(*movie, output, &error)
-                  : avi ? ExportMovieToAvi(*movie, output, &error)
-                        : ExportMovieToSwf(*movie, output, &error);
-  if (!ok) {
-    AfxMessageBox(FormatString(20006u, input, output, error), MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  return 0;
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
+
+#include <unistd.h>
 
 #include "components/component_hook_runner.h"
 #include "components/design_time_access.h"
@@ -35,6 +38,7 @@
 #include "script/frontend/script_event_parser.h"
 #include "swf/format/swf_writer.h"
 #include "platform/cross_cast.h"
+#include "platform/file.h"
 
 IMPLEMENT_SERIAL(CDocObj, CDorvoObj, VERSIONABLE_SCHEMA | CDocObj::kSchema)
 
@@ -74,10 +78,14 @@ SImageReductions ImageReductionsOf(CDorvoObj* owner, IStyleDocument* document) {
 // The copies of kept movie files that the decoders read go to a folder of
 // the program's scratch folder, made once ("VID" and a unique ending) and
 // made again should it be gone; the scratch folder goes at the program's end.
+std::mutex g_mediaTempLock;
+CString g_mediaTempFolder;
+
 CString MediaTempFolder() {
-  static CString folder;
-  if (folder.IsEmpty() || !FileExists(folder)) folder = GetAppTempFileName(CString(u"VID"));
-  return folder;
+  std::lock_guard<std::mutex> lock(g_mediaTempLock);
+  if (g_mediaTempFolder.IsEmpty() || !FileExists(g_mediaTempFolder))
+    g_mediaTempFolder = GetAppTempFileName(CString(u"VID"));
+  return g_mediaTempFolder;
 }
 
 // A component's hooks reach the folder of the movie that holds it, the
@@ -144,6 +152,17 @@ bool OpenInMovieTestBrowser(const CString& target, CString& error) {
 void CDocObj::SetSceneFactory(CDorvoObj* (*factory)(CDorvoObj* parent)) { g_sceneFactory = factory; }
 void CDocObj::SetInteractive(bool on) { g_interactive = on; }
 bool CDocObj::IsInteractive() { return g_interactive; }
+
+void CDocObj::RemoveMediaTempFolder() {
+  std::lock_guard<std::mutex> lock(g_mediaTempLock);
+  if (g_mediaTempFolder.IsEmpty()) return;
+  // Each copy goes as soon as it was read; anything left is this folder's.
+  DeleteFolderTree(g_mediaTempFolder);
+  std::string os = ToOsPath(g_mediaTempFolder);
+  while (os.size() > 1 && os.back() == '/') os.pop_back();
+  ::rmdir(os.c_str());
+  g_mediaTempFolder.Empty();
+}
 
 CDocObj::CDocObj() { InitRoot(nullptr); }
 

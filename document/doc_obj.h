@@ -1428,6 +1428,10 @@ class CDocObj : public CDorvoObj,
   // answers the default instead.
   static void SetInteractive(bool on);
   static bool IsInteractive();
+  // Removes the folder this process's movies gave their kept media files'
+  // copies in (made again when one is needed); an export run from the
+  // command line leaves nothing of it behind.
+  static void RemoveMediaTempFolder();
 
   // ================= IDocRoot =================
   bool IsLoadAborted() const override { return m_bLoadAborted; }

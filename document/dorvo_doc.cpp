@@ -52,6 +52,8 @@ void MarkParameterChanged(CQJObjectBase& params, const CString& name) {
 }
 
 constexpr UINT kDocUnableToReadText = 7814;
+// "The file you are trying to read is not supported or may be corrupt."
+constexpr UINT kDocUnreadableText = 7185;
 constexpr UINT kDocStartupScreenText = 7761;
 constexpr UINT kChangeReportTitle = 6217;
 constexpr UINT kUntitledText = 7822;
@@ -423,8 +425,10 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     DeleteContents();
     CDorvoObj::DeletePendingObjects();
     return false;
-  } catch (const CException& e) {
-    if (error) *error = e.GetErrorMessage();
+  } catch (const std::exception& e) {
+    // Damage the readers did not foresee, or a size past memory: the file's
+    // error like any other.
+    if (error) *error = ExceptionMessage(e, LoadString(kDocUnreadableText));
     DeleteContents();
     CDorvoObj::DeletePendingObjects();
     return false;

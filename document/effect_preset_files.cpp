@@ -31,11 +31,21 @@ CString ProposedPath(const CString& folder, const CString& name) {
   return WithSlash(folder) + MakeValidFileName(name) + u".qfx";
 }
 
+CString PresetFolder(const CEffectBase& effect, bool create) {
+  CString folder = GetEffectsFolder();
+  if (folder.IsEmpty()) return folder;
+  if (folder[folder.GetLength() - 1] != u'/') folder += u'/';
+  folder += effect.GetTypeName() + u"/";
+  if (create) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(folder.ToUtf8()), ec);
+  }
+  return folder;
+}
+
 bool SaveEffectPreset(CEffectBase& effect, const CString& name) {
   if (name.IsEmpty()) return false;
-  const CString folder = GetEffectsFolder();
-  std::error_code ec;
-  if (!folder.IsEmpty()) std::filesystem::create_directories(std::filesystem::path(folder.ToUtf8()), ec);
+  const CString folder = PresetFolder(effect, true);
   CFileDialogEx dlg(false, CString(u"qfx"), MakeValidFileName(name) + u".qfx", false, LoadString(kFilterString),
                     CFileDialogEx::kForceExtension, folder);
   dlg.SetLocationId(kLocationId);

@@ -1,6 +1,6 @@
 // The effect panel's preset commands, without windows of their own:
 // "Save..." proposes the effect's name, made a valid file name, as a
-// ".qfx" file in the effects folder (made when missing), asks where to save
+// ".qfx" file in its type's folder of the effects folder (made when missing), asks where to save
 // through the application's save dialog (which remembers its folder) and
 // writes the preset; loading (the panel's Load... and the effect menus'
 // Browse...) asks for a preset file in the effects folder.
@@ -19,6 +19,10 @@ inline constexpr int kLocationId = 41015;
 
 // `folder` + the cleaned name + ".qfx".
 CString ProposedPath(const CString& folder, const CString& name);
+// The folder of the effect's presets: the effects folder, then the effect's
+// type name and a slash (a preset's type is the name of its folder); made
+// with `create` (an existing folder is no error).
+CString PresetFolder(const CEffectBase& effect, bool create);
 // The save dialog, then the file; false when the name is empty, the dialog
 // was cancelled or the file could not be written (with its message). The
 // effect takes the file's title as its name.

@@ -1,6 +1,8 @@
 // The one dispatcher through which outside files come into a movie, the
 // import dialog of each kind, and the importers of the file kinds.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "document/doc_obj.h"
 #include "files/file_dialog.h"
@@ -28,6 +30,8 @@ constexpr ULONGLONG kLargestTextFile = 16u << 20;
 // large to import.
 constexpr UINT kImageUnreadable = 20120;
 constexpr UINT kImageTooLarge = 20121;
+// "There was not enough memory to complete the operation."
+constexpr UINT kNotEnoughMemory = 6168;
 constexpr UINT kOpeningFileText = 6194;  // "Opening %1 ..."
 constexpr UINT kOpenedFileText = 6193;   // "Opened %1"
 
@@ -111,46 +115,60 @@ CString CDocObj::MakeImportPathAbsolute(const CString& path) const {
 }
 
 CDorvoObj* CDocObj::ImportFile(int kind, const CString& path, bool toLibrary, UINT& messageId) {
-  messageId = kImportNotSupported;
-  const CString full = MakeImportPathAbsolute(path);
-  const CString ext = LowerExtension(full);
-  bool batchSelect = true;
-  CDorvoObj* result = nullptr;
-  bool chosen = true;
-  if ((kind == 3 || kind == -1) && OneOf(ext, {u".swf", u".exe"})) {
-    result = InsertSwfFile(full, toLibrary, messageId);
-  } else if ((kind == 3 || kind == -1) && OneOf(ext, {u".qmv", u".qbk"})) {
-    result = InsertMovieFile(full, CString(), false, false, toLibrary, messageId);
-  } else if ((kind == 3 || kind == -1) && ext == CString(u".gif")) {
-    result = InsertGifFile(full, toLibrary, messageId);
-  } else if ((kind == 5 || kind == -1) && ext == CString(u".txt")) {
-    result = InsertTextFile(full, toLibrary, messageId);
-  } else if ((kind == 4 || kind == -1) && ext == CString(u".wmf")) {
-    result = InsertWmfFile(full, toLibrary, messageId);
-  } else if ((kind == 4 || kind == -1) && ext == CString(u".emf")) {
-    result = InsertMetafile(full, toLibrary, messageId);
-  } else if ((kind == 2 || kind == -1) && OneOf(ext, {u".bmp", u".dib"})) {
-    result = InsertBmpFile(full, toLibrary, messageId);
-  } else if ((kind == 2 || kind == -1) && ext == CString(u".gif")) {
-    result = InsertGifFile(full, toLibrary, messageId);
-  } else if ((kind == 2 || kind == -1) && OneOf(ext, {u".jpg", u".jif", u".jpe", u".jpeg"})) {
-    result = InsertJpegFile(full, false, toLibrary, messageId);
-  } else if ((kind == 2 || kind == -1) && ext == CString(u".png")) {
-    result = InsertPngFile(full, toLibrary, messageId);
-  } else if ((kind == 2 || kind == -1) && ext == CString(u".psd")) {
-    // Photoshop files are recognised and always refused.
+  // Every way a file comes in (a dialog, a drop, a file opened as a movie,
+  // a script) passes here: what an importer did not foresee, a size past
+  // memory included, ends as that file's refusal.
+  try {
     messageId = kImportNotSupported;
-    chosen = false;
-  } else if (kind == 1 || kind == -1) {
-    result = InsertVideoFile(full, toLibrary, messageId, batchSelect);
-  } else if (kind == 0) {
-    batchSelect = false;
-    result = InsertSoundFile(full, toLibrary, messageId, batchSelect);
-  } else {
-    chosen = false;
+    const CString full = MakeImportPathAbsolute(path);
+    const CString ext = LowerExtension(full);
+    bool batchSelect = true;
+    CDorvoObj* result = nullptr;
+    bool chosen = true;
+    if ((kind == 3 || kind == -1) && OneOf(ext, {u".swf", u".exe"})) {
+      result = InsertSwfFile(full, toLibrary, messageId);
+    } else if ((kind == 3 || kind == -1) && OneOf(ext, {u".qmv", u".qbk"})) {
+      result = InsertMovieFile(full, CString(), false, false, toLibrary, messageId);
+    } else if ((kind == 3 || kind == -1) && ext == CString(u".gif")) {
+      result = InsertGifFile(full, toLibrary, messageId);
+    } else if ((kind == 5 || kind == -1) && ext == CString(u".txt")) {
+      result = InsertTextFile(full, toLibrary, messageId);
+    } else if ((kind == 4 || kind == -1) && ext == CString(u".wmf")) {
+      result = InsertWmfFile(full, toLibrary, messageId);
+    } else if ((kind == 4 || kind == -1) && ext == CString(u".emf")) {
+      result = InsertMetafile(full, toLibrary, messageId);
+    } else if ((kind == 2 || kind == -1) && OneOf(ext, {u".bmp", u".dib"})) {
+      result = InsertBmpFile(full, toLibrary, messageId);
+    } else if ((kind == 2 || kind == -1) && ext == CString(u".gif")) {
+      result = InsertGifFile(full, toLibrary, messageId);
+    } else if ((kind == 2 || kind == -1) && OneOf(ext, {u".jpg", u".jif", u".jpe", u".jpeg"})) {
+      result = InsertJpegFile(full, false, toLibrary, messageId);
+    } else if ((kind == 2 || kind == -1) && ext == CString(u".png")) {
+      result = InsertPngFile(full, toLibrary, messageId);
+    } else if ((kind == 2 || kind == -1) && ext == CString(u".psd")) {
+      // Photoshop files are recognised and always refused.
+      messageId = kImportNotSupported;
+      chosen = false;
+    } else if (kind == 1 || kind == -1) {
+      result = InsertVideoFile(full, toLibrary, messageId, batchSelect);
+    } else if (kind == 0) {
+      batchSelect = false;
+      result = InsertSoundFile(full, toLibrary, messageId, batchSelect);
+    } else {
+      chosen = false;
+    }
+    if (chosen && m_bImportBatch && batchSelect && result) m_importBatch.push_back(result);
+    return result;
+  } catch (const std::bad_alloc&) {
+    messageId = kNotEnoughMemory;
+  } catch (const std::length_error&) {
+    messageId = kNotEnoughMemory;
+  } catch (const CMemoryException&) {
+    messageId = kNotEnoughMemory;
+  } catch (const std::exception&) {
+    messageId = kImportNotSupported;
   }
-  if (chosen && m_bImportBatch && batchSelect && result) m_importBatch.push_back(result);
-  return result;
+  return nullptr;
 }
 
 CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
 
 #include "document/doc_obj.h"
 #include "document/import_images.h"
@@ -14,7 +16,10 @@
 #include "imaging/image_files.h"
 #include "imaging/pixel_ops.h"
 #include "model/scene_obj.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/symbol_change_guard.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "platform/file.h"
@@ -64,7 +69,27 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
   if (!target || gif.frames.empty() || gif.width <= 0 || gif.height <= 0) return target;
   const LONG w = gif.width, h = gif.height;
   const DWORD clear = hasBackground ? background : 0;
+  // The picture as the images so far left it, and as it was after the last
+  // image that stays (disposal 0 or 1), which "restore previous" goes back
+  // to. The two differ only inside the rectangles drawn or cleared since
+  // they were last made equal: only those are copied, so that an image
+  // costs its own size, not the screen's.
   std::vector<DWORD> canvas(size_t(w) * size_t(h), clear), previous = canvas;
+  std::vector<CRect> changed;
+  auto copyChanged = [&](const std::vector<DWORD>& from, std::vector<DWORD>& to) {
+    for (const CRect& r : changed)
+      for (LONG y = r.top; y < r.bottom; ++y)
+        std::copy(from.begin() + std::ptrdiff_t(size_t(y) * size_t(w) + size_t(r.left)),
+                  from.begin() + std::ptrdiff_t(size_t(y) * size_t(w) + size_t(r.right)),
+                  to.begin() + std::ptrdiff_t(size_t(y) * size_t(w) + size_t(r.left)));
+    changed.clear();
+  };
+  // The part of the screen an image covers.
+  auto onScreen = [&](const SGifFrame& f) {
+    const LONG left = std::clamp<LONG>(f.left, 0, w), top = std::clamp<LONG>(f.top, 0, h);
+    return CRect(left, top, LONG(std::min<LONGLONG>(LONGLONG(f.left) + f.width, w)),
+                 LONG(std::min<LONGLONG>(LONGLONG(f.top) + f.height, h)));
+  };
   const size_t count = gif.frames.size();
   // Each image's first frame: the running sum of the delays (a delay of 0
   // counts as a tenth of a second), the fractions carried on.
@@ -77,11 +102,30 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
     at += double(delay) * rate / 100.0;
   }
   starts[count] = std::max(int(std::lround(at)), starts[count - 1] + 1);
+  // One change of the clip's children for all images after the first: its
+  // reference points, placed by the first image, are worked out once
+  // against the bounds of all of them, not again for every image added.
+  std::optional<SymbolChangeGuard> adding;
   std::vector<CGraphicObj*> objects;
+  // The images shown at the end of their effects so far, in the order they
+  // came: the ones "restore background" hides (the others it would leave
+  // as they are). An image's place here changes only when it gets an
+  // effect.
+  std::set<size_t> shown;
+  auto update = [&](size_t index) {
+    const CEffectObj* last = objects[index]->GetEffectList().GetLastEffect();
+    if (!last || last->IsVisibleAtEnd())
+      shown.insert(index);
+    else
+      shown.erase(index);
+  };
   CGraphicObj* lastKept = nullptr;
+  size_t lastKeptIndex = 0;
   for (size_t i = 0; i < count; ++i) {
     const SGifFrame& frame = gif.frames[i];
     CompositePixels(canvas.data(), w, h, frame.left, frame.top, frame.pixels.data(), frame.width, frame.height);
+    const CRect drawn = onScreen(frame);
+    if (drawn.right > drawn.left && drawn.bottom > drawn.top) changed.push_back(drawn);
     // The picture this frame's object shows, and where its top-left goes.
     std::vector<DWORD> picture;
     LONG pw = 0, ph = 0, px = 0, py = 0;
@@ -89,9 +133,20 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
       picture = canvas;
       pw = w, ph = h;
     } else if (mixedImage) {
-      picture = canvas;
-      pw = w, ph = h;
-      CutToRect(picture, pw, ph, frame.left, frame.top, frame.width, frame.height);
+      // The screen as it is now, inside this image's rectangle.
+      if (frame.left == 0 && frame.top == 0 && frame.width == w && frame.height == h) {
+        picture = canvas;
+        pw = w, ph = h;
+      } else {
+        const LONG x = std::clamp<LONG>(frame.left, 0, w), y = std::clamp<LONG>(frame.top, 0, h);
+        pw = std::min(frame.width, w - x), ph = std::min(frame.height, h - y);
+        if (pw > 0 && ph > 0) {
+          picture.resize(size_t(pw) * size_t(ph));
+          for (LONG row = 0; row < ph; ++row)
+            std::copy_n(canvas.begin() + std::ptrdiff_t(size_t(y + row) * size_t(w) + size_t(x)), pw,
+                        picture.begin() + std::ptrdiff_t(size_t(row) * size_t(pw)));
+        }
+      }
       px = frame.left, py = frame.top;
     } else {
       picture = frame.pixels;
@@ -110,6 +165,7 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
     graphic->SetPlacementMatrix(place);
     graphic->SetParent(target);
     target->AddChildHead(graphic);
+    if (!adding) adding.emplace(target);
     if (timed) graphic->AddShowEffectAt(starts[i], true);
     const bool last = i + 1 == count;
     if (!last && timed) {
@@ -117,22 +173,33 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
       if (frame.disposal == 2) {
         graphic->AddHideEffectAt(next, true);
         FillPixelRect(canvas.data(), w, h, frame.left, frame.top, frame.width, frame.height, clear);
-        if (!singleImage)
-          for (CGraphicObj* earlier : objects) earlier->AddHideEffectAt(next, false);
+        if (!singleImage) {
+          const std::vector<size_t> earlier(shown.begin(), shown.end());
+          for (size_t e : earlier) {
+            objects[e]->AddHideEffectAt(next, false);
+            update(e);
+          }
+        }
       } else if (frame.disposal == 3) {
         graphic->AddHideEffectAt(next, true);
-        if (lastKept) lastKept->AddShowEffectAt(next, false);
-        canvas = previous;
+        if (lastKept) {
+          lastKept->AddShowEffectAt(next, false);
+          update(lastKeptIndex);
+        }
+        copyChanged(previous, canvas);
       } else if (singleImage) {
         graphic->AddHideEffectAt(next, true);
       }
     }
     if (frame.disposal != 2 && frame.disposal != 3) {
-      previous = canvas;
+      copyChanged(canvas, previous);
       lastKept = graphic;
+      lastKeptIndex = objects.size();
     }
     objects.push_back(graphic);
+    update(objects.size() - 1);
   }
+  adding.reset();
   // Looping: forever, once, or counted by a frame script.
   if (auto* sprite = DYNAMIC_DOWNCAST(CSpriteObj, target); sprite && kind == 1) {
     if (gif.loopCount == 0) {

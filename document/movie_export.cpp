@@ -57,57 +57,65 @@ bool Compiled(CDocObj& movie, const CSwf& writer, CString* error) {
 }  // namespace
 
 bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<BYTE>& swf, CString* error) {
-  // No output path: the writer compiles for a player inside the program.
-  SSwfExportArgs args = ExportArgsOf(movie, CString());
-  args.localBaseFolder = loadFolder;
-  try {
-    CSwf writer(args);
-    if (!Compiled(movie, writer, error)) return false;
-    swf = writer.GetOutput();
-    return true;
-  } catch (const CException& e) {
-    if (error) *error = e.GetErrorMessage();
-    return false;
-  }
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    // No output path: the writer compiles for a player inside the program.
+    SSwfExportArgs args = ExportArgsOf(movie, CString());
+    args.localBaseFolder = loadFolder;
+    try {
+      CSwf writer(args);
+      if (!Compiled(movie, writer, error)) return false;
+      swf = writer.GetOutput();
+      return true;
+    } catch (const CException& e) {
+      if (error) *error = e.GetErrorMessage();
+      return false;
+    }
+  });
 }
 
 bool CompileMovieFileForPreview(const CString& path, std::vector<BYTE>& swf, CString* error) {
-  std::unique_ptr<CDorvoDoc> copy = CDorvoDoc::LoadPreviewCopy(path, error);
-  if (!copy || !copy->GetDocObj()) return false;
-  return CompileMovieForTest(*copy->GetDocObj(), copy->GetDocObj()->GetMovieFolder(), swf, error);
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    std::unique_ptr<CDorvoDoc> copy = CDorvoDoc::LoadPreviewCopy(path, error);
+    if (!copy || !copy->GetDocObj()) return false;
+    return CompileMovieForTest(*copy->GetDocObj(), copy->GetDocObj()->GetMovieFolder(), swf, error);
+  });
 }
 
 bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error) {
-  CSwf writer(ExportArgsOf(movie, outputPath));
-  if (!Compiled(movie, writer, error)) return false;
-  swf = writer.GetOutput();
-  ReportMovieSize((long long)swf.size());
-  return true;
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    CSwf writer(ExportArgsOf(movie, outputPath));
+    if (!Compiled(movie, writer, error)) return false;
+    swf = writer.GetOutput();
+    ReportMovieSize((long long)swf.size());
+    return true;
+  });
 }
 
 bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error) {
-  enum : UINT { kUntitled = 7822 };
-  CString name = movie.GetName();
-  if (name.IsEmpty()) name = LoadString(kUntitled);
-  SSwfExportArgs args = ExportArgsOf(movie, name + CString(u".swf"));
-  if (movie.GetOffsetAsClip() != 0) {
-    double width = 0, height = 0;
-    movie.GetStageSize(width, height);
-    // Half the stage, in twips.
-    args.translateX = width * -10;
-    args.translateY = height * -10;
-  }
-  // The report compiles the whole movie: the symbol editor closes first.
-  if (!movie.SetCompiling(true)) return false;
-  struct SCompilingOff {
-    CDocObj& movie;
-    ~SCompilingOff() { movie.SetCompiling(false); }
-  } off{movie};
-  CSwf writer(args);
-  if (!Compiled(movie, writer, error)) return false;
-  ReportMovieSize(writer.GetOutputLength());
-  report = writer.BuildSizeReport();
-  return true;
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    enum : UINT { kUntitled = 7822 };
+    CString name = movie.GetName();
+    if (name.IsEmpty()) name = LoadString(kUntitled);
+    SSwfExportArgs args = ExportArgsOf(movie, name + CString(u".swf"));
+    if (movie.GetOffsetAsClip() != 0) {
+      double width = 0, height = 0;
+      movie.GetStageSize(width, height);
+      // Half the stage, in twips.
+      args.translateX = width * -10;
+      args.translateY = height * -10;
+    }
+    // The report compiles the whole movie: the symbol editor closes first.
+    if (!movie.SetCompiling(true)) return false;
+    struct SCompilingOff {
+      CDocObj& movie;
+      ~SCompilingOff() { movie.SetCompiling(false); }
+    } off{movie};
+    CSwf writer(args);
+    if (!Compiled(movie, writer, error)) return false;
+    ReportMovieSize(writer.GetOutputLength());
+    report = writer.BuildSizeReport();
+    return true;
+  });
 }
 
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf) {
@@ -326,55 +334,59 @@ bool IsSameFile(const CString& a, const CString& b) {
 }
 
 bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error) {
-  std::vector<BYTE> swf;
-  if (!BuildSwf(movie, path, swf, error)) return false;
-  return WriteFileAtomically(path, swf.data(), swf.size(), error);
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    std::vector<BYTE> swf;
+    if (!BuildSwf(movie, path, swf, error)) return false;
+    return WriteFileAtomically(path, swf.data(), swf.size(), error);
+  });
 }
 
 CString StandalonePlayerPath() { return FindInstalledProgram(CString(u"brevlin")); }
 
 bool ExportMovieToProjector(CDocObj& movie, const CString& path, CString* error) {
-  const CString player = StandalonePlayerPath();
-  if (player.IsEmpty())
-    return Fail(error, CString(u"the stand-alone player (brevlin) is not installed beside this program"));
-  // The player program alone: one that already carries a movie gives only
-  // its own image.
-  std::vector<BYTE> projector;
-  {
-    std::ifstream in(ToOsPath(player), std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
-    if (size > 0) {
-      projector.resize(size_t(size));
-      in.seekg(0);
-      if (!in.read(reinterpret_cast<char*>(projector.data()), size)) projector.clear();
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    const CString player = StandalonePlayerPath();
+    if (player.IsEmpty())
+      return Fail(error, CString(u"the stand-alone player (brevlin) is not installed beside this program"));
+    // The player program alone: one that already carries a movie gives only
+    // its own image.
+    std::vector<BYTE> projector;
+    {
+      std::ifstream in(ToOsPath(player), std::ios::binary | std::ios::ate);
+      const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+      if (size > 0) {
+        projector.resize(size_t(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(projector.data()), size)) projector.clear();
+      }
     }
-  }
-  const uint64_t image = ExecutableImageEnd(projector.data(), projector.size());
-  if (image == 0 || image > projector.size())
-    return Fail(error, CString(u"the stand-alone player ") + player + CString(u" is not a program this system runs"));
-  projector.resize(size_t(image));
-  std::vector<BYTE> swf;
-  if (!BuildSwf(movie, path, swf, error)) return false;
-  projector.insert(projector.end(), swf.begin(), swf.end());
-  try {
-    CAtomicFile file;
-    file.SetNewFileMode(0777);
-    CFileException opening;
-    if (!file.Open(path, CFile::modeReadWrite, &opening)) return Fail(error, opening.GetErrorMessage());
-    file.Write(projector.data(), UINT(projector.size()));
-    file.Commit();
-  } catch (const CException& e) {
-    return Fail(error, e.GetErrorMessage());
-  }
-  // A file written over keeps its permissions: it runs too, for those who
-  // may read it.
-  struct stat st {};
-  const std::string os = ToOsPath(path);
-  if (::stat(os.c_str(), &st) == 0) {
-    const mode_t read = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-    ::chmod(os.c_str(), (st.st_mode & 07777) | (read >> 2));
-  }
-  return true;
+    const uint64_t image = ExecutableImageEnd(projector.data(), projector.size());
+    if (image == 0 || image > projector.size())
+      return Fail(error, CString(u"the stand-alone player ") + player + CString(u" is not a program this system runs"));
+    projector.resize(size_t(image));
+    std::vector<BYTE> swf;
+    if (!BuildSwf(movie, path, swf, error)) return false;
+    projector.insert(projector.end(), swf.begin(), swf.end());
+    try {
+      CAtomicFile file;
+      file.SetNewFileMode(0777);
+      CFileException opening;
+      if (!file.Open(path, CFile::modeReadWrite, &opening)) return Fail(error, opening.GetErrorMessage());
+      file.Write(projector.data(), UINT(projector.size()));
+      file.Commit();
+    } catch (const CException& e) {
+      return Fail(error, e.GetErrorMessage());
+    }
+    // A file written over keeps its permissions: it runs too, for those who
+    // may read it.
+    struct stat st {};
+    const std::string os = ToOsPath(path);
+    if (::stat(os.c_str(), &st) == 0) {
+      const mode_t read = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+      ::chmod(os.c_str(), (st.st_mode & 07777) | (read >> 2));
+    }
+    return true;
+  });
 }
 
 bool CheckMadeUpOutputName(const CString& path, CString* error) {
@@ -458,23 +470,25 @@ CString ResolveStoredHtmlTemplate(const CString& stored, const CString& movieFol
 }
 
 bool ExportMovieToHtml(CDocObj& movie, const CString& htmlPath, CString* error) {
-  const CString swfPath = HtmlSwfPath(movie, htmlPath, error);
-  if (swfPath.IsEmpty()) return false;
-  if (IsSameFile(swfPath, htmlPath)) return Fail(error, FormatString(kSwfIsPageText, htmlPath));
-  if (IsSameFile(htmlPath, movie.GetMoviePath())) return Fail(error, FormatString(kOverMovieText, htmlPath));
-  CString error2;
-  CString templateName = ResolveMovieHtmlTemplate(movie, &error2);
-  if (templateName.IsEmpty() && !error2.IsEmpty()) return Fail(error, error2);
-  const CString shown = templateName;
-  const CString text = LoadHtmlTemplateText(templateName);
-  if (text.IsEmpty()) return Fail(error, FormatString(20003u, shown));
-  std::vector<BYTE> swf;
-  if (!BuildSwf(movie, swfPath, swf, error)) return false;
-  // The page names its SWF by the path from the page's own folder.
-  const int slash = htmlPath.ReverseFind(u'/');
-  const CString page = WriteHtmlPage(movie, text, swfPath.Mid(slash + 1));
-  const std::string bytes = page.ToUtf8();
-  return WriteFilesTogether({{swfPath, std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size())},
-                             {htmlPath, std::string_view(bytes)}},
-                            error);
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    const CString swfPath = HtmlSwfPath(movie, htmlPath, error);
+    if (swfPath.IsEmpty()) return false;
+    if (IsSameFile(swfPath, htmlPath)) return Fail(error, FormatString(kSwfIsPageText, htmlPath));
+    if (IsSameFile(htmlPath, movie.GetMoviePath())) return Fail(error, FormatString(kOverMovieText, htmlPath));
+    CString error2;
+    CString templateName = ResolveMovieHtmlTemplate(movie, &error2);
+    if (templateName.IsEmpty() && !error2.IsEmpty()) return Fail(error, error2);
+    const CString shown = templateName;
+    const CString text = LoadHtmlTemplateText(templateName);
+    if (text.IsEmpty()) return Fail(error, FormatString(20003u, shown));
+    std::vector<BYTE> swf;
+    if (!BuildSwf(movie, swfPath, swf, error)) return false;
+    // The page names its SWF by the path from the page's own folder.
+    const int slash = htmlPath.ReverseFind(u'/');
+    const CString page = WriteHtmlPage(movie, text, swfPath.Mid(slash + 1));
+    const std::string bytes = page.ToUtf8();
+    return WriteFilesTogether({{swfPath, std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size())},
+                               {htmlPath, std::string_view(bytes)}},
+                              error);
+  });
 }

@@ -12,6 +12,10 @@
 
 class CDocObj;
 
+// What an export says when something it did not foresee stopped it: "The
+// export stopped at content it could not write; the movie may be damaged."
+inline constexpr UINT kExportStoppedText = 20730;
+
 // The SWF of the whole movie; false with a message when the compile fails.
 bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error);
 // The whole movie compiled for the built-in player to test (with the support

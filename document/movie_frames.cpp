@@ -11,6 +11,8 @@
 #include "document/export_settings.h"
 #include "document/movie_export.h"
 #include "imaging/gif_encoder.h"
+#include "platform/exceptions.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
 #include "player/offscreen.h"
@@ -127,56 +129,60 @@ void MoviePngSize(const CDocObj& movie, int& width, int& height) {
 }
 
 bool ExportMovieToGif(CDocObj& movie, const CString& path, CString* error) {
-  SMovieExportValues v;
-  movie.ReadExportValues(v);
-  int width = 0, height = 0;
-  MovieGifSize(movie, width, height);
-  CMovieFrameRenderer renderer;
-  if (!renderer.Open(movie, path, width, height, error)) return false;
-  // Loop: 0 forever; a count of plays otherwise (one play writes no loop
-  // block, as a GIF without one plays once).
-  int loop = -1;
-  if (v.gifLoop) loop = v.gifLoopCount == 0 ? 0 : int(std::min(v.gifLoopCount, 65535u));
-  CGifAnimationEncoder encoder(renderer.Width(), renderer.Height(), v.gifColorBits, loop, v.gifExportAlpha != 0);
-  CGifFrameClock clock(renderer.Rate());
-  const int total = renderer.MovieFrames() + std::max(0, v.gifExtraFrames);
-  CFrameProgress progress(u"Exporting GIF animation", total);
-  std::string why;
-  for (int f = 0; f < total; ++f) {
-    if (!encoder.AddFrame(renderer.Render(), renderer.Width(), clock.Next(), why))
-      return FailFrames(error, CString::FromUtf8(why));
-    if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
-    if (f + 1 < total) renderer.Advance();
-  }
-  const std::vector<uint8_t> bytes = encoder.Finish(why);
-  if (bytes.empty()) return FailFrames(error, CString::FromUtf8(why));
-  return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    SMovieExportValues v;
+    movie.ReadExportValues(v);
+    int width = 0, height = 0;
+    MovieGifSize(movie, width, height);
+    CMovieFrameRenderer renderer;
+    if (!renderer.Open(movie, path, width, height, error)) return false;
+    // Loop: 0 forever; a count of plays otherwise (one play writes no loop
+    // block, as a GIF without one plays once).
+    int loop = -1;
+    if (v.gifLoop) loop = v.gifLoopCount == 0 ? 0 : int(std::min(v.gifLoopCount, 65535u));
+    CGifAnimationEncoder encoder(renderer.Width(), renderer.Height(), v.gifColorBits, loop, v.gifExportAlpha != 0);
+    CGifFrameClock clock(renderer.Rate());
+    const int total = renderer.MovieFrames() + std::max(0, v.gifExtraFrames);
+    CFrameProgress progress(u"Exporting GIF animation", total);
+    std::string why;
+    for (int f = 0; f < total; ++f) {
+      if (!encoder.AddFrame(renderer.Render(), renderer.Width(), clock.Next(), why))
+        return FailFrames(error, CString::FromUtf8(why));
+      if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
+      if (f + 1 < total) renderer.Advance();
+    }
+    const std::vector<uint8_t> bytes = encoder.Finish(why);
+    if (bytes.empty()) return FailFrames(error, CString::FromUtf8(why));
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+  });
 }
 
 bool ExportMovieToPngSequence(CDocObj& movie, const CString& path, CString* error, std::vector<CString>* written) {
-  SMovieExportValues v;
-  movie.ReadExportValues(v);
-  int width = 0, height = 0;
-  MoviePngSize(movie, width, height);
-  CMovieFrameRenderer renderer;
-  if (!renderer.Open(movie, path, width, height, error)) return false;
-  std::u16string base(path.c_str());
-  const size_t slash = base.find_last_of(u'/');
-  const size_t dot = base.find_last_of(u'.');
-  if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) base.resize(dot);
-  const int total = renderer.MovieFrames() + std::max(0, v.pngExtraFrames);
-  CFrameProgress progress(u"Exporting PNG sequence", total);
-  for (int f = 0; f < total; ++f) {
-    const std::vector<uint8_t> png = EncodeFramePng(renderer.Render(), renderer.Width(), renderer.Height(), renderer.Width());
-    if (png.empty()) return FailFrames(error, CString(u"A frame cannot be encoded as PNG."));
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d.png", f + 1);
-    const CString file = CString(base.c_str()) + CString::FromUtf8(number);
-    if (IsSameFile(file, movie.GetMoviePath())) return FailFrames(error, CString(u"The export would write over the movie."));
-    if (!CheckMadeUpOutputName(file, error) || !WriteFileAtomically(file, png.data(), png.size(), error)) return false;
-    if (written) written->push_back(file);
-    if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
-    if (f + 1 < total) renderer.Advance();
-  }
-  return true;
+  return RunGuardedFileOperation(error, LoadString(kExportStoppedText), [&]() -> bool {
+    SMovieExportValues v;
+    movie.ReadExportValues(v);
+    int width = 0, height = 0;
+    MoviePngSize(movie, width, height);
+    CMovieFrameRenderer renderer;
+    if (!renderer.Open(movie, path, width, height, error)) return false;
+    std::u16string base(path.c_str());
+    const size_t slash = base.find_last_of(u'/');
+    const size_t dot = base.find_last_of(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) base.resize(dot);
+    const int total = renderer.MovieFrames() + std::max(0, v.pngExtraFrames);
+    CFrameProgress progress(u"Exporting PNG sequence", total);
+    for (int f = 0; f < total; ++f) {
+      const std::vector<uint8_t> png = EncodeFramePng(renderer.Render(), renderer.Width(), renderer.Height(), renderer.Width());
+      if (png.empty()) return FailFrames(error, CString(u"A frame cannot be encoded as PNG."));
+      char number[16];
+      std::snprintf(number, sizeof number, "%04d.png", f + 1);
+      const CString file = CString(base.c_str()) + CString::FromUtf8(number);
+      if (IsSameFile(file, movie.GetMoviePath())) return FailFrames(error, CString(u"The export would write over the movie."));
+      if (!CheckMadeUpOutputName(file, error) || !WriteFileAtomically(file, png.data(), png.size(), error)) return false;
+      if (written) written->push_back(file);
+      if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
+      if (f + 1 < total) renderer.Advance();
+    }
+    return true;
+  });
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "components/design_time_access.h"
 #include "imaging/image_files.h"
 #include "imaging/jpeg_pixels.h"
 #include "imaging/pixel_ops.h"
@@ -30,12 +29,13 @@ class CThumbnailImaging : public IThumbnailImaging {
   void Scale(double factor) override {
     if (factor > 0 && factor < 1) ScalePixels(m_pixels, m_width, m_height, factor, true);
   }
-  bool WriteJpeg(const CString& path, int quality) override {
+  bool EncodeJpeg(int quality, std::string& bytes) override {
     std::vector<BYTE> out;
     if (m_pixels.empty() || !EncodeJpegPixels(m_pixels.data(), m_width, m_height, quality, out)) return false;
-    return WriteFileReplacing(ToOsPath(path), std::string(out.begin(), out.end()), 0644);
+    bytes.assign(out.begin(), out.end());
+    return true;
   }
-  bool WritePng(const CString& path) override {
+  bool EncodePng(std::string& bytes) override {
     if (m_pixels.empty()) return false;
     // The PNG writer takes premultiplied pixels (as the player draws them).
     std::vector<uint32_t> premultiplied(m_pixels.size());
@@ -48,7 +48,8 @@ class CThumbnailImaging : public IThumbnailImaging {
     const std::vector<uint8_t> out =
         EncodeFramePng(premultiplied.data(), int(m_width), int(m_height), int(m_width));
     if (out.empty()) return false;
-    return WriteFileReplacing(ToOsPath(path), std::string(out.begin(), out.end()), 0644);
+    bytes.assign(out.begin(), out.end());
+    return true;
   }
 
  private:

@@ -398,7 +398,8 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
           // Stops and matrices have editors of their own; an edit in one
           // is taken when it is finished (a drag, a click, a field left).
           wxWindow* editor = MakeFilterValueEditor(box, value.type);
-          editor->Bind(wxEVT_FILTER_VALUE_EDITED, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
+          editor->Bind(wxEVT_FILTER_VALUE_EDITED,
+                       [this, at](wxCommandEvent& e) { Commit(m_cells[at], e.GetInt() == 1); });
           // The focus in an editor's part selects the filter.
           editor->Bind(wxEVT_CHILD_FOCUS, [this, i](wxChildFocusEvent& event) {
             event.Skip();
@@ -488,15 +489,16 @@ void CEffectFilterPage::Fill(const CEffectBase& effect, bool filtersWork) {
   UpdateButtons();
 }
 
-void CEffectFilterPage::Commit(Cell& cell) {
+void CEffectFilterPage::Commit(Cell& cell, bool continuing) {
   if (m_filling || !cell.control) return;
   const bool end = cell.end;
   const int index = cell.index, id = cell.id;
   const SFilterValue edited = EditedFilterValue(cell.control);
   if (edited.type != T::kEmpty) {
     if (edited == cell.value) return;
-    CallAfter([this, end, index, id, edited] {
-      if (!m_owner.SetFilterValue(end, index, id, edited)) m_owner.RefreshFilterPage();
+    // The steps of a dragged stop follow it within one undo entry.
+    CallAfter([this, end, index, id, edited, continuing] {
+      if (!m_owner.SetFilterValue(end, index, id, edited, continuing)) m_owner.RefreshFilterPage();
     });
     return;
   }

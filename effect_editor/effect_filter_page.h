@@ -94,7 +94,8 @@ class CEffectFilterPage : public wxPanel {
   std::vector<int> ShapeOf(const CEffectBase& effect) const;
   void Build(const CEffectBase& effect);
   void PutValues(const CEffectBase& effect);
-  void Commit(Cell& cell);
+  // `continuing`: a later step of a gesture whose first step was committed.
+  void Commit(Cell& cell, bool continuing = false);
   void ShowSelection();
   void UpdateButtons();
   void ShowInsertMenu();

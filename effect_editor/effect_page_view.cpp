@@ -79,10 +79,12 @@ CEffectPageView::CEffectPageView(wxWindow* parent, const EffectSettingsPage& pag
   SetSizer(top);
   Fill(page);
   // While custom effects are authored a right click on a value's control
-  // (greyed ones too, which take no clicks of their own) opens its formula.
+  // (greyed ones too, which take no clicks of their own) opens its formula,
+  // for the values whose formula the effect keeps.
   auto formulaAt = [this](const wxPoint& screen) {
     if (!IsEffectCustomEditingEnabled()) return false;
     for (const auto& e : m_entries) {
+      if (!e->value.formula) continue;
       std::vector<wxWindow*> parts{e->control};
       for (CFlatRadioButton* r : e->radios) parts.push_back(r);
       for (wxWindow* w : parts)
@@ -106,7 +108,7 @@ CEffectPageView::CEffectPageView(wxWindow* parent, const EffectSettingsPage& pag
 
 bool CEffectPageView::OpenFormulaEditor(const wxString& name) {
   Entry* e = Find(name);
-  if (!e || !e->control || !IsEffectCustomEditingEnabled()) return false;
+  if (!e || !e->control || !e->value.formula || !IsEffectCustomEditingEnabled()) return false;
   // One formula editor at a time: an open one keeps what it holds.
   if (m_formulaEditor) m_formulaEditor->Finish(false);
   m_formulaName = e->name;

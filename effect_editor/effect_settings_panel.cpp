@@ -479,7 +479,8 @@ bool CEffectSettingsPanel::MoveFilter(int index, int delta) {
   return RunFilterEdit([index, delta](CEffectBase& e) { return MoveEffectFilter(e, index, delta); });
 }
 
-bool CEffectSettingsPanel::SetFilterValue(bool end, int index, int id, const SFilterValue& value) {
+bool CEffectSettingsPanel::SetFilterValue(bool end, int index, int id, const SFilterValue& value, bool continuing) {
+  if (!continuing) m_bGestureWritten = false;
   if (!m_effect || !m_snapshot || m_changing || m_filling) return false;
   const CEffectBase& snapshot = *m_snapshot;
   auto write = [&](CEffectBase& e, bool apply) {
@@ -495,8 +496,11 @@ bool CEffectSettingsPanel::SetFilterValue(bool end, int index, int id, const SFi
     write(*shown, true);
   };
   m_changing = true;
+  m_bContinuingChange = continuing && m_bGestureWritten;
   if (m_runChange) m_runChange(*shown, "Filter", change);
   else change();
+  m_bContinuingChange = false;
+  if (!continuing) m_bGestureWritten = true;
   m_changing = false;
   if (m_effect) Fill();
   return true;

@@ -121,7 +121,11 @@ class CEffectSettingsPanel : public wxPanel {
   // A value typed into the page: the start's (`end` false) or the end's
   // property `id` of the filter at `index`, read into the shown effect and
   // the others shown with it by the rule; false when it changed nothing.
-  bool SetFilterValue(bool end, int index, int id, const SFilterValue& value);
+  // With `continuing` (a later step of a drag whose first step was
+  // written) the change runs without an undo entry of its own: the runner
+  // asks IsContinuingChange.
+  bool SetFilterValue(bool end, int index, int id, const SFilterValue& value, bool continuing = false);
+  bool IsContinuingChange() const { return m_bContinuingChange; }
   // The page shows the effect's filters again.
   void RefreshFilterPage();
   CEffectFilterPage* GetFilterPage() const { return m_filterPage; }
@@ -181,6 +185,9 @@ class CEffectSettingsPanel : public wxPanel {
   // Set while a change runs: a refresh then must not destroy the page whose
   // event is being handled.
   bool m_changing = false;
+  bool m_bContinuingChange = false;
+  // The present gesture's first change was written (its undo entry made).
+  bool m_bGestureWritten = false;
   bool m_rebuildPending = false;
   // Set while a page reports a change.
   bool m_inPageEvent = false;

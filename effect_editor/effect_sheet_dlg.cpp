@@ -124,8 +124,12 @@ void CEffectSheetDlg::RunChange(CEffectBase& effect, const wxString& label, cons
   CDorvoDoc* doc = GetMovie();
   DocUpdateScope scope(doc);
   // A change with an undo text of its own (an edit of the filter lists)
-  // says so; every other one is a change of the effect's settings.
-  if (label.StartsWith("Change ")) {
+  // says so; every other one is a change of the effect's settings. A later
+  // step of a drag goes into the entry its first step made.
+  const bool continuing = m_settings && m_settings->IsContinuingChange();
+  if (continuing) {
+    // No entry: the drag's first step made it.
+  } else if (label.StartsWith("Change ")) {
     effect.LogChange(FromWx(label), 0, 4);
   } else {
     effect.LogChange(CString(u"Change effect settings for ") + effect.GetNameOrTypeName(), 0, 4);

@@ -14,6 +14,7 @@
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "model/util/text_files.h"
 #include "platform/archive.h"
 #include "platform/resources.h"
 #include "platform/archive_read.h"
@@ -251,6 +252,14 @@ CString CEffectBase::GetSummaryText() const {
 CString CEffectBase::GetName() const {
   CString own = CEffectObj::GetName();
   return own.IsEmpty() ? GetSummaryText() : own;
+}
+
+void CEffectBase::SetName(const CString& name) {
+  if (name == GetSummaryText()) {
+    if (!CEffectObj::GetName().IsEmpty()) CEffectObj::SetName(CString());
+    return;
+  }
+  CEffectObj::SetName(MakeValidFileName(name));
 }
 
 CString CEffectBase::GetTypeDisplayName() const { return LoadString(7288); }

@@ -53,6 +53,11 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
 
   // ---- object ----
   CString GetName() const override;
+  // An effect without a name of its own shows its summary, so a name typed
+  // equal to the summary clears the name (the effect follows its summary
+  // again). Any other text is made a valid file name first: presets are
+  // saved under the effect's name.
+  void SetName(const CString& name) override;
   CString GetTypeDisplayName() const override;
   CString GetTypeKeyword() const override { return CString(u"effect"); }
   bool CanBeChildOf(const CDorvoObj* parent) const override;

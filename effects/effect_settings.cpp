@@ -1490,7 +1490,9 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     page.caption = PageCaption(e, kind);
     for (const EffectVariable& v : vars) {
       if (v.page != kind || v.publishedOnly) continue;
-      page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
+      EffectPageValue row{v.name, v.kind, v.Get(), ExpressionOf(e, v.name)};
+      row.formula = true;
+      page.values.push_back(std::move(row));
     }
     if (kind == EffectVariable::kTypePage) {
       for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {

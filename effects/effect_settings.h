@@ -49,6 +49,10 @@ struct EffectPageValue {
   double value = 0;
   // The expression bound to the variable (empty: none).
   CString expression;
+  // Whether the read-back keeps a formula for the value: the type's own
+  // script variables do; the easing, media, transform, author and custom
+  // pages and the type's choices take plain values only.
+  bool formula = false;
   // A text value (kind kText).
   CString text;
   // Shown as a check box; the label shown in place of the name (empty:

@@ -70,6 +70,44 @@ void WriteMorphEdge(CSwf& writer, const CEdge* e, const CMatrix3& m, const CDoub
   e->WriteToSwfFrom(writer, pen, &m, nullptr, nullptr, 0, dashIndex, dashPosition, true);
 }
 
+// Counts the pieces an edge write makes.
+struct PieceCounter {
+  int count = 0;
+  void WriteLineTo(const CDoublePoint&, const CDoublePoint&) { ++count; }
+  void WriteQuadTo(const CDoublePoint&, const CDoublePoint&, const CDoublePoint&) { ++count; }
+};
+
+// The edge records WriteMorphEdge gives a core: an edge written through
+// its points is split into its pieces, one written by itself is one record.
+int MorphEdgeRecordCount(const std::vector<CShapeRecord*>& records, const CMatrix3& m, const CDoublePoint& offset) {
+  int count = 0;
+  CDoublePoint pen(0, 0);
+  for (const CShapeRecord* r : records) {
+    if (r->IsEdge()) {
+      const CEdge* e = static_cast<const CEdge*>(r);
+      if (e->GetMorphDepth() > 0 || e->GetControlPointCount() == 2 || !offset.IsZero()) {
+        PieceCounter pieces;
+        OutputCurve(e, m, offset, pen).WriteToSwf(pieces, e->GetMorphDepth());
+        count += pieces.count;
+      } else {
+        ++count;
+      }
+    }
+    pen = r->GetPoint(0);
+  }
+  return count;
+}
+
+// A player pairs the start's edge records with the end's one by one: where
+// one outline has fewer (a movie file can hold any pair), it is completed by
+// edges of no length at its last point, so the tag stays well formed and
+// that outline looks as it did.
+void WriteMissingMorphEdges(CSwf& writer, int missing, const CMatrix3& m, const CDoublePoint& offset,
+                            const CDoublePoint& pen) {
+  const CDoublePoint at = OutputPoint(m, offset, pen);
+  for (int i = 0; i < missing; ++i) writer.WriteLineTo(at, at, true);
+}
+
 }  // namespace
 
 void CShapeCore::MatchMorphEdges(CShapeCore* end) {
@@ -142,6 +180,9 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
   const int fillCount = first->GetFillStyleCount(), lineCount = first->GetLineStyleCount();
   const int fillBits = FieldBits(fillCount), lineBits = FieldBits(lineCount);
 
+  const int startCount = MorphEdgeRecordCount(AllRecords(*this), GetScaledMatrix(), m_exportOffset);
+  const int endCount = MorphEdgeRecordCount(AllRecords(*end), end->GetScaledMatrix(), end->m_exportOffset);
+
   // ---- start edges
   writer.FlushBits();
   writer.WriteBits(fillBits, 4, false);
@@ -180,6 +221,7 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
       WriteMorphEdge(writer, e, m, d, pen);
       pen = e->GetPoint(0);
     }
+    WriteMissingMorphEdges(writer, endCount - startCount, m, d, pen);
     writer.WriteBits(0, 6, false);
     writer.FlushBits();
   }
@@ -209,6 +251,7 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
       WriteMorphEdge(writer, e, m, d, pen);
       pen = e->GetPoint(0);
     }
+    WriteMissingMorphEdges(writer, startCount - endCount, m, d, pen);
     writer.WriteBits(0, 6, false);
     writer.FlushBits();
   }

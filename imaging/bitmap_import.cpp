@@ -1,10 +1,14 @@
 // Reading the bitmap definition tags of an imported SWF file into bitmap
 // characters, so that the file's images and bitmap fills come in with it.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "imaging/bits_core.h"
 #include "imaging/compressed_bytes.h"
+#include "imaging/image_files.h"
 #include "imaging/jpeg_pixels.h"
+#include "platform/resources.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_codes.h"
 
@@ -18,6 +22,15 @@ bool ReadRest(CSwfArchive& ar, LONGLONG count, std::vector<BYTE>& out) {
   return out.empty() || ar.ReadBytes(out.data(), out.size());
 }
 
+// A lossless tag that fails after its header leaves a transparent raster of
+// the tag's size (within the limits, checked before): the fills that use it
+// keep their place.
+bool ClearRaster(CBitsObj& bits, WORD width, WORD height) {
+  const std::vector<DWORD> clear(size_t(width) * size_t(height), 0);
+  bits.SetPixelData(clear.data(), width, height);
+  return false;
+}
+
 // A lossless body inflates to its colour table and its rows, each row
 // padded to 4 bytes.
 size_t LosslessSize(int format, LONG width, LONG height, int colours, bool alpha) {
@@ -28,6 +41,27 @@ size_t LosslessSize(int format, LONG width, LONG height, int colours, bool alpha
     case 5: return w * 4 * h;
     default: return 0;
   }
+}
+
+constexpr UINT kImageTooLargeText = 20121;
+
+// A bitmap is believed no larger than an image file may be: its size is
+// checked before anything is made from it, and one above the limits is
+// left without pixels, with the reason in the file's notes.
+bool WithinImageLimits(CSwfArchive& ar, int id, ULONGLONG width, ULONGLONG height) {
+  if (SImageLimits().Allows(width, height)) return true;
+  ar.AddNote(CString("Images: bitmap ") + CString::FromUtf8(std::to_string(id)) + CString(" (") +
+             CString::FromUtf8(std::to_string(width)) + CString(" x ") + CString::FromUtf8(std::to_string(height)) +
+             CString("): ") + LoadString(kImageTooLargeText));
+  return false;
+}
+
+// A JPEG stream whose frame header declares more than the limits is not
+// decoded; one whose header cannot be read is left to the decoder.
+bool JpegWithinImageLimits(CSwfArchive& ar, int id, const std::vector<BYTE>& stream) {
+  LONG width = 0, height = 0;
+  if (!ProbeJpegSize(stream, width, height)) return true;
+  return WithinImageLimits(ar, id, ULONGLONG(std::max<LONG>(width, 0)), ULONGLONG(std::max<LONG>(height, 0)));
 }
 
 }  // namespace
@@ -50,6 +84,7 @@ bool CBitsCore::ReadBitmapBody(CSwfArchive& ar) {
   bits->SetFileName(ar.GetName());
   bits->SetSourceId(DWORD(GetCharacterId()) | 0xC0000000u);
   const LONGLONG length = ar.GetRemaining();
+  const int id = int(GetCharacterId());
   std::vector<BYTE> data;
   switch (GetCode()) {
     case SwfTag::kDefineBits: {
@@ -58,11 +93,13 @@ bool CBitsCore::ReadBitmapBody(CSwfArchive& ar) {
       if (!ReadRest(ar, length, data)) return false;
       stream.insert(stream.end(), data.begin(), data.end());
       bits->SetSourceSize(LONG(stream.size()));
+      if (!JpegWithinImageLimits(ar, id, stream)) return false;
       return bits->LoadJpegBytes(std::move(stream), true);
     }
     case SwfTag::kDefineBitsJPEG2:
       if (!ReadRest(ar, length, data)) return false;
       bits->SetSourceSize(LONG(data.size()));
+      if (!JpegWithinImageLimits(ar, id, data)) return false;
       return bits->LoadJpegBytes(std::move(data), true);
     case SwfTag::kDefineBitsJPEG3: {
       DWORD offset = 0;
@@ -70,6 +107,7 @@ bool CBitsCore::ReadBitmapBody(CSwfArchive& ar) {
       bits->SetSourceSize(LONG(offset));
       std::vector<BYTE> packed;
       if (!ReadRest(ar, ar.GetRemaining(), packed)) return false;
+      if (!JpegWithinImageLimits(ar, id, data)) return false;
       if (packed.empty()) return bits->LoadJpegBytes(std::move(data), true);
       LONG width = 0, height = 0;
       std::vector<BYTE> alpha;
@@ -88,17 +126,18 @@ bool CBitsCore::ReadBitmapBody(CSwfArchive& ar) {
       WORD width = 0, height = 0;
       if (!ar.ReadU8(format) || !ar.ReadU16(width) || !ar.ReadU16(height)) return false;
       if (format < 3 || format > 5 || (format == 4 && alpha) || width == 0 || height == 0) return false;
-      // A failure from here on leaves a transparent raster of the tag's size.
-      const std::vector<DWORD> clear(size_t(width) * size_t(height), 0);
-      bits->SetPixelData(clear.data(), width, height);
       bits->SetSourceSize(LONG(length));
-      if (format == 3 && !ar.ReadU8(count)) return false;
+      if (!WithinImageLimits(ar, id, width, height)) return false;
+      if (format == 3 && !ar.ReadU8(count)) return ClearRaster(*bits, width, height);
       const int colours = format == 3 ? int(count) + 1 : 0;
+      // The body inflates no further than it really holds, so a size the
+      // data does not bear out costs only what the data is.
       std::vector<BYTE> raw;
       if (!ReadRest(ar, ar.GetRemaining(), data) ||
-          !UncompressBytes(data, raw, LosslessSize(format, width, height, colours, alpha)))
-        return false;
-      return bits->LoadSwfLossless(raw, width, height, format, colours, alpha);
+          !UncompressBytes(data, raw, LosslessSize(format, width, height, colours, alpha)) ||
+          !bits->LoadSwfLossless(raw, width, height, format, colours, alpha))
+        return ClearRaster(*bits, width, height);
+      return true;
     }
     default:
       return false;

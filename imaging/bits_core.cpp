@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include <mutex>
 
@@ -231,10 +234,56 @@ std::set<const CBitsObj*>& LiveBits() {
 }
 
 // The pixel objects that identical ones are folded into, in the order
-// they joined.
-std::vector<CBitsObj*>& FoldedBits() {
-  static std::vector<CBitsObj*> folded;
+// they joined, found by the file name and source id that an identical one
+// must share (IsSame): an import of many images looks at the few with its
+// own name and id, not at every one there is.
+struct SFoldedBits {
+  // Join number of each member, and the members by join number.
+  std::unordered_map<const CBitsObj*, uint64_t> members;
+  std::map<uint64_t, CBitsObj*> inOrder;
+  // Members by key, each list in join order; made again from inOrder when
+  // a member's key changed (stale).
+  std::unordered_map<std::u16string, std::vector<CBitsObj*>> byKey;
+  uint64_t next = 0;
+  bool stale = false;
+};
+SFoldedBits& FoldedBits() {
+  static SFoldedBits folded;
   return folded;
+}
+
+// The key IsSame asks to be equal: the file name and, of the source id,
+// what it compares. Empty for an id that matches no other object's.
+std::u16string FoldKey(const CString& fileName, DWORD sourceId) {
+  uint64_t id = 0;
+  if (sourceId & 0x80000000u)
+    id = (uint64_t(1) << 32) | (sourceId & 0x3FFFFFFFu);
+  else if (sourceId != 0)
+    return std::u16string();
+  std::u16string key;
+  for (int shift = 0; shift < 64; shift += 16) key += char16_t((id >> shift) & 0xFFFF);
+  return key + fileName.str();
+}
+
+void RebuildFoldedKeys(SFoldedBits& folded) {
+  folded.byKey.clear();
+  for (const auto& [order, bits] : folded.inOrder) {
+    std::u16string key = FoldKey(bits->GetFileName(), bits->GetSourceId());
+    if (!key.empty()) folded.byKey[std::move(key)].push_back(bits);
+  }
+  folded.stale = false;
+}
+
+void LeaveFolded(SFoldedBits& folded, CBitsObj* bits) {
+  const auto member = folded.members.find(bits);
+  if (member == folded.members.end()) return;
+  folded.inOrder.erase(member->second);
+  folded.members.erase(member);
+  if (folded.stale) return;
+  const auto list = folded.byKey.find(FoldKey(bits->GetFileName(), bits->GetSourceId()));
+  if (list == folded.byKey.end()) return;
+  std::erase(list->second, bits);
+  if (list->second.empty()) folded.byKey.erase(list);
 }
 
 }  // namespace
@@ -248,7 +297,7 @@ CBitsObj::~CBitsObj() {
   {
     std::lock_guard<std::mutex> lock(g_liveBitsMutex);
     LiveBits().erase(this);
-    std::erase(FoldedBits(), this);
+    LeaveFolded(FoldedBits(), this);
   }
   CBitsCore::ForgetPixels(this);
   CLoadFailObjs::Forget(this);
@@ -304,6 +353,7 @@ void CBitsObj::Clear() {
   CBitsCore::ForgetPixels(this);
   m_fileName.Empty();
   m_sourceId = 0;
+  FoldKeyChanged();
   m_fromJpeg = 0;
   m_jpegBytes.clear();
   CPixels::Clear();
@@ -327,6 +377,7 @@ void CBitsObj::SetDecodedImage(SDecodedImage& image, const CString& fileName, LO
   m_sourceBits = image.sourceBits;
   m_sourceSize = fileSize;
   m_fileName = fileName;
+  FoldKeyChanged();
   m_fromJpeg = image.formatText.rfind("JPEG", 0) == 0 ? 1 : 0;
   m_jpegBytes = std::move(image.jpegBytes);
 }
@@ -343,19 +394,35 @@ CSmartHandle<CBitsObj> CBitsObj::FindIdentical() {
   CBitsObj* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_liveBitsMutex);
-    std::vector<CBitsObj*>& folded = FoldedBits();
-    if (std::find(folded.begin(), folded.end(), this) != folded.end()) {
+    SFoldedBits& folded = FoldedBits();
+    if (folded.members.count(this)) {
       found = this;
     } else {
-      for (CBitsObj* other : folded)
-        if (other->GetWidth() == GetWidth() && other->GetHeight() == GetHeight() && other->IsSame(*this)) found = other;
+      if (folded.stale) RebuildFoldedKeys(folded);
+      std::u16string key = FoldKey(m_fileName, m_sourceId);
+      if (!key.empty()) {
+        const auto list = folded.byKey.find(key);
+        if (list != folded.byKey.end())
+          for (CBitsObj* other : list->second)
+            if (other->GetWidth() == GetWidth() && other->GetHeight() == GetHeight() && other->IsSame(*this))
+              found = other;
+      }
       if (!found) {
-        folded.push_back(this);
+        const uint64_t order = folded.next++;
+        folded.members.emplace(this, order);
+        folded.inOrder.emplace(order, this);
+        if (!key.empty()) folded.byKey[std::move(key)].push_back(this);
         found = this;
       }
     }
   }
   return CSmartHandle<CBitsObj>(found);
+}
+
+void CBitsObj::FoldKeyChanged() {
+  std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+  SFoldedBits& folded = FoldedBits();
+  if (folded.members.count(this)) folded.stale = true;
 }
 
 void CBitsObj::Copy(const CBitsObj& other) {
@@ -364,6 +431,7 @@ void CBitsObj::Copy(const CBitsObj& other) {
   static_cast<CPixels&>(*this) = other;
   m_fileName = other.m_fileName;
   m_sourceId = (other.m_sourceId & 0x80000000u) ? other.m_sourceId : 0;
+  FoldKeyChanged();
   m_fromJpeg = other.m_fromJpeg ? 1 : 0;
   m_jpegBytes = other.m_jpegBytes;
 }
@@ -400,6 +468,7 @@ void CBitsObj::Serialize(CArchive& ar) {
     return;
   }
   ar >> m_fileName >> m_sourceId;
+  FoldKeyChanged();
   if (schema == 10) ar >> m_fromJpeg;
   if (schema == 8) {
     DWORD skipped = 0;
@@ -442,6 +511,7 @@ void CBitsObj::ReadLegacy(CArchive& ar, BYTE schema) {
   if (schema >= 3) packedAlpha = ReadByteArray(ar);
   ar >> m_fileName;
   if (schema >= 2) ar >> m_sourceId;
+  FoldKeyChanged();
   WORD width = 0, height = 0, colourCount = 0, unused1 = 0, unused2 = 0;
   ar >> width >> height >> m_legacyCompression >> colourCount >> unused1 >> unused2;
   if (schema < 4) SkipDwords(ar, 1);

@@ -97,6 +97,10 @@ class CBitsObj : public CObject, public CPixels {
  public:
   CBitsObj();
   ~CBitsObj() override;
+  // Copy() takes another's contents; a copy made otherwise would not tell
+  // the objects folded together that it changed.
+  CBitsObj(const CBitsObj&) = delete;
+  CBitsObj& operator=(const CBitsObj&) = delete;
 
   // Draws the pixels into the rectangle as DrawPixels does. A smoothed
   // drawing to less than half the size in either direction is made from a
@@ -116,10 +120,16 @@ class CBitsObj : public CObject, public CPixels {
   void Destroy() { Delete(); }
 
   const CString& GetFileName() const { return m_fileName; }
-  void SetFileName(const CString& name) { m_fileName = name; }
+  void SetFileName(const CString& name) {
+    m_fileName = name;
+    FoldKeyChanged();
+  }
   void SetSourceSize(LONG size) { m_sourceSize = size; }
   DWORD GetSourceId() const { return m_sourceId; }
-  void SetSourceId(DWORD id) { m_sourceId = id; }
+  void SetSourceId(DWORD id) {
+    m_sourceId = id;
+    FoldKeyChanged();
+  }
   bool IsFromJpeg() const { return m_fromJpeg != 0; }
   const std::vector<BYTE>& GetJpegBytes() const { return m_jpegBytes; }
   void SetJpegBytes(std::vector<BYTE> bytes) { m_jpegBytes = std::move(bytes); }
@@ -176,6 +186,10 @@ class CBitsObj : public CObject, public CPixels {
   void Copy(const CBitsObj& other);
 
  private:
+  // The file name or source id changed: FindIdentical looks an object up by
+  // them.
+  void FoldKeyChanged();
+
   CString m_fileName;
   DWORD m_sourceId = 0;
   DWORD m_fromJpeg = 0;

@@ -14,6 +14,7 @@
 #include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/error_once.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
@@ -29,6 +30,14 @@ int ClampToInt(double v) {
   if (!(v == v)) return 0;
   return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
+
+// A stream plays at most 44.1 kHz (the fastest rate its head can name), at
+// a frame rate the SWF header can hold (8.8 fixed point, from 1/256).
+constexpr int kFastestStreamRate = 44100;
+constexpr double kSlowestFrameRate = 1.0 / 256;
+constexpr double kFastestFrameRate = 256;
+// "A streamed sound of the movie is damaged: ..."
+constexpr UINT kDamagedStreamText = 20731;
 
 }  // namespace
 
@@ -238,8 +247,18 @@ int CSoundStreamBuilder::Due(int frame) const {
   return ClampToInt(std::floor(double(m_format.sampleRate) * frame / m_format.frameRate));
 }
 
+bool CSoundStreamBuilder::RefuseDamagedStream() {
+  m_refused = true;
+  m_mixed.clear();
+  m_pass.clear();
+  m_pendingMp3.clear();
+  m_recording.reset();
+  ShowErrorOnce(CString(u"damaged sound stream"), kDamagedStreamText);
+  return false;
+}
+
 bool CSoundStreamBuilder::WriteStreamHead(CSwf* swf) {
-  if (!HasSound()) return false;
+  if (!HasSound() || m_refused) return false;
   SettleMp3();
   int rate = m_format.sampleRate, channels = m_format.channels;
   if (m_format.compression == 2) {
@@ -248,8 +267,16 @@ bool CSoundStreamBuilder::WriteStreamHead(CSwf* swf) {
       channels = format->channels;
     }
   }
+  // Rates the stored movie or sound made up are no stream's: the stream is
+  // left out, with a message, rather than mixed at a size nothing can hold.
+  if (!(m_format.frameRate >= kSlowestFrameRate && m_format.frameRate <= kFastestFrameRate) || rate < 1 ||
+      rate > kFastestStreamRate)
+    return RefuseDamagedStream();
+  // No frame takes more than one frame at the movie's rate holds (and the
+  // sample its rounding may owe).
+  m_maxFrameSamples = int(std::ceil(rate / m_format.frameRate)) + 1;
   const int rateIndex = SampleRateIndexFor(rate);
-  m_samplesPerFrame = m_format.frameRate > 0 ? ClampToInt(std::floor(rate / m_format.frameRate)) : 0;
+  m_samplesPerFrame = ClampToInt(std::floor(rate / m_format.frameRate));
   m_mp3FrameSamples = rate < 32000 ? 576 : 1152;
   if (swf) {
     swf->BeginTag(SwfTag::kSoundStreamHead2);
@@ -332,8 +359,8 @@ bool CSoundStreamBuilder::MixFrame(int frame, int count, std::vector<short>& out
 }
 
 bool CSoundStreamBuilder::WriteFrameBlock(CSwf* swf, int frame) {
-  if (!HasSound() && m_format.compression != 2) return false;
-  if (!m_headWritten) WriteStreamHead(nullptr);
+  if (m_refused || (!HasSound() && m_format.compression != 2)) return false;
+  if (!m_headWritten && !WriteStreamHead(nullptr) && m_refused) return false;
   const bool inSpan = frame >= 0 && frame <= m_lastFrame - m_firstFrame;
   if (m_replay) {
     // The same frames are asked for as when the blocks were kept.
@@ -360,7 +387,8 @@ bool CSoundStreamBuilder::WriteFrameBlockLive(CSwf* swf, int frame) {
     WriteMp3Block(swf, frame);
     return true;
   }
-  const int count = ClampToInt(double(m_samplesPerFrame) + Due(frame) - double(m_samplesWritten));
+  const int count = std::min(ClampToInt(double(m_samplesPerFrame) + Due(frame) - double(m_samplesWritten)),
+                             m_maxFrameSamples);
   std::vector<short> samples;
   const bool sound = count > 0 && MixFrame(m_firstFrame + frame, count, samples, true);
   if (sound && swf) {
@@ -417,8 +445,10 @@ bool CSoundStreamBuilder::ProduceMp3Frames(int frame, int n, int& found, int& by
       ++found;
     }
     if ((found == n && m_pendingMp3.size() >= size_t(bytes)) || m_mixFrame > m_lastFrame) break;
-    const int count = ClampToInt(std::floor(double(m_mixFrame - m_firstFrame) * m_format.sampleRate / m_format.frameRate) +
-                                 m_samplesPerFrame - double(m_samplesProduced));
+    const int count = std::min(
+        ClampToInt(std::floor(double(m_mixFrame - m_firstFrame) * m_format.sampleRate / m_format.frameRate) +
+                   m_samplesPerFrame - double(m_samplesProduced)),
+        m_maxFrameSamples);
     std::vector<short> mixed;
     if (count >= 1) sound = MixFrame(m_mixFrame, count, mixed, m_mixFrame < m_lastFrame) || sound;
     ++m_mixFrame;

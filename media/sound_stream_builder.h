@@ -93,6 +93,8 @@ class CSoundStreamBuilder {
     bool movieFrames = true;
   };
   void SettleMp3();
+  // Leaves out a stream whose stored rates no stream can have; false.
+  bool RefuseDamagedStream();
   // The effects of the sound's object set a volume other than full at
   // some frame of the sound.
   static bool ChangesVolume(const SSound& s);
@@ -105,6 +107,10 @@ class CSoundStreamBuilder {
   std::vector<SSound> m_mixed, m_pass;
   int m_firstFrame = 0x7FFFFFFF, m_lastFrame = 0;
   int m_samplesPerFrame = 0, m_mp3FrameSamples = 576;
+  // The most sample frames one frame of the stream may take.
+  int m_maxFrameSamples = 0;
+  // The stream's rates were damaged: it writes nothing.
+  bool m_refused = false;
   std::int64_t m_samplesWritten = 0, m_samplesProduced = 0;
   int m_mixFrame = 0;
   bool m_blockHadSound = false;

@@ -1,6 +1,10 @@
 #include "platform/exceptions.h"
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "platform/resources.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
@@ -129,6 +133,18 @@ CString CNotSupportedException::GetErrorMessage() const {
 }
 CString CInvalidArgException::GetErrorMessage() const {
   return CString("An invalid argument was given.");
+}
+
+CString ExceptionMessage(const std::exception& e, const CString& otherwise) {
+  constexpr UINT kNotEnoughMemoryText = 6168;
+  if (dynamic_cast<const CMemoryException*>(&e) || dynamic_cast<const std::bad_alloc*>(&e) ||
+      dynamic_cast<const std::length_error*>(&e))
+    return LoadString(kNotEnoughMemoryText);
+  if (const auto* own = dynamic_cast<const CException*>(&e)) {
+    const CString text = own->GetErrorMessage();
+    if (!text.IsEmpty()) return text;
+  }
+  return otherwise;
 }
 
 void AfxThrowArchiveException(int cause, const CString& archiveName) {

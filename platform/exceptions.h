@@ -121,6 +121,25 @@ class CInvalidArgException : public CException {
   CString GetErrorMessage() const override;
 };
 
+// The sentence for the user when `e` ended reading, importing or exporting
+// a file: a file layer exception gives its own, running out of memory
+// (std::bad_alloc, or a size past any memory) says so, anything else gives
+// `otherwise`.
+CString ExceptionMessage(const std::exception& e, const CString& otherwise);
+
+// Runs `operation`, a read, import or export of a file that reports its
+// failure in `error`; an exception that leaves it becomes that failure, so
+// that it ends as the file's error, never as the program's end.
+template <class Operation>
+bool RunGuardedFileOperation(CString* error, const CString& otherwise, Operation&& operation) {
+  try {
+    return operation();
+  } catch (const std::exception& e) {
+    if (error) *error = ExceptionMessage(e, otherwise);
+    return false;
+  }
+}
+
 [[noreturn]] void AfxThrowArchiveException(int cause, const CString& archiveName = CString());
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, const CString& fileName = CString());
 [[noreturn]] void AfxThrowMemoryException();

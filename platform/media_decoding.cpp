@@ -35,6 +35,9 @@ namespace {
 #define KOVRIN_MEDIA_CALLS(X) \
   X(av_channel_layout_default) \
   X(av_codec_get_id) \
+  X(av_dict_free) \
+  X(av_dict_set) \
+  X(av_find_input_format) \
   X(av_mallocz) \
   X(avformat_get_mov_audio_tags) \
   X(avformat_get_mov_video_tags) \
@@ -256,15 +259,69 @@ int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& ta
   }
 }
 
+// The demuxers of the files media import takes: sound and movie files that
+// hold their own samples. Left out are all that read other files or
+// addresses a file names (playlists such as HLS, concat lists, image
+// sequences, network and device inputs): a file from anyone would copy
+// whatever the user can read into the movie the user then publishes.
+// Names as the library gives them; one demuxer may answer to several.
+constexpr const char* kImportDemuxers =
+    "wav,w64,mp3,aiff,au,flv,live_flv,avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvideo,m4v,asf,asf_o,ogg,"
+    "matroska,webm,caf,flac,aac,ac3,png_pipe,bmp_pipe,jpeg_pipe";
+// Numbered pictures (a name with '#') are read by the one demuxer that
+// reads them, only when the user's own name asked for them.
+constexpr const char* kSequenceDemuxer = "image2";
+
+// Whether one of the comma-separated names of `format` is in `list`.
+bool NamedIn(const char* format, const std::string& list) {
+  auto split = [](const std::string& text) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t comma = std::min(text.find(',', at), text.size());
+      if (comma > at) names.push_back(text.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return names;
+  };
+  if (!format) return false;
+  const std::vector<std::string> allowed = split(list);
+  for (const std::string& name : split(format))
+    if (std::find(allowed.begin(), allowed.end(), name) != allowed.end()) return true;
+  return false;
+}
+
 bool OpenInput(const std::string& given, FormatPtr& format, std::string& error) {
   if (!MediaLibrariesLoaded(&error)) return false;
-  const std::string path = MediaSequencePattern(given);
+  int digits = 0;
+  std::string path = MediaSequencePattern(given, &digits);
+  const bool sequence = digits > 0;
+  // Local files only: a name that looks like an address ("x:y") is read as
+  // a file all the same.
+  if (path.empty() || path.front() != '/') path = "file:" + path;
+  const std::string allowed = sequence ? kSequenceDemuxer : kImportDemuxers;
+  AVDictionary* options = nullptr;
+  Av().av_dict_set(&options, "format_whitelist", allowed.c_str(), 0);
+  Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+  // Movie files may refer to others' samples; such references stay unread.
+  Av().av_dict_set(&options, "enable_drefs", "0", 0);
+  if (sequence) Av().av_dict_set(&options, "pattern_type", "sequence", 0);
+  const AVInputFormat* forced = sequence ? Av().av_find_input_format(kSequenceDemuxer) : nullptr;
   AVFormatContext* f = nullptr;
-  if (Av().avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
+  const int opened = Av().avformat_open_input(&f, path.c_str(), forced, &options);
+  Av().av_dict_free(&options);
+  if (opened < 0) {
     error = "The file cannot be read or is of no known kind.";
     return false;
   }
   format.reset(f);
+  // The library's own check, asked for above, checked again here: what
+  // was opened is one of ours.
+  if (!f->iformat || !NamedIn(f->iformat->name, allowed)) {
+    format.reset();
+    error = "The file cannot be read or is of no known kind.";
+    return false;
+  }
   if (Av().avformat_find_stream_info(f, nullptr) < 0) {
     error = "The file's streams cannot be read.";
     return false;

@@ -223,6 +223,22 @@ CString LoadSectionString(std::string_view section, UINT id) {
 
 CString LoadString(UINT id) { return LoadSectionString({}, id); }
 
+bool HasSectionString(std::string_view section, UINT id) {
+  Tables& t = LoadedTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return (t.language && FindIn(*t.language, section, id)) || FindIn(*English(), section, id);
+}
+
+bool LookupCommandText(UINT command, CString* prompt, CString* tooltip) {
+  static constexpr std::string_view kSection = "command texts";
+  if (!HasSectionString(kSection, command)) return false;
+  const CString text = LoadSectionString(kSection, command);
+  const int nl = text.Find(u'\n');
+  if (prompt) *prompt = nl < 0 ? text : text.Left(nl);
+  if (tooltip) *tooltip = nl < 0 ? CString() : text.Mid(nl + 1);
+  return true;
+}
+
 bool HasString(UINT id) {
   Tables& t = LoadedTables();
   std::lock_guard<std::mutex> lock(t.mutex);

@@ -20,6 +20,14 @@ bool HasString(UINT id);
 // file starts it; see resources/strings/README.md). Empty when no table has
 // it.
 CString LoadSectionString(std::string_view section, UINT id);
+bool HasSectionString(std::string_view section, UINT id);
+
+// A command's texts: the prompt the status bar shows while one of its menu
+// items or buttons is highlighted and the tooltip of its buttons, kept as
+// "prompt\ntooltip" by command id (the "command texts" section). False when
+// the command has no text; a text without a line break is a prompt with no
+// tooltip of its own (empty).
+bool LookupCommandText(UINT command, CString* prompt, CString* tooltip);
 
 // Makes the table in `path` (one file, or every *.txt of a folder) the
 // active language. Lines that cannot be read are skipped and described in

@@ -1,5 +1,7 @@
 #include "player/actions.h"
 
+#include "player/action_step.h"
+
 #include <chrono>
 #include <cmath>
 #include <algorithm>
@@ -17,10 +19,8 @@
 #include "player/script_paths.h"
 #include "swf/format/swf_codes.h"
 
-namespace {
+namespace actionrun __attribute__((visibility("hidden"))) {
 
-// Texts compare by code point: a character beyond U+FFFF (a surrogate pair)
-// sorts after every other one, as the player's UTF-8 texts do.
 int CodePointOrder(const std::u16string& a, const std::u16string& b) {
   auto key = [](char16_t u) -> unsigned {
     if (u >= 0xD800 && u <= 0xDFFF) return unsigned(u) + 0x2000;
@@ -33,20 +33,6 @@ int CodePointOrder(const std::u16string& a, const std::u16string& b) {
     return key(a[i]) < key(b[i]) ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-constexpr int kMaxUrlRequests = 32;
-constexpr int kMaxArguments = 1024;
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-// A zero-terminated string inside [p, end); the position moves past it.
-std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
-  const uint8_t* s = p;
-  while (p < end && *p) ++p;
-  std::string_view r(reinterpret_cast<const char*>(s), size_t(p - s));
-  if (p < end) ++p;
-  return r;
 }
 
 bool NamesEqual(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
@@ -140,13 +126,6 @@ bool NamesWord(const std::vector<uint8_t>& code, const std::vector<std::string>&
   return false;
 }
 
-// Nested try blocks deeper than this run without catching.
-constexpr size_t kMaxTryBlocks = 64;
-
-// Nested with blocks deeper than this run without the extra scope.
-constexpr size_t kMaxWithScopes = 64;
-
-// Names a with object can answer: paths and `this` resolve as anywhere else.
 bool ScopedName(std::string_view name) {
   return !name.empty() && name != "this" && name.find_first_of(":/.") == std::string_view::npos;
 }
@@ -181,7 +160,7 @@ bool WithObjectGet(SPlayer* p, SObjectInstance* o, std::string_view name, SValue
 // What scripts gave the movie-clip prototype (and the prototypes above it)
 // under the name: a clip's own lookups end there. The built-in methods are
 // the interpreter's own and are not taken from it.
-bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out, SObjectInstance* view = nullptr) {
+bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out, SObjectInstance* view) {
   SObjectInstance* proto = view && view->classProto ? view->classProto : e->Special(kSpecialMovieClipProto);
   SValue v;
   if (!proto || !proto->Get(name, v)) return false;
@@ -215,7 +194,9 @@ SObjectInstance* FindInWithScopes(SPlayer* p, SCallFrame* frame, std::string_vie
   return nullptr;
 }
 
-}  // namespace
+}  // namespace actionrun
+
+using namespace actionrun;
 
 SActionContext::SActionContext(SPlayer* p) : player(p), engine(p->Engine()) {}
 
@@ -258,56 +239,7 @@ bool SActionContext::RunBlock() {
   return !player->abortFlag;
 }
 
-namespace {
-
-struct Stack {
-  SScriptEngine* e;
-  std::vector<SValue>& s;
-  explicit Stack(SScriptEngine* eng) : e(eng), s(eng->stack) {}
-  SValue Pop() {
-    if (s.empty()) return SValue();
-    SValue v = std::move(s.back());
-    s.pop_back();
-    return v;
-  }
-  // The value leaves the stack before it converts: an object's valueOf
-  // runs a script on the same stack.
-  double PopNumber() {
-    if (s.empty()) return 0;
-    SValue v = std::move(s.back());
-    s.pop_back();
-    return e->ToNumber(v);
-  }
-  // The two operands of a binary action as numbers, the first operand
-  // (the deeper one) converted first.
-  std::pair<double, double> PopOperands() {
-    SValue b = Pop(), a = Pop();
-    const double x = e->ToNumber(a);
-    return {x, e->ToNumber(b)};
-  }
-  std::string PopText() { return e->ToText(Pop()); }
-  int32_t PopInt() { return NumberToInt32(PopNumber()); }
-  void Push(SValue v) {
-    if (s.size() >= SScriptEngine::kMaxStack) {
-      e->Player()->abortFlag = 1;
-      return;
-    }
-    s.push_back(std::move(v));
-  }
-  void PushNumber(double d) { Push(SValue::Number(d)); }
-  void PushBool(bool b) { Push(SValue::Boolean(b)); }
-  void PushText(std::string t) {
-    if (t.size() > SScriptEngine::kMaxText) {
-      // A text past the bound stops the run.
-      e->Player()->abortFlag = 1;
-      t.resize(SScriptEngine::kMaxText);
-    }
-    SValue v;
-    v.kind = kValueString;
-    v.text = std::move(t);
-    Push(std::move(v));
-  }
-};
+namespace actionrun __attribute__((visibility("hidden"))) {
 
 // A branch to `dest` (a position in the entry's list). Actions are read
 // from memory with no end of their own: a destination outside the list
@@ -331,14 +263,163 @@ void Branch(SActionEntry& entry, SCallFrame& frame, int64_t dest, uint32_t& jump
   jumpTo = 0;
 }
 
+SActionStep::SActionStep(SActionContext& context_, SCallFrame* frame_, SActionEntry* entry_)
+    : context(context_),
+      p(context_.player),
+      e(context_.engine),
+      st(context_.engine),
+      version(context_.player->RootVersion()),
+      utf8(version >= 6),
+      frame(frame_),
+      queue(frame_->queue),
+      entry(entry_),
+      registers(context_.registers),
+      registersSet(context_.registersSet),
+      callPending(context_.callPending),
+      urls(context_.urls) {}
+
+SSpriteThread* SActionStep::FindClip(const std::string& text) {
+  if (text.empty()) return target;
+  SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
+  SPlacedObject* o = ResolveTarget(p, start, text, false);
+  if (!o) {
+    e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
+    return nullptr;
+  }
+  return o->thread && o->thread->rootObject == o ? o->thread : nullptr;
+}
+
+SPlacedObject* SActionStep::FindObject(const std::string& text) {
+  SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
+  if (text.empty()) return start;
+  SPlacedObject* o = ResolveTarget(p, start, text, false);
+  if (!o) e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
+  return o;
+}
+
+bool SActionStep::CallOrConstruct(int callCode, SSpriteThread* callClip, SSpriteThread* callTarget,
+                                  SActionEntry* callEntry) {
+  return context.CallOrConstruct(callCode, callClip, callTarget, callEntry);
+}
+
+void SActionStep::QueueUrlRequest(const std::string& url, const std::string& t, int flags, SSpriteThread* requestTarget,
+                                  SSpriteThread* requestClip) {
+  context.QueueUrlRequest(url, t, flags, requestTarget, requestClip);
+}
+
+namespace {
+constexpr std::array<SActionStep::Handler, 256> HandlerTable() {
+  std::array<SActionStep::Handler, 256> t{};
+  t[SwfAction::kNextFrame] = &SActionStep::NextFrame;
+  t[SwfAction::kPreviousFrame] = &SActionStep::PreviousFrame;
+  t[SwfAction::kPlay] = &SActionStep::Play;
+  t[SwfAction::kStop] = &SActionStep::Stop;
+  t[SwfAction::kGotoFrame] = &SActionStep::GotoFrame;
+  t[SwfAction::kWaitForFrame] = &SActionStep::WaitForFrame;
+  t[SwfAction::kGoToLabel] = &SActionStep::GoToLabel;
+  t[SwfAction::kToggleQuality] = &SActionStep::ToggleQuality;
+  t[SwfAction::kStopSounds] = &SActionStep::StopSounds;
+  t[SwfAction::kGetProperty] = &SActionStep::GetProperty;
+  t[SwfAction::kSetProperty] = &SActionStep::SetProperty;
+  t[SwfAction::kCloneSprite] = &SActionStep::CloneSprite;
+  t[SwfAction::kRemoveSprite] = &SActionStep::RemoveSprite;
+  t[SwfAction::kStartDrag] = &SActionStep::StartDrag;
+  t[SwfAction::kEndDrag] = &SActionStep::EndDrag;
+  t[SwfAction::kSetTarget2] = &SActionStep::SetTarget;
+  t[SwfAction::kSetTarget] = &SActionStep::SetTarget;
+  t[SwfAction::kTrace] = &SActionStep::Trace;
+  t[SwfAction::kGetURL] = &SActionStep::GetURL;
+  t[SwfAction::kGetURL2] = &SActionStep::GetURL2;
+  t[SwfAction::kWaitForFrame2] = &SActionStep::WaitForFrame2;
+  t[SwfAction::kCall] = &SActionStep::Call;
+  t[SwfAction::kGotoFrame2] = &SActionStep::GotoFrame2;
+  t[SwfAction::kTargetPath] = &SActionStep::TargetPath;
+  t[SwfAction::kAdd] = &SActionStep::Add;
+  t[SwfAction::kSubtract] = &SActionStep::Subtract;
+  t[SwfAction::kMultiply] = &SActionStep::Multiply;
+  t[SwfAction::kDivide] = &SActionStep::Divide;
+  t[SwfAction::kEquals] = &SActionStep::Equals;
+  t[SwfAction::kLess] = &SActionStep::Less;
+  t[SwfAction::kAnd] = &SActionStep::And;
+  t[SwfAction::kOr] = &SActionStep::Or;
+  t[SwfAction::kNot] = &SActionStep::Not;
+  t[SwfAction::kToInteger] = &SActionStep::ToInteger;
+  t[SwfAction::kPop] = &SActionStep::Pop;
+  t[SwfAction::kRandomNumber] = &SActionStep::RandomNumber;
+  t[SwfAction::kGetTime] = &SActionStep::GetTime;
+  t[SwfAction::kStringEquals] = &SActionStep::StringCompare;
+  t[SwfAction::kStringLess] = &SActionStep::StringCompare;
+  t[0x68] = &SActionStep::StringCompare;
+  t[SwfAction::kStringAdd] = &SActionStep::StringAdd;
+  t[SwfAction::kStringLength] = &SActionStep::StringLength;
+  t[SwfAction::kMBStringLength] = &SActionStep::StringLength;
+  t[SwfAction::kStringExtract] = &SActionStep::StringExtract;
+  t[SwfAction::kMBStringExtract] = &SActionStep::StringExtract;
+  t[SwfAction::kCharToAscii] = &SActionStep::CharToAscii;
+  t[SwfAction::kMBCharToAscii] = &SActionStep::CharToAscii;
+  t[SwfAction::kAsciiToChar] = &SActionStep::AsciiToChar;
+  t[SwfAction::kMBAsciiToChar] = &SActionStep::AsciiToChar;
+  t[SwfAction::kPush] = &SActionStep::Push;
+  t[SwfAction::kModulo] = &SActionStep::Modulo;
+  t[SwfAction::kTypeOf] = &SActionStep::TypeOf;
+  t[SwfAction::kAdd2] = &SActionStep::Add2;
+  t[SwfAction::kLess2] = &SActionStep::LessOrGreater;
+  t[0x67] = &SActionStep::LessOrGreater;
+  t[SwfAction::kEquals2] = &SActionStep::Equals2;
+  t[SwfAction::kToNumber] = &SActionStep::ToNumber;
+  t[SwfAction::kToString] = &SActionStep::ToString;
+  t[SwfAction::kPushDuplicate] = &SActionStep::PushDuplicate;
+  t[SwfAction::kStackSwap] = &SActionStep::StackSwap;
+  t[SwfAction::kIncrement] = &SActionStep::Increment;
+  t[SwfAction::kDecrement] = &SActionStep::Decrement;
+  t[SwfAction::kInstanceOf] = &SActionStep::InstanceOf;
+  t[SwfAction::kCastOp] = &SActionStep::CastOp;
+  t[0x60] = &SActionStep::BitOperation;
+  t[0x61] = &SActionStep::BitOperation;
+  t[0x62] = &SActionStep::BitOperation;
+  t[0x63] = &SActionStep::BitOperation;
+  t[0x64] = &SActionStep::BitOperation;
+  t[0x65] = &SActionStep::BitOperation;
+  t[SwfAction::kStrictEquals] = &SActionStep::StrictEquals;
+  t[SwfAction::kGetVariable] = &SActionStep::GetVariable;
+  t[0x46] = &SActionStep::Enumerate;
+  t[0x55] = &SActionStep::Enumerate;
+  t[SwfAction::kGetMember] = &SActionStep::GetMember;
+  t[SwfAction::kSetVariable] = &SActionStep::SetOrDefineVariable;
+  t[SwfAction::kDefineLocal] = &SActionStep::SetOrDefineVariable;
+  t[SwfAction::kDefineLocal2] = &SActionStep::SetOrDefineVariable;
+  t[SwfAction::kDelete2] = &SActionStep::Delete2;
+  t[SwfAction::kDelete] = &SActionStep::Delete;
+  t[SwfAction::kSetMember] = &SActionStep::SetMember;
+  t[SwfAction::kStoreRegister] = &SActionStep::StoreRegister;
+  t[SwfAction::kConstantPool] = &SActionStep::ConstantPool;
+  t[SwfAction::kJump] = &SActionStep::Jump;
+  t[SwfAction::kIf] = &SActionStep::If;
+  t[SwfAction::kCallFunction] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kNewObject] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kInitArray] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kInitObject] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kCallMethod] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kNewMethod] = &SActionStep::CallFunctionOrMethod;
+  t[SwfAction::kReturn] = &SActionStep::Return;
+  t[SwfAction::kImplementsOp] = &SActionStep::ImplementsOp;
+  t[SwfAction::kExtends] = &SActionStep::Extends;
+  t[SwfAction::kDefineFunction] = &SActionStep::DefineFunction;
+  t[SwfAction::kDefineFunction2] = &SActionStep::DefineFunction;
+  t[SwfAction::kTry] = &SActionStep::Try;
+  t[SwfAction::kThrow] = &SActionStep::Throw;
+  t[SwfAction::kWith] = &SActionStep::With;
+  return t;
+}
 }  // namespace
+
+const std::array<SActionStep::Handler, 256> SActionStep::kHandlers = HandlerTable();
+
+}  // namespace actionrun
 
 bool SActionContext::Execute() {
   SPlayer* p = player;
   SScriptEngine* e = engine;
-  Stack st(e);
-  const int version = p->RootVersion();
-  const bool utf8 = version >= 6;
   SCallFrame* frame = e->frames[size_t(e->depth)].get();
   SActionQueue* queue = frame->queue;
   SActionEntry* entry = queue->Head();
@@ -357,8 +438,7 @@ bool SActionContext::Execute() {
     }
     return !p->abortFlag;
   }
-  SValue returnValue;
-  bool returned = false;
+  SActionStep step(*this, frame, entry);
   if (entry->actions) {
     if (resume) {
       resume = false;
@@ -366,7 +446,6 @@ bool SActionContext::Execute() {
       frame->targetOverride = nullptr;
       frame->overrideFlag = false;
     }
-    int skip = 0;
     uint32_t pc = entry->position;
     // A list resumed after a Call keeps the scopes it had; a new one starts
     // without any.
@@ -414,10 +493,10 @@ bool SActionContext::Execute() {
     };
     bool uncaught = false;
     while (true) {
-      entry = queue->Head();
-      if (!entry) return true;
-      const uint8_t* base = entry->actions;
-      const uint32_t len = entry->length;
+      step.entry = queue->Head();
+      if (!step.entry) return true;
+      const uint8_t* base = step.entry->actions;
+      const uint32_t len = step.entry->length;
       // A with object is in scope only while the actions of its block run,
       // however the list left the block (its end, a jump, a break).
       while (!frame->withScopes.empty() && (pc < frame->withScopes.back().start || pc >= frame->withScopes.back().end))
@@ -467,972 +546,24 @@ bool SActionContext::Execute() {
       } else {
         next = pc + 1;
       }
-      const uint8_t* opsEnd = ops ? ops + opLen : nullptr;
-      uint32_t jumpTo = next;
-      bool endList = false;
-      if (skip > 0) {
-        --skip;
+      step.code = code;
+      step.len = len;
+      step.opLen = opLen;
+      step.ops = ops;
+      step.opsEnd = ops ? ops + opLen : nullptr;
+      step.next = next;
+      step.jumpTo = next;
+      step.endList = false;
+      if (step.skip > 0) {
+        --step.skip;
       } else {
-        SSpriteThread* clip = entry->thread;
-        SSpriteThread* target = frame->overrideFlag ? frame->targetOverride : clip;
-        // Without a current target, names resolve from the root movie.
-        SPlacedObject* scope = target ? target->rootObject : nullptr;
-        auto findClip = [&](const std::string& text) -> SSpriteThread* {
-          if (text.empty()) return target;
-          SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
-          SPlacedObject* o = ResolveTarget(p, start, text, false);
-          if (!o) {
-            e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
-            return nullptr;
-          }
-          return o->thread && o->thread->rootObject == o ? o->thread : nullptr;
-        };
-        auto findObject = [&](const std::string& text) -> SPlacedObject* {
-          SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
-          if (text.empty()) return start;
-          SPlacedObject* o = ResolveTarget(p, start, text, false);
-          if (!o) e->ReportTargetNotFound(text, clip ? clip->rootObject : nullptr);
-          return o;
-        };
-        switch (code) {
-          // ---------------------------------------------- frame control
-          case SwfAction::kNextFrame:
-            if (target) target->GotoFrame(target->currentFrame + 1);
-            break;
-          case SwfAction::kPreviousFrame:
-            if (target && target->currentFrame > 0) target->GotoFrame(target->currentFrame - 1);
-            break;
-          case SwfAction::kPlay:
-            if (target) target->Play(false);
-            break;
-          case SwfAction::kStop:
-            if (target) target->Stop();
-            break;
-          case SwfAction::kGotoFrame:
-            if (target && opLen >= 2) target->GotoFrame(U16(ops));
-            break;
-          case SwfAction::kWaitForFrame:
-            if (target && opLen >= 3 && target->level && target->level->framesLoaded < U16(ops)) skip = ops[2];
-            break;
-          case SwfAction::kGoToLabel:
-            if (target && opLen > 0) {
-              const uint8_t* q = ops;
-              const int f = target->FindFrameByLabel(ReadCString(q, opsEnd));
-              if (f >= 0) target->GotoFrame(f);
-            }
-            break;
-          // ---------------------------------------------- player
-          case SwfAction::kToggleQuality:
-            p->highQuality = !p->highQuality;
-            p->autoQuality = false;
-            p->RecomputeView(2);
-            break;
-          case SwfAction::kStopSounds:
-            p->StopAllSounds();
-            break;
-          // ---------------------------------------------- numbers
-          case SwfAction::kAdd: {
-            const auto [a, b] = st.PopOperands();
-            st.PushNumber(a + b);
-            break;
-          }
-          case SwfAction::kSubtract: {
-            const auto [a, b] = st.PopOperands();
-            st.PushNumber(a - b);
-            break;
-          }
-          case SwfAction::kMultiply: {
-            const auto [a, b] = st.PopOperands();
-            st.PushNumber(a * b);
-            break;
-          }
-          case SwfAction::kDivide: {
-            const auto [a, b] = st.PopOperands();
-            // "#ERROR#" is the SWF 4 answer; later movies divide by zero
-            // as numbers do (Infinity, -Infinity or NaN).
-            if (b == 0 && version < 5) {
-              st.PushText("#ERROR#");
-            } else {
-              st.PushNumber(a / b);
-            }
-            break;
-          }
-          case SwfAction::kEquals: {
-            const double b = st.PopNumber(), a = st.PopNumber();
-            st.PushBool(a == b);
-            break;
-          }
-          case SwfAction::kLess: {
-            const auto [a, b] = st.PopOperands();
-            st.PushBool(a < b);
-            break;
-          }
-          case SwfAction::kAnd: {
-            const int32_t b = st.PopInt(), a = st.PopInt();
-            st.PushBool(a != 0 && b != 0);
-            break;
-          }
-          case SwfAction::kOr: {
-            const int32_t b = st.PopInt(), a = st.PopInt();
-            st.PushBool(a != 0 || b != 0);
-            break;
-          }
-          case SwfAction::kNot:
-            st.PushBool(!e->ToBoolean(st.Pop()));
-            break;
-          case SwfAction::kToInteger:
-            st.PushNumber(st.PopInt());
-            break;
-          case SwfAction::kPop:
-            st.Pop();
-            break;
-          case SwfAction::kRandomNumber:
-            st.PushNumber(e->random.Next(st.PopInt()));
-            break;
-          case SwfAction::kGetTime:
-            st.PushNumber(double(p->ClockMs() - p->timerStart));
-            break;
-          // ---------------------------------------------- strings
-          case SwfAction::kStringEquals:
-          case SwfAction::kStringLess:
-          case 0x68: {
-            const std::u16string b = e->ToWide(st.Pop()), a = e->ToWide(st.Pop());
-            const int order = CodePointOrder(a, b);
-            st.PushBool(code == SwfAction::kStringEquals ? a == b : (code == SwfAction::kStringLess ? order < 0 : order > 0));
-            break;
-          }
-          case SwfAction::kStringAdd: {
-            const std::string b = st.PopText();
-            std::string a = st.PopText();
-            a += b;
-            st.PushText(std::move(a));
-            break;
-          }
-          case SwfAction::kStringLength:
-          case SwfAction::kMBStringLength:
-            st.PushNumber(TextCharCount(st.PopText(), utf8));
-            break;
-          case SwfAction::kStringExtract:
-          case SwfAction::kMBStringExtract: {
-            const int32_t n = st.PopInt(), i = st.PopInt();
-            const std::string s = st.PopText();
-            st.PushText(TextSubstring(s, i == INT32_MIN ? INT32_MIN : i - 1, n, utf8));
-            break;
-          }
-          case SwfAction::kCharToAscii:
-          case SwfAction::kMBCharToAscii: {
-            const std::string s = st.PopText();
-            double v = 0;
-            if (!s.empty()) {
-              if (utf8) {
-                const std::u16string w = Utf8ToUtf16(s);
-                v = w.empty() ? 0 : w[0];
-              } else {
-                v = uint8_t(s[0]);
-              }
-            }
-            st.PushNumber(v);
-            break;
-          }
-          case SwfAction::kAsciiToChar:
-          case SwfAction::kMBAsciiToChar: {
-            st.PushText(CharOfCode(st.PopNumber(), utf8, code == SwfAction::kMBAsciiToChar));
-            break;
-          }
-          // ---------------------------------------------- properties and clips
-          case SwfAction::kGetProperty: {
-            // The index counts by its whole part; one that is no number or
-            // names no property reads nothing.
-            const double index = std::trunc(st.PopNumber());
-            const std::string t = st.PopText();
-            SPlacedObject* o = findObject(t);
-            const bool named = index >= 0 && index <= kLastClipProperty;
-            st.Push(o && named ? GetPropertyValue(p, o, int(index)) : SValue());
-            break;
-          }
-          case SwfAction::kSetProperty: {
-            SValue value = st.Pop();
-            const int32_t index = st.PopInt();
-            const std::string t = st.PopText();
-            SPlacedObject* o = findObject(t);
-            if (o) SetPropertyValue(p, o, index, value);
-            break;
-          }
-          case SwfAction::kCloneSprite: {
-            const int32_t depth = st.PopInt();
-            const std::string name = e->StoredText(st.Pop());
-            const std::string source = st.PopText();
-            // A list whose target the duplication removed ends; one that
-            // had no target (tellTarget of a missing clip) goes on.
-            const bool hadTarget = (frame->overrideFlag ? frame->targetOverride : queue->Head()->thread) != nullptr;
-            if (depth >= 0) {
-              SSpriteThread* t = findClip(source);
-              if (t) ConstructNow(p, p->DuplicateClip(t, name, uint16_t(depth)));
-            }
-            if (version >= 5 && hadTarget && !(frame->overrideFlag ? frame->targetOverride : queue->Head()->thread))
-              endList = true;
-            break;
-          }
-          case SwfAction::kRemoveSprite: {
-            SSpriteThread* t = findClip(st.PopText());
-            if (t && t->rootObject && t->rootObject->depth >= 0x4000) p->RemoveClip(t, false);
-            break;
-          }
-          case SwfAction::kStartDrag: {
-            const std::string t = st.PopText();
-            const int32_t lock = st.PopInt();
-            const int32_t constrain = st.PopInt();
-            if (constrain == 1) {
-              st.PopInt();
-              st.PopInt();
-              st.PopInt();
-              st.PopInt();
-            }
-            (void)lock;
-            SSpriteThread* c = findClip(t);
-            if (c && c->rootObject) {
-              p->dragged = c->rootObject;
-              c->rootObject->scriptControlled = true;
-            }
-            break;
-          }
-          case SwfAction::kEndDrag:
-            p->dragged = nullptr;
-            break;
-          case SwfAction::kSetTarget2:
-          case SwfAction::kSetTarget: {
-            std::string t;
-            if (code == SwfAction::kSetTarget) {
-              const uint8_t* q = ops;
-              if (q) t = std::string(ReadCString(q, opsEnd));
-            } else {
-              t = st.PopText();
-            }
-            if (t.empty()) {
-              frame->targetOverride = nullptr;
-              frame->overrideFlag = false;
-            } else if (clip) {
-              frame->overrideFlag = true;
-              SPlacedObject* o = ResolveTarget(p, clip->rootObject, t, false);
-              if (!o) e->ReportTargetNotFound(t, clip->rootObject);
-              frame->targetOverride = o && o->thread && o->thread->rootObject == o ? o->thread : nullptr;
-            } else {
-              frame->targetOverride = nullptr;
-              frame->overrideFlag = false;
-            }
-            break;
-          }
-          // ---------------------------------------------- output, URLs, control
-          case SwfAction::kTrace: {
-            e->TraceOutput(e->KindText(st.Pop()));
-            break;
-          }
-          case SwfAction::kGetURL: {
-            if (int(urls.size()) >= kMaxUrlRequests || !ops) break;
-            const uint8_t* q = ops;
-            SUrlRequest r;
-            r.url = std::string(ReadCString(q, opsEnd));
-            r.target = std::string(ReadCString(q, opsEnd));
-            urls.push_back(std::move(r));
-            break;
-          }
-          case SwfAction::kGetURL2: {
-            if (!ops || opLen < 1) break;
-            const std::string t = st.PopText();
-            const std::string url = e->StoredText(st.Pop());
-            QueueUrlRequest(url, t, ops[0], target, clip);
-            break;
-          }
-          case SwfAction::kWaitForFrame2: {
-            const std::string f = e->StoredText(st.Pop());
-            const int n = opLen >= 1 ? ops[0] : 0;
-            int frameIndex;
-            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
-            // As for WaitForFrame: a movie fully loaded has every frame up to
-            // 16000 (the most a movie can have), that one too.
-            if (t && t->level) {
-              const int loaded = t->level->IsFullyLoaded() ? 16001 : t->level->framesLoaded;
-              if (loaded <= frameIndex) skip = n;
-            }
-            break;
-          }
-          case SwfAction::kPush: {
-            const uint8_t* q = ops;
-            while (q && q < opsEnd) {
-              const int type = *q++;
-              switch (type) {
-                case 0:
-                  st.PushText(std::string(ReadCString(q, opsEnd)));
-                  break;
-                case 1: {
-                  if (opsEnd - q < 4) {
-                    q = opsEnd;
-                    break;
-                  }
-                  float f;
-                  uint32_t bits = uint32_t(q[0]) | (uint32_t(q[1]) << 8) | (uint32_t(q[2]) << 16) |
-                                  (uint32_t(q[3]) << 24);
-                  std::memcpy(&f, &bits, 4);
-                  q += 4;
-                  st.Push(SValue::Number(f, kValueFloat));
-                  break;
-                }
-                case 2:
-                  st.Push(SValue::Null());
-                  break;
-                case 3:
-                  st.Push(SValue());
-                  break;
-                case 4: {
-                  if (q >= opsEnd) break;
-                  const int r = *q++;
-                  if (size_t(r) < registers.size() && registersSet[size_t(r)]) {
-                    st.Push(registers[r]);
-                  } else {
-                    st.PushText(std::string());
-                  }
-                  break;
-                }
-                case 5:
-                  if (q >= opsEnd) break;
-                  st.PushBool(*q++ != 0);
-                  break;
-                case 6: {
-                  if (opsEnd - q < 8) {
-                    q = opsEnd;
-                    break;
-                  }
-                  const uint64_t hi = uint64_t(q[0]) | (uint64_t(q[1]) << 8) | (uint64_t(q[2]) << 16) |
-                                      (uint64_t(q[3]) << 24);
-                  const uint64_t lo = uint64_t(q[4]) | (uint64_t(q[5]) << 8) | (uint64_t(q[6]) << 16) |
-                                      (uint64_t(q[7]) << 24);
-                  const uint64_t bits = (hi << 32) | lo;
-                  double d;
-                  std::memcpy(&d, &bits, 8);
-                  q += 8;
-                  st.PushNumber(d);
-                  break;
-                }
-                case 7: {
-                  if (opsEnd - q < 4) {
-                    q = opsEnd;
-                    break;
-                  }
-                  const int32_t v = int32_t(uint32_t(q[0]) | (uint32_t(q[1]) << 8) | (uint32_t(q[2]) << 16) |
-                                            (uint32_t(q[3]) << 24));
-                  q += 4;
-                  st.Push(SValue::Number(v, kValueInteger));
-                  break;
-                }
-                case 8:
-                case 9: {
-                  uint32_t idx;
-                  if (type == 8) {
-                    if (q >= opsEnd) break;
-                    idx = *q++;
-                  } else {
-                    if (opsEnd - q < 2) {
-                      q = opsEnd;
-                      break;
-                    }
-                    idx = U16(q);
-                    q += 2;
-                  }
-                  st.PushText(idx < frame->constants.size() ? frame->constants[idx] : std::string());
-                  break;
-                }
-                default:
-                  break;
-              }
-            }
-            break;
-          }
-          case SwfAction::kJump:
-            if (opLen >= 2) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
-            break;
-          case SwfAction::kIf: {
-            const bool c = e->ToBoolean(st.Pop());
-            if (opLen >= 2 && c) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
-            break;
-          }
-          case SwfAction::kCall: {
-            const std::string f = e->StoredText(st.Pop());
-            if (e->depth >= 256 || NativeStackNearlyFull()) {
-              e->ReportError(kErrTooDeep, "", nullptr);
-              break;
-            }
-            int frameIndex;
-            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
-            if (!t) break;
-            SCallFrame* above = e->frames[size_t(e->depth + 1)].get();
-            above->own.Clear();
-            above->queue = &above->own;
-            above->functionBody = false;
-            above->targetOverride = nullptr;
-            above->overrideFlag = false;
-            above->locals.reset();
-            // The DoAction tags of that frame of the clip.
-            SStreamCursor c = t->cursor;
-            c.pos = t->tagStart;
-            c.FlushBits();
-            int frames = 0;
-            while (true) {
-              const int tag = c.ReadTagHeader(t->loadedLength);
-              if (tag < 0 || tag == SwfTag::kEnd) break;
-              if (tag == SwfTag::kShowFrame) {
-                if (frames == frameIndex) break;
-                ++frames;
-              } else if (tag == SwfTag::kDoAction && frames == frameIndex) {
-                SActionEntry a;
-                a.actions = c.data + c.pos;
-                a.length = c.tagEnd - c.pos;
-                a.data = c.data;
-                a.dataLength = c.End();
-                a.thread = t;
-                a.instance = e->ViewOfThread(t);
-                above->own.Push(a);
-              }
-              c.pos = c.tagEnd;
-            }
-            entry->position = next;
-            e->depth += 1;
-            callPending = true;
-            break;
-          }
-          case SwfAction::kGotoFrame2: {
-            const std::string f = e->StoredText(st.Pop());
-            const bool play = opLen >= 1 && ops[0] != 0;
-            int frameIndex;
-            SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
-            if (t) {
-              t->GotoFrame(frameIndex);
-              if (play) t->Play(false);
-            }
-            break;
-          }
-          // ---------------------------------------------- variables and members
-          case SwfAction::kGetVariable: {
-            const std::string name = st.PopText();
-            SValue v;
-            bool found = FindInWithScopes(p, frame, name, v) != nullptr;
-            if (!found) {
-              if (auto* local = FindLocal(frame, name)) {
-                v = local->second;
-                found = true;
-              }
-            }
-            if (!found && version >= 5) {
-              static const char* const kTokens[] = {"String", "Number", "Boolean", "Key",
-                                                    "Mouse",  "Stage",  "Function"};
-              // Names ignore case below SWF 7, these too; but a variable of
-              // the movie's that differs in case ("string") stays its own.
-              const char* noCase = nullptr;
-              for (const char* tok : kTokens) {
-                if (name == tok) {
-                  v = SValue();
-                  v.text = std::string("\x01") + tok;
-                  found = true;
-                  break;
-                }
-                if (!noCase && version < 7 && EqualsNoCase(name, tok)) noCase = tok;
-              }
-              SValue held;
-              if (!found && noCase && !(scope && ScopedName(name) && GetVariable(p, scope, name, held, true, true, true))) {
-                v = SValue();
-                v.text = std::string("\x01") + noCase;
-                found = true;
-              }
-              // `this` in a function body is the call's object (a method's
-              // object, the object made by new), not the clip.
-              if (!found && frame->functionBody && entry->instance && name == "this") {
-                v = SValue::Object(entry->instance);
-                found = true;
-              }
-              if (!found && name == "m_pPlayer" && entry->instance) {
-                v = SValue::Object(entry->instance);
-                v.kind = kValueUndefined;
-                found = true;
-              }
-            }
-            if (!found && version >= 5) {
-              // A path through Key ("Key.LEFT", as eval gives it): its member.
-              const size_t dot = name.find('.');
-              if (dot != std::string::npos && name.find('.', dot + 1) == std::string::npos &&
-                  (version < 7 ? EqualsNoCase(std::string_view(name).substr(0, dot), "Key")
-                               : std::string_view(name).substr(0, dot) == "Key"))
-                found = KeyMember(e, std::string_view(name).substr(dot + 1), version, v);
-            }
-            if (!found && version >= 5 && scope && ScopedName(name))
-              found = GetVariable(p, scope, name, v, true, true, true) || FromClipPrototype(e, name, v, scope->view);
-            if (!found) GetVariable(p, scope, name, v, false, true, true);
-            st.Push(std::move(v));
-            break;
-          }
-          case 0x46:
-          case 0x55: {
-            // Enumerate, Enumerate2.
-            SValue v;
-            if (code == 0x46) {
-              const std::string name = st.PopText();
-              bool found = FindInWithScopes(p, frame, name, v) != nullptr;
-              if (!found) {
-                if (auto* local = FindLocal(frame, name)) {
-                  v = local->second;
-                  found = true;
-                }
-              }
-              if (!found && !GetVariable(p, scope, name, v, false, true, true)) {
-                st.Push(SValue());
-                break;
-              }
-            } else {
-              v = st.Pop();
-            }
-            st.Push(SValue::Null());
-            if (version >= 5 && v.IsObject()) {
-              std::vector<std::string> names;
-              v.object->ListMemberNames(names);
-              for (std::string& n : names) st.PushText(std::move(n));
-            }
-            break;
-          }
-          case SwfAction::kGetMember: {
-            const std::string name = st.PopText();
-            const SValue obj = st.Pop();
-            SValue v;
-            if (version >= 5 && obj.IsObject()) {
-              if (!obj.object->Get(name, v) && !(name.size() && name[0] == '_'))
-                e->ReportError(kErrCannotFind, name, clip ? clip->rootObject : nullptr);
-            } else if (version >= 5 && EqualsNoCase(name, "length") && obj.kind == kValueString) {
-              v = SValue::Number(TextCharCount(obj.text, utf8), kValueInteger);
-            } else if (SObjectInstance* b = version >= 6 && !obj.object && EqualsNoCase(name, "_listeners") &&
-                                                      obj.text.size() > 1 && obj.text[0] == '\x01'
-                                                  ? e->TokenBroadcaster(std::string_view(obj.text).substr(1))
-                                                  : nullptr) {
-              // The listener list of Key, Mouse or Stage.
-              b->Get("_listeners", v);
-            } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
-              v = p->StageMember(name);
-            } else if (version >= 5 && !obj.object && obj.text == "\x01Key" && KeyMember(e, name, version, v)) {
-              // Key.LEFT and the other named codes, and its methods as values.
-            } else if (version >= 5) {
-              int id = kErrUndefinedMember;
-              if (obj.kind == kValueString) id = kErrStringMember;
-              if (obj.IsNumberKind()) id = kErrNumberMember;
-              if (obj.kind == kValueNull) id = kErrNullMember;
-              if (obj.kind == kValueBoolean) id = kErrBooleanMember;
-              e->ReportError(id, name, clip ? clip->rootObject : nullptr);
-            }
-            st.Push(std::move(v));
-            break;
-          }
-          case SwfAction::kSetVariable:
-          case SwfAction::kDefineLocal:
-          case SwfAction::kDefineLocal2: {
-            SValue value;
-            if (code != SwfAction::kDefineLocal2) value = st.Pop();
-            const std::string name = st.PopText();
-            std::pair<std::string, SValue>* local = FindLocal(frame, name);
-            SValue held;
-            SObjectInstance* holder = code == SwfAction::kSetVariable ? FindInWithScopes(p, frame, name, held) : nullptr;
-            if (holder) {
-              holder->SetMember(name, value);
-            } else if (code == SwfAction::kSetVariable) {
-              if (local) {
-                local->second = std::move(value);
-              } else {
-                SetVariable(p, scope, name, value, true);
-              }
-            } else if (code == SwfAction::kDefineLocal) {
-              // A variable of the function's own, over one of the same name
-              // it was made in.
-              if (frame->functionBody) {
-                DefineOwnLocal(frame, name, std::move(value), true);
-              } else {
-                SetVariable(p, scope, name, value, true);
-              }
-            } else {
-              if (frame->functionBody) {
-                DefineOwnLocal(frame, name, SValue(), false);
-              } else {
-                SValue probe;
-                if (!GetVariable(p, scope, name, probe, true, false, true)) SetVariable(p, scope, name, SValue(), true);
-              }
-            }
-            break;
-          }
-          case SwfAction::kDelete2: {
-            const std::string name = st.PopText();
-            SValue held;
-            if (SObjectInstance* holder = FindInWithScopes(p, frame, name, held)) {
-              holder->DeleteMember(name);
-              st.PushBool(true);
-              break;
-            }
-            const bool local = FindLocal(frame, name) != nullptr;
-            st.PushBool(!local && DeleteVariable(p, scope, name));
-            break;
-          }
-          case SwfAction::kDelete: {
-            const std::string name = st.PopText();
-            const SValue obj = st.Pop();
-            // Like Delete2, the action answers whether the member was there:
-            // compiled code pops that answer after a delete statement.
-            bool deleted = false;
-            if (version >= 5 && obj.IsObject()) {
-              SValue held;
-              deleted = obj.object->GetMember(name, held);
-              obj.object->DeleteMember(name);
-            } else if (version >= 5) {
-              e->ReportError(obj.kind == kValueNull ? kErrNullMember : kErrUndefinedMember, name,
-                             clip ? clip->rootObject : nullptr);
-            }
-            st.PushBool(deleted);
-            break;
-          }
-          case SwfAction::kSetMember: {
-            SValue value = st.Pop();
-            const std::string name = st.PopText();
-            const SValue obj = st.Pop();
-            if (version >= 5 && obj.IsObject()) {
-              obj.object->SetMember(name, value);
-            } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
-              p->SetStageMember(name, e->ToText(value));
-            } else if (version >= 5) {
-              int id = kErrUndefinedMember;
-              if (obj.kind == kValueString) id = kErrStringMember;
-              if (obj.IsNumberKind()) id = kErrNumberMember;
-              if (obj.kind == kValueNull) id = kErrNullMember;
-              if (obj.kind == kValueBoolean) id = kErrBooleanMember;
-              e->ReportError(id, name, clip ? clip->rootObject : nullptr);
-            }
-            break;
-          }
-          // ---------------------------------------------- calls
-          case SwfAction::kCallFunction:
-          case SwfAction::kNewObject:
-          case SwfAction::kInitArray:
-          case SwfAction::kInitObject:
-          case SwfAction::kCallMethod:
-          case SwfAction::kNewMethod: {
-            const bool hadTarget = frame->overrideFlag ? frame->targetOverride != nullptr : entry && entry->thread;
-            if (!CallOrConstruct(code, clip, target, entry)) {
-              endList = true;
-              break;
-            }
-            if (p->abortFlag) break;
-            // After a clip duplication the list may have lost its target;
-            // a list that had none (tellTarget of a missing clip) goes on.
-            entry = queue->Head();
-            if (version >= 5 && hadTarget && entry && !(frame->overrideFlag ? frame->targetOverride : entry->thread) &&
-                clip)
-              endList = true;
-            break;
-          }
-          case SwfAction::kReturn:
-            returnValue = st.Pop();
-            returned = true;
-            endList = true;
-            break;
-          case SwfAction::kModulo: {
-            const auto [a, b] = st.PopOperands();
-            if (b == 0 && version < 5) {
-              st.PushText("#ERROR#");
-            } else {
-              st.PushNumber(std::fmod(a, b));
-            }
-            break;
-          }
-          case SwfAction::kTypeOf: {
-            const SValue v = st.Pop();
-            const char* t = "number";
-            if (version >= 5) {
-              switch (v.kind) {
-                case kValueString:
-                  t = !v.object ? "string" : (v.object->isClipView ? "movieclip" : (v.object->isFunction ? "function" : "object"));
-                  break;
-                case kValueNull: t = "null"; break;
-                case kValueUndefined: t = "undefined"; break;
-                case kValueBoolean: t = "boolean"; break;
-                default: t = "number"; break;
-              }
-            }
-            st.PushText(t);
-            break;
-          }
-          case SwfAction::kTargetPath: {
-            const SValue v = st.Pop();
-            SPlacedObject* o = nullptr;
-            if (v.IsObject() && v.object->display) {
-              o = v.object->display;
-            } else {
-              o = findObject(e->ToText(v));
-            }
-            st.PushText(o ? DotTargetPath(o) : std::string());
-            break;
-          }
-          case SwfAction::kAdd2: {
-            // Objects take their valueOf (the second operand's first); a
-            // text on either side joins texts.
-            SValue b = st.Pop(), a = st.Pop();
-            b = e->ToPrimitive(b);
-            a = e->ToPrimitive(a);
-            if (a.kind != kValueString && b.kind != kValueString) {
-              st.PushNumber(e->ToNumber(a) + e->ToNumber(b));
-            } else {
-              std::string t = e->ToText(a);
-              t += e->ToText(b);
-              st.PushText(std::move(t));
-            }
-            break;
-          }
-          case SwfAction::kLess2:
-          case 0x67: {
-            SValue b = st.Pop(), a = st.Pop();
-            // Objects compare as their valueOf: the left side's first for
-            // Less2, the right side's first for Greater. An object whose
-            // valueOf gives an object is less than nothing and the other
-            // side is not converted; a clip is no number.
-            auto plainObject = [](const SValue& v) { return v.IsObject() && !v.object->isClipView; };
-            SValue& first = code == SwfAction::kLess2 ? a : b;
-            SValue& second = code == SwfAction::kLess2 ? b : a;
-            first = e->ToPrimitive(first);
-            if (!plainObject(first)) second = e->ToPrimitive(second);
-            if (plainObject(first) || plainObject(second)) {
-              st.PushBool(false);
-              break;
-            }
-            const int ka = a.IsObject() ? -1 : a.kind, kb = b.IsObject() ? -1 : b.kind;
-            bool r;
-            if (ka != kValueString || kb != kValueString) {
-              const double x = e->ToNumber(a), y = e->ToNumber(b);
-              // A comparison with NaN (an object that is no number among
-              // them) has no answer: undefined from SWF 5, as the reference
-              // player pushes it.
-              if ((std::isnan(x) || std::isnan(y)) && e->Version() >= 5) {
-                st.Push(SValue());
-                break;
-              }
-              r = code == SwfAction::kLess2 ? x < y : x > y;
-            } else {
-              const int order = CodePointOrder(e->ToWide(a), e->ToWide(b));
-              r = code == SwfAction::kLess2 ? order < 0 : order > 0;
-            }
-            st.PushBool(r);
-            break;
-          }
-          case SwfAction::kEquals2: {
-            SValue b = st.Pop(), a = st.Pop();
-            st.PushBool(e->LooseEquals(a, b));
-            break;
-          }
-          case SwfAction::kToNumber:
-            // The value's own number, as arithmetic reads it: true is 1,
-            // an object its valueOf (not the number of its text).
-            st.PushNumber(st.PopNumber());
-            break;
-          case SwfAction::kToString:
-            st.PushText(st.PopText());
-            break;
-          case SwfAction::kPushDuplicate:
-            if (!e->stack.empty()) {
-              SValue v = e->stack.back();
-              st.Push(std::move(v));
-            } else {
-              st.Push(SValue());
-              st.Push(SValue());
-            }
-            break;
-          case SwfAction::kStackSwap: {
-            SValue b = st.Pop(), a = st.Pop();
-            st.Push(std::move(b));
-            st.Push(std::move(a));
-            break;
-          }
-          case SwfAction::kIncrement:
-            st.PushNumber(st.PopNumber() + 1);
-            break;
-          case SwfAction::kDecrement:
-            st.PushNumber(st.PopNumber() - 1);
-            break;
-          case SwfAction::kInstanceOf: {
-            const SValue ctor = st.Pop();
-            const SValue obj = st.Pop();
-            st.PushBool(version >= 5 && IsInstanceOf(e, obj, ctor));
-            break;
-          }
-          case SwfAction::kCastOp: {
-            // The object when it is an instance of the class, else null.
-            const SValue obj = st.Pop();
-            const SValue ctor = st.Pop();
-            st.Push(IsInstanceOf(e, obj, ctor) ? obj : SValue::Null());
-            break;
-          }
-          case SwfAction::kImplementsOp: {
-            // The interfaces a class names: taken off the stack, not kept.
-            st.Pop();
-            const int32_t n = st.PopInt();
-            for (int32_t i = 0; i < n && !e->stack.empty() && i < kMaxArguments; ++i) st.Pop();
-            break;
-          }
-          case SwfAction::kExtends: {
-            // The subclass's prototype: a new object over the superclass's.
-            const SValue superclass = st.Pop();
-            const SValue subclass = st.Pop();
-            if (!subclass.IsObject() || !superclass.IsObject()) break;
-            SObjectInstance* proto = e->NewObject();
-            SValue above;
-            if (superclass.object->GetMember("prototype", above)) proto->SetHiddenMember("__proto__", above);
-            proto->SetHiddenMember("__constructor__", superclass);
-            subclass.object->SetHiddenMember("prototype", SValue::Object(proto));
-            break;
-          }
-          case 0x60:
-          case 0x61:
-          case 0x62:
-          case 0x63:
-          case 0x64:
-          case 0x65: {
-            const int32_t b = st.PopInt(), a = st.PopInt();
-            int32_t r = 0;
-            switch (code) {
-              case 0x60: r = a & b; break;
-              case 0x61: r = a | b; break;
-              case 0x62: r = a ^ b; break;
-              case 0x63: r = int32_t(uint32_t(a) << (b & 31)); break;
-              case 0x64: r = a >> (b & 31); break;
-              default: r = int32_t(uint32_t(a) >> (b & 31)); break;
-            }
-            st.PushNumber(r);
-            break;
-          }
-          case SwfAction::kStoreRegister: {
-            SValue v = st.Pop();
-            st.Push(v);
-            if (opLen >= 1 && ops[0] < registers.size()) {
-              registers[ops[0]] = std::move(v);
-              registersSet[ops[0]] = true;
-            }
-            break;
-          }
-          case SwfAction::kConstantPool: {
-            frame->constants.clear();
-            if (opLen >= 2) {
-              const int count = U16(ops);
-              const uint8_t* q = ops + 2;
-              for (int i = 0; i < count && q < opsEnd; ++i) frame->constants.emplace_back(ReadCString(q, opsEnd));
-            }
-            break;
-          }
-          case SwfAction::kDefineFunction:
-          case SwfAction::kDefineFunction2: {
-            if (!ops) break;
-            // The second form exists from SWF 7; older movies skip it like
-            // any unknown action.
-            const bool second = code == SwfAction::kDefineFunction2;
-            const uint8_t* q = ops;
-            const std::string name(ReadCString(q, opsEnd));
-            int count = opsEnd - q >= 2 ? U16(q) : 0;
-            q += 2;
-            uint8_t registerCount = 0;
-            uint16_t flags = 0;
-            if (second) {
-              if (opsEnd - q < 3) break;
-              registerCount = q[0];
-              flags = U16(q + 1);
-              q += 3;
-            }
-            std::vector<std::string> params;
-            std::vector<uint8_t> paramRegisters;
-            for (int i = 0; i < count && q < opsEnd; ++i) {
-              if (second) paramRegisters.push_back(*q++);
-              params.emplace_back(ReadCString(q, opsEnd));
-            }
-            uint32_t bodySize = opsEnd - q >= 2 ? U16(q) : 0;
-            const uint32_t bodyStart = next;
-            if (bodyStart + bodySize > entry->length) bodySize = entry->length - bodyStart;
-            SSpriteThread* home = clip ? clip : target;
-            SObjectInstance* f = e->NewObject(e->ViewOfThread(home));
-            f->isFunction = true;
-            f->code.assign(entry->actions + bodyStart, entry->actions + bodyStart + bodySize);
-            f->code.push_back(0);
-            f->code.push_back(0);
-            f->constants = frame->constants;
-            f->params = std::move(params);
-            f->usesArguments = NamesWord(f->code, f->constants, "arguments");
-            f->usesSuper = NamesWord(f->code, f->constants, "super");
-            f->registerFunction = second;
-            f->registerCount = registerCount;
-            f->preloadFlags = flags;
-            f->paramRegisters = std::move(paramRegisters);
-            if (frame->functionBody && !frame->locals) frame->locals = std::make_shared<SLocalScope>();
-            if (frame->functionBody && frame->locals->depth < SLocalScope::kMaxDepth) f->closure = frame->locals;
-            SObjectInstance* const proto = e->NewObject();
-            proto->SetHiddenMember("constructor", SValue::Object(f));
-            f->SetHiddenMember("prototype", SValue::Object(proto));
-            jumpTo = bodyStart + bodySize;
-            if (!name.empty()) {
-              SetVariable(p, scope, name, SValue::Object(f), true);
-            } else {
-              st.Push(SValue::Object(f));
-            }
-            break;
-          }
-          case SwfAction::kTry: {
-            if (opLen < 7) break;
-            STryBlock t;
-            const uint8_t flags = ops[0];
-            t.hasCatch = (flags & 1) != 0;
-            t.hasFinally = (flags & 2) != 0;
-            t.catchInRegister = (flags & 4) != 0;
-            const uint8_t* q = ops + 7;
-            if (t.catchInRegister) {
-              if (q < opsEnd) t.catchRegister = *q;
-            } else {
-              t.catchName = std::string(ReadCString(q, opsEnd));
-            }
-            t.start = next;
-            t.tryEnd = std::min<uint32_t>(next + U16(ops + 1), len);
-            t.catchEnd = std::min<uint32_t>(t.tryEnd + U16(ops + 3), len);
-            t.finallyEnd = std::min<uint32_t>(t.catchEnd + U16(ops + 5), len);
-            if (frame->tries.size() < kMaxTryBlocks) frame->tries.push_back(std::move(t));
-            break;
-          }
-          case SwfAction::kThrow:
-            e->thrown = st.Pop();
-            e->throwing = true;
-            break;
-          case SwfAction::kStrictEquals: {
-            // The action of SWF 6; older movies skip the code like any unknown one.
-            if (version < 6) break;
-            const SValue b = st.Pop(), a = st.Pop();
-            st.PushBool(StrictlyEqual(a, b));
-            break;
-          }
-          case SwfAction::kWith: {
-            // Below SWF 5 the record is skipped and its block runs in line.
-            if (version < 5) break;
-            const SValue object = st.Pop();
-            const uint32_t end = opLen >= 2 ? std::min(next + U16(ops), len) : next;
-            // Key, Mouse and Stage look names up in their own objects.
-            SObjectInstance* token = !object.object && object.text.size() > 1 && object.text[0] == '\x01'
-                                         ? e->TokenBroadcaster(std::string_view(object.text).substr(1))
-                                         : nullptr;
-            if (object.IsObject() || token) {
-              if (frame->withScopes.size() < kMaxWithScopes)
-                frame->withScopes.push_back({token ? token : object.object, next, end});
-            } else if (object.kind == kValueUndefined || object.kind == kValueNull) {
-              // Nothing to look names up in: the block does not run.
-              jumpTo = end;
-            }
-            break;
-          }
-          default:
-            break;
-        }
+        step.clip = step.entry->thread;
+        step.target = frame->overrideFlag ? frame->targetOverride : step.clip;
+        step.scope = step.target ? step.target->rootObject : nullptr;
+        step.Run();
       }
       // A value thrown here, or by a function this action called.
-      if (e->throwing && !p->abortFlag && !takeThrow(jumpTo)) endList = true;
+      if (e->throwing && !p->abortFlag && !takeThrow(step.jumpTo)) step.endList = true;
       // Every action counts against the one budget of the top-level run.
       if (++e->actionCount > e->actionLimit && !p->abortFlag) {
         e->ReportError(kErrTooManyActions, "", nullptr);
@@ -1440,8 +571,8 @@ bool SActionContext::Execute() {
       }
       if (!e->runPermission) p->abortFlag = 1;
       if (callPending) return false;
-      if (p->abortFlag || endList) break;
-      pc = jumpTo;
+      if (p->abortFlag || step.endList) break;
+      pc = step.jumpTo;
     }
   }
   if (callPending || p->abortFlag) return false;
@@ -1455,14 +586,14 @@ bool SActionContext::Execute() {
   if (frame->functionBody && entry) {
     if (entry->constructor) {
       SObjectInstance* self = entry->instance;
-      if (self && version >= 5) {
+      if (self && step.version >= 5) {
         self->SetHiddenMember("constructor", SValue::Object(entry->constructor));
         SValue proto;
         if (entry->constructor->GetMember("prototype", proto)) self->SetHiddenMember("__proto__", proto);
       }
-      st.Push(self ? SValue::Object(self) : SValue());
+      step.st.Push(self ? SValue::Object(self) : SValue());
     } else {
-      st.Push(returned ? std::move(returnValue) : SValue());
+      step.st.Push(step.returned ? std::move(step.returnValue) : SValue());
     }
     resume = true;
     frame->locals.reset();
@@ -1830,6 +961,7 @@ bool SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       } else if (!f->code.empty()) {
         CallScriptFunction(p, f, callSelf, runIn, false, callArgs, result);
       }
+      if (result.IsPlainText()) e->BoundText(result.text);
       st.Push(std::move(result));
       return true;
     }
@@ -1921,6 +1053,8 @@ bool SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   // A call that nothing answers (no function, no built-in method, or one
   // such as stop() that gives nothing back) leaves undefined, so that
   // typeof and comparisons with undefined see no value rather than a 0.
+  // Whatever method made the text, it keeps the bound a joined text keeps.
+  if (hasResult && result.IsPlainText()) e->BoundText(result.text);
   st.Push(hasResult ? std::move(result) : SValue());
   return true;
 }

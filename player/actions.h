@@ -10,6 +10,12 @@
 #include "player/script_value.h"
 
 class SPlayer;
+namespace actionrun __attribute__((visibility("hidden"))) {
+struct SActionStep;
+}
+namespace builtinrun __attribute__((visibility("hidden"))) {
+struct SBuiltInCall;
+}
 class SScriptEngine;
 class SObjectInstance;
 struct SActionEntry;
@@ -49,6 +55,10 @@ class SActionContext {
   bool resume = false;
 
  private:
+  // The handlers of the action codes (action_step.h) and the built-in
+  // methods (builtin_call.h) run the calls and URL requests of a list.
+  friend struct actionrun::SActionStep;
+  friend struct builtinrun::SBuiltInCall;
   bool Execute();
   // False when the action is damaged (a count beyond the stack): its list
   // stops.

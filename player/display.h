@@ -312,6 +312,8 @@ class SPlayerDisplay {
   }
   // Render data (draw.cpp).
   void FreeRenderData(SPlacedObject* o);
+  // The edges and fills of everything inside `o` (not its own).
+  void FreeInnerRenderData(SPlacedObject* o);
   void ReleaseChildren(SPlacedObject* o);
   void ReleaseObject(SPlacedObject* o);
   bool UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatrix, bool force);

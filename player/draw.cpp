@@ -73,7 +73,19 @@ void SPlayerDisplay::FreeRenderData(SPlacedObject* o) {
     fillPool.Delete(f);
     f = n;
   }
+  // A masking clip's fill is what everything inside it draws into: their
+  // edges go with it rather than point at a fill that is gone.
+  const uint8_t type = o->character ? o->character->type : 0;
+  const bool heldClip = o->fills && (type == kCharButton || type == kCharSprite || type == kCharLoadedMovie);
   o->fills = nullptr;
+  if (heldClip) FreeInnerRenderData(o);
+}
+
+void SPlayerDisplay::FreeInnerRenderData(SPlacedObject* o) {
+  for (SPlacedObject* c = o->firstChild; c; c = c->next) {
+    FreeRenderData(c);
+    FreeInnerRenderData(c);
+  }
 }
 
 void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
@@ -738,7 +750,13 @@ void SPlayerDisplay::BuildEdges(SPlacedObject* o, const SDrawState& state, SFill
         clip = helper.NewClipFill();
         if (!clip) break;
       }
-      for (SPlacedObject* c = o->firstChild; c; c = c->next) BuildEdges(c, DrawStateCombine(state, c), clip);
+      // The children draw into the mask's clip fill: edges a child built
+      // for itself (to be drawn or hit-tested on its own) point at fills
+      // the mask never paints, and are built again for the mask.
+      for (SPlacedObject* c = o->firstChild; c; c = c->next) {
+        FreeRenderData(c);
+        BuildEdges(c, DrawStateCombine(state, c), clip);
+      }
       break;
     }
     case kCharEditText:

@@ -1,7 +1,10 @@
 #include "shell/dorvo_app.h"
 #include "files/temp_files.h"
 
+#include <cstdio>
+
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
@@ -100,6 +103,15 @@ constexpr int kSuppressibleMessages[] = {5168, 6172, 7714, 5912, 7533, 7801, 771
 bool g_programStart = false;
 constexpr UINT kLogChangesWarning = 7028;
 
+// The toolkit's messages before it runs, as the program's own on the
+// standard error ("kovrin: ...").
+class CStartLog : public wxLog {
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+    if (level <= wxLOG_Message) std::fprintf(stderr, "kovrin: %s\n", msg.utf8_str().data());
+  }
+};
+
 bool HasContent(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
   return root && root->HasChildren();
@@ -132,6 +144,11 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
       });
   });
   g_programStart = true;
+  // Until the toolkit runs, its messages go to the standard error: a
+  // display it cannot open is said there, where a message box of its own
+  // would end the program by a signal. Its window messages come back once
+  // it runs (OnInit).
+  delete wxLog::SetActiveTarget(new CStartLog);
   return wxEntry(argc, argv);
 }
 
@@ -155,6 +172,7 @@ void CDorvoApp::LoadRecentFileLists() {
 }
 
 bool CDorvoApp::OnInit() {
+  if (g_programStart) delete wxLog::SetActiveTarget(nullptr);
   SetApplicationObject(true);
   if (!GetAppProfile()) {
     std::shared_ptr<ProfileStore> store = OpenAppProfile();

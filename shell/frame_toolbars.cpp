@@ -246,7 +246,12 @@ void CFrameToolbars::Place(Bar& bar, ESide side, int x, int y) {
       continue;
     }
     const CString name = m_nameOf ? m_nameOf(id) : CString();
-    window->AddTool(WxIdFromCommand(id), ToWx(name), DrawButtonPicture(id, name), ToWx(name));
+    // The tooltip and the status-bar prompt from the command texts; a
+    // command without a tooltip there shows its name.
+    CString prompt, tip;
+    LookupCommandText(id, &prompt, &tip);
+    window->AddTool(WxIdFromCommand(id), ToWx(name), DrawButtonPicture(id, name), ToWx(tip.IsEmpty() ? name : tip));
+    window->SetToolLongHelp(WxIdFromCommand(id), ToWx(prompt));
   }
   window->Realize();
   const int index = int(std::find_if(m_bars.begin(), m_bars.end(), [&](const auto& b) { return b.get() == &bar; }) -

@@ -8,6 +8,7 @@
 #include "components/component_hook_runner.h"
 #include "components/script_engine.h"
 #include "document/command_line.h"
+#include "files/temp_files.h"
 #include "media/lame_mp3.h"
 #include "script/compiler/script_names.h"
 #include "script/frontend/script_event_parser.h"
@@ -91,7 +92,15 @@ int main(int argc, char** argv) {
     PrintUsage(stderr, false);
     return 2;
   }
-  if (info.IsBatchExport()) return RunBatchExport(info);
+  if (info.IsBatchExport()) {
+    // The scratch folder is used as the window uses it: marked while the
+    // export runs, removed at its end unless another running copy still
+    // uses it.
+    MarkAppTempFolderInUse();
+    const int status = RunBatchExport(info);
+    RemoveAppTempFolder();
+    return status;
+  }
 #ifdef KOVRIN_WITH_UI
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -22,6 +22,7 @@
 #include "files/file_dialog.h"
 #include "files/temp_files.h"
 #include "files/template_info.h"
+#include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "model/dorvo_obj.h"
 #include "model/cached_options.h"
@@ -56,17 +57,35 @@ CMovieDocuments::~CMovieDocuments() {
 }
 
 void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
-  if (m_pFrame) m_pFrame->Unbind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+  if (m_pFrame) {
+    m_pFrame->Unbind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+    m_pFrame->Unbind(wxEVT_DESTROY, &CMovieDocuments::OnFrameDestroyed, this);
+  }
   m_pFrame = frame;
   RedrawCover::SetPanelRefresher(m_pFrame ? std::function<void()>([] { CMoviePanel::RefreshAll(); }) : nullptr);
   // Bound after the frame's own close handling, so heard before it.
-  if (m_pFrame) m_pFrame->Bind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+  if (m_pFrame) {
+    m_pFrame->Bind(wxEVT_CLOSE_WINDOW, &CMovieDocuments::OnFrameClose, this);
+    // A frame can go without a close (the toolkit ends the program, a
+    // start-up that failed): it is let go of as it goes, never touched after.
+    m_pFrame->Bind(wxEVT_DESTROY, &CMovieDocuments::OnFrameDestroyed, this);
+  }
+}
+
+void CMovieDocuments::OnFrameDestroyed(wxWindowDestroyEvent& e) {
+  e.Skip();
+  if (!m_pFrame || e.GetEventObject() != static_cast<wxObject*>(m_pFrame)) return;
+  // Its bindings go with it.
+  m_pFrame = nullptr;
+  RedrawCover::SetPanelRefresher(nullptr);
 }
 
 namespace {
 
 // The title of the blank document shown at start-up.
 constexpr UINT kStartupScreenTitle = 7761;
+// "The file you are trying to read is not supported or may be corrupt."
+constexpr UINT kUnreadableFileText = 7185;
 constexpr UINT kBackupWarningText = 6192;
 // "An FTP upload operation is still in progress.  Do you want to cancel it?"
 constexpr UINT kUploadRunningQuestion = 6158;
@@ -107,7 +126,16 @@ CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) {
   bool wasOpen = false;
   for (CDocument* d : m_pTemplate->GetDocuments())
     if (!full.IsEmpty() && d->GetPathName() == full) wasOpen = true;
-  CDocument* doc = m_pTemplate->OpenDocumentFile(full);
+  CDocument* doc = nullptr;
+  // Files come here from the command line, a drop, the recent lists and
+  // another instance: whatever reading one throws ends in its message, and
+  // the program goes on.
+  try {
+    doc = m_pTemplate->OpenDocumentFile(full);
+  } catch (const std::exception& e) {
+    AfxMessageBox(CannotOpenMessage(full, ExceptionMessage(e, LoadString(kUnreadableFileText))), MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
   // The size pane showed another movie's size.
   if (doc) ReportMovieSize(-1);
   // Edits of a backup belong in a movie file of another name: said once,
@@ -466,6 +494,6 @@ void CMovieDocuments::OnFrameClose(wxCloseEvent& e) {
     return;
   }
   // The frame goes: nothing is shown in it any more.
-  m_pFrame = nullptr;
+  SetFrame(nullptr);
   e.Skip();
 }

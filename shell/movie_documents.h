@@ -19,6 +19,7 @@ class CDorvoDoc;
 class CXFrameWnd;
 class DorvoDocTemplate;
 class wxCloseEvent;
+class wxWindowDestroyEvent;
 
 class CXRecentFileList;
 class RedrawCover;
@@ -155,6 +156,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
 
  private:
   void OnFrameClose(wxCloseEvent& e);
+  void OnFrameDestroyed(wxWindowDestroyEvent& e);
   void ShowTitle();
   // What the end of the outermost scope refreshes: the title, the panels
   // and the stage.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -97,7 +98,23 @@ std::string SingleInstance::DefaultSocketPath() {
     folder = std::string(runtime) + "/kovrin";
   else
     folder = "/tmp/kovrin-" + std::to_string(::getuid());
-  return PrivateFolder(folder) ? folder + "/instance" : std::string();
+  return PrivateFolder(folder) ? folder + "/" + InstanceName() : std::string();
+}
+
+std::string SingleInstance::InstanceName() {
+  // A copy serves the display it shows its window on and the home its
+  // settings come from: a start on another screen, or as another home,
+  // is a copy of its own. The names are hashed (FNV-1a) to keep the
+  // socket's path short.
+  uint64_t hash = 14695981039346656037ull;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "HOME"}) {
+    const char* value = std::getenv(name);
+    const std::string part = std::string(name) + "=" + (value ? value : "") + '\n';
+    for (unsigned char c : part) hash = (hash ^ c) * 1099511628211ull;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "instance-%016llx", static_cast<unsigned long long>(hash));
+  return name;
 }
 
 bool SingleInstance::HandOver(const std::string& path) {

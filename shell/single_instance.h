@@ -1,8 +1,9 @@
-// One running copy of Kovrin per user: the first start listens on a local
-// socket in the user's runtime folder; a later start hands its file over
-// (the running copy comes to the front and opens it) and ends. Only the
-// same user can connect: the socket's folder is the user's alone (mode
-// 0700) and the peer's user id is checked on every connection.
+// One running copy of Kovrin per user, display and home: the first start
+// listens on a local socket in the user's runtime folder; a later start on
+// the same display with the same home hands its file over (the running
+// copy comes to the front and opens it) and ends. Only the same user can
+// connect: the socket's folder is the user's alone (mode 0700) and the
+// peer's user id is checked on every connection.
 #pragma once
 
 #include <functional>
@@ -17,10 +18,13 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // "$XDG_RUNTIME_DIR/kovrin/instance", or "/tmp/kovrin-<uid>/instance"
-  // without a runtime folder; empty when no folder safe for the user can be
-  // had.
+  // "$XDG_RUNTIME_DIR/kovrin/<InstanceName>", or
+  // "/tmp/kovrin-<uid>/<InstanceName>" without a runtime folder; empty when
+  // no folder safe for the user can be had.
   static std::string DefaultSocketPath();
+  // "instance-" and sixteen hex digits, from this process's display
+  // (DISPLAY, WAYLAND_DISPLAY) and home (HOME).
+  static std::string InstanceName();
 
   // Hands `path` (may be empty: only come to the front) to a running copy;
   // true when one took it.

@@ -190,8 +190,11 @@ bool CSwfFile::ReadTags(CSwfArchive& ar, int onlyCharacterId) {
   Log(Format("Total number of frames: %d frames\r\n\r\n", int(m_nFrameCount)));
   if (m_pRoot->GetFrameCount() != m_nFrameCount)
     Log(Format("Number of frames actually read: %d frames\r\n", m_pRoot->GetFrameCount()));
+  // What the notes name was left out: the user hears of it as of the rest.
   for (const CString& note : tags->GetNotes()) LogLoss(CString("Warning: ") + note + "\r\n");
+  if (!tags->GetNotes().empty()) m_bImportWarning = true;
   LogSummary();
+  if (m_bImportWarning && !m_tellAfterConversion) ShowImportWarning();
   return m_pRoot->GetFrameCount() == m_nFrameCount;
 }
 

@@ -1,11 +1,13 @@
 // swfplay: plays a movie headless through the built-in player, prints every
 // trace line to stdout as it happens and writes a frame as PNG.
 //
-//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] [--date MS] FILE.swf
+//   swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--render-each] [--errors] [--http] [--date MS] FILE.swf
 //
 // Loads FILE.swf, runs N frames without waiting for the clock (the first is
 // the frame shown on loading) and writes frame K (0 = the first) rendered at
-// the movie's size times S. The movie's clock (getTimer) is the frames'
+// the movie's size times S. --render-each renders every frame it runs, as
+// the stage and a test in the player do (a frame can fail to draw where the
+// one written as PNG draws well). The movie's clock (getTimer) is the frames'
 // own: it starts at 0 and advances one frame time per frame, as if each
 // frame had taken its time. --errors also prints the player's error reports
 // to stderr.
@@ -24,7 +26,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--errors] [--http] [--date MS] FILE.swf\n");
+  std::fprintf(stderr,
+               "usage: swfplay [--frames N] [--png OUT.png] [--frame K] [--scale S] [--render-each] [--errors] [--http] "
+               "[--date MS] FILE.swf\n");
   return 2;
 }
 
@@ -47,9 +51,12 @@ class ConsoleSink : public SPlayerMessageSink {
   bool m_errors;
 };
 
+void RenderFrame(NativePlayerWnd& player, const SPlayerTarget& target) {
+  player.RenderArea({0, target.width, 0, target.height});
+}
+
 bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::string& path) {
-  const SFixedRect all{0, target.width, 0, target.height};
-  player.RenderArea(all);
+  RenderFrame(player, target);
   const std::vector<uint8_t> png = EncodeFramePng(target.bits, target.width, target.height, target.stride);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -61,7 +68,7 @@ bool WriteFrame(NativePlayerWnd& player, SPlayerTarget& target, const std::strin
 int main(int argc, char** argv) {
   int frames = 1, frame = 0;
   double scale = 1.0;
-  bool errors = false, http = false, hasDate = false;
+  bool errors = false, http = false, hasDate = false, renderEach = false;
   long long dateOrigin = 0;
   std::string png, file;
   for (int i = 1; i < argc; ++i) {
@@ -90,6 +97,8 @@ int main(int argc, char** argv) {
       if (!v) return Usage();
       dateOrigin = std::atoll(v);
       hasDate = true;
+    } else if (a == "--render-each") {
+      renderEach = true;
     } else if (a == "--errors") {
       errors = true;
     } else if (a == "--http") {
@@ -147,6 +156,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "swfplay: cannot write %s\n", png.c_str());
         return 1;
       }
+    } else if (renderEach) {
+      RenderFrame(player, target);
     }
     if (i + 1 < last) player.DoVirtualFrame();
   }

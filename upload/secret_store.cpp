@@ -1,12 +1,13 @@
 #include "upload/secret_store.h"
 
+#include "platform/keyring.h"
 #include "platform/profile.h"
 #include "upload/registry.h"
 
-#include <libsecret/secret.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,78 +18,41 @@ namespace {
 // ---------------------------------------------------------------------------
 // Secret Service
 
-const SecretSchema* SiteSchema() {
-  static const SecretSchema schema = {
-      .name = "com.corvane.DorvoFTP.Site",
-      .flags = SECRET_SCHEMA_NONE,
-      .attributes = {{"site", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      .reserved = 0,
-      .reserved1 = nullptr,
-      .reserved2 = nullptr,
-      .reserved3 = nullptr,
-      .reserved4 = nullptr,
-      .reserved5 = nullptr,
-      .reserved6 = nullptr,
-      .reserved7 = nullptr};
-  return &schema;
-}
+constexpr KeyringSchema kSiteSchema{"com.corvane.DorvoFTP.Site", "site"};
 
 class DesktopStore final : public ISecretStore {
  public:
   const char* Name() const override { return "secret-service"; }
   bool Store(const CString& site, const CString& password, CString* error) override {
-    GError* err = nullptr;
-    std::string label = "Dorvo FTP site " + site.ToUtf8();
-    std::string siteUtf8 = site.ToUtf8();
     std::string secret = password.ToUtf8();
-    gboolean ok = secret_password_store_sync(SiteSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                             secret.c_str(), nullptr, &err, "site", siteUtf8.c_str(), nullptr);
+    std::string why;
+    const bool ok = KeyringStore(kSiteSchema, site.ToUtf8(), "Dorvo FTP site " + site.ToUtf8(), secret, &why);
     // Do not leave the text of the password lying in freed memory.
     std::fill(secret.begin(), secret.end(), '\0');
-    if (!ok) {
-      if (error) *error = CString(err ? err->message : "unknown error");
-      if (err) g_error_free(err);
-      return false;
-    }
     m_used = true;
-    return true;
+    if (!ok && error) *error = CString::FromUtf8(why);
+    return ok;
   }
   bool Lookup(const CString& site, CString& password) override {
-    GError* err = nullptr;
-    std::string siteUtf8 = site.ToUtf8();
-    gchar* secret = secret_password_lookup_sync(SiteSchema(), nullptr, &err, "site", siteUtf8.c_str(), nullptr);
+    std::string secret;
     m_used = true;
-    if (err) g_error_free(err);
-    if (!secret) return false;
+    if (!KeyringLookup(kSiteSchema, site.ToUtf8(), secret)) return false;
     password = CString::FromUtf8(secret);
-    secret_password_free(secret);
+    std::fill(secret.begin(), secret.end(), '\0');
     return true;
   }
   void Clear(const CString& site) override {
-    GError* err = nullptr;
-    std::string siteUtf8 = site.ToUtf8();
-    secret_password_clear_sync(SiteSchema(), nullptr, &err, "site", siteUtf8.c_str(), nullptr);
+    KeyringClear(kSiteSchema, site.ToUtf8());
     m_used = true;
-    if (err) g_error_free(err);
   }
   ~DesktopStore() override {
     // Let go of the bus connection before the library goes away.
-    if (m_used) secret_service_disconnect();
+    if (m_used) KeyringDisconnect();
   }
 
  private:
   bool m_used = false;
 };
-
-bool SessionBusAvailable() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat st {};
-  std::string bus = std::string(runtime) + "/bus";
-  return ::stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 std::mutex g_storeMutex;
 bool g_desktopProbed = false;
@@ -144,20 +108,7 @@ ISecretStore* DesktopSecretStore() {
   if (g_testDesktopActive) return g_testDesktop;
   if (!g_desktopProbed) {
     g_desktopProbed = true;
-    if (SessionBusAvailable()) {
-      // A lookup that fails with an error (rather than finding nothing) means
-      // no secret service answers on this bus.
-      GError* err = nullptr;
-      gchar* secret =
-          secret_password_lookup_sync(SiteSchema(), nullptr, &err, "site", "\x01probe", nullptr);
-      if (secret) secret_password_free(secret);
-      if (!err) {
-        g_desktop = std::make_unique<DesktopStore>();
-      } else {
-        g_error_free(err);
-        secret_service_disconnect();
-      }
-    }
+    if (KeyringAnswers(kSiteSchema)) g_desktop = std::make_unique<DesktopStore>();
   }
   return g_desktop.get();
 }

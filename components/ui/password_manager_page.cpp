@@ -1,6 +1,7 @@
 #include "components/ui/password_manager_page.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
@@ -19,8 +20,12 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kPasswords, CPasswordManagerPage);
 namespace {
 
 constexpr const char16_t* kWidths = u"PwdMgr";
-// What a password shows as: never its text (nor its length).
+// What a password shows as until the user asks to see the texts: not its
+// length either.
 constexpr char kHidden[] = "********";
+// An entry kept by its hash alone (from a profile of before the keyring):
+// it still unlocks what it protects, but has no text to show or export.
+constexpr char kTextUnknown[] = "(text not known)";
 
 }  // namespace
 
@@ -85,6 +90,13 @@ void CPasswordManagerPage::CreateControls() {
   list->AppendColumn("Password", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"NameW", 75));
   list->AppendColumn("Description", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"DescW", 420 - 75));
   top->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  // The texts show only on the user's command.
+  auto* show = new wxCheckBox(this, kIdShowTexts, "Show passwords");
+  top->Add(show, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  show->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    m_bShowTexts = e.IsChecked();
+    ShowRows();
+  });
   SetSizer(top);
 
   // The list's own selection (also the one ShowRows makes) moves the page's.
@@ -130,7 +142,11 @@ void CPasswordManagerPage::ShowRows() {
   for (size_t i = 0; i < m_rows.rows.size(); ++i) {
     const KnownPasswordRow& r = m_rows.rows[i];
     const bool set = r.entry >= 0 ? KnownPasswordIsSet(r.entry) : !r.password.IsEmpty();
-    const long at = list->InsertItem(long(i), set ? wxString::FromUTF8(kHidden) : wxString());
+    const wxString shown = !set            ? wxString()
+                           : r.textUnknown ? wxString::FromUTF8(kTextUnknown)
+                           : m_bShowTexts  ? ToWx(r.password)
+                                           : wxString::FromUTF8(kHidden);
+    const long at = list->InsertItem(long(i), shown);
     list->SetItem(at, 1, ToWx(r.description));
   }
   if (m_rows.selected >= 0 && m_rows.selected < list->GetItemCount()) {
@@ -187,7 +203,7 @@ void CPasswordManagerPage::OnExport() {
 std::vector<std::pair<CString, CString>> PasswordManagerRows::Exportable() const {
   std::vector<std::pair<CString, CString>> out;
   for (const KnownPasswordRow& row : rows)
-    if (!row.password.IsEmpty()) out.emplace_back(row.password, row.description);
+    if (!row.textUnknown && !row.password.IsEmpty()) out.emplace_back(row.password, row.description);
   return out;
 }
 

@@ -1,7 +1,9 @@
 // The Passwords page of the preferences: the user's known passwords with
-// their descriptions. Passwords show as stars and are never written as text:
-// a new one is typed twice in the Set Password dialog, or imported from a
-// passwords XML file. OK or Apply replaces the list.
+// their descriptions. Passwords show as stars until "Show passwords" is
+// ticked; their texts come from the user's keyring, and Export writes the
+// list with them to the file the user chooses. A new one is typed twice in
+// the Set Password dialog, or imported from a passwords XML file. OK or
+// Apply replaces the list.
 // PasswordManagerRows holds the rows and their rules without a window.
 #pragma once
 
@@ -21,8 +23,8 @@ struct PasswordManagerRows {
   // Appends the pairs not already shown with the same password and
   // description: the number added.
   int Import(const std::vector<std::pair<CString, CString>>& pairs);
-  // The rows whose password text the page knows (typed or imported here:
-  // the stored list keeps no texts), as the export writes them.
+  // The rows whose password text is known (kept in the keyring, typed or
+  // imported here), as the export writes them.
   std::vector<std::pair<CString, CString>> Exportable() const;
   bool CanMoveUp() const { return selected > 0 && rows.size() >= 2; }
   bool CanMoveDown() const { return selected >= 0 && selected + 1 < int(rows.size()); }
@@ -39,7 +41,7 @@ class CPasswordManagerPage : public CXPropertyPage {
   static constexpr UINT kTemplateId = 5190;
   enum : int {
     kIdList = 2134, kIdAdd = 2135, kIdDelete = 2136, kIdUp = 2137, kIdDown = 2138, kIdImport = 2139,
-    kIdExport = 2140, kIdClearAll = 2141
+    kIdExport = 2140, kIdClearAll = 2141, kIdShowTexts = 2142
   };
 
   CPasswordManagerPage() : CXPropertyPage(kTemplateId) {}
@@ -55,6 +57,7 @@ class CPasswordManagerPage : public CXPropertyPage {
   void ShowRows();
   void ShowButtons();
   bool m_filling = false;
+  bool m_bShowTexts = false;
   void SaveColumnWidths();
   void OnAdd();
   void OnImport();

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -282,18 +281,15 @@ bool ThumbnailFormatOf(const CString& path, ThumbnailFormat& format) {
   return false;
 }
 
-bool MakeThumbnail(const CString& source, const CString& destination, int sideLimit, int quality,
-                   ThumbnailFormat format) {
-  if (sideLimit <= 0 || !g_thumbnailFactory) return false;
+bool MakeThumbnail(const CString& source, int sideLimit, int quality, ThumbnailFormat format,
+                   const ThumbnailWriter& write) {
+  if (sideLimit <= 0 || !g_thumbnailFactory || !write) return false;
   std::unique_ptr<IThumbnailImaging> image = g_thumbnailFactory();
   int width = 0, height = 0;
   if (!image || !image->Load(source, width, height) || width <= 0 || height <= 0) return false;
   double scale = std::min(double(sideLimit) / width, double(sideLimit) / height);
   if (scale < 1) image->Scale(scale);
-  std::filesystem::path dest(ToOsPath(NormalizeStoredPath(destination)));
-  if (dest.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dest.parent_path(), ec);
-  }
-  return format == ThumbnailFormat::kPng ? image->WritePng(destination) : image->WriteJpeg(destination, quality);
+  std::string bytes;
+  const bool encoded = format == ThumbnailFormat::kPng ? image->EncodePng(bytes) : image->EncodeJpeg(quality, bytes);
+  return encoded && write(bytes);
 }

@@ -3,7 +3,9 @@
 // and the thumbnail writer that design-time scripts call.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/cstring.h"
 #include "platform/file.h"
@@ -60,7 +62,9 @@ CString MakeValidFileName(const CString& text);
 // the ANSI code page), or empty when it cannot be converted.
 CString CharCodeToString(unsigned code, int codePage);
 
-// What the thumbnail writer needs of the image code.
+enum class ThumbnailFormat { kJpeg, kPng };
+
+// What the thumbnail maker needs of the image code.
 class IThumbnailImaging {
  public:
   virtual ~IThumbnailImaging() = default;
@@ -68,24 +72,23 @@ class IThumbnailImaging {
   virtual bool Load(const CString& path, int& width, int& height) = 0;
   // Resamples the loaded pixels by a factor below 1.
   virtual void Scale(double factor) = 0;
-  // Writes the pixels as a JPEG file; false on failure (the image code
-  // reports a file it cannot create).
-  virtual bool WriteJpeg(const CString& path, int quality) = 0;
-  // Writes the pixels as a PNG file (lossless: no quality).
-  virtual bool WritePng(const CString& path) = 0;
+  // The loaded pixels as the bytes of a JPEG file, or of a PNG file
+  // (lossless: no quality); false when they cannot be encoded.
+  virtual bool EncodeJpeg(int quality, std::string& bytes) = 0;
+  virtual bool EncodePng(std::string& bytes) = 0;
 };
 using ThumbnailImagingFactory = std::unique_ptr<IThumbnailImaging> (*)();
 void SetThumbnailImagingFactory(ThumbnailImagingFactory factory);
 
-enum class ThumbnailFormat { kJpeg, kPng };
 // The format a thumbnail file's extension names (".png"; ".jpg", ".jpeg"),
 // in any case; false for any other name.
 bool ThumbnailFormatOf(const CString& path, ThumbnailFormat& format);
 
-// Writes a copy of an image whose longer side is at most `sideLimit`
-// pixels (never enlarged) in `format`, creating the destination's folders.
-bool MakeThumbnail(const CString& source, const CString& destination, int sideLimit, int quality,
-                   ThumbnailFormat format);
-inline bool MakeJpegThumbnail(const CString& source, const CString& destination, int sideLimit, int quality) {
-  return MakeThumbnail(source, destination, sideLimit, quality, ThumbnailFormat::kJpeg);
-}
+// Makes a copy of an image whose longer side is at most `sideLimit` pixels
+// (never enlarged) in `format` and hands its bytes to `write`, which puts
+// them where the caller checked it may (the file functions' writer keeps
+// to the folder it checked); false when the image does not read or encode
+// or `write` fails.
+using ThumbnailWriter = std::function<bool(const std::string& bytes)>;
+bool MakeThumbnail(const CString& source, int sideLimit, int quality, ThumbnailFormat format,
+                   const ThumbnailWriter& write);

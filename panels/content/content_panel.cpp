@@ -38,6 +38,7 @@
 #include "model/content_obj.h"
 #include "properties/object_properties_editor.h"
 #include "properties/library/content_editing.h"
+#include "platform/resources.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -224,28 +225,17 @@ void CContentPage::ShowImportMenu(bool toLibrary) {
   struct Item {
     UINT command;
     const char* text;
-    // The status line's text, then the short form after a line break.
-    const char* help;
   };
-  static const Item kToStage[] = {
-      {33515, "So&und...", "Imports a sound from an external file onto the stage\nImport Sound"},
-      {33521, "&Video...", "Imports a video from an external file onto the stage\nImport Video"},
-      {33512, "Ima&ge...", "Imports an image from an external file onto the stage\nImport Image"},
-      {33508, "A&nimation...",
-       "Import an external animation file such as SWF, QMV, EXE and GIF onto the stage\nImport Animation"},
-      {33519, "V&ector...", "Import an external file such as WMF and EMF onto the stage\nImport Vector"},
-      {33517, "&Text...", "Import an external text file onto the stage\nImport Text"}};
+  static const Item kToStage[] = {{33515, "So&und..."},     {33521, "&Video..."},  {33512, "Ima&ge..."},
+                                  {33508, "A&nimation..."}, {33519, "V&ector..."}, {33517, "&Text..."}};
   static const Item kToLibrary[] = {
-      {33513, "So&und...", "Imports a sound from an external file into the library\nImport sound to library"},
-      {33520, "&Video...", "Imports a video from an external file into the library\nImport video to library"},
-      {33511, "I&mage...", "Imports an image from an external file into the library\nImport image to library"},
-      {33507, "A&nimation...",
-       "Import an external animation file such as SWF, QMV, EXE and GIF into the library\nImport animation to library"},
-      {33518, "V&ector...", "Import an external file such as WMF and EMF into the library\nImport vector to library"}};
+      {33513, "So&und..."}, {33520, "&Video..."}, {33511, "I&mage..."}, {33507, "A&nimation..."}, {33518, "V&ector..."}};
   wxMenu menu;
+  // The status line shows the command's prompt.
   const auto append = [&menu](const Item& i) {
-    const std::string help(i.help);
-    menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text), wxString::FromUTF8(help.substr(0, help.find('\n'))));
+    CString prompt;
+    LookupCommandText(i.command, &prompt, nullptr);
+    menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text), ToWx(prompt));
   };
   if (toLibrary) {
     for (const Item& i : kToLibrary) append(i);

@@ -5,9 +5,11 @@
 #include <wx/defs.h>
 #include <wx/menu.h>
 
+#include "platform/resources.h"
 #include "document/doc_command_table.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/wx_convert.h"
 
 namespace tree_menu {
 
@@ -49,23 +51,23 @@ std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& st) {
       {doccmd::kLibraryCut, "Cu&t", library && st.canDelete},
       {doccmd::kLibraryCopy, "&Copy", library && st.canDelete},
       {doccmd::kLibraryPaste, "&Paste", library && st.clipboardHasContent},
-      {kDeleteContent, "&Delete", st.canDelete, "Deletes the selected content\nDelete"},
+      {kDeleteContent, "&Delete", st.canDelete},
       {0, "", true},
-      {kReloadContent, "&Reload", st.canReload, "Reloads the selected content from files on disk\nReload"},
+      {kReloadContent, "&Reload", st.canReload},
       // The library's commands stay in library mode whatever is selected
       // (they do nothing without a selection); authoring can always be
       // removed from the menu.
-      {kDuplicateContent, "D&uplicate...", library, "Makes a new copy of the selected content\nDuplicate..."},
-      {kRenameContent, "Re&name...", library, "Renames the selected content\nRename..."},
+      {kDuplicateContent, "D&uplicate...", library},
+      {kRenameContent, "Re&name...", library},
       {0, "", true},
-      {kPlaceOnStage, st.movieMode ? "Add Copy to Stage" : "Add Link to Stage", st.canAddToStage, "Add the selected content to the stage\nAdd to Stage"},
+      {kPlaceOnStage, st.movieMode ? "Add Copy to Stage" : "Add Link to Stage", st.canAddToStage},
       {kAddCopyToStage, "&Add Copy to Stage", library && st.canAddToStage},
       {0, "", true},
       {kRemoveAuthoring, "Remo&ve Authoring", true},
-      {kAuthorComponent, "A&uthor Component", st.canAuthorComponent, "Author a component to define its parameters and behaviour\nAuthor Component"},
+      {kAuthorComponent, "A&uthor Component", st.canAuthorComponent},
       {kObjectAttributes, "Ob&ject Attributes...", hasSymbol && !st.sceneSelected},
-      {kContentProperties, "Pr&operties", hasSymbol && st.canEditProperties, "Edit the properties of the selected content\nProperties"},
-      {kContentDetails, "De&tails...", !hasSymbol && st.canEditProperties, "Edit the details of the selected content\nDetails..."},
+      {kContentProperties, "Pr&operties", hasSymbol && st.canEditProperties},
+      {kContentDetails, "De&tails...", !hasSymbol && st.canEditProperties},
   };
   std::vector<ContentMenuItem> items;
   for (const auto& one : all) {
@@ -83,10 +85,10 @@ wxMenu* BuildContentMenu(const ContentMenuState& state) {
   for (const ContentMenuItem& item : ContentMenuItems(state)) {
     if (item.command == 0) menu->AppendSeparator();
     else {
-      // The status line shows the help's first line.
-      const std::string help(item.help);
-      menu->Append(WxIdFromCommand(item.command), wxString::FromUTF8(item.text),
-                   wxString::FromUTF8(help.substr(0, help.find('\n'))));
+      // The status line shows the command's prompt, else the item's help.
+      CString prompt;
+      if (!LookupCommandText(item.command, &prompt, nullptr)) prompt = CString::FromUtf8(item.help);
+      menu->Append(WxIdFromCommand(item.command), wxString::FromUTF8(item.text), ToWx(prompt));
     }
   }
   return menu;

@@ -48,7 +48,7 @@ CEffectBase* KeyEffectOf(CSymbolObj* object) {
 // The current lists (which effect keys or other objects may share) stay as
 // they were. Between two keys nothing is written.
 bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
-          const std::function<bool(const CFilterList&, CFilterList&)>& change) {
+          const std::function<bool(const CFilterList&, CFilterList&)>& change, bool continuesUndoEntry = false) {
   if (!TakesFilters(object)) return false;
   static const CFilterList kNone;
   CEffectBase* effect = KeyEffectOf(object);
@@ -77,7 +77,7 @@ bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
     return false;
   }
   DocUpdateScope scope(doc);
-  object->LogChange(CString(u"Change filter for ") + object->GetNameOrTypeName());
+  if (!continuesUndoEntry) object->LogChange(CString(u"Change filter for ") + object->GetNameOrTypeName());
   if (!effect) {
     object->SetFilterListFrom(next);
   } else {
@@ -198,7 +198,8 @@ bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta) {
   });
 }
 
-bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value) {
+bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value,
+                 bool continuesUndoEntry) {
   const CFilterListHandle shown = ShownFilters(object);
   const CFilter* now = shown.GetPointer() ? shown.GetPointer()->GetAt(index) : nullptr;
   if (!now || GetFilterProperty(*now, id) == value) return false;
@@ -209,7 +210,7 @@ bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SF
     // A changed filter is no longer the preset it was loaded from.
     filter->SetPresetName(CString());
     return true;
-  });
+  }, continuesUndoEntry);
 }
 
 bool SaveFilterPreset(const CFilter& filter, CString& path) {

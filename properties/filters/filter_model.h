@@ -38,8 +38,11 @@ bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index);
 // Moves the filter at `index` by `delta` places (-1 up, 1 down).
 bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta);
 // Sets one property of the filter at `index`; nothing (and no undo entry)
-// when the value is the one it has or does not fit the property.
-bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value);
+// when the value is the one it has or does not fit the property. With
+// `continuesUndoEntry` (a later step of a drag whose first step recorded
+// the entry) no entry of its own.
+bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value,
+                 bool continuesUndoEntry = false);
 
 // Asks for a preset file (a save dialog starting at the filter's preset
 // file, else its display name in the filters folder) and writes the filter

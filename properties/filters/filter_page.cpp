@@ -135,7 +135,7 @@ void CFilterListPage::ShowValueEditor() {
   m_editorId = wanted ? id : 0;
   if (wanted && !m_valueEditor) {
     m_valueEditor = MakeFilterValueEditor(this, value.type);
-    m_valueEditor->Bind(wxEVT_FILTER_VALUE_EDITED, [this](wxCommandEvent&) { OnValueEdited(); });
+    m_valueEditor->Bind(wxEVT_FILTER_VALUE_EDITED, [this](wxCommandEvent& e) { OnValueEdited(e.GetInt() == 1); });
     GetSizer()->Add(m_valueEditor, 0, wxEXPAND | wxALL, 4);
   }
   if (m_valueEditor) {
@@ -173,7 +173,7 @@ bool CFilterListPage::OpenGradientPopup(int index, int id) {
   return true;
 }
 
-void CFilterListPage::OnValueEdited() {
+void CFilterListPage::OnValueEdited(bool continuing) {
   if (m_bFilling || !m_shown || !m_valueEditor) return;
   const CFilterList* list = m_shownList.GetPointer();
   const CFilter* filter = list ? list->GetAt(m_editorFilter) : nullptr;
@@ -181,11 +181,15 @@ void CFilterListPage::OnValueEdited() {
   if (!filter || edited == GetFilterProperty(*filter, m_editorId)) return;
   const int index = m_editorFilter, id = m_editorId;
   // As with the grid's own edits, the model changes once the editor's
-  // event has been handled.
-  CallAfter([this, index, id, edited] {
+  // event has been handled. The steps of a drag follow it live, within the
+  // undo entry of the first one written.
+  CallAfter([this, index, id, edited, continuing] {
     CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
     SelectAfterEdit(index, id);
-    if (object != m_shown || !filter_panel::SetProperty(GetMovie(), object, index, id, edited)) RefreshPanel();
+    const bool applied = object == m_shown && filter_panel::SetProperty(GetMovie(), object, index, id, edited,
+                                                                        continuing && m_bGestureLogged);
+    if (!continuing) m_bGestureLogged = applied;
+    if (!applied) RefreshPanel();
   });
 }
 

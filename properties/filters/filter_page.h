@@ -91,7 +91,10 @@ class CFilterListPage : public CMoviePanel {
   void MoveSelected(int delta);
   // Shows the editor of the selected row's stops or matrix, or hides it.
   void ShowValueEditor();
-  void OnValueEdited();
+  // `continuing`: a later step of a gesture (a dragged gradient stop).
+  void OnValueEdited(bool continuing);
+  // The present gesture of the value editor recorded its undo entry.
+  bool m_bGestureLogged = false;
   // A filter's row opened or closed by the user sets the filter's flag.
   void OnExpandedChanged(wxPGProperty* row, bool expanded);
   // The selected row as the shown list's row path, and back.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/control_utils.h"
 #include "controls/color_menu.h"
 #include "controls/color_picker.h"
 #include "files/file_dialog.h"
@@ -310,10 +311,9 @@ double CellNumber(const wxPGProperty* cell) {
 }
 
 int CellCount(const wxPGProperty* cell) {
-  long n = 0;
-  const wxString text = cell->GetValueAsString();
-  if (!text.ToLong(&n)) return -1;
-  return int(n);
+  int n = 0;
+  if (!ParseTypedInt(cell->GetValueAsString(), &n)) return -1;
+  return n;
 }
 
 }  // namespace

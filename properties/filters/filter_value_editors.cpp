@@ -125,6 +125,9 @@ SFilterValue CFilterGradientEditor::GetValue() const { return filter_edit::Gradi
 void CFilterGradientEditor::Edited() {
   wxCommandEvent e(wxEVT_FILTER_VALUE_EDITED, GetId());
   e.SetEventObject(this);
+  // 1: a later step of a dragged stop, which continues the first's undo
+  // entry.
+  e.SetInt(m_bar->IsContinuingGesture() ? 1 : 0);
   ProcessWindowEvent(e);
 }
 

@@ -107,7 +107,10 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
 
   m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
   m_pBar->SetEditColourOnClick(true);
-  m_pBar->GetModel().SetMaxStops(swfVersion >= 8 ? GradientBarModel::kMaxStops : GradientBarModel::kMaxStopsBeforeSwf8);
+  // The details of a library gradient take at most 8 stops whatever the
+  // movie's version (the shape page's bar alone raises its limit for SWF 8
+  // movies): a gradient written here fits every fill that links to it.
+  m_pBar->GetModel().SetMaxStops(GradientBarModel::kMaxStopsBeforeSwf8);
   Enabling();
 
   // Each button's click comes after its popup closed (chosen or not).

@@ -136,7 +136,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
   if (clips.empty() || !e.Any()) return false;
   CString name = e.name.value;
   name.Trim();
-  if (e.name.set && (name.IsEmpty() || clips.size() != 1)) return false;
+  if (e.name.set && name.IsEmpty()) return false;
   if (e.closedDisplay.set && (e.closedDisplay.value < 0 || e.closedDisplay.value > 2)) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(clips.begin(), clips.end()));

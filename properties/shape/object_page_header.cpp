@@ -118,10 +118,11 @@ void CObjectPage::CommitHeaderName() {
   if (!object_header::ApplyName(GetMovie(), m_headerObjects, typed)) RefreshPanel();
 }
 
-void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName) {
+void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName,
+                                bool scene) {
   const bool tool = !toolName.IsEmpty();
   // A tool's defaults are no object of the movie: nothing to rename.
-  m_headerObjects = shown && !tool ? objects : std::vector<CDorvoObj*>();
+  m_headerObjects = shown && !tool && !scene ? objects : std::vector<CDorvoObj*>();
   m_pHeader->Show(shown && !objects.empty());
   if (!shown || objects.empty()) return;
   const HeaderValues v = object_header::Read(objects);
@@ -134,7 +135,7 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
   m_pHeaderIcon->SetBitmap(BitmapOfCanvas(canvas));
   m_pHeaderTool->SetLabel(ToWx(toolName));
   m_pHeaderTool->Show(tool);
-  if (tool) {
+  if (tool || scene) {
     m_pHeaderName->ChangeValue(wxString());
     m_pHeaderName->Hide();
     m_pHeaderTarget->Set3StateValue(wxCHK_UNCHECKED);

@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/control_utils.h"
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
 #include "controls/menu_button.h"
@@ -223,12 +224,17 @@ void CObjectPage::OnCreatePanel() {
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
+  // A drag reports every step: the shapes follow it, and the steps after
+  // the first one that recorded the undo entry add none.
   m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     if (m_bFilling || !m_values.gradientFill.Is(true)) return;
+    const bool continuing = m_pGradientBar->IsContinuingGesture();
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
-    ApplyEdits(edits);
+    edits.continuesUndoEntry = continuing && m_bGradientGestureLogged;
+    const bool applied = ApplyEdits(edits);
+    if (!continuing) m_bGradientGestureLogged = applied;
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
@@ -544,8 +550,12 @@ void CObjectPage::RefreshPages() {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
   const auto asObjects = [](const auto& list) { return std::vector<CDorvoObj*>(list.begin(), list.end()); };
-  if (scenePage || emptyPage || clipPage) RefreshHeader({}, false);
+  if (emptyPage) RefreshHeader({}, false);
   if (scenePage) {
+    // The scene's header shows its type's icon (and gives the caption menu
+    // the object items); its name has the scene's own row, and a scene is
+    // neither a target nor a library item.
+    RefreshHeader({scene}, true, CString(), true);
     RefreshSceneBox(scene);
     // Several scenes selected take the page's edits together.
     const size_t scenes = std::max<size_t>(1, GetTargetScenes().size());
@@ -561,13 +571,11 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (clipPage) {
-    // An instance of a library symbol: the common header names the symbol
-    // (a link to edit it) with the library options; the clip's own name
-    // row and Target box give way to it.
-    const bool linked = !clips.empty() && !clips.front()->GetLibraryLinkName().IsEmpty();
-    RefreshHeader(asObjects(clips), linked);
-    if (wxSizer* row = m_pClipName->GetContainingSizer()) m_pClipBox->GetSizer()->Show(row, !linked, true);
-    m_pClipFlags[0]->Show(!linked);
+    // The common header names the clips (every selected one takes a name
+    // typed there, in one undo entry) with their Target box, or for an
+    // instance of a library symbol the symbol (a link to edit it), and the
+    // library options.
+    RefreshHeader(asObjects(clips), true);
     RefreshClipBox();
     m_pSummary->SetLabel(count(clips.size(), "movie clip", "movie clips"));
     Layout();
@@ -886,14 +894,14 @@ void CObjectPage::CreateTextBox() {
     const Mixed<double>& shown = width ? m_textValues.boxWidth : m_textValues.boxHeight;
     if (!width && HeightInLines()) {
       // A whole number of lines.
-      long lines = 0;
-      if (!field->GetValue().ToLong(&lines) || lines < 1) {
+      int lines = 0;
+      if (!ParseTypedInt(field->GetValue(), &lines) || lines < 1) {
         RefreshPanel();
         return;
       }
-      if (m_textValues.boxLines.Is(int(lines))) return;
+      if (m_textValues.boxLines.Is(lines)) return;
       TextPageEdits edits;
-      edits.boxLines = int(lines);
+      edits.boxLines = lines;
       if (!ApplyTextEdits(edits)) RefreshPanel();
       return;
     }
@@ -1155,47 +1163,28 @@ void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
 void CObjectPage::CreateClipBox() {
   m_pClipBox = new wxPanel(m_pScroll, kClipBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  m_pClipName = new wxTextCtrl(m_pClipBox, kClipName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  row->Add(new wxStaticText(m_pClipBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  row->Add(m_pClipName, 1, wxEXPAND);
-  col->Add(row, 0, wxEXPAND);
-  const char* labels[3] = {"Targetable", "Stop playing at end", "Use bottom object as mask"};
-  for (int i = 0; i < 3; ++i) {
-    m_pClipFlags[i] = AddCheck(m_pClipBox, col, kClipTargetable + i, labels[i]);
-    m_pClipFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
+  // The name and the Target box are the common header's.
+  const char* labels[2] = {"Stop playing at end", "Use bottom object as mask"};
+  for (int i = 0; i < 2; ++i) {
+    m_pClipFlags[i] = AddCheck(m_pClipBox, col, kClipLoop + i, labels[i]);
+    m_pClipFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) {
       if (m_bFilling) return;
       // A click on a mixed box sets it; the undetermined state itself is
       // never written back.
       ClipPageEdits edits;
-      Edit<bool>* flags[3] = {&edits.targetable, &edits.stopAtEnd, &edits.masked};
+      Edit<bool>* flags[2] = {&edits.stopAtEnd, &edits.masked};
       *flags[i] = m_pClipFlags[i]->GetValue();
-      (void)e;
       clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits);
     });
   }
   CreateClipExtras(col);
   m_pClipBox->SetSizer(col);
   m_pClipBox->Hide();
-  auto commitName = [this] {
-    if (m_bFilling || !m_clipValues.name.determined || FromWx(m_pClipName->GetValue()) == m_clipValues.name.value) return;
-    ClipPageEdits edits;
-    edits.name = FromWx(m_pClipName->GetValue());
-    if (!clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits)) RefreshPanel();
-  };
-  m_pClipName->Bind(wxEVT_TEXT_ENTER, [commitName](wxCommandEvent&) { commitName(); });
-  m_pClipName->Bind(wxEVT_KILL_FOCUS, [commitName](wxFocusEvent& e) {
-    commitName();
-    e.Skip();
-  });
 }
 
 void CObjectPage::RefreshClipBox() {
   m_clipValues = clip_page::Read(clip_page::Clips(GetTargets()));
-  m_pClipName->ChangeValue(m_clipValues.name.determined ? ToWx(m_clipValues.name.value) : wxString());
-  m_pClipName->Enable(m_clipValues.name.determined);
-  ShowMixed(m_pClipFlags[0], m_clipValues.targetable);
-  ShowMixed(m_pClipFlags[1], m_clipValues.stopAtEnd);
-  ShowMixed(m_pClipFlags[2], m_clipValues.masked);
+  ShowMixed(m_pClipFlags[0], m_clipValues.stopAtEnd);
+  ShowMixed(m_pClipFlags[1], m_clipValues.masked);
   RefreshClipExtras();
 }

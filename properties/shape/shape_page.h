@@ -170,8 +170,6 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSceneStopAtEnd = 1403,
     kSceneClickAdvance = 1404,
     kSceneLabel = 1405,
-    kClipName = 1501,
-    kClipTargetable = 1502,
     kClipLoop = 1503,
     kClipMasked = 1504,
     kSceneAnchor = 2625,
@@ -352,7 +350,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void CreateHeader();
   // With `toolName` the header names the tool whose defaults the page
   // edits (no name, Target box or library options then).
-  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName = CString());
+  // `scene`: the scene's header, its icon alone (the scene page has its own
+  // name row; a scene is no target and no library item).
+  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName = CString(),
+                     bool scene = false);
   void CommitHeaderName();
   wxPanel* m_pHeader = nullptr;
   wxStaticBitmap* m_pHeaderIcon = nullptr;
@@ -479,13 +480,14 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pSceneName = nullptr;
   CColorMenuButton* m_pSceneBackground = nullptr;
   CFlatCheckBox* m_pSceneFlags[2] = {};
-  wxTextCtrl* m_pClipName = nullptr;
-  CFlatCheckBox* m_pClipFlags[3] = {};
+  CFlatCheckBox* m_pClipFlags[2] = {};
   ClipPageValues m_clipValues;
 
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
+  // The present gesture of the bar recorded its undo entry.
+  bool m_bGradientGestureLogged = false;
   CSpreadModeButton* m_pSpread = nullptr;
   // The type "Gradient" gives a fill, and a gradient fill's type.
   CGradientTypeButton* m_pGradientType = nullptr;

@@ -816,7 +816,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const Shap
   std::unique_ptr<CBitsJPEG> bits;
   if (!LoadImage(doc, edits, StyleDocumentOf(*shapes.front()), bits)) return false;
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()), &edits.undoLabel);
+  if (!edits.continuesUndoEntry)
+    page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()), &edits.undoLabel);
   WriteStyles(shapes, edits, bits.get());
   // The next shape drawn takes the styles just given.
   if (IDocRoot* root = shapes.front()->GetDocRootInterface()) root->TakeTemplateFrom(shapes.front());

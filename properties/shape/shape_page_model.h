@@ -133,6 +133,9 @@ struct ShapePageEdits {
   // The undo entry's name when it is not "Changes to <object>" (the
   // gradient bar's "Gradient point 2 moved").
   CString undoLabel;
+  // A later step of a gesture whose first step recorded the undo entry (a
+  // gradient stop dragged): written without an entry of its own.
+  bool continuesUndoEntry = false;
   bool Any() const {
     return fillKind.set || gradientType.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||

@@ -11,6 +11,7 @@
 #include <wx/toplevel.h>
 
 #include "controls/color_menu.h"
+#include "controls/control_utils.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "properties/shape/shape_page.h"
@@ -113,15 +114,15 @@ void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
     wxPostEvent(this, command);
   });
   auto commitOverlap = [this] {
-    long frames = 0;
+    int frames = 0;
     if (m_bFilling || !m_sceneValues.valid) return;
-    if (!m_pSceneOverlap->GetValue().ToLong(&frames)) {
+    if (!ParseTypedInt(m_pSceneOverlap->GetValue(), &frames)) {
       RefreshPanel();
       return;
     }
     if (frames == m_sceneValues.overlap) return;
     ScenePageEdits edits;
-    edits.overlap = int(frames);
+    edits.overlap = frames;
     ApplySceneEdits(edits);
   };
   m_pSceneOverlap->Bind(wxEVT_TEXT_ENTER, [commitOverlap](wxCommandEvent&) { commitOverlap(); });

@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 
 #include "controls/color_menu.h"
+#include "controls/control_utils.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat_controls.h"
 #include "text/text_content.h"
@@ -138,13 +139,13 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
         if (m_textValues.variable.Is(name)) return;
         edits.variable = name;
       } else if (i == 4) {
-        long chars = 0;
-        if (!field->GetValue().ToLong(&chars)) {
+        int chars = 0;
+        if (!ParseTypedInt(field->GetValue(), &chars)) {
           RefreshPanel();
           return;
         }
-        if (m_textValues.maxChars.Is(int(chars))) return;
-        edits.maxChars = int(chars);
+        if (m_textValues.maxChars.Is(chars)) return;
+        edits.maxChars = chars;
       } else {
         double v = 0;
         if (!field->GetValue().ToCDouble(&v) || !std::isfinite(v)) {

@@ -138,7 +138,37 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     if (m_pStatusBar) m_pStatusBar->UpdatePanes(this);
     e.Skip();
   });
+  Bind(wxEVT_MENU_HIGHLIGHT, &CXMainFrame::OnMenuHighlight, this);
   return true;
+}
+
+void CXMainFrame::OnMenuHighlight(wxMenuEvent& e) {
+  // The command's prompt from the command texts; an item the table does not
+  // know shows its own help text, and a separator or a submenu title
+  // nothing.
+  CString prompt;
+  const int id = e.GetMenuId();
+  if (id >= 0 && !LookupCommandText(CommandFromWxId(id), &prompt, nullptr)) {
+    wxMenu* menu = e.GetMenu();
+    wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
+    if (!item && GetMenuBar()) item = GetMenuBar()->FindItem(id);
+    if (item) prompt = FromWx(item->GetHelp());
+  }
+  DoGiveHelp(ToWx(prompt), true);
+}
+
+void CXMainFrame::DoGiveHelp(const wxString& text, bool show) {
+  // The message is pane 1 (pane 0 holds the tab strip).
+  if (!m_pStatusBar) return;
+  if (show) {
+    if (!m_bPromptShown) m_textBeforePrompt = m_pStatusBar->GetPaneText(1);
+    m_bPromptShown = true;
+    m_pStatusBar->SetPaneText(1, text);
+    return;
+  }
+  if (!m_bPromptShown) return;
+  m_bPromptShown = false;
+  m_pStatusBar->SetPaneText(1, m_textBeforePrompt);
 }
 
 void CXMainFrame::OnDestroyFrame(wxWindowDestroyEvent& e) {
@@ -235,10 +265,11 @@ void CXMainFrame::ApplyCustomisation() {
         case ID_HELP_FINDER: art = wxART_HELP; break;
         default: break;
       }
-      CString tip;
-      SplitPromptAndTip(HasString(id) ? LoadString(id) : CString(), nullptr, &tip);
+      CString prompt, tip;
+      LookupCommandText(id, &prompt, &tip);
       m_pToolBar->AddTool(WxIdFromCommand(id), ToWx(tip), wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16)),
                           ToWx(tip));
+      m_pToolBar->SetToolLongHelp(WxIdFromCommand(id), ToWx(prompt));
     }
   }
   m_pToolBar->Realize();

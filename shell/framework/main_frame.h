@@ -193,6 +193,11 @@ class CXMainFrame : public CXMTIFrameWnd {
   void OnContextHelp();
   void OnExit();
   void OnDestroyFrame(wxWindowDestroyEvent& e);
+  // A highlighted menu item shows its command's prompt in the message pane
+  // while it is highlighted; the pane's text comes back when the menu
+  // closes. Toolbar buttons give their prompt (their long help) the same way.
+  void OnMenuHighlight(wxMenuEvent& e);
+  void DoGiveHelp(const wxString& text, bool show) override;
   // Whether a key typed in `focus` may run a command of the keyboard map:
   // not in a field that takes typing, nor in a window of its own (a
   // dialog). Derived frames know more such windows.
@@ -204,6 +209,10 @@ class CXMainFrame : public CXMTIFrameWnd {
   std::unique_ptr<KeyboardMap> m_pKeys;
   std::unique_ptr<ToolbarSet> m_pToolbars;
   CXStatusBar* m_pStatusBar = nullptr;
+  // The message pane's text before a prompt took its place (shown: a prompt
+  // is in the pane).
+  wxString m_textBeforePrompt;
+  bool m_bPromptShown = false;
   wxToolBar* m_pToolBar = nullptr;
   CSize m_lastScreen;
   int m_nUserData = -1;

@@ -266,6 +266,13 @@ void CGradientBar::SetSelectedColor(const CColor& color) {
   Send(wxEVT_GRADIENT_BAR_CHANGED);
 }
 
+void CGradientBar::SendGestureChange() {
+  m_bContinuing = m_bReported;
+  m_bReported = true;
+  Send(wxEVT_GRADIENT_BAR_CHANGED);
+  m_bContinuing = false;
+}
+
 void CGradientBar::Send(const wxEventType& type) {
   wxCommandEvent e(type, GetId());
   e.SetEventObject(this);
@@ -343,19 +350,23 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   SetFocus();
   m_changed = false;
   m_dragged = false;
+  m_bReported = false;
   m_pressX = e.GetX();
   int hit = m_model.HitMarker(e.GetX());
   if (hit < 0) {
     const int before = int(m_model.GetStops().size());
     hit = m_model.AddStopAt(e.GetX(), e.ShiftDown());
-    m_changed = hit >= 0;
-    if (m_changed) m_label = GradientPointLabel("added", before);
-    if (hit >= 0 && m_editColourOnClick) {
-      // The new stop is reported, then its colour asked for; the menu's
-      // choice is a change of its own.
+    if (hit >= 0) {
+      // The new stop is reported at once; a drag that follows moves it
+      // within the same undo entry.
+      m_label = GradientPointLabel("added", before);
       Refresh(false);
-      Send(wxEVT_GRADIENT_BAR_CHANGED);
-      m_changed = false;
+      SendGestureChange();
+    }
+    if (hit >= 0 && m_editColourOnClick) {
+      // Then its colour is asked for; the menu's choice is a change of its
+      // own.
+      m_bReported = false;
       EditStopColour(hit);
       return;
     }
@@ -390,8 +401,10 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   const int monitorLeft = ScreenToClient(monitor.GetTopLeft()).x;
   const int monitorRight = ScreenToClient(monitor.GetTopRight()).x;
   if (m_model.DragTo(e.GetX(), m_model.SideOfZone(e.GetX(), monitorLeft, monitorRight), e.ShiftDown())) {
-    m_changed = true;
+    // The owner hears of every step, so that the shape, a preview or a
+    // filter follows the drag; the first step opens the undo entry.
     Refresh(false);
+    SendGestureChange();
   }
 }
 
@@ -426,8 +439,9 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
     m_label.clear();
   }
   Refresh(false);
-  if (m_changed) Send(wxEVT_GRADIENT_BAR_CHANGED);
+  if (m_changed) SendGestureChange();
   m_changed = false;
+  m_bReported = false;
   // A click on a marker without a drag asks for its colour.
   if (index >= 0 && !m_dragged && m_editColourOnClick) {
     const int hit = m_model.HitMarker(e.GetX());

@@ -5,8 +5,9 @@
 // more than two remain, and so does Delete on the selected stop.
 // GradientBarModel is the mapping between stops and
 // pixels and the editing steps, without a toolkit; CGradientBar is the
-// control, which sends wxEVT_GRADIENT_BAR_CHANGED when a drag or click
-// changed the stops and wxEVT_GRADIENT_BAR_SELECTED when the selected stop
+// control, which sends wxEVT_GRADIENT_BAR_CHANGED after every change of the
+// stops (each step of a drag included, so that what shows the gradient
+// follows it) and wxEVT_GRADIENT_BAR_SELECTED when the selected stop
 // changed.
 #pragma once
 
@@ -137,6 +138,10 @@ class CGradientBar : public wxWindow {
   // What the last change was, for the owner's undo entry ("Gradient point
   // 2 moved"); empty for a change without its own label.
   const std::string& GetChangeLabel() const { return m_label; }
+  // The change being reported continues the gesture whose first change was
+  // reported already (a later step of a drag): the owner applies it live
+  // without an undo entry of its own, so that the gesture is one entry.
+  bool IsContinuingGesture() const { return m_bContinuing; }
 
  private:
   void OnContextMenu(wxContextMenuEvent& e);
@@ -154,6 +159,13 @@ class CGradientBar : public wxWindow {
   GradientBarModel m_model;
   int m_dragging = -1;
   bool m_changed = false;
+  // A change of the present press was reported, and the one being reported
+  // continues it.
+  bool m_bReported = false;
+  bool m_bContinuing = false;
+  // Reports a change of the present press: the first one opens the
+  // owner's undo entry, the later ones continue it.
+  void SendGestureChange();
 };
 
 // A colour button beside a bar for its selected stop: the button shows the

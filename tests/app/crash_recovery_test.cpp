@@ -94,7 +94,14 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   char* argv[] = {a0.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, KOVRIN_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(home.File("run/kovrin/instance")); }, 30));
+  // It listens for later starts once it runs: its socket is there.
+  auto listening = [&] {
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(home.File("run/kovrin"), error))
+      if (e.path().filename().string().rfind("instance-", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(listening, 30));
   // The program's main window, found by its title on the display (a loaded
   // machine takes its time to show it); the keys go where the pointer is.
   test_support::XTopWindow window;

@@ -519,6 +519,15 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(tv.variable.Is(CString(u"userName")));
   EXPECT_TRUE(tv.maxChars.Is(10));
   Screenshot(m_frame, "04-text-page");
+  // A number beyond int's range is refused as typed, not cut to its low
+  // bits (4294967306 would become 10 and pass the range check).
+  {
+    const size_t before = Undos();
+    TypeInto(CObjectPage::kTextMaxChars, "4294967306");
+    EXPECT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kTextMaxChars)->GetValue() == "10"; }, 3));
+    EXPECT_EQ(Undos(), before);
+    EXPECT_TRUE(text_page::Read({m_text}).maxChars.Is(10));
+  }
 
   // The scene: background, label scene and anchor, a click link.
   Select({});
@@ -531,6 +540,18 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   OneUndo("click link", [&] { TypeInto(CObjectPage::kSceneUrl, "https://example.org/"); });
   EXPECT_EQ(m_scene->GetClickLinkUrl(), CString(u"https://example.org/"));
   Screenshot(m_frame, "05-scene-page");
+  {
+    // 4294967297 overlap frames is no 1.
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kSceneOverlap)->IsEnabled(); }, 3));
+    const size_t before = Undos();
+    const int overlap = m_scene->GetOverlap();
+    TypeInto(CObjectPage::kSceneOverlap, "4294967297");
+    EXPECT_TRUE(PumpUntil([&] {
+      return Control<wxTextCtrl>(CObjectPage::kSceneOverlap)->GetValue() == wxString::Format("%d", overlap);
+    }, 3));
+    EXPECT_EQ(Undos(), before);
+    EXPECT_EQ(m_scene->GetOverlap(), overlap);
+  }
 
   // The clip: shown by its icon while closed, a single colour when opened.
   Select({m_clip});
@@ -642,6 +663,62 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // "Delete Point" and the Delete key take a gradient down to one stop, as
 // dragging stops off the bar does, and never below: on the last stop the
 // item is offered disabled and the key does nothing.
+// A stop dragged along the shape page's bar moves the fill's stop while
+// the button is still down (the stage shows each step), and the whole drag
+// is one undo entry, which puts the stop back.
+TEST_F(PropertyPagesScenario, ADraggedGradientStopMovesTheFillLive) {
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  const auto firstRatio = [&] {
+    const std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
+    return ramp.empty() ? -1 : int(ramp.front().ratio);
+  };
+  ASSERT_EQ(firstRatio(), 0);
+  const size_t before = Undos();
+  const wxRect r = bar->GetScreenRect();
+  const int y = r.y + r.height - 3;
+  m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(0), y);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  // Step by step to the middle, the button held.
+  int seen = 0;
+  for (int ratio = 8; ratio <= 128; ratio += 8) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), y);
+    Pump(0.03);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return (seen = firstRatio()) > 64; }, 3)) << "the fill follows the drag: " << seen;
+  Screenshot(m_frame, "gradient-stop-dragging");
+  for (int ratio = 136; ratio <= 192; ratio += 8) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), y);
+    Pump(0.03);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return firstRatio() > seen; }, 3)) << "and goes on following it";
+  m_sim.MouseUp();
+  Pump(0.3);
+  Screenshot(m_frame, "gradient-stop-dropped");
+  EXPECT_EQ(Undos(), before + 1) << "one undo entry for the drag";
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Gradient point 0 moved"), -1) << label.ToUtf8();
+  const int dropped = firstRatio();
+  EXPECT_GT(dropped, 128);
+  m_doc->OnEditUndo();
+  EXPECT_TRUE(PumpUntil([&] {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    auto* b = scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"b"), false, nullptr, true))
+                    : nullptr;
+    if (!b) return false;
+    const std::vector<GradientStop> ramp = shape_page::Read({b}).gradient.value;
+    return !ramp.empty() && ramp.front().ratio == 0;
+  }, 5)) << "the undo puts the stop back where the drag began";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
   Select({m_b});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
@@ -1652,6 +1729,86 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
 }
 
+
+// A clip that is no instance of a library symbol has the common header too:
+// its type's icon, its name and Target box, the library options (Add to
+// Library, Link to Symbol ...) and the object items of the caption menu;
+// a name typed there with two clips selected names both, one undo entry
+// labelled after their scene. The scene's page shows its icon and the same
+// caption items.
+TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRenamedTogether) {
+  CSpriteObj* second = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    second = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(second);
+    second->SetName(CString(u"clip2"));
+    AddShape(*second, CColor(160, 0, 160), 3000, u"inner2");
+  }
+  XTabControlBar* group = nullptr;
+  for (wxWindow* w = m_object->GetParent(); w && !group; w = w->GetParent()) group = dynamic_cast<XTabControlBar*>(w);
+  ASSERT_NE(group, nullptr);
+  const auto captionItems = [&] {
+    wxMenu menu;
+    group->BuildGroupMenu(menu);
+    int found = 0;
+    for (UINT id : {CObjectPage::kRemoveAuthoringCommand, CObjectPage::kAuthorComponentCommand,
+                    CObjectPage::kObjectAttributesCommand, CObjectPage::kTrackAsMenuCommand})
+      if (menu.FindItem(WxIdFromCommand(id))) ++found;
+    return found;
+  };
+  Select({m_clip});
+  auto* name = Control<wxTextCtrl>(CObjectPage::kHeaderName);
+  auto* icon = Control<wxWindow>(CObjectPage::kHeaderIcon);
+  auto* options = Control<CMenuButton>(CObjectPage::kHeaderLibrary);
+  ASSERT_TRUE(name && icon && options);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShown() && name->IsShownOnScreen(); }, 5));
+  Screenshot(m_frame, "unlinked-clip-header");
+  EXPECT_EQ(name->GetValue(), "clip");
+  EXPECT_TRUE(icon->IsShownOnScreen());
+  EXPECT_TRUE(Control<CFlatCheckBox>(CObjectPage::kHeaderTarget)->IsShownOnScreen());
+  EXPECT_FALSE(Control<wxWindow>(CObjectPage::kHeaderLink)->IsShown()) << "no library symbol to name";
+  EXPECT_TRUE(options->IsShownOnScreen() && options->IsEnabled());
+  EXPECT_EQ(captionItems(), 4);
+  // The options: the library commands, Add to Library and Link to Symbol
+  // among them for a clip of the stage.
+  std::vector<std::pair<UINT, bool>> offered;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (const wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back({CommandFromWxId(item->GetId()), item->IsEnabled()});
+    return int(wxID_NONE);
+  });
+  ClickOn(CObjectPage::kHeaderLibrary);
+  SetMenuTrackHookForTesting(nullptr);
+  const std::vector<UINT> commands = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kEditLinked,
+                                      doccmd::kLinkToSymbol, doccmd::kChangeLinkedSymbol};
+  ASSERT_EQ(offered.size(), commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
+  EXPECT_TRUE(offered[0].second) << "Add to Library is offered for the clip";
+
+  // Both clips selected: the name typed in the header names both, one undo
+  // entry for the two, "Changes to Intro".
+  Select({m_clip, second});
+  ASSERT_TRUE(PumpUntil([&] { return name->IsShownOnScreen() && name->GetValue().empty(); }, 5))
+      << "two names show as none: " << name->GetValue();
+  OneUndo("rename two clips", [&] { TypeInto(CObjectPage::kHeaderName, "hero"); });
+  Screenshot(m_frame, "two-clips-renamed");
+  EXPECT_EQ(m_clip->GetName(), CString(u"hero"));
+  EXPECT_EQ(second->GetName(), CString(u"hero"));
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Changes to Intro"), -1) << label.ToUtf8();
+
+  // The scene: its icon and the caption items.
+  Select({});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return icon->IsShownOnScreen(); }, 3)) << "the scene's header shows its icon";
+  EXPECT_FALSE(name->IsShown()) << "the scene's name has its own row";
+  EXPECT_FALSE(options->IsShown());
+  EXPECT_EQ(captionItems(), 4);
+  Screenshot(m_frame, "scene-header");
+  m_doc->SetModifiedFlag(FALSE);
+}
 
 // A movie clip being edited with nothing in it selected keeps its own page
 // with the Close that ends the editing: edited in place, and a library

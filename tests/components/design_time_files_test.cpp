@@ -15,12 +15,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "components/design_time_access.h"
 #include "components/script_engine.h"
+#include "model/util/text_files.h"
 #include "platform/services.h"
 #include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
@@ -351,6 +354,48 @@ TEST_F(DesignTimeFiles, AWriteReplacesTheFileInTheCheckedFolder) {
   // A folder name that is no longer the checked folder writes nothing.
   EXPECT_FALSE(WriteScriptTextFile(Path("/movie/away/new.txt"), CString(u"x")));
   EXPECT_FALSE(Exists(Path("/outside/new.txt")));
+}
+
+// Pretends to be the picture code; reading the picture is the moment a
+// link takes the place of the checked folder.
+struct SwappingImage : IThumbnailImaging {
+  static inline std::function<void()> onLoad;
+  bool Load(const CString&, int& w, int& h) override {
+    if (onLoad) onLoad();
+    w = h = 4;
+    return true;
+  }
+  void Scale(double) override {}
+  bool EncodeJpeg(int, std::string& bytes) override {
+    bytes = "jpeg";
+    return true;
+  }
+  bool EncodePng(std::string& bytes) override {
+    bytes = "png";
+    return true;
+  }
+};
+
+// A thumbnail is written as the other file functions write: only into the
+// folder that was checked, not through a link put there after the check.
+TEST_F(DesignTimeFiles, AThumbnailGoesIntoTheCheckedFolderOnly) {
+  // A folder of the temporary folder (whose subfolders a script reaches).
+  std::ofstream(Path("/movie/pic.png")) << "picture";
+  SetThumbnailImagingFactory([]() -> std::unique_ptr<IThumbnailImaging> { return std::make_unique<SwappingImage>(); });
+  SwappingImage::onLoad = [this] {
+    ASSERT_EQ(rename(Path("/temp/made").c_str(), Path("/temp/made-was").c_str()), 0);
+    ASSERT_EQ(symlink(Path("/outside").c_str(), Path("/temp/made").c_str()), 0);
+  };
+  output.clear();
+  EXPECT_EQ(Run("makeThumbnail(\"pic.png\", \"" + Path("/temp/made/t.png") + "\");"), "false");
+  EXPECT_FALSE(Exists(Path("/outside/t.png")));
+  EXPECT_FALSE(Exists(Path("/temp/made-was/t.png")));
+  ASSERT_TRUE(Exists(Path("/temp/made-was"))) << "the picture was read after the check";
+  // The folder left alone takes it.
+  SwappingImage::onLoad = nullptr;
+  EXPECT_EQ(Run("makeThumbnail(\"pic.png\", \"" + Path("/temp/made-was/t.png") + "\");"), "true");
+  EXPECT_EQ(Slurp(Path("/temp/made-was/t.png")), "png");
+  SetThumbnailImagingFactory(nullptr);
 }
 
 TEST_F(DesignTimeFiles, AThumbnailsFormatComesFromItsName) {

@@ -4,6 +4,7 @@
 // unlock through the list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,6 +184,87 @@ TEST_F(KnownPasswords, ExportWritesAFileOnlyItsOwnerReadsAndImportReadsItBack) {
   // A folder that does not exist: false, nothing written.
   EXPECT_FALSE(WritePasswordsXml(CString::FromUtf8((m_dir / "none" / "out.xml").string()), pairs));
   EXPECT_FALSE(fs::exists(m_dir / "none"));
+}
+
+// With the user's keyring (a private one: with_keyring.sh) the texts are kept
+// there and come back in a later session, so the list shows them and can be
+// exported; the profile still holds only the salted hashes. An entry of an
+// older profile whose text the keyring lacks still unlocks, and says so.
+class KnownPasswordsKeyring : public KnownPasswords {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("UPWINCH_TEST_SECRET_SERVICE")) GTEST_SKIP() << "needs a private keyring (with_keyring.sh)";
+    KnownPasswords::SetUp();
+    ForgetKnownPasswordsForTesting(true);
+  }
+  // A new session: the list read again from the profile and the keyring.
+  static void Restart() { ForgetKnownPasswordsForTesting(true); }
+};
+
+TEST_F(KnownPasswordsKeyring, TextsComeBackFromTheKeyringInALaterSession) {
+  AddKnownPassword(u"Open,Sesame", u"the cave", true);
+  AddKnownPassword(u"second", u"two", true);
+  EXPECT_EQ(GetAppProfile()->ExportText().find("Sesame"), std::string::npos);
+  Restart();
+  ASSERT_EQ(GetKnownPasswordCount(), 2);
+  CString text;
+  ASSERT_TRUE(GetKnownPasswordText(0, text));
+  EXPECT_EQ(text, CString(u"Open,Sesame"));
+  const std::vector<KnownPasswordRow> rows = GetKnownPasswordRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].password, CString(u"second"));
+  EXPECT_FALSE(rows[1].textUnknown);
+  // The saved list exports with its texts.
+  std::vector<std::pair<CString, CString>> pairs;
+  for (const KnownPasswordRow& r : rows) pairs.emplace_back(r.password, r.description);
+  const CString path = CString::FromUtf8((m_dir / "saved.xml").string());
+  ASSERT_TRUE(WritePasswordsXml(path, pairs));
+  std::vector<std::pair<CString, CString>> back;
+  ASSERT_TRUE(ReadPasswordsXml(path, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].first, CString(u"Open,Sesame"));
+  EXPECT_EQ(back[0].second, CString(u"the cave"));
+  // A deleted entry leaves the keyring: a later list that takes its place
+  // (the same profile numbers) does not find its text.
+  std::vector<KnownPasswordRow> kept = {rows[1]};
+  SetKnownPasswordRows(kept);
+  Restart();
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(FindKnownPasswordText(u"Open,Sesame"), -1);
+  ASSERT_TRUE(GetKnownPasswordText(0, text));
+  EXPECT_EQ(text, CString(u"second"));
+}
+
+TEST_F(KnownPasswordsKeyring, AnEntryKeptByItsHashAloneStillUnlocksAndSaysSo) {
+  // A profile of the hashed form written where no keyring was: the text is
+  // in no keyring.
+  ForgetKnownPasswordsForTesting(false);
+  AddKnownPassword(u"hashed only", u"from before", true);
+  Restart();
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(FindKnownPasswordText(u"hashed only"), 0) << "it still unlocks";
+  CString text;
+  EXPECT_FALSE(GetKnownPasswordText(0, text));
+  const std::vector<KnownPasswordRow> rows = GetKnownPasswordRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].textUnknown);
+  // Kept as it is by the page's save, described anew.
+  std::vector<KnownPasswordRow> edited = rows;
+  edited[0].description = u"described";
+  SetKnownPasswordRows(edited);
+  EXPECT_EQ(FindKnownPasswordText(u"hashed only"), 0);
+  EXPECT_EQ(GetKnownPasswordDescription(0), CString(u"described"));
+  // An older profile's plain texts go to the keyring as they leave it.
+  ClearKnownPasswords(true);
+  WriteProfileInt(u"Passwords", u"Count", 1);
+  WriteProfileString(u"Passwords", u"Password_1", u"plain old");
+  WriteProfileString(u"Passwords", u"Description_1", u"old");
+  Restart();
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(GetAppProfile()->ExportText().find("plain old"), std::string::npos);
+  Restart();
+  ASSERT_TRUE(GetKnownPasswordText(0, text));
+  EXPECT_EQ(text, CString(u"plain old"));
 }
 
 }  // namespace

@@ -19,14 +19,17 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// The program with `args`; its standard output and error go through files
-// in `dir`.
-inline ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
+// The program with `args`, and `env` ("NAME=value") added to its
+// environment; its standard output and error go through files in `dir`.
+inline ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env = {}) {
   ProcessRequest request;
   request.argv = {"/bin/sh", "-c",
                   "exec env -u DISPLAY -u WAYLAND_DISPLAY \"$@\" >'" + dir.File("run.out") + "' 2>'" +
                       dir.File("run.err") + "'",
-                  "sh", KOVRIN_PROGRAM};
+                  "sh"};
+  request.argv.insert(request.argv.end(), env.begin(), env.end());
+  request.argv.push_back(KOVRIN_PROGRAM);
   request.argv.insert(request.argv.end(), args.begin(), args.end());
   request.wait = true;
   const ProcessResult result = SpawnProcess(request);

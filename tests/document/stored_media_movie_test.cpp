@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <lame/lame.h>
+
+#include "document/command_line.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "imaging/jpeg_pixels.h"
@@ -30,6 +34,7 @@
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "movie_compile.h"
+#include "program_run.h"
 #include "movie_render.h"
 
 namespace stored_media_movie_test {
@@ -191,6 +196,147 @@ TEST(StoredMediaMovie, StoredWavAviAndMovPlayOnTheStageAndExport) {
     EXPECT_NEAR(crossings / seconds, 2 * 22050 / (2 * M_PI * 9), 80.0);
   }
 }
+
+// A few MP3 frames of a tone at 22,050 Hz.
+std::vector<uint8_t> ToneMp3() {
+  lame_t lame = lame_init();
+  lame_set_in_samplerate(lame, 22050);
+  lame_set_num_channels(lame, 1);
+  lame_set_mode(lame, MONO);
+  lame_set_brate(lame, 32);
+  lame_init_params(lame);
+  std::vector<short> pcm(11025);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(8000 * std::sin(double(i) / 9));
+  std::vector<unsigned char> out(32768);
+  int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), out.data(), int(out.size()));
+  n += lame_encode_flush(lame, out.data() + n, int(out.size()) - n);
+  lame_close(lame);
+  return std::vector<uint8_t>(out.begin(), out.begin() + n);
+}
+
+// The sound tags of a SWF movie, its clips' included.
+int SoundTags(const std::vector<BYTE>& swf) {
+  int found = 0;
+  auto count = [&](const kovrin::test::SSwfTagNode& t) {
+    found += t.code == SwfTag::kSoundStreamHead || t.code == SwfTag::kSoundStreamHead2 ||
+             t.code == SwfTag::kSoundStreamBlock || t.code == SwfTag::kDefineSound;
+  };
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    count(t);
+    for (const auto& child : t.children) count(child);
+  }
+  return found;
+}
+
+// Saves a movie whose one sound plays a media item kept in its stored form
+// `stored` (an archived media object); false when it cannot be made.
+bool SaveStoredSoundMovie(const std::vector<uint8_t>& stored, const std::string& movie) {
+  std::unique_ptr<CMediaObj> media;
+  kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
+    media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
+  });
+  if (!media) return false;
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj* root = doc.GetDocObj();
+  root->SetSwfVersion(6);
+  root->SetFrameRate(12);
+  root->SetCompressSwf(0);
+  root->SetSoundtrackCompression(0);
+  root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+  root->SetSoundtrackChannelKind(1);     // mono
+  auto* core = new CMediaCharacter(root);
+  CSmartHandle<CMediaCore> handle(core);
+  core->EditMedia() = *media;
+  core->TakeSettingsFromSource();
+  auto* item = new CMediaContentObj();
+  item->SetCore(handle);
+  item->SetName(CString(u"sound"));
+  CDorvoObj* kept = root->AddImportToLibrary(item);
+  CDorvoObj* target = root->GetImportTimeline();
+  if (!kept || !target) return false;
+  auto* sound = new CAudioObj(target);
+  sound->SetLibraryName(kept->GetName());
+  sound->SetName(kept->GetName());
+  sound->SetParent(target);
+  target->AddChildHead(sound);
+  return doc.OnSaveDocument(CString::FromUtf8(movie));
+}
+
+// A movie from anyone may keep, as a sound's file, a playlist that names a
+// file of the user's: neither opening the movie nor exporting it reads that
+// file into the movie.
+TEST(StoredMediaMovie, AStoredPlaylistReadsNoOtherFile) {
+  kovrin::test::TempDir dir;
+  const std::vector<uint8_t> secret = ToneMp3();
+  kovrin::test::WriteFileText(dir.File("secret.mp3"), std::string(secret.begin(), secret.end()));
+  const std::string list = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n" +
+                           dir.File("secret.mp3") + "\n#EXT-X-ENDLIST\n";
+  for (const char* name : {"list.wav", "list.mp3", "list.m3u8"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> stored =
+        kovrin::test::StoredMedia(std::string("C:\\media\\") + name, std::vector<uint8_t>(list.begin(), list.end()), true);
+    const std::string movie = dir.File(std::string(name) + ".qmv");
+    ASSERT_TRUE(SaveStoredSoundMovie(stored, movie));
+    // Opened as the window opens it: the stored sound gives no samples.
+    {
+      ScopedServices<> services;
+      CDorvoDoc doc;
+      CString error;
+      ASSERT_TRUE(doc.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
+      CDorvoObj* library = doc.GetDocObj()->GetLibrary();
+      ASSERT_NE(library, nullptr);
+      int items = 0;
+      for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;) {
+        auto* item = dynamic_cast<CMediaContentObj*>(library->GetChildren().GetNext(pos));
+        if (!item) continue;
+        ++items;
+        auto* core = dynamic_cast<CMediaCharacter*>(item->GetMediaCore().GetPointer());
+        ASSERT_NE(core, nullptr);
+        const CMediaObj& kept = core->GetMedia();
+        EXPECT_TRUE(kept.IsRawSource());
+        EXPECT_EQ(kept.GetSoundSampleCount(), 0);
+        EXPECT_EQ(kept.GetAudioDuration(), 0.0);
+      }
+      EXPECT_EQ(items, 1);
+    }
+    // Exported from the command line: a movie without the file's sound.
+    ScopedServices<> services;
+    const std::string out = dir.File(std::string(name) + ".swf");
+    CDorvoCommandLineInfo info;
+    info.Parse({CString(u"-exportSWF"), CString::FromUtf8(movie), CString::FromUtf8(out)});
+    EXPECT_EQ(RunBatchExport(info), 0);
+    for (auto& m : services->messages) ADD_FAILURE() << m.text.ToUtf8();
+    const std::vector<uint8_t> swf = kovrin::test::ReadFileBytes(out);
+    kovrin::test::WriteArtifact(".swf", swf, std::string("StoredPlaylist_") + name);
+    ASSERT_FALSE(swf.empty());
+    EXPECT_EQ(SoundTags(std::vector<BYTE>(swf.begin(), swf.end())), 0) << "the other file's sound is not in it";
+  }
+}
+
+#ifdef KOVRIN_PROGRAM
+// A command-line export that decodes a stored sound leaves the temporary
+// folder as it found it.
+TEST(StoredMediaMovie, AnExportThatDecodesStoredMediaLeavesTheTemporaryFolderAsItWas) {
+  kovrin::test::TempDir dir;
+  const std::string movie = dir.File("tone.qmv");
+  ASSERT_TRUE(SaveStoredSoundMovie(kovrin::test::StoredMedia("C:\\media\\tone.wav", kovrin::test::WavFile(), true), movie));
+  const std::string temp = dir.File("temp");
+  std::filesystem::create_directories(temp);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const kovrin::test::ProgramRun exported =
+        kovrin::test::RunProgram(dir, {"-exportSWF", movie, dir.File("tone.swf")}, {"TMPDIR=" + temp});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    const std::vector<uint8_t> swf = kovrin::test::ReadFileBytes(dir.File("tone.swf"));
+    EXPECT_GT(SoundTags(std::vector<BYTE>(swf.begin(), swf.end())), 0) << "the stored sound was decoded";
+    std::string left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp)) left += e.path().string() + "\n";
+    EXPECT_EQ(left, "");
+  }
+}
+#endif
 
 // Sound and pictures older movies kept as their import frameworks gave
 // them (Video for Windows, QuickTime, DirectShow samples with their

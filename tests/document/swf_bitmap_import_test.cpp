@@ -15,6 +15,7 @@
 
 #include "imaging/bits_core.h"
 #include "imaging/jpeg_pixels.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "player/bitmap.h"
 #include "support/artifacts.h"
@@ -384,6 +385,76 @@ TEST(SwfBitmapImport, DamagedBitmapTagsLeaveTheRestOfTheFile) {
     const CBitsObj* pixels = bits->GetBits().GetPointer();
     ASSERT_NE(pixels, nullptr);
     for (DWORD p : pixels->GetPixelWords()) ASSERT_EQ(p, 0u);
+    EXPECT_NE(file.GetCharacterMap().Lookup(2), nullptr) << "the shape after it";
+  }
+}
+
+// A lossless tag's header alone: a size, and a small zlib body that holds
+// far less than that size.
+Bytes LosslessHeader(unsigned code, int format, unsigned width, unsigned height) {
+  Bytes body;
+  Put16(body, 1);
+  body.push_back(BYTE(format));
+  Put16(body, width);
+  Put16(body, height);
+  if (format == 3) body.push_back(255);
+  Append(body, Deflate(Bytes(64, 0)));
+  return Tag(code, body);
+}
+
+// A JPEG2 of `width` x `height` grey pixels.
+Bytes JpegOfSize(int width, int height) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_mem_dest(&c, &buffer, &size);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(size_t(width), 128);
+  for (int y = 0; y < height; ++y) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes body;
+  Put16(body, 1);
+  body.insert(body.end(), buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&c);
+  return Tag(21, body);
+}
+
+TEST(SwfBitmapImport, BitmapsAboveTheImageLimitsAreRefusedWithoutPixels) {
+  // The limits of the image files: 16384 a side, 2^26 pixels in all. The
+  // file's size fields are believed no further than that. (The largest
+  // sizes a tag can declare are run by the program under a memory limit.)
+  const SKindCase cases[] = {
+      {"lossless 8-bit 16385 wide", LosslessHeader(20, 3, 16385, 1)},
+      {"lossless2 16385 high", LosslessHeader(36, 3, 1, 16385)},
+      {"lossless 15-bit beyond the pixel count", LosslessHeader(20, 4, 16384, 4097)},
+      {"JPEG2 16385 wide", JpegOfSize(16385, 1)},
+  };
+  const CString limit = LoadString(20121);
+  for (const SKindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes movie = Movie(8, 1, Join({c.tags, BitmapRect(2, 1), Place(1, 2, 0, 0), Tag(1, {}), Tag(0, {})}));
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString(u"huge.swf")));
+    const CBitsCore* bits = DYNAMIC_DOWNCAST(CBitsCore, file.GetCharacterMap().Lookup(1));
+    ASSERT_NE(bits, nullptr) << "the rest of the file still refers to it";
+    const CBitsObj* pixels = bits->GetBits().GetPointer();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetWidth(), 0);
+    EXPECT_TRUE(pixels->GetPixelWords().empty()) << "no raster of the declared size";
+    EXPECT_NE(file.GetLog().Find(limit), -1) << file.GetLog().ToUtf8();
+    EXPECT_TRUE(file.HasImportWarning());
     EXPECT_NE(file.GetCharacterMap().Lookup(2), nullptr) << "the shape after it";
   }
 }

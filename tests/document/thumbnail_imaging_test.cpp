@@ -26,15 +26,18 @@ TEST(ThumbnailImaging, AScaledCopyInTheNamedFormat) {
     int limit, width, height;
   } cases[] = {
       {"small.png", ThumbnailFormat::kPng, "PNG", 50, 50, 25},
-      {"sub/small.jpg", ThumbnailFormat::kJpeg, "JPEG", 40, 40, 20},
+      {"small.jpg", ThumbnailFormat::kJpeg, "JPEG", 40, 40, 20},
       // Never enlarged.
       {"whole.png", ThumbnailFormat::kPng, "PNG", 500, 200, 100},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string target = dir.File(c.name);
-    ASSERT_TRUE(MakeThumbnail(CString::FromUtf8(dir.File("photo.png")), CString::FromUtf8(target), c.limit, 80,
-                              c.format));
+    ASSERT_TRUE(MakeThumbnail(CString::FromUtf8(dir.File("photo.png")), c.limit, 80, c.format,
+                              [&target](const std::string& bytes) {
+                                kovrin::test::WriteFileText(target, bytes);
+                                return true;
+                              }));
     SDecodedImage made;
     ASSERT_TRUE(DecodeImageFile(target, -1, SImageLimits{}, made));
     EXPECT_EQ(made.formatText, c.decodedAs);
@@ -50,8 +53,10 @@ TEST(ThumbnailImaging, AScaledCopyInTheNamedFormat) {
   }
   // A file that is no picture makes nothing.
   kovrin::test::WriteFileText(dir.File("notes.png"), "not a picture");
-  EXPECT_FALSE(MakeThumbnail(CString::FromUtf8(dir.File("notes.png")), CString::FromUtf8(dir.File("out.png")), 50,
-                             80, ThumbnailFormat::kPng));
+  bool wrote = false;
+  EXPECT_FALSE(MakeThumbnail(CString::FromUtf8(dir.File("notes.png")), 50, 80, ThumbnailFormat::kPng,
+                             [&wrote](const std::string&) { return wrote = true; }));
+  EXPECT_FALSE(wrote);
   SetThumbnailImagingFactory(nullptr);
 }
 

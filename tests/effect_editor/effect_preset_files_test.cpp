@@ -68,7 +68,11 @@ TEST_F(PresetCommands, SaveProposesTheCleanedNameInTheEffectsFolder) {
   const FileChooserRequest& r = m_services->fileRequests.front();
   EXPECT_TRUE(r.save);
   EXPECT_EQ(r.fileName, CString(u"_CON.qfx"));
-  EXPECT_EQ(r.folder.ToUtf8().rfind(m_effects, 0), 0u) << r.folder.ToUtf8();
+  // The type's own folder of the effects folder, made for the dialog.
+  const std::string typeFolder = m_effects + "/" + zoom->GetTypeName().ToUtf8() + "/";
+  EXPECT_EQ(r.folder.ToUtf8(), typeFolder);
+  EXPECT_EQ(effect_preset_files::PresetFolder(*zoom, false).ToUtf8(), typeFolder);
+  EXPECT_TRUE(std::filesystem::is_directory(typeFolder));
   EXPECT_EQ(r.filter, LoadString(7777));
   EXPECT_EQ(r.title, zoom->GetSummaryText());
   EXPECT_TRUE(std::filesystem::exists(chosen));
@@ -92,7 +96,9 @@ TEST_F(PresetCommands, CancelOrNoNameWritesNothing) {
   m_services->fileAnswers.push_back({});
   EXPECT_FALSE(effect_preset_files::SaveEffectPreset(*fade, CString(u"x")));
   EXPECT_EQ(fade->CEffectObj::GetName(), CString(u"before"));
-  EXPECT_TRUE(std::filesystem::is_empty(m_effects));
+  // No preset file (the type's folder the dialog opened in may be there).
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_effects))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
   m_services->fileAnswers.push_back({});
   EXPECT_TRUE(effect_preset_files::ChoosePresetFile(CString(u"Load")).IsEmpty());
 }
@@ -166,8 +172,12 @@ TEST_F(PresetCommands, PresetCommandsMakeTheEffectsOfTheFolderFiles) {
       EXPECT_TRUE(z->IsZoomOut());
       EXPECT_EQ(z->CEffectObj::GetName(), CString(u"b zoom"));
     }
-    if (id == kFirstPresetEffectCommand + 2) EXPECT_NE(dynamic_cast<CEffect3dSpin*>(made.get()), nullptr);
-    if (id == kFirstPresetEffectCommand + 1 || id > kFirstPresetEffectCommand + 2) EXPECT_EQ(made, nullptr) << id;
+    if (id == kFirstPresetEffectCommand + 2) {
+      EXPECT_NE(dynamic_cast<CEffect3dSpin*>(made.get()), nullptr);
+    }
+    if (id == kFirstPresetEffectCommand + 1 || id > kFirstPresetEffectCommand + 2) {
+      EXPECT_EQ(made, nullptr) << id;
+    }
   }
   SetPresetEffectFileLookup(nullptr);
   EXPECT_FALSE(CanMakeEffectForCommand(kFirstPresetEffectCommand)) << "no lookup, no preset effects";

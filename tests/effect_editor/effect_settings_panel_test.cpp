@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "effect_editor/effect_page_view.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/script_edit.h"
 #include "effect_editor/effect_settings_panel.h"
@@ -627,6 +628,66 @@ TEST_F(EffectSettingsPanelTest, ARightClickGivesASettingAFormulaWhileAuthoring) 
   view->GetFormulaEditor()->Finish(false);
   test_support::Pump(0.1);
   EXPECT_FALSE(zoom.HasExpression(CString(u"_zoomout")));
+}
+
+// The formula editor is offered only where the effect keeps the formula:
+// the easing, author and custom pages take plain values, so a right click
+// there opens nothing (a formula typed there would vanish).
+TEST_F(EffectSettingsPanelTest, OnlyValuesThatKeepAFormulaOfferTheFormulaEditor) {
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  ResetEffectOptionsCache();
+  panel->SetEffect(nullptr);
+  CEffectZoom zoom(&list, false);
+  panel->SetEffect(&zoom);
+  auto* author = dynamic_cast<CFlatCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_NE(author, nullptr);
+  author->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, author->GetId());
+  tick.SetEventObject(author);
+  tick.SetInt(1);
+  author->GetEventHandler()->ProcessEvent(tick);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return IsEffectCustomEditingEnabled(); }, 3));
+  frame->Raise();
+  int plainPages = 0;
+  bool typePage = false;
+  for (const EffectSettingsPage& page : ShownPages(zoom, true)) {
+    const bool keeps = page.kind == EffectVariable::kTypePage || page.kind == EffectVariable::kCascadePage ||
+                       page.kind == EffectVariable::kCameraPage;
+    for (int i = 0; i < panel->GetPageCount(); ++i)
+      if (panel->GetPageCaption(i) == ToWx(page.caption)) panel->SelectPage(i);
+    test_support::Pump(0.1);
+    CEffectPageView* view = panel->GetPageView(ToWx(page.caption));
+    ASSERT_NE(view, nullptr) << page.caption.ToUtf8();
+    for (const EffectPageValue& v : page.values) {
+      wxWindow* control = view->GetControl(ToWx(v.name));
+      if (!control || !control->IsShown()) continue;
+      SCOPED_TRACE(page.caption.ToUtf8() + " " + v.name.ToUtf8());
+      // On the type's page the zoom's own setting stands for its values.
+      if (keeps && v.name != CString(u"_zoomout")) continue;
+      view->MakeVisible(ToWx(v.name));
+      test_support::Pump(0.1);
+      wxUIActionSimulator sim;
+      const wxRect r = control->GetScreenRect();
+      sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+      test_support::Pump(0.05);
+      sim.MouseClick(wxMOUSE_BTN_RIGHT);
+      if (keeps) {
+        if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2))
+          EXPECT_TRUE(view->OpenFormulaEditor(ToWx(v.name)));
+        if (view->GetFormulaEditor()) view->GetFormulaEditor()->Finish(true);
+        test_support::Pump(0.1);
+        typePage = true;
+      } else {
+        test_support::Pump(0.3);
+        EXPECT_EQ(view->GetFormulaEditor(), nullptr);
+        EXPECT_FALSE(view->OpenFormulaEditor(ToWx(v.name)));
+        if (!keeps) ++plainPages;
+      }
+      break;
+    }
+  }
+  EXPECT_TRUE(typePage) << "the type's own values still take formulas";
+  EXPECT_GE(plainPages, 2) << "the author and custom pages at least";
 }
 
 }  // namespace

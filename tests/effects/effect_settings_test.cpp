@@ -94,6 +94,45 @@ TEST(EffectSettingsPages, EditingSeveralEffectsChangesOnlyWhatWasTouched) {
   EXPECT_FALSE(SheetStateDiffers(a, sheet));
 }
 
+// The effect's name: a name equal to the summary the effect shows without
+// one leaves it unnamed; any other is made a file name (presets are saved
+// under it).
+TEST(EffectSettingsPages, TheNameFollowsTheEffectNameRule) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectZoom zoom(&list, false);
+  const CString summary = zoom.GetSummaryText();
+  ASSERT_FALSE(summary.IsEmpty());
+  struct {
+    const char16_t* typed;
+    const char16_t* stored;
+  } cases[] = {
+      {u"Grow", u"Grow"},
+      {u"  nul  ", u"_nul"},
+      {u"COM7", u"_COM7"},
+      {u"in/out", u"in_out"},
+      {u"..hidden", u"__hidden"},
+      {u"a<b>c:d|e\\f\"g", u"a_b_c_d_e_f_g"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    zoom.SetName(CString(c.typed));
+    EXPECT_EQ(zoom.CEffectObj::GetName(), CString(c.stored));
+  }
+  // Through the sheet, as the settings panel applies it: the summary text
+  // clears the name and the effect shows its summary again.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(zoom);
+  ASSERT_NE(snapshot, nullptr);
+  EffectSheetState sheet = FillSheetState(zoom);
+  sheet.name = summary;
+  EXPECT_TRUE(ApplySheetState(zoom, sheet, *snapshot));
+  EXPECT_TRUE(zoom.CEffectObj::GetName().IsEmpty());
+  EXPECT_EQ(zoom.GetName(), summary);
+  // Typed again on an unnamed effect it changes nothing.
+  zoom.SetName(summary);
+  EXPECT_TRUE(zoom.CEffectObj::GetName().IsEmpty());
+}
+
 // A type's setting, its expression, and a value equal to the effect's own
 // that changes nothing.
 TEST(EffectSettingsPages, TypeSettingsAndExpressionsReadBack) {

@@ -6,6 +6,7 @@
 // each frame's PlaceObject3.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/effect_factory.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
 #include "imaging/filter_kinds.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -128,6 +130,42 @@ TEST(EffectsInSwf, MorphPlacesAMorphShapeAtTheRatioOfEachStep) {
     ASSERT_NE(place, nullptr);
     EXPECT_NEAR(place->GetRatio(), 65535.0 * double(f + 1) / 10.0, 1.0) << "frame " << f;
   }
+}
+
+// A movie file can pair a box with a morph shape of far more edges (the
+// editor makes them agree; a damaged or older file need not): the morph is
+// still written as a tag whose start and end edges pair one to one, which
+// the outside checker reads strictly. The movie is kept as an artifact.
+TEST(EffectsInSwf, AMorphToAShapeOfMoreEdgesIsWrittenWellFormed) {
+  Movie movie;
+  CEffectBase* move = movie.Add(kCommandMoveEffect, 0, 10);
+  move->SetHasMorph(true);
+  ASSERT_NE(move->GetMorphTargetShape().GetPointer(), nullptr);
+  CShapeCore* target = move->GetMorphTargetShape().GetPointer();
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, movie.box);
+  ASSERT_NE(graphic, nullptr);
+  target->CopyFrom(graphic->GetOwnCore());
+  // A second outline of 253 edges in the target only: 4 edges become 257.
+  ASSERT_FALSE(target->GetParts().IsEmpty());
+  CShapeWithStyle* part = target->GetParts().GetHead();
+  part->AddMoveTo(CPoint(3000, 1000));
+  for (int i = 1; i <= 253; ++i) {
+    const double t = 6.283185307179586 * i / 253;
+    part->AddEdge(i == 253 ? CPoint(3000, 1000)
+                           : CPoint(LONG(std::lround(2000 + 1000 * std::cos(t))), LONG(std::lround(1000 + 1000 * std::sin(t)))),
+                  0, 1, 0);
+  }
+  graphic->ResetShapeAtFrameCache();
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectsInSwf.MorphToMoreEdges");
+  int morphs = 0;
+  for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf))
+    morphs += tag.code == SwfTag::kDefineMorphShape || tag.code == SwfTag::kDefineMorphShape2;
+  EXPECT_EQ(morphs, 1);
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("morph_edge_counts.qmv"));
+  ASSERT_TRUE(movie.doc.OnSaveDocument(path, nullptr));
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(dir.File("morph_edge_counts.qmv")), "morph_edge_counts");
 }
 
 // Reads a SWF record's fields, bit fields most significant bit first.

@@ -278,7 +278,9 @@ TEST(MorphShape, EdgesPairAndTweenAlike) {
       const Seg want = morph.curve ? AsCurve(expected[i]) : expected[i];
       EXPECT_LE(morph.p0.Distance(want.p0), 2.5) << "edge " << i;
       EXPECT_LE(morph.p1.Distance(want.p1), 2.5) << "edge " << i;
-      if (morph.curve) EXPECT_LE(morph.c.Distance(want.c), 2.5) << "edge " << i;
+      if (morph.curve) {
+        EXPECT_LE(morph.c.Distance(want.c), 2.5) << "edge " << i;
+      }
     }
   }
 }
@@ -314,6 +316,57 @@ TEST(MorphShape, DepthsAndTagCodes) {
   CSwf w;
   w.Init(CSwf::kModeExport);
   EXPECT_EQ(a.WriteMorphShape(w, &empty), 0);
+}
+
+// A movie file may pair outlines of any edge counts (the editor makes them
+// agree, a damaged or foreign file need not): the tag still pairs every
+// edge, the outline with fewer completed by edges of no length at its end.
+TEST(MorphShape, OutlinesOfDifferentEdgeCountsStillPairEdgeForEdge) {
+  auto square = [](CShapeCore& core) {
+    CShapeWithStyle* p = StyledPart(core, CColor(255, 0, 0, 255), 20);
+    p->AddMoveTo(CPoint(0, 0));
+    for (const CPoint& to : {CPoint(4000, 0), CPoint(4000, 4000), CPoint(0, 4000), CPoint(0, 0)}) p->AddEdge(to, 1, 1, 0);
+  };
+  auto polygon = [](CShapeCore& core, int sides) {
+    CShapeWithStyle* p = StyledPart(core, CColor(0, 0, 255, 255), 20);
+    p->AddMoveTo(CPoint(6000, 2000));
+    for (int i = 1; i <= sides; ++i) {
+      const double t = 6.283185307179586 * i / sides;
+      p->AddEdge(i == sides ? CPoint(6000, 2000)
+                            : CPoint(LONG(std::lround(2000 + 4000 * std::cos(t))), LONG(std::lround(2000 + 4000 * std::sin(t)))),
+                 1, 1, 0);
+    }
+  };
+  struct Case {
+    const char* name;
+    bool squareFirst;
+  };
+  for (const Case& c : {Case{"4 start, 257 end", true}, Case{"257 start, 4 end", false}}) {
+    SCOPED_TRACE(c.name);
+    CShapeCore a, b;
+    if (c.squareFirst) {
+      square(a);
+      polygon(b, 257);
+    } else {
+      polygon(a, 257);
+      square(b);
+    }
+    const Bytes tag = WriteMorph(a, b, 7);
+    CheckMorphMovie(tag, 7, std::string("MorphShape.DifferentEdgeCounts.") + (c.squareFirst ? "grows" : "shrinks"));
+    const Morph m = ReadMorph(tag);
+    EXPECT_EQ(m.start.size(), 257u);
+    ASSERT_EQ(m.start.size(), m.end.size());
+    // The square keeps its four sides; what completes it has no length.
+    const std::vector<Seg>& few = c.squareFirst ? m.start : m.end;
+    for (size_t i = 0; i < few.size(); ++i) {
+      const double length = few[i].p0.Distance(few[i].p1);
+      if (i < 4) {
+        EXPECT_NEAR(length, 4000, 1) << "side " << i;
+      } else {
+        EXPECT_EQ(length, 0) << "edge " << i;
+      }
+    }
+  }
 }
 
 TEST(MorphShape, InterpolateNeedsTheSameStructure) {

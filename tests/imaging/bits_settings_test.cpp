@@ -5,6 +5,8 @@
 // processed pixels the new source with neutral settings.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <vector>
 
@@ -302,6 +304,29 @@ TEST(BitsSettings, IdenticalPixelObjectsAreFoldedIntoOne) {
   b.GetBitsForWrite()->SetPixelData(red.data(), 4, 3);
   EXPECT_EQ(a.GetBits()->GetPixel(0, 0), 0xFF112233u);
   EXPECT_EQ(b.GetBits()->GetPixel(0, 0), 0xFFFF0000u);
+
+  // The images of one file are told apart by their source ids; the id's
+  // second-highest bit does not count.
+  auto frame = [&](DWORD id) {
+    CSmartHandle<CBitsObj> handle = make(u"/p/anim.gif", 0xFF010203u);
+    handle->SetSourceId(id);
+    auto character = std::make_unique<CBitsJPEG>();
+    character->SetBits(handle);
+    return character;
+  };
+  const auto first = frame(0x80000000u), second = frame(0x80000001u), again = frame(0xC0000001u),
+             plain = frame(0);
+  EXPECT_NE(first->GetBits().GetPointer(), second->GetBits().GetPointer());
+  EXPECT_EQ(second->GetBits().GetPointer(), again->GetBits().GetPointer());
+  EXPECT_NE(plain->GetBits().GetPointer(), first->GetBits().GetPointer());
+  // One held object renamed, or given another id, is found by its new name
+  // and id.
+  c.GetBits()->SetFileName(CString(u"/p/renamed.png"));
+  CBitsJPEG e;
+  e.SetBits(make(u"/p/renamed.png", 0xFF112233u));
+  EXPECT_EQ(e.GetBits().GetPointer(), c.GetBits().GetPointer());
+  first->GetBits()->SetSourceId(0x80000007u);
+  EXPECT_EQ(frame(0x80000007u)->GetBits().GetPointer(), first->GetBits().GetPointer());
 }
 
 }  // namespace

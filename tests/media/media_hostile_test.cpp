@@ -15,9 +15,12 @@
 #include "media/flv_writer.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "platform/media_decoding.h"
 #include "platform/media_h263_tables.h"
 #include "platform/media_screen_video.h"
 #include "media/video_header.h"
+#include "support/artifacts.h"
+#include "support/stored_media.h"
 #include "support/video_files.h"
 
 namespace {
@@ -199,6 +202,69 @@ TEST(MediaHostile, QuickTimeCodecHeadersOfDamagedDescriptions) {
       EXPECT_LE(QuickTimeVideoCodecHeader(bytes).size(), bytes.size());
       EXPECT_LE(QuickTimeSoundCodecHeader(bytes).size(), bytes.size());
     }
+  }
+}
+
+// A media file may be a list that names other files for the media library
+// to read (an HLS playlist, a concat list). Whatever its name, the import
+// refuses it and reads nothing of the files it names: else a file from
+// anyone copies the user's files into the movie the user then publishes.
+TEST(MediaHostile, AFileThatNamesOtherFilesIsRefusedAndTheyAreNotRead) {
+  kovrin::test::TempDir dir;
+  const std::vector<BYTE> sound = GoodMp3();
+  kovrin::test::WriteFileText(dir.File("segment.mp3"), std::string(sound.begin(), sound.end()));
+  // The segment is a good sound on its own: what the lists would bring in.
+  CMediaObj direct;
+  ASSERT_EQ(OpenMediaFile(direct, dir.File("segment.mp3"), true), 0u);
+  ASSERT_TRUE(direct.HasAudio());
+  const std::string hls = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.2,\n" +
+                          dir.File("segment.mp3") + "\n#EXT-X-ENDLIST\n";
+  const std::string hlsRelative = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.2,\nsegment.mp3\n#EXT-X-ENDLIST\n";
+  const std::string concat = "ffconcat version 1.0\nfile 'segment.mp3'\n";
+  struct Case {
+    const char* name;
+    const std::string* text;
+  };
+  const Case cases[] = {{"list.wav", &hls}, {"list.mp3", &hls},        {"list.avi", &hls},
+                        {"list.flv", &hls}, {"list.mov", &hls},        {"near.wav", &hlsRelative},
+                        {"list.mp4", &hls}, {"list.m3u8", &hls},       {"near.m3u", &hlsRelative},
+                        {"joined.wav", &concat},    {"joined.avi", &concat}, {"joined.mp3", &concat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kovrin::test::WriteFileText(dir.File(c.name), *c.text);
+    for (bool withVideo : {true, false}) {
+      CMediaObj media;
+      EXPECT_EQ(OpenMediaFile(media, dir.File(c.name), withVideo), kMediaNotSupported);
+      EXPECT_FALSE(media.HasAudio());
+      EXPECT_FALSE(media.HasVideo());
+    }
+  }
+}
+
+// Every reading of a media file (the import, the previews) refuses such a
+// list and reads none of the files it names: here an HLS playlist, named as
+// a movie or a sound, whose segment is a good video.
+TEST(MediaHostile, APlaylistIsNoMediaFileForAnyReader) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(dir.File("segment.ts"), "mpeg2video", 32, 32, 5, 10));
+  SVideoInfo info;
+  std::string error;
+  ASSERT_TRUE(ProbeVideoFile(dir.File("segment.ts"), info, error)) << error;
+  const std::string list = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n" + dir.File("segment.ts") +
+                           "\n#EXT-X-ENDLIST\n";
+  for (const char* name : {"list.avi", "list.wav", "list.m3u8"}) {
+    SCOPED_TRACE(name);
+    kovrin::test::WriteFileText(dir.File(name), list);
+    error.clear();
+    EXPECT_FALSE(ProbeVideoFile(dir.File(name), info, error));
+    EXPECT_FALSE(error.empty());
+    int pictures = 0;
+    EXPECT_FALSE(DecodeVideoFile(dir.File(name), [&](double, int, int, const BYTE*) { return ++pictures, true; }, info,
+                                 error));
+    EXPECT_EQ(pictures, 0);
+    SDecodedAudio sound;
+    EXPECT_FALSE(DecodeAudioFile(dir.File(name), sound, error));
+    EXPECT_TRUE(sound.samples.empty());
   }
 }
 

@@ -138,7 +138,6 @@ TEST(TextFiles, CharactersOfCodePages) {
 // Pretends to be the image code.
 struct FakeImage : IThumbnailImaging {
   static inline double scaled = 0;
-  static inline std::string written;
   bool Load(const CString& path, int& w, int& h) override {
     if (path != u"big.png" && path != u"small.png") return false;
     w = path == u"big.png" ? 400 : 40;
@@ -146,28 +145,36 @@ struct FakeImage : IThumbnailImaging {
     return true;
   }
   void Scale(double f) override { scaled = f; }
-  bool WriteJpeg(const CString& path, int) override {
-    written = "jpeg " + path.ToUtf8();
+  bool EncodeJpeg(int quality, std::string& bytes) override {
+    bytes = "jpeg " + std::to_string(quality);
     return true;
   }
-  bool WritePng(const CString& path) override {
-    written = "png " + path.ToUtf8();
+  bool EncodePng(std::string& bytes) override {
+    bytes = "png";
     return true;
   }
 };
 
 TEST(TextFiles, Thumbnails) {
-  TempDir dir;
-  EXPECT_FALSE(MakeJpegThumbnail(CString(u"big.png"), CString(dir.File("a/t.jpg")), 100, 80));  // no image code
+  std::string written;
+  const ThumbnailWriter write = [&written](const std::string& bytes) {
+    written = bytes;
+    return true;
+  };
+  EXPECT_FALSE(MakeThumbnail(CString(u"big.png"), 100, 80, ThumbnailFormat::kJpeg, write));  // no image code
   SetThumbnailImagingFactory([]() -> std::unique_ptr<IThumbnailImaging> { return std::make_unique<FakeImage>(); });
-  EXPECT_FALSE(MakeJpegThumbnail(CString(u"big.png"), CString(dir.File("a/t.jpg")), 0, 80));
-  EXPECT_FALSE(MakeJpegThumbnail(CString(u"missing.png"), CString(dir.File("a/t.jpg")), 100, 80));
-  EXPECT_TRUE(MakeJpegThumbnail(CString(u"big.png"), CString(dir.File("deep/er/t.jpg")), 100, 80));
+  EXPECT_FALSE(MakeThumbnail(CString(u"big.png"), 0, 80, ThumbnailFormat::kJpeg, write));
+  EXPECT_FALSE(MakeThumbnail(CString(u"missing.png"), 100, 80, ThumbnailFormat::kJpeg, write));
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(MakeThumbnail(CString(u"big.png"), 100, 80, ThumbnailFormat::kJpeg, write));
   EXPECT_DOUBLE_EQ(FakeImage::scaled, 0.25);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.File("deep/er")));
+  EXPECT_EQ(written, "jpeg 80");
   FakeImage::scaled = 0;
-  EXPECT_TRUE(MakeJpegThumbnail(CString(u"small.png"), CString(dir.File("s.jpg")), 100, 80));
+  EXPECT_TRUE(MakeThumbnail(CString(u"small.png"), 100, 80, ThumbnailFormat::kJpeg, write));
   EXPECT_EQ(FakeImage::scaled, 0);  // never enlarged
+  // A writer that fails fails the thumbnail.
+  EXPECT_FALSE(MakeThumbnail(CString(u"small.png"), 100, 80, ThumbnailFormat::kPng,
+                             [](const std::string&) { return false; }));
   // The extension names the format; other names have none.
   struct Case {
     const char* name;
@@ -181,10 +188,12 @@ TEST(TextFiles, Thumbnails) {
     SCOPED_TRACE(c.name);
     ThumbnailFormat f = ThumbnailFormat::kJpeg;
     EXPECT_EQ(ThumbnailFormatOf(CString::FromUtf8(c.name), f), c.known);
-    if (c.known) EXPECT_EQ(f, c.format);
+    if (c.known) {
+      EXPECT_EQ(f, c.format);
+    }
   }
-  EXPECT_TRUE(MakeThumbnail(CString(u"small.png"), CString(dir.File("s.png")), 100, 80, ThumbnailFormat::kPng));
-  EXPECT_EQ(FakeImage::written, "png " + dir.File("s.png"));
+  EXPECT_TRUE(MakeThumbnail(CString(u"small.png"), 100, 80, ThumbnailFormat::kPng, write));
+  EXPECT_EQ(written, "png");
   SetThumbnailImagingFactory(nullptr);
 }
 

@@ -4005,6 +4005,10 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
       button->OnLButtonDown(wxPoint(3, 3));
       Pump(0.1);
     };
+    // Eight stops at most, in a movie of any version.
+    auto* stopsBar = dynamic_cast<CGradientBar*>(dialog->FindWindow(CGradientPropertiesDlg::kBar));
+    EXPECT_NE(stopsBar, nullptr);
+    if (stopsBar) EXPECT_EQ(stopsBar->GetModel().GetMaxStops(), 8) << "SWF " << m_doc->GetDocObj()->GetSwfVersion();
     wxWindow* focal = dialog->FindWindow(CGradientPropertiesDlg::kFocal);
     EXPECT_TRUE(focal && !focal->IsEnabled()) << "a linear gradient has no focal point";
     choose(CGradientPropertiesDlg::kKind, 1890);

@@ -185,12 +185,15 @@ TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   // The targetable flags, which differed, stay.
   EXPECT_TRUE(a->IsTargetableFlag());
   EXPECT_FALSE(b->IsTargetableFlag());
-  // A name for two clips, or an empty one, is refused.
+  // A name for two clips names both in one step; an empty one is refused.
   ClipPageEdits name;
   name.name = CString(u"hero");
-  EXPECT_FALSE(clip_page::Apply(&movie.doc, both, name));
-  ASSERT_TRUE(clip_page::Apply(&movie.doc, {a}, name));
+  ASSERT_TRUE(clip_page::Apply(&movie.doc, both, name));
   EXPECT_EQ(a->GetName(), CString(u"hero"));
+  EXPECT_EQ(b->GetName(), CString(u"hero"));
+  EXPECT_EQ(movie.UndoCount(), before + 2);
+  name.name = CString(u"  ");
+  EXPECT_FALSE(clip_page::Apply(&movie.doc, both, name));
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 

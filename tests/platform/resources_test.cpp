@@ -143,3 +143,26 @@ TEST(ResourcesTest, SectionsKeepTheirOwnIds) {
 }
 
 }  // namespace
+
+// A command's text splits into the status-bar prompt and the tooltip; a text
+// without a line break is a prompt alone; a command without one has none.
+TEST(ResourcesTest, CommandTextsGivePromptAndTooltip) {
+  struct {
+    UINT command;
+    bool known;
+    const char16_t* prompt;
+    const char16_t* tooltip;
+  } cases[] = {
+      {57665, true, u"Quits the application; prompts to save movies", u"Exit"},
+      {33989, true, u"Split the scene into multiple scenes if possible", u"Split Scene"},
+      {33504, true, u"Find out whether a new version of this program is available", u""},
+      {1, false, u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    CString prompt, tooltip;
+    EXPECT_EQ(LookupCommandText(c.command, &prompt, &tooltip), c.known);
+    EXPECT_EQ(prompt, CString(c.prompt));
+    EXPECT_EQ(tooltip, CString(c.tooltip));
+  }
+}

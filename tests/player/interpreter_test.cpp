@@ -286,6 +286,115 @@ TEST(Interpreter, GrowthIsBounded) {
   EXPECT_EQ(RunActions(b), (std::vector<std::string>{"0"}));
 }
 
+// Every string method that makes a longer text keeps the bound a joined
+// text keeps: the text past it stops the run, however the text grew (by
+// doubling, by many arguments at once, or by the method's own output being
+// longer than its input).
+TEST(Interpreter, StringMethodsThatGrowATextStopAtTheTextBound) {
+  // s = seed, doubled `times` times with the text join (which stays under
+  // the bound here).
+  auto seeded = [](const std::string& seed, int times) {
+    Actions a;
+    a.PushString("s").PushString(seed).Op(0x1D);
+    for (int i = 0; i < times; ++i)
+      a.PushString("s").PushString("s").Op(0x1C).PushString("s").Op(0x1C).Op(0x21).Op(0x1D);
+    return a;
+  };
+  auto pushS = [](Actions& a) -> Actions& { return a.PushString("s").Op(0x1C); };
+  struct SCase {
+    const char* what;
+    Actions script;
+  };
+  std::vector<SCase> cases;
+  {
+    // s = s.concat(s), 23 times from one character: 8 M characters.
+    Actions a = seeded("x", 0);
+    for (int i = 0; i < 23; ++i) {
+      a.PushString("s");
+      pushS(a).PushInt(1);
+      pushS(a).PushString("concat").Op(0x52).Op(0x1D);
+    }
+    cases.push_back({"concat", a});
+  }
+  {
+    // s = s.concat(s, s, s), 12 times: 16 M characters.
+    Actions a = seeded("x", 0);
+    for (int i = 0; i < 12; ++i) {
+      a.PushString("s");
+      pushS(a);
+      pushS(a);
+      pushS(a).PushInt(3);
+      pushS(a).PushString("concat").Op(0x52).Op(0x1D);
+    }
+    cases.push_back({"concat of several", a});
+  }
+  {
+    // t = [s, s, s].join("") with s of 2 M characters.
+    Actions a = seeded("x", 21);
+    a.PushString("t").PushString("").PushInt(1);
+    pushS(a);
+    pushS(a);
+    pushS(a).PushInt(3).Op(0x42).PushString("join").Op(0x52).Op(0x1D);
+    cases.push_back({"Array.join", a});
+  }
+  {
+    // t = String([s, s, s]).
+    Actions a = seeded("x", 21);
+    a.PushString("t");
+    pushS(a);
+    pushS(a);
+    pushS(a).PushInt(3).Op(0x42).PushInt(1).PushString("String").Op(0x3D).Op(0x1D);
+    cases.push_back({"String()", a});
+  }
+  {
+    // t = escape(s) with s of 2 M "%": each becomes "%25".
+    Actions a = seeded("%", 21);
+    a.PushString("t");
+    pushS(a).PushInt(1).PushString("escape").Op(0x3D).Op(0x1D);
+    cases.push_back({"escape", a});
+  }
+  {
+    // t = s.toUpperCase() with s of 2 M bytes that are no UTF-8: each
+    // becomes the three bytes of the replacement character.
+    Actions a = seeded("\xFF", 21);
+    a.PushString("t").PushInt(0);
+    pushS(a).PushString("toUpperCase").Op(0x52).Op(0x1D);
+    cases.push_back({"toUpperCase", a});
+  }
+  for (SCase& c : cases) {
+    c.script.PushString("done").Trace();
+    NativePlayerWnd p;
+    Collector collector;
+    PlayActions(p, collector, c.script);
+    EXPECT_TRUE(p.abortFlag) << c.what;
+    EXPECT_TRUE(collector.lines.empty()) << c.what;
+  }
+}
+
+// The string methods read long texts through units kept from an earlier
+// call: texts of one length that differ only at their end, read in turn,
+// and a text that grows between calls, each give their own characters.
+TEST(Interpreter, StringMethodsTellLongTextsOfOneLengthApart) {
+  const std::string body(300, 'a');
+  Actions a;
+  a.PushString("s").PushString(body + "X").Op(0x1D);
+  a.PushString("t").PushString(body + "Y").Op(0x1D);
+  auto charAt = [&](const char* var, int i) {
+    a.PushInt(i).PushInt(1).PushString(var).Op(0x1C).PushString("charAt").Op(0x52).Trace();
+  };
+  charAt("s", 300);
+  charAt("t", 300);
+  charAt("s", 300);
+  a.PushString("u").PushString(body + "\xC3\xA9Z").Op(0x1D);
+  charAt("u", 301);
+  a.PushString("u").Op(0x1C).PushString("length").Op(0x4E).Trace();
+  charAt("t", 300);
+  a.PushString("s").PushString("s").Op(0x1C).PushString("W").Op(0x21).Op(0x1D);
+  charAt("s", 301);
+  a.PushString("s").Op(0x1C).PushString("length").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"X", "Y", "X", "Z", "302", "Y", "W", "302"}));
+}
+
 TEST(Interpreter, ConstructorReturnsTheNewObject) {
   // function C() { this.v = 7; return 3; } trace(new C().v)
   Actions body;

@@ -11,6 +11,7 @@
 #include "player/editor_objects.h"
 #include "render_util.h"
 #include "support/artifacts.h"
+#include "support/corpus_frames.h"
 
 using namespace playertest;
 
@@ -390,6 +391,33 @@ TEST(Corpus, EveryMovieLoadsAndRendersItsFirstFrames) {
     ++count;
   }
   EXPECT_GT(count, 100);
+}
+
+// Every frame of a fixed sample of the corpus (one movie in eight, and a
+// movie whose masked clips are hit-tested before a mask first draws them)
+// renders at the movie's size and at four times it. The benchmark of the
+// player renders every frame of every corpus movie.
+TEST(Corpus, EveryFrameOfASampleRendersAtOneAndFourTimesTheSize) {
+  const std::string corpus = kovrin::test::CorpusPath("swf");
+  if (corpus.empty()) GTEST_SKIP() << "no SWF corpus";
+  std::vector<std::filesystem::path> all = kovrin::test::CorpusMovies(corpus);
+  if (const std::string avm1 = kovrin::test::CorpusPath("avm1"); !avm1.empty()) {
+    const std::vector<std::filesystem::path> more = kovrin::test::CorpusMovies(avm1);
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  std::vector<std::filesystem::path> sample;
+  for (size_t i = 0; i < all.size(); i += 8) sample.push_back(all[i]);
+  sample.push_back(std::filesystem::path(corpus) / "movieclip_hittest_shapeflag.swf");
+  for (const std::filesystem::path& movie : sample) {
+    const std::vector<uint8_t> bytes = kovrin::test::FileBytes(movie);
+    // A file of the corpus that is no movie renders nothing, and that is all.
+    for (const double scale : {1.0, 4.0}) {
+      const int frames = kovrin::test::RenderEveryFrame(bytes, scale);
+      if (movie.filename() == "movieclip_hittest_shapeflag.swf") {
+        EXPECT_EQ(frames, 13) << scale;
+      }
+    }
+  }
 }
 
 // The movies kept as fuzzing seeds for the player (damaged and hostile ones
