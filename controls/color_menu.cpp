@@ -59,7 +59,11 @@ void CColorMenuDlg::CreateControls() {
   row->Add(hex, 0, wxRIGHT, 4);
   row->Add(new wxStaticText(this, cmi::kAlphaLabel, "&Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
   const wxString alphas[] = {"0", "25", "50", "75", "100"};
-  m_pAlpha = new wxComboBox(this, cmi::kAlpha, "", wxDefaultPosition, wxSize(64, -1), 5, alphas, wxCB_DROPDOWN);
+  m_pAlpha = new wxComboBox(this, cmi::kAlpha, "", wxDefaultPosition, wxDefaultSize, 5, alphas, wxCB_DROPDOWN);
+  // Wide enough for "100" beside the drop-down button, whatever the theme
+  // makes of the button and the field's margins; a digit to spare, since
+  // before the field is first shown the toolkit reckons its margins smaller.
+  m_pAlpha->SetInitialSize(m_pAlpha->GetSizeFromTextSize(m_pAlpha->GetTextExtent("1000").x));
   m_pAlpha->SetToolTip("Alpha (transparency), 100% is opaque, 0% is completely transparent");
   row->Add(m_pAlpha, 0);
   row->Add(new wxStaticText(this, cmi::kPercentLabel, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);

@@ -99,7 +99,7 @@ CDorvoDoc* DocumentOf(CDocObj& root) { return dynamic_cast<CDorvoDoc*>(root.GetO
 
 bool HasMovieHelp(CDocObj& root, UINT) {
   CDorvoDoc* doc = DocumentOf(root);
-  return doc && !doc->GetHelpFile().IsEmpty();
+  return doc && !doc->MovieHelpPage().IsEmpty();
 }
 
 bool ShowMovieHelp(CDocObj& root, UINT) {

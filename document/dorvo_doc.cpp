@@ -357,7 +357,20 @@ void CDorvoDoc::FindHelpFile() {
   if (m_helpFile.IsEmpty() && m_pRoot) m_helpFile = HelpFileBeside(m_pRoot->GetTemplateOrigin());
 }
 
-bool CDorvoDoc::ShowMovieHelp() { return !m_helpFile.IsEmpty() && Services().OpenWithDefault(m_helpFile); }
+CString CDorvoDoc::MovieHelpPage() const {
+  if (!m_helpFile.IsEmpty()) return m_helpFile;
+  // A movie without help of its own: the guide's page about movies.
+  const CString guide = FindInstalledDataFolder(CString(u"help"));
+  if (guide.IsEmpty()) return CString();
+  const CString page = guide + CString(u"/movie.html");
+  struct stat st {};
+  return stat(ToOsPath(page).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? page : CString();
+}
+
+bool CDorvoDoc::ShowMovieHelp() {
+  const CString page = MovieHelpPage();
+  return !page.IsEmpty() && Services().OpenWithDefault(page);
+}
 
 void CDorvoDoc::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {

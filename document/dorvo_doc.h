@@ -122,8 +122,11 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void FindHelpFile();
   // The movie's help file; empty when it has none.
   const CString& GetHelpFile() const { return m_helpFile; }
-  // Opens the help file with the desktop's viewer; false without one.
+  // Opens MovieHelpPage with the desktop's viewer; false without one.
   bool ShowMovieHelp();
+  // What Movie Help opens: the movie's own help file, else the page of the
+  // installed user guide about movies; empty when there is neither.
+  CString MovieHelpPage() const;
   BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(path, nullptr); }
   // Saves beside the target and renames over it: a failed save leaves the
   // old file as it was.

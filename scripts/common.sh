@@ -65,6 +65,8 @@ jobs() {
   nproc 2>/dev/null || echo 2
 }
 
+# configure_and_build [cmake options...]: configures, then builds every
+# target, or only those named in KOVRIN_BUILD_TARGETS (space-separated).
 configure_and_build() {
   local extra=("$@")
   # KOVRIN_DEBUG_INFO=full|reduced|split chooses the debug information (default: reduced).
@@ -77,5 +79,11 @@ configure_and_build() {
     if [ "$KOVRIN_WERROR" = 0 ]; then extra+=(-DKOVRIN_WERROR=OFF); else extra+=(-DKOVRIN_WERROR=ON); fi
   fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${extra[@]}" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(jobs)"
+  local targets=()
+  if [ -n "${KOVRIN_BUILD_TARGETS:-}" ]; then
+    read -r -a targets <<< "$KOVRIN_BUILD_TARGETS"
+    cmake --build "$BUILD_DIR" -j "$(jobs)" --target "${targets[@]}"
+  else
+    cmake --build "$BUILD_DIR" -j "$(jobs)"
+  fi
 }

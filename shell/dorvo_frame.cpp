@@ -1123,7 +1123,7 @@ void CDorvoFrame::OnTestInBrowser() {
 }
 void CDorvoFrame::OnTestInPlayer() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  if (doc && doc->GetDocObj()) CTestPlayerWindow::Test(this, *doc->GetDocObj());
+  if (doc && doc->GetDocObj()) CTestPlayerWindow::Test(this, *doc->GetDocObj(), m_pStage);
 }
 void CDorvoFrame::OnExportProjector() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) ExportMovieProjector(doc);

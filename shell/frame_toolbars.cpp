@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/toolbar_pictures.h"
 
 namespace {
 
@@ -125,8 +126,10 @@ wxBitmap CFrameToolbars::DrawButtonPicture(UINT command, const CString& name) {
     const wxBitmap b = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
     if (b.IsOk()) return b;
   }
-  // A tile in the colour of the command's family with the initials of its
-  // name: every button differs from its neighbours and says what it is.
+  // A drawing of what the command does, as the tool palette has.
+  if (const wxBitmap drawn = toolbar_pictures::Draw(command, 16); drawn.IsOk()) return drawn;
+  // A command without a drawing yet: a tile in the colour of its family
+  // with the initials of its name.
   CString letters;
   bool wordStart = true;
   for (int i = 0; i < name.GetLength() && letters.GetLength() < 2; ++i) {

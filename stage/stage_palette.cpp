@@ -467,6 +467,10 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     const std::string name = tool ? tool->GetName() : "";
     if (m_optionStale || name != m_optionTool || m_stage->Controller().GetDocument() != m_optionMovie)
       UpdateOptionPage();
+    // The zoom box reads the stage's zoom however it changed (another movie
+    // shown, its kept view restored, a fit after the panels moved), except
+    // while the user types a zoom into it.
+    if (m_zoom && wxWindow::FindFocus() != m_zoom) UpdateZoomReadout();
   });
   UpdateZoomReadout();
 }

@@ -13,6 +13,7 @@
 #include "files/temp_files.h"
 #include "model/util/text_files.h"
 #include "platform/services.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 #include "player/player.h"
 #include "stage/playback_timers.h"
@@ -52,7 +53,7 @@ void CTestPlayerWindow::SetPlaybackSetup(std::function<void(CStagePlayback&)> se
   PlaybackSetup() = std::move(setup);
 }
 
-CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie) {
+CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie, wxWindow* over) {
   const bool made = g_window == nullptr;
   if (made) g_window = new CTestPlayerWindow(parent);
   CTestPlayerWindow* window = g_window;
@@ -64,6 +65,19 @@ CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie) {
     }
     AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
     return nullptr;
+  }
+  if (made) {
+    // Where the user looks: over the stage, not wherever the desktop puts a
+    // new window (the screen's corner, over the menus).
+    wxWindow* anchor = over ? over : parent;
+    if (anchor && anchor->IsShownOnScreen()) {
+      const wxRect target = anchor->GetScreenRect();
+      const wxSize size = window->GetSize();
+      const CRect centred(target.x + (target.width - size.x) / 2, target.y + (target.height - size.y) / 2,
+                          target.x + (target.width + size.x) / 2, target.y + (target.height + size.y) / 2);
+      const CRect placed = FitInsideWorkArea(centred, anchor);
+      window->Move(placed.left, placed.top);
+    }
   }
   window->Show();
   window->Raise();

@@ -23,7 +23,9 @@ class CTestPlayerWindow : public wxFrame {
  public:
   // Compiles `movie` and plays it in the window (made when none is open);
   // the window, or null after telling the user why the movie cannot play.
-  static CTestPlayerWindow* Test(wxWindow* parent, CDocObj& movie);
+  // A new window opens centred over `over` (the stage; else `parent`),
+  // inside the screen's work area; one already open stays where it is.
+  static CTestPlayerWindow* Test(wxWindow* parent, CDocObj& movie, wxWindow* over = nullptr);
   // The window that is open, if any.
   static CTestPlayerWindow* Get();
   // Each new playback is handed here first (the main frame connects the

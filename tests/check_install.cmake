@@ -8,7 +8,8 @@ if(NOT result EQUAL 0)
 endif()
 # The stand-alone player is built with the windows (PLAYER).
 set(files bin/kovrin share/applications/kovrin.desktop share/mime/packages/kovrin.xml
-    share/icons/hicolor/scalable/apps/kovrin.svg share/kovrin/MovieTemplates share/kovrin/HTMLTemplates)
+    share/icons/hicolor/scalable/apps/kovrin.svg share/kovrin/MovieTemplates share/kovrin/HTMLTemplates
+    share/kovrin/help/index.html share/kovrin/help/99039.html share/kovrin/help/movie.html)
 if(PLAYER)
   list(APPEND files bin/brevlin)
 endif()

@@ -25,6 +25,7 @@
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/tooltips.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/workspace.h"
 #include "shell/framework/wx_convert.h"
 
@@ -626,8 +627,10 @@ bool CXMainFrame::LoadState(const ProfileStore& store, const CString& key, std::
   if (store.GetDword(frame, u"L", l) && store.GetDword(frame, u"T", t) && store.GetDword(frame, u"R", r) &&
       store.GetDword(frame, u"B", b)) {
     const CRect rc{LONG(l), LONG(t), LONG(r), LONG(b)};
+    // Where the window was left, brought whole onto the screen: the screen
+    // may be smaller now, or the window was left partly off it.
     if (rc.Width() > 100 && rc.Height() > 100 && rc.Width() < 100000 && rc.Height() < 100000)
-      SetSize(ToWx(rc));
+      SetSize(ToWx(FitInsideWorkArea(rc, this)));
   }
   if (store.GetDword(frame, u"Maximized", maxed) && maxed) Maximize();
   return true;
@@ -645,6 +648,22 @@ void CXMainFrame::RestoreLayout() {
                   MB_OK | MB_ICONWARNING);
   BuildDefaultLayout();
   if (m_pDockManager) m_pDockManager->Realize();
+  // A first start (or one after a reset): the window opens maximised where
+  // the desktop can maximise it, and in any case whole on the screen,
+  // wherever the desktop would have put it.
+  FitFirstWindowToWorkArea();
+}
+
+void CXMainFrame::FitFirstWindowToWorkArea() {
+  const CRect now = FromWx(GetScreenRect());
+  const CRect work = WorkAreaFor(now, this);
+  if (work.IsRectEmpty()) return;
+  // Its own size where that fits (what it returns to from maximised),
+  // centred on the work area.
+  const LONG width = std::min(now.Width(), work.Width()), height = std::min(now.Height(), work.Height());
+  const LONG left = work.left + (work.Width() - width) / 2, top = work.top + (work.Height() - height) / 2;
+  SetSize(ToWx(CRect(left, top, left + width, top + height)));
+  Maximize();
 }
 
 bool CXMainFrame::SaveLayoutTo(std::vector<BYTE>* stream, const CString& path, std::string* error) {

@@ -120,6 +120,9 @@ class CXMainFrame : public CXMTIFrameWnd {
   // Loads the saved layout at start-up; the default arrangement when there
   // is none or it is refused (with a message).
   void RestoreLayout();
+  // The window centred on the work area of its screen, no larger than it,
+  // and maximised: how it opens without a stored layout.
+  void FitFirstWindowToWorkArea();
   // The arrangement into `stream` and/or the layout file `path`; false
   // with neither (or when it cannot be written). On success the current
   // layout path becomes `path` (empty when none was given).

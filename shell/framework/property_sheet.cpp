@@ -504,6 +504,16 @@ int CPropertySheetWithTree::DoModal() {
     Create(host);
   const auto onClose = [this](wxCloseEvent&) { PressButton(kIdCancel); };
   host->Bind(wxEVT_CLOSE_WINDOW, onClose);
+  // Escape cancels, as in every other dialog. The toolkit's own handling
+  // looks the Cancel button up by its id, which a page's control may carry
+  // as well; a control that uses Escape itself (an in-place editor) keeps it.
+  host->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers()) {
+      PressButton(kIdCancel);
+      return;
+    }
+    e.Skip();
+  });
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(this, 1, wxEXPAND);
   host->SetSizer(sizer);

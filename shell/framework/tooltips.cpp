@@ -1,15 +1,27 @@
 #include "shell/framework/tooltips.h"
 
+#include <wx/anybutton.h>
 #include <wx/statbox.h>
 #include <wx/tooltip.h>
 
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/flat.h"
+#include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
 HelpDispatcher g_help = nullptr;
+
+// Whether `w` is the kind of control a standard id stands for: the property
+// sheet's tab strip for its id, a button for the others. Other windows carry
+// some of these numbers as ids of their own (the timeline and its scroll
+// bar do) and must not show a dialog button's tip.
+bool IsStandardControl(UINT id, wxWindow* w) {
+  if (id == 12320) return dynamic_cast<CXPropertySheetTabControl*>(w) != nullptr;
+  return dynamic_cast<wxAnyButton*>(w) != nullptr || dynamic_cast<CXFlatButton*>(w) != nullptr;
 }
+}  // namespace
 
 void SetHelpDispatcher(HelpDispatcher dispatcher) { g_help = dispatcher; }
 void HelpDispatch(UINT command, wxWindow* window, DWORD data) {
@@ -94,6 +106,8 @@ void CXAutoToolTips::InitToolTips() {
     // A control that has a tip of its own keeps it (the string its id names
     // may be another window's: ids repeat across windows).
     if (child->IsTopLevel() || child->GetId() <= 0 || child->GetToolTip()) continue;
+    const UINT id = UINT(child->GetId());
+    if (MapStandardToolTipId(id) != id && !IsStandardControl(id, child)) continue;
     CString tip;
     SplitPromptAndTip(GetToolTipText(UINT(child->GetId())), nullptr, &tip);
     if (tip.IsEmpty()) continue;

@@ -1,8 +1,11 @@
 #include "shell/framework/window_helpers.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/combo.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/eventfilter.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -189,4 +192,20 @@ void ChangeEditableState(wxWindow* w, BOOL& state, BOOL editable, const std::fun
     w->Refresh();
     w->Update();
   }
+}
+
+CRect WorkAreaFor(const CRect& r, const wxWindow* near) {
+  int display = wxDisplay::GetFromPoint(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  if (display == wxNOT_FOUND && near) display = wxDisplay::GetFromWindow(near);
+  if (display == wxNOT_FOUND || unsigned(display) >= wxDisplay::GetCount()) display = 0;
+  return FromWx(wxDisplay(unsigned(display)).GetClientArea());
+}
+
+CRect FitInsideWorkArea(const CRect& r, const wxWindow* near) {
+  const CRect work = WorkAreaFor(r, near);
+  if (work.IsRectEmpty()) return r;
+  const LONG width = std::min(r.Width(), work.Width()), height = std::min(r.Height(), work.Height());
+  const LONG left = std::clamp(r.left, work.left, work.right - width);
+  const LONG top = std::clamp(r.top, work.top, work.bottom - height);
+  return CRect(left, top, left + width, top + height);
 }

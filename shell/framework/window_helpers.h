@@ -61,6 +61,14 @@ CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child);
 // Moves and sizes a window without changing its z-order.
 void SetWindowRectNoZOrder(wxWindow* w, const CRect& r, bool noRedraw = false, bool noSize = false);
 
+// The work area (the screen less the desktop's panels) of the display that
+// holds the middle of `r`, else of the display `near` is on, else of the
+// first display.
+CRect WorkAreaFor(const CRect& r, const wxWindow* near = nullptr);
+// `r` moved, and shrunk where it is larger, so that it lies inside that
+// work area: a window placed there can be seen and reached whole.
+CRect FitInsideWorkArea(const CRect& r, const wxWindow* near = nullptr);
+
 // Windows that carry the editable protocol (dialogs, docked panels, property
 // pages): their SetEditable reaches their nested dialogs, panels and pages.
 class IXEditable {

@@ -415,11 +415,13 @@ const Row kRows[] = {
     {cmd::kSupportForum, {true, true, true, true, true}},
     {cmd::kMemberSite, {true, true, true, true, true}},
     {cmd::kAboutSwf, {true, true, true, true, true}},
-    {cmd::kTutorials, {false, false, false, false, false}},
-    // No help is installed with a build.
-    {cmd::kHelpFinder, {false, false, false, false, false}},
-    // None of these movies has a help file beside it.
-    {doccmd::kMovieHelp, {false, false, false, false, false}},
+    // The user guide comes with the program (a build finds it in the
+    // source tree's resources).
+    {cmd::kTutorials, {true, true, true, true, true}},
+    {cmd::kHelpFinder, {true, true, true, true, true}},
+    // None of these movies has a help file beside it: the guide's page
+    // about movies serves.
+    {doccmd::kMovieHelp, {true, true, true, true, true}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
     // The stage's view: with a movie; fitting needs a selection.

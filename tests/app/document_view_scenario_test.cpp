@@ -7,6 +7,8 @@
 // is a screenshot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <wx/html/htmlcell.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "dialogs/report_window.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -513,6 +516,41 @@ TEST_F(StartPageScenario, ARecentMovieOpensFromThePage) {
   DrawRectangle(CDoublePoint(300, 200), CDoublePoint(360, 260));
   EXPECT_EQ(ObjectsOnTheFirstScene(), before + 1);
   Screenshot(m_frame, "recent-opened");
+}
+
+// The page's help links and the Help menu open the user guide shipped with
+// the program in the desktop's browser: its contents, the first-movie
+// tutorial, and for a movie without help of its own the guide's page about
+// movies.
+TEST_F(StartPageScenario, HelpOpensTheGuideInTheBrowser) {
+  ScopedServices<ScriptedServices> services;
+  auto opened = [&](const char* page) {
+    if (services->opened.empty()) return std::string("nothing");
+    const std::string last = services->opened.back().ToUtf8();
+    const std::string tail = std::string("/help/") + page;
+    return last.size() >= tail.size() && last.compare(last.size() - tail.size(), tail.size(), tail) == 0
+               ? std::string("ok")
+               : last;
+  };
+  ASSERT_TRUE(ShowPage());
+  Screenshot(m_frame, "page-with-help");
+  ASSERT_TRUE(ClickLink("app:helpfinder"));
+  EXPECT_TRUE(PumpUntil([&] { return opened("index.html") == "ok"; }, 3)) << opened("index.html");
+  ASSERT_TRUE(ClickLink("app:helptutorials"));
+  EXPECT_TRUE(PumpUntil([&] { return opened("99039.html") == "ok"; }, 3)) << opened("99039.html");
+  for (const char* page : {"index.html", "99039.html"}) {
+    const std::string path = services->opened.empty() ? std::string() : services->opened.front().ToUtf8();
+    EXPECT_TRUE(std::filesystem::is_regular_file(path.substr(0, path.rfind('/') + 1) + page)) << page;
+  }
+  // The Help menu of a movie's window.
+  ASSERT_TRUE(OpenNewMovie());
+  services->opened.clear();
+  MenuPickByKeys(m_sim, m_frame, "hh");
+  EXPECT_TRUE(PumpUntil([&] { return opened("index.html") == "ok"; }, 3)) << "Help Topics: " << opened("index.html");
+  MenuPickByKeys(m_sim, m_frame, "ht");
+  EXPECT_TRUE(PumpUntil([&] { return opened("99039.html") == "ok"; }, 3)) << "Tutorials: " << opened("99039.html");
+  MenuPickByKeys(m_sim, m_frame, "ho");
+  EXPECT_TRUE(PumpUntil([&] { return opened("movie.html") == "ok"; }, 3)) << "Movie Help: " << opened("movie.html");
 }
 
 TEST_F(StartPageScenario, ThePagesCommandTurnsItOffAndOnAgain) {

@@ -354,6 +354,37 @@ TEST_F(ExportSheetScenario, PublishesWhatTheSheetSetsAndKeepsIt) {
 // The FTP page edits its rows in place: the mode from a drop-down list, the
 // root folder from the folder chooser behind "..."; Export saves the list's
 // XML file, and OK gives the movie the list.
+// Escape closes the sheet as its Cancel button does: what was changed on
+// its pages is dropped.
+TEST_F(ExportSheetScenario, EscapeClosesTheSheetAsCancelDoes) {
+  bool changed = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (test_support::InsideToolkitWait()) return;
+    ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
+    if (!sheet || changed || !sheet->IsShownOnScreen()) return;
+    changed = true;
+    timer.Stop();
+    Pump(0.3);
+    sheet->SetActivePage(0);
+    Pump(0.2);
+    Choose(sheet->FindPageWindow(kPageSwf)->FindWindow(1776), 2);  // SWF6
+    Screenshot(sheet->GetParent(), "changed");
+    KeyOn(m_sim, sheet, WXK_ESCAPE);
+    // The sheet's window goes once this handler returns to its loop.
+    if (!PumpUntil([sheet] { return !sheet->IsShownOnScreen(); }, 5)) {
+      ADD_FAILURE() << "Escape left the sheet open";
+      sheet->PressButton(2);
+    }
+  });
+  timer.Start(100);
+  MenuPick("fg");
+  PumpUntil([&] { return changed && !ExportSettingsDialog::Current(); }, 30);
+  timer.Stop();
+  EXPECT_TRUE(changed) << "the sheet did not open from the menu";
+  EXPECT_EQ(m_root->GetSwfVersion(), 8) << "the change was kept";
+}
+
 TEST_F(ExportSheetScenario, FtpPageEditsRowsInPlaceAndSavesItsList) {
   ScopedServices<ScriptedServices> services;
   SFtpListEntry row;

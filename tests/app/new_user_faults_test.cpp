@@ -15,6 +15,7 @@
 #include "app_env.h"
 #include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
+#include "files/file_location.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
@@ -32,6 +33,13 @@ namespace app_test {
 namespace {
 
 void ShowAndPaint(wxDialog& dlg) { test_support::ShowAndPaint(dlg, 0.5); }
+
+// An install without the user guide: its data folder holds no help.
+struct WithoutInstalledHelp {
+  kovrin::test::TempDir install;
+  WithoutInstalledHelp() { SetInstalledDataFolderForTests(CString::FromUtf8(install.path())); }
+  ~WithoutInstalledHelp() { SetInstalledDataFolderForTests(CString()); }
+};
 
 class NewUserFaults : public testing::Test {
  protected:
@@ -86,6 +94,7 @@ TEST_F(NewUserFaults, TheKeyboardMapShowsTheKeysTheMenusShow) {
 }
 
 TEST_F(NewUserFaults, HelpTopicsIsOffWithoutInstalledHelp) {
+  WithoutInstalledHelp noGuide;
   ASSERT_TRUE(CDorvoFrame::FindHelpFile().IsEmpty());
   EXPECT_FALSE(IsEnabled(cmd::kHelpFinder));
   EXPECT_FALSE(IsEnabled(cmd::kTutorials));
@@ -95,6 +104,7 @@ TEST_F(NewUserFaults, HelpTopicsIsOffWithoutInstalledHelp) {
 // file; the one found serves from then on, topics open their own pages;
 // the Help menu's web pages open in the browser.
 TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
+  WithoutInstalledHelp noGuide;
   ScopedServices<ScriptedServices> services;
   kovrin::test::TempDir dir;
   const CString index = CString::FromUtf8(dir.File("index.html"));
@@ -190,6 +200,7 @@ TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
 // A movie with a help file beside it (same name, ".chm") offers Movie Help,
 // which opens that file; so does a movie made from a template that has one.
 TEST_F(NewUserFaults, MovieHelpOpensTheHelpFileBesideTheMovieOrItsTemplate) {
+  WithoutInstalledHelp noGuide;
   ScopedServices<ScriptedServices> services;
   ASSERT_NE(FrameWithNoMovies(), nullptr);
   ASSERT_TRUE(OpenNewMovie());

@@ -5,6 +5,7 @@
 // Escape closes the window, the movie in the editor
 // stays as it was.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -65,6 +66,11 @@ TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
   CTestPlayerWindow* window = CTestPlayerWindow::Get();
   ASSERT_TRUE(window->Playback().IsPlaying()) << window->Playback().LastError().ToUtf8();
+  // It opens over the stage, where the user looks, whole on the screen.
+  const wxRect placed = window->GetScreenRect(), over = stage->GetScreenRect();
+  EXPECT_TRUE(over.Contains(wxPoint(placed.x + placed.width / 2, placed.y + placed.height / 2)))
+      << "the window at " << placed.x << "," << placed.y << " is not over the stage at " << over.x << "," << over.y;
+  EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(placed));
   ASSERT_TRUE(PumpUntil([&] { return Count(debug->GetText().ToUtf8(), "tick") >= 3; }, 5)) << debug->GetText().ToUtf8();
   EXPECT_TRUE(debug->IsPlaying());
   // At the stage's size; the rectangle is drawn where the movie has it.

@@ -4,6 +4,7 @@
 
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
@@ -109,6 +110,42 @@ TEST_F(ColourMenu, AlphaFromTheOpenListAcceptsAndWithoutAlphaAllIsOpaque) {
     d.TakeSwatchClick();
   });
   EXPECT_EQ(opaque.GetColor().GetAlpha(), 255);
+}
+
+// Opened from a button in the screen's bottom right corner, the popup opens
+// above it and stays whole on the screen; its alpha field shows the whole
+// percentage.
+TEST_F(ColourMenu, ThePopupStaysOnTheScreenAndShowsTheWholeAlpha) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  m_frame->Move(work.GetRight() + 1 - m_frame->GetSize().x, work.GetBottom() + 1 - m_frame->GetSize().y);
+  const wxSize panel = m_panel->GetClientSize();
+  auto* button = new CColorMenuButton(m_panel, 50, true, false, wxPoint(panel.x - 44, panel.y - 26));
+  ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && work.Contains(button->GetScreenRect()); }, 5));
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* popup = dynamic_cast<CColorMenuDlg*>(&d);
+    EXPECT_NE(popup, nullptr);
+    if (!popup) return int(IDCANCEL);
+    popup->Show();
+    shown = PumpUntil([&] { return popup->IsShownOnScreen(); }, 5);
+    Pump(0.2);
+    const wxRect r = popup->GetScreenRect();
+    EXPECT_TRUE(work.Contains(r)) << "the popup at " << r.x << "," << r.y << " " << r.width << " x " << r.height
+                                  << " leaves the screen " << work.width << " x " << work.height;
+    auto* alpha = dynamic_cast<wxComboBox*>(popup->FindWindow(cmi::kAlpha));
+    EXPECT_NE(alpha, nullptr);
+    if (alpha) {
+      EXPECT_EQ(alpha->GetValue(), "100");
+      const int text = alpha->GetTextExtent("100").x;
+      EXPECT_GE(alpha->GetSize().x, alpha->GetSizeFromTextSize(text).x) << "the field cuts its number";
+    }
+    Screenshot(popup, "corner");
+    popup->TakeSwatchClick();
+    return 0;
+  });
+  button->OnDrop();
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(ColourMenu, ButtonTakesTheChosenColour) {

@@ -1,0 +1,241 @@
+// What a user expects of any desktop program, met in the real frame: the
+// zoom box reads the stage's zoom, the main window fits the screen and
+// comes back where it was left, toolbar buttons show pictures, tips stay
+// with their controls. Screenshots in the artifacts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/anybutton.h>
+#include <wx/display.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
+#include <wx/toolbar.h>
+#include <wx/textctrl.h>
+
+#include "app_env.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "keyboard_input.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "shell/dorvo_frame.h"
+#include "shell/frame_toolbars.h"
+#include "shell/framework/flat.h"
+#include "shell/framework/property_sheet.h"
+#include "shell/framework/wx_convert.h"
+#include "shell/framework/workspace.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+#include "support/sent_input.h"
+
+namespace app_test {
+namespace {
+
+class DesktopManners : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+  }
+  void TearDown() override {
+    if (CDorvoDoc* movie = ActiveMovie()) movie->SetModifiedFlag(FALSE);
+  }
+  CDorvoFrame* m_frame = nullptr;
+  test_support::SentInput m_sim;
+};
+
+// A movie clip opened on its own keeps a zoom of its own; closing it brings
+// the scenes' view back, and the zoom box follows both.
+TEST_F(DesktopManners, TheZoomBoxReadsTheStagesZoom) {
+  ASSERT_TRUE(OpenNewMovie());
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const CStageView& view = stage->Controller().View();
+  wxTextCtrl* box = m_frame->GetPalette()->ZoomBox();
+  ASSERT_NE(box, nullptr);
+  auto reads = [&](const char* when) {
+    const wxString want = wxString::Format("%ld%%", std::lround(view.GetZoom() * 100));
+    EXPECT_TRUE(PumpUntil([&] { return box->GetValue() == want; }, 3))
+        << when << ": the zoom box reads " << box->GetValue() << " with the stage at " << want;
+  };
+  reads("a new movie");
+  CSymbolObj* scene = stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* square = scene->AddRectangleShape(CRect(2000, 2000, 4000, 4000));
+  ASSERT_NE(square, nullptr);
+  scene->SelectChild(square);
+  stage->OnDocumentChanged();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kGroupAsMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditInLayout));
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetClipAlone() != nullptr; }, 3));
+  const double scenes = view.GetZoom();
+  // The clip zoomed in from the keyboard.
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  Pump(0.2);
+  m_sim.CharNow('=', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return view.GetZoom() > scenes * 1.2; }, 3));
+  reads("the clip zoomed in");
+  Screenshot(m_frame, "clip-zoomed");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseMovieClip));
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetClipAlone() == nullptr; }, 3));
+  EXPECT_DOUBLE_EQ(view.GetZoom(), scenes) << "the scenes' view came back";
+  reads("the clip closed");
+  Screenshot(m_frame, "clip-closed");
+}
+
+// Without a stored layout (a first start) the window opens whole on the
+// screen, wherever the desktop would have put it; a later start puts it
+// where it was left, brought onto the screen when it no longer fits there.
+TEST_F(DesktopManners, TheMainWindowOpensOnTheScreenAndComesBackWhereItWasLeft) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  auto describe = [](const wxRect& r) {
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at (" + std::to_string(r.x) + ", " +
+           std::to_string(r.y) + ")";
+  };
+  CXWorkspace& workspace = m_frame->GetWorkspace();
+  // The desktop placed the new window with its bottom right off the screen.
+  m_frame->SetSize(work.GetRight() - 400, work.GetBottom() - 300, 1024, 720);
+  Pump(0.2);
+  workspace.ResetState();
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return work.Contains(m_frame->GetScreenRect()); }, 3))
+      << "a first window at " << describe(m_frame->GetScreenRect()) << " on a screen of " << describe(work);
+  Screenshot(m_frame, "first-start");
+
+  // The user moves and sizes it; the next start shows it there.
+  const wxRect left(60, 40, 900, 640);
+  m_frame->SetSize(left);
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->GetScreenRect() == left; }, 3)) << describe(m_frame->GetScreenRect());
+  ASSERT_TRUE(workspace.SaveOnClose());
+  m_frame->SetSize(200, 200, 700, 500);
+  Pump(0.2);
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetScreenRect() == left; }, 3))
+      << "restored at " << describe(m_frame->GetScreenRect());
+
+  // Left where a larger screen had room: brought whole onto this one.
+  ProfileStore* store = workspace.Store();
+  ASSERT_NE(store, nullptr);
+  const CString frameKey = CString(CXWorkspace::kSection) + u"\\MainFrame";
+  const DWORD l = DWORD(work.GetRight() - 200), t = DWORD(work.GetBottom() - 100);
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"L"), l));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"T"), t));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"R"), l + 2000));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"B"), t + 1500));
+  m_frame->RestoreLayout();
+  EXPECT_TRUE(PumpUntil([&] { return work.Contains(m_frame->GetScreenRect()); }, 3))
+      << "restored at " << describe(m_frame->GetScreenRect()) << " on a screen of " << describe(work);
+  Screenshot(m_frame, "restored-on-screen");
+}
+
+// The buttons of every toolbar show pictures of what they do: drawings on a
+// clear ground, no two alike on a bar, not tiles of letters. The bars a new
+// user sees (Insert and Control) are shown.
+TEST_F(DesktopManners, ToolbarButtonsShowPicturesOfWhatTheyDo) {
+  ASSERT_TRUE(OpenNewMovie());
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  std::vector<wxImage> all;
+  for (int index = 0; index < bars->Count(); ++index) {
+    const bool shown = index == CFrameToolbars::kInsert || index == CFrameToolbars::kControl;
+    if (shown) bars->Show(index, true);
+    wxToolBar* bar = bars->GetBar(index);
+    ASSERT_NE(bar, nullptr);
+    if (shown) {
+      ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 3));
+    }
+    std::vector<std::pair<wxString, wxImage>> seen;
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
+      if (!tool || tool->IsSeparator()) continue;
+      const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+      ASSERT_TRUE(picture.IsOk()) << tool->GetShortHelp();
+      const int w = picture.GetWidth(), h = picture.GetHeight();
+      EXPECT_TRUE(picture.IsTransparent(0, 0) && picture.IsTransparent(w - 1, h - 1))
+          << tool->GetShortHelp() << " shows a tile, not a picture";
+      auto same = [&](const wxImage& image) {
+        if (image.GetWidth() != w || image.GetHeight() != h) return false;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (image.IsTransparent(x, y) != picture.IsTransparent(x, y) ||
+                (!picture.IsTransparent(x, y) && (image.GetRed(x, y) != picture.GetRed(x, y) ||
+                                                  image.GetGreen(x, y) != picture.GetGreen(x, y) ||
+                                                  image.GetBlue(x, y) != picture.GetBlue(x, y))))
+              return false;
+        return true;
+      };
+      for (const auto& [other, image] : seen)
+        EXPECT_FALSE(same(image)) << tool->GetShortHelp() << " looks like " << other;
+      seen.emplace_back(tool->GetShortHelp(), picture);
+      all.push_back(picture);
+    }
+    EXPECT_GT(seen.size(), 3u) << bar->GetName();
+  }
+  Pump(0.3);
+  Screenshot(m_frame, "toolbars");
+  // Every picture enlarged on one sheet, for a person to look at.
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const int cell = 40, columns = 16;
+  wxImage sheet(columns * cell, int((all.size() + columns - 1) / columns) * cell);
+  sheet.SetRGB(wxRect(0, 0, sheet.GetWidth(), sheet.GetHeight()), 240, 240, 240);
+  for (size_t i = 0; i < all.size(); ++i) {
+    wxImage big = all[i].Scale(32, 32, wxIMAGE_QUALITY_NEAREST);
+    if (!big.HasAlpha()) big.InitAlpha();
+    const int x0 = int(i % columns) * cell + 4, y0 = int(i / columns) * cell + 4;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int a = big.GetAlpha(x, y);
+        auto mix = [&](int c) { return (c * a + 240 * (255 - a)) / 255; };
+        sheet.SetRGB(x0 + x, y0 + y, mix(big.GetRed(x, y)), mix(big.GetGreen(x, y)), mix(big.GetBlue(x, y)));
+      }
+  }
+  wxMemoryOutputStream png;
+  ASSERT_TRUE(sheet.SaveFile(png, wxBITMAP_TYPE_PNG));
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact("-all-pictures.png", bytes);
+}
+
+// Over the timeline and its scroll bar the pointer shows no tip of a dialog's
+// tab strip or Apply button: those tips belong to those controls alone.
+TEST_F(DesktopManners, TipsOfDialogButtonsStayOnDialogButtons) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  const wxString tabsTip = ToWx(LoadString(7917).Trim()), applyTip = ToWx(LoadString(7901).Trim());
+  ASSERT_FALSE(tabsTip.empty());
+  ASSERT_FALSE(applyTip.empty());
+  size_t checked = 0;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    if (w->IsShownOnScreen()) {
+      const wxString tip = w->GetToolTipText();
+      if (tip == tabsTip) {
+        EXPECT_NE(dynamic_cast<CXPropertySheetTabControl*>(w), nullptr)
+            << w->GetClassInfo()->GetClassName() << " (id " << w->GetId() << ") shows the tab strip's tip";
+      } else if (tip == applyTip) {
+        EXPECT_TRUE(dynamic_cast<wxAnyButton*>(w) || dynamic_cast<CXFlatButton*>(w))
+            << w->GetClassInfo()->GetClassName() << " (id " << w->GetId() << ") shows Apply's tip";
+      }
+      ++checked;
+    }
+    for (wxWindow* child : w->GetChildren()) walk(child);
+  };
+  // The pointer rests on the timeline first, as the user's did.
+  if (wxWindow* timeline = m_frame->FindWindow(12320)) PointAtMiddle(m_sim, timeline);
+  walk(m_frame);
+  EXPECT_GT(checked, 10u);
+}
+
+}  // namespace
+}  // namespace app_test
