@@ -69,6 +69,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "styles/ui/gradient_bar.h"
+#include "shell/framework/wx_convert.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "text/text_obj.h"

@@ -65,6 +65,7 @@
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style.h"
+#include "shell/framework/flat_controls.h"
 #include "styles/line_style_array.h"
 #include "text/text_obj.h"
 #include "support/sent_input.h"
