@@ -440,8 +440,14 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   // Two shapes and a text on the stage, each with its tool's letter.
   std::optional<wxRect> stage;
   ASSERT_TRUE(WaitFor([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
+  // Places on the movie, which sits in the middle of the stage: a box of
+  // 500 x 360 pixels (the movie at 100 % is 550 x 400), or less on a stage
+  // too small for it. Fractions of the whole stage would land beside the
+  // movie on a large screen.
   auto at = [&](double fx, double fy) {
-    return wxPoint(stage->x + int(stage->width * fx), stage->y + int(stage->height * fy));
+    const int w = std::min(500, stage->width * 4 / 5), h = std::min(360, stage->height * 4 / 5);
+    const wxPoint centre(stage->x + stage->width / 2, stage->y + stage->height / 2);
+    return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
   };
   auto drag = [&](char tool, wxPoint from, wxPoint to) {
     // A click on the empty stage gives it the keyboard for the tool's letter.
