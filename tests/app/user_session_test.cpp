@@ -200,8 +200,10 @@ struct OwnWindowsAside {
 // The whole screen as the user sees it, "<Suite>.<Test>-<nn>-<step>.png".
 void ScreenShot(const std::string& step) {
   static int counter = 0;
-  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  // Each step lets the program settle before the next, pictures taken or
+  // not: the steps were written, and pass, with this pause between them.
   Pump(0.1);
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   // Read from the server itself: the toolkit's picture of the screen may
   // lag behind what another program's windows show.
