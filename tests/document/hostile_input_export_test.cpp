@@ -23,7 +23,7 @@
 #include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(KOVRIN_SANITIZED_BUILD)
 #define KOVRIN_HOSTILE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
