@@ -58,7 +58,7 @@ class UploadFtp : public EngineEnv {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
     EXPECT_EQ(engine.CountActiveWorkers(), 0);
     EXPECT_FALSE(engine.IsRunActive());
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore);
   }
   std::string Remote(const std::string& relative) { return ReadFile(m_server.Root() + "/" + relative); }
   bool RemoteExists(const std::string& relative) {

@@ -180,4 +180,14 @@ int ThreadCount() {
   return n;
 }
 
+int ThreadCountSettledTo(int expected) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int n = ThreadCount();
+  while (n > expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 }  // namespace upload_test

@@ -68,5 +68,10 @@ std::string ReadFile(const std::string& path, bool* ok = nullptr);
 std::string PatternBytes(size_t size, unsigned seed);
 // Number of threads of this process.
 int ThreadCount();
+// The number of threads once it has come down to `expected`, or after two
+// seconds. A joined thread's join returns as soon as the thread has let go of
+// its memory, a moment before the kernel takes it off the process's task list:
+// under load that moment is long enough to count it still.
+int ThreadCountSettledTo(int expected);
 
 }  // namespace upload_test

@@ -269,7 +269,7 @@ TEST_F(UpwinchHost, StopUploadIsPromptAndUnloadLeavesNoThread) {
   EXPECT_EQ(m_api.StillUploading(), 0);
   EXPECT_EQ(m_api.ClearFilesToUpload(), 0);
   m_api.Unload();
-  EXPECT_EQ(ThreadCount(), m_threadsBefore);
+  EXPECT_EQ(ThreadCountSettledTo(m_threadsBefore), m_threadsBefore);
 }
 
 TEST_F(UpwinchHost, UnloadDuringARunStopsIt) {
@@ -285,7 +285,7 @@ TEST_F(UpwinchHost, UnloadDuringARunStopsIt) {
   auto start = Clock::now();
   m_api.Unload();
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
-  EXPECT_EQ(ThreadCount(), m_threadsBefore);
+  EXPECT_EQ(ThreadCountSettledTo(m_threadsBefore), m_threadsBefore);
 }
 
 TEST_F(UpwinchHost, DialogWithoutADisplaySaysSoAndReturns) {
