@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
