@@ -153,6 +153,8 @@ class AppCommandsScenario : public testing::Test {
           if (Message() == seen.prompt || tries == 0) {
             seen.shown = Message();
             Screenshot(m_frame, shot);
+            if (wxGetTopLevelParent(m_frame->GetTimelineCtrl()) != m_frame)
+              Screenshot(wxGetTopLevelParent(m_frame->GetTimelineCtrl()), shot + "-window");
             m_sim.CharNow(WXK_ESCAPE);
             done = true;
             return;
@@ -356,10 +358,17 @@ TEST_F(AppCommandsScenario, ContextMenusOfTheStageAndOfAPanelShowTheirItemsPromp
   EXPECT_EQ(onStage.shown, onStage.prompt);
   EXPECT_TRUE(PumpUntil([&] { return Message() == "before the menu"; }, 5)) << "shown: " << Message();
 
-  // The timeline's menu over a frame of the box's row.
+  // The timeline's menu over a frame of the box's row, the timeline
+  // floating in a window of its own: the prompt still shows in the main
+  // frame's status bar.
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"));
+  ASSERT_NE(bar, nullptr);
+  m_frame->GetDockManager()->FloatPanel(bar->GetPanelKey(), CRect(60, 60, 620, 320));
+  m_frame->GetDockManager()->Realize();
   CTimelineCtrl* timeline = m_frame->GetTimelineCtrl();
   ASSERT_NE(timeline, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return timeline->IsShownOnScreen(); }, 5));
+  ASSERT_NE(wxGetTopLevelParent(timeline), m_frame);
   int row = -1;
   ASSERT_TRUE(PumpUntil([&] {
     const auto& rows = timeline->GetModel().GetRows();
@@ -375,6 +384,7 @@ TEST_F(AppCommandsScenario, ContextMenusOfTheStageAndOfAPanelShowTheirItemsPromp
   EXPECT_FALSE(onTimeline.prompt.IsEmpty()) << "an item with a prompt was highlighted";
   EXPECT_EQ(onTimeline.shown, onTimeline.prompt);
   EXPECT_TRUE(PumpUntil([&] { return Message() == "before the menu"; }, 5)) << "shown: " << Message();
+  m_frame->ResetToDefaultLayout();
 }
 
 // Shift+F1 in a dialog, then a click on one of its controls: the page of
