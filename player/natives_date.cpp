@@ -106,43 +106,43 @@ struct DateMethod {
 
 // By id, from kDateFirstMethod on.
 constexpr DateMethod kDateMethods[] = {
-    {DateGetDate, false},          // 34 getDate
-    {DateGetDay, false},           // 35 getDay
-    {DateGetFullYear, false},      // 36 getFullYear
-    {DateGetHours, false},         // 37 getHours
-    {DateGetMilliseconds, false},  // 38 getMilliseconds
-    {DateGetMinutes, false},       // 39 getMinutes
-    {DateGetMonth, false},         // 40 getMonth
-    {DateGetSeconds, false},       // 41 getSeconds
-    {DateGetTime, false},          // 42 getTime
+    {DateGetDate, false},            // 34 getDate
+    {DateGetDay, false},             // 35 getDay
+    {DateGetFullYear, false},        // 36 getFullYear
+    {DateGetHours, false},           // 37 getHours
+    {DateGetMilliseconds, false},    // 38 getMilliseconds
+    {DateGetMinutes, false},         // 39 getMinutes
+    {DateGetMonth, false},           // 40 getMonth
+    {DateGetSeconds, false},         // 41 getSeconds
+    {DateGetTime, false},            // 42 getTime
     {DateGetTimezoneOffset, false},  // 43 getTimezoneOffset
-    {DateGetDate, true},           // 44 getUTCDate
-    {DateGetDay, true},            // 45 getUTCDay
-    {DateGetFullYear, true},       // 46 getUTCFullYear
-    {DateGetHours, true},          // 47 getUTCHours
-    {DateGetMilliseconds, true},   // 48 getUTCMilliseconds
-    {DateGetMinutes, true},        // 49 getUTCMinutes
-    {DateGetMonth, true},          // 50 getUTCMonth
-    {DateGetSeconds, true},        // 51 getUTCSeconds
-    {nullptr, false},              // 52 getYear
-    {DateSetDate, false},          // 53 setDate
-    {DateSetFullYear, false},      // 54 setFullYear
-    {DateSetHours, false},         // 55 setHours
-    {DateSetMilliseconds, false},  // 56 setMilliseconds
-    {DateSetMinutes, false},       // 57 setMinutes
-    {DateSetMonth, false},         // 58 setMonths
-    {DateSetSeconds, false},       // 59 setSeconds
-    {DateSetTime, false},          // 60 setTime
-    {DateSetDate, true},           // 61 setUTCDate
-    {DateSetDate, true},           // 62 setUTCDay
-    {DateSetFullYear, true},       // 63 setUTCFullYear
-    {DateSetHours, true},          // 64 setUTCHours
-    {DateSetMilliseconds, true},   // 65 setUTCMilliseconds
-    {DateSetMinutes, true},        // 66
-    {DateSetMonth, true},          // 67 setUTCMonth
-    {DateSetSeconds, true},        // 68 setUTCSeconds
-    {DateSetYear, false},          // 69 setYear
-    {DateToString, false},         // 70 toString
+    {DateGetDate, true},             // 44 getUTCDate
+    {DateGetDay, true},              // 45 getUTCDay
+    {DateGetFullYear, true},         // 46 getUTCFullYear
+    {DateGetHours, true},            // 47 getUTCHours
+    {DateGetMilliseconds, true},     // 48 getUTCMilliseconds
+    {DateGetMinutes, true},          // 49 getUTCMinutes
+    {DateGetMonth, true},            // 50 getUTCMonth
+    {DateGetSeconds, true},          // 51 getUTCSeconds
+    {nullptr, false},                // 52 getYear
+    {DateSetDate, false},            // 53 setDate
+    {DateSetFullYear, false},        // 54 setFullYear
+    {DateSetHours, false},           // 55 setHours
+    {DateSetMilliseconds, false},    // 56 setMilliseconds
+    {DateSetMinutes, false},         // 57 setMinutes
+    {DateSetMonth, false},           // 58 setMonths
+    {DateSetSeconds, false},         // 59 setSeconds
+    {DateSetTime, false},            // 60 setTime
+    {DateSetDate, true},             // 61 setUTCDate
+    {DateSetDate, true},             // 62 setUTCDay
+    {DateSetFullYear, true},         // 63 setUTCFullYear
+    {DateSetHours, true},            // 64 setUTCHours
+    {DateSetMilliseconds, true},     // 65 setUTCMilliseconds
+    {DateSetMinutes, true},          // 66
+    {DateSetMonth, true},            // 67 setUTCMonth
+    {DateSetSeconds, true},          // 68 setUTCSeconds
+    {DateSetYear, false},            // 69 setYear
+    {DateToString, false},           // 70 toString
 };
 static_assert(std::size(kDateMethods) == kDateLastMethod - kDateFirstMethod + 1);
 
