@@ -47,8 +47,11 @@ struct Keyring {
   bool probed = false;
   bool answers = false;
   // Why texts saved last could not be kept in the keyring (empty: they
-  // were, or none was waiting).
+  // were, or none was waiting); whether it says there is no keyring, which
+  // the user hears once a session.
   CString problem;
+  bool problemIsNoKeyring = false;
+  bool toldNoKeyring = false;
 };
 
 Keyring& TheKeyring() {
@@ -256,6 +259,7 @@ bool SaveKnownPasswords() {
   // entries gone from the list leave it. The profile gets the hashes
   // whatever the keyring does: a text it refuses lasts for the session.
   TheKeyring().problem = CString();
+  TheKeyring().problemIsNoKeyring = false;
   const bool waiting = std::any_of(list.entries.begin(), list.entries.end(),
                                    [](const Entry& e) { return e.set && e.textKnown && !e.inKeyring; });
   if (KeyringInUse()) {
@@ -273,7 +277,8 @@ bool SaveKnownPasswords() {
       TheKeyring().problem = CString(u"Your keyring did not take the passwords' texts (") + CString::FromUtf8(why) +
                              u"). The passwords are saved without them: they still unlock what they protect, "
                              u"but once Kovrin closes the Passwords page can no longer show or export them.";
-  } else if (waiting) {
+  } else if (waiting && !TheKeyring().toldNoKeyring) {
+    TheKeyring().problemIsNoKeyring = true;
     TheKeyring().problem = CString(
         u"No keyring answers on this desktop, so the passwords' texts are kept only until Kovrin closes. The "
         u"passwords are saved without them: they still unlock what they protect, but after that the Passwords "
@@ -351,7 +356,14 @@ bool ReadKnownPasswordTexts() {
   return !any;
 }
 
-CString GetKnownPasswordsKeyringProblem() { return TheKeyring().problem; }
+CString TakeKnownPasswordsKeyringProblem() {
+  Keyring& k = TheKeyring();
+  const CString problem = k.problem;
+  if (!problem.IsEmpty() && k.problemIsNoKeyring) k.toldNoKeyring = true;
+  k.problem = CString();
+  k.problemIsNoKeyring = false;
+  return problem;
+}
 
 int GetKnownPasswordCount() {
   EnsureKnownPasswordsLoaded();

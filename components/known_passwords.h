@@ -53,9 +53,10 @@ bool GetKnownPasswordText(int index, CString& text);
 // be unlocked. True when every entry's text is known now.
 bool ReadKnownPasswordTexts();
 // Why the last save could not keep the texts it had in the keyring (the
-// keyring refused them, or none answers): a message for the user; empty
-// when nothing was lost. The profile never holds a text either way.
-CString GetKnownPasswordsKeyringProblem();
+// keyring refused them, or none answers: said once a session): a message
+// for the user, given once; empty when nothing was lost. The profile never
+// holds a text either way.
+CString TakeKnownPasswordsKeyringProblem();
 // Moves the counter that objects compare their cached answers with.
 int GetKnownPasswordsGenerationNow();
 

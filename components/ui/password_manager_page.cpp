@@ -281,7 +281,7 @@ BOOL CPasswordManagerPage::OnApply() {
   SaveColumnWidths();
   // Texts the keyring could not keep are not written anywhere else: the
   // user hears of it.
-  const CString problem = GetKnownPasswordsKeyringProblem();
+  const CString problem = TakeKnownPasswordsKeyringProblem();
   if (!problem.IsEmpty()) AfxMessageBox(problem, MB_OK | MB_ICONWARNING);
   // The rows now stand for the saved entries.
   const int selected = m_rows.selected;

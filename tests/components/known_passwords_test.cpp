@@ -49,14 +49,19 @@ class KnownPasswords : public testing::Test {
 };
 
 // Without a keyring the texts last for the session, and the save says so
-// (the page tells the user); a save with no text waiting has nothing to say.
+// (the page tells the user) once a session; a save with no text waiting has
+// nothing to say.
 TEST_F(KnownPasswords, ASaveThatCannotKeepTheTextsSaysSo) {
   AddKnownPassword(u"Open,Sesame", u"the cave", true);
-  EXPECT_NE(GetKnownPasswordsKeyringProblem().Find(CString(u"No keyring")), -1);
+  EXPECT_NE(TakeKnownPasswordsKeyringProblem().Find(CString(u"No keyring")), -1);
+  EXPECT_TRUE(TakeKnownPasswordsKeyringProblem().IsEmpty()) << "given once";
   EXPECT_EQ(GetAppProfile()->ExportText().find("Sesame"), std::string::npos);
+  AddKnownPassword(u"another", CString(), true);
+  EXPECT_TRUE(TakeKnownPasswordsKeyringProblem().IsEmpty()) << "the missing keyring is told once a session";
   ForgetKnownPasswordsForTesting();
   AddKnownPassword(CString(), u"empty", true);
-  EXPECT_TRUE(GetKnownPasswordsKeyringProblem().IsEmpty()) << GetKnownPasswordsKeyringProblem().ToUtf8();
+  const CString problem = TakeKnownPasswordsKeyringProblem();
+  EXPECT_TRUE(problem.IsEmpty()) << problem.ToUtf8();
 }
 
 TEST_F(KnownPasswords, TheProfileHoldsSaltedKeysAndNeverTheTexts) {
@@ -216,7 +221,8 @@ TEST_F(KnownPasswordsKeyring, TextsComeBackFromTheKeyringInALaterSession) {
   AddKnownPassword(u"Open,Sesame", u"the cave", true);
   AddKnownPassword(u"second", u"two", true);
   EXPECT_EQ(GetAppProfile()->ExportText().find("Sesame"), std::string::npos);
-  EXPECT_TRUE(GetKnownPasswordsKeyringProblem().IsEmpty()) << GetKnownPasswordsKeyringProblem().ToUtf8();
+  const CString problem = TakeKnownPasswordsKeyringProblem();
+  EXPECT_TRUE(problem.IsEmpty()) << problem.ToUtf8();
   Restart();
   ASSERT_EQ(GetKnownPasswordCount(), 2);
   CString text;
