@@ -450,8 +450,11 @@ EffectPageValue CustomValue(const CEffectBase::CustomParameter* p, int row) {
       v.value = ParseSignedInteger(p->value, false) != 0 ? 1 : 0;
       break;
     case kCustomColor:
+      // A colour button: the text's number as 0x00BBGGRR, with full
+      // opacity when it is read back.
       v.kind = EffectVariable::kInteger;
-      v.value = double(uint32_t(ParseSignedInteger(p->value, true)) | 0xFF000000u);
+      v.colour = true;
+      v.value = double(uint32_t(ParseSignedInteger(p->value, true)) & 0xFFFFFFu);
       break;
     case kCustomSlider: {
       // The field holds the value's text, a formula as well as a number;
@@ -521,7 +524,8 @@ bool AuthorPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase&
 CString CustomText(const EffectPageValue& v, int kind) {
   switch (kind) {
     case kCustomCheck: return CString(v.value != 0 ? u"1" : u"0");
-    case kCustomColor: return CString::FromUInt(uint32_t(std::clamp(v.value, 0.0, 4294967295.0)));
+    case kCustomColor:
+      return CString::FromUInt((uint32_t(std::clamp(v.value, 0.0, 4294967295.0)) & 0xFFFFFFu) | 0xFF000000u);
     default: return v.text;
   }
 }

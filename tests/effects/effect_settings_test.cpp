@@ -465,6 +465,7 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   // slider's field keeps its text, a formula too.
   zoom.CustomParameters()[1].value = CString(u" +-3");
   zoom.CustomParameters()[2].value = CString(u"speed * 2");
+  zoom.CustomParameters()[3].value = CString(u"0x112233");
   pages = CopyToPages(zoom);
   EffectSettingsPage* custom = PageOf(pages, EffectVariable::kCustomPage);
   ASSERT_NE(custom, nullptr);
@@ -476,16 +477,18 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   EXPECT_EQ(custom->values[2].sliderLow, -10);
   EXPECT_EQ(custom->values[2].sliderHigh, 10);
   EXPECT_EQ(custom->values[2].text, CString(u"speed * 2"));
+  EXPECT_TRUE(custom->values[3].colour) << "a colour button";
+  EXPECT_EQ(custom->values[3].value, double(0x112233)) << "hexadecimal after 0x";
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage& p) {
     SetText(p, u"value1", u"_eduration / 2");
     Set(p, u"value2", 0);
     SetText(p, u"value3", u"speed * 3");
-    Set(p, u"value4", double(0xFF336699u));
+    Set(p, u"value4", double(0x336699u));
   }));
   EXPECT_EQ(zoom.CustomParameters()[0].value, CString(u"_eduration / 2"));
   EXPECT_EQ(zoom.CustomParameters()[1].value, CString(u"0"));
   EXPECT_EQ(zoom.CustomParameters()[2].value, CString(u"speed * 3")) << "the slider row keeps its formula";
-  EXPECT_EQ(zoom.CustomParameters()[3].value, CString(u"4281558681"));
+  EXPECT_EQ(zoom.CustomParameters()[3].value, CString(u"4281558681")) << "0xFF336699: opaque";
   EXPECT_FALSE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage&) {})) << "untouched: no change";
 
   // A row whose name is taken away is no longer shown, and rows that hold
