@@ -797,7 +797,8 @@ namespace {
 
 // The undo text of the first fill operation a commit runs that changes
 // something, in the order the operations run: the transform, the colours
-// (of a colour, a gradient or an image fill, the kind staying), the
+// (of a colour, a gradient or an image fill, the kind staying; a gradient's
+// type counts as its colours), the
 // gradient's modes, then the fill's kind and the winding flags. Each text
 // ends in "for " (one shape, whose name follows) or "within " (several,
 // their parent's name follows). Null when no fill operation changes
@@ -811,7 +812,10 @@ const char16_t* FillOperationText(const ShapePageValues& was, const ShapePageEdi
   if (kindStays) {
     if (e.fillColor.set && was.fillKind.Is(FillKind::Solid) && differs(was.fillColor, e.fillColor.value))
       return within ? u"Change fill color within " : u"Change fill color for ";
-    if (e.gradient.set && gradient && differs(was.gradient, e.gradient.value))
+    // The gradient's type (linear or radial) is the gradient's, as its
+    // colours are.
+    if ((e.gradient.set && gradient && differs(was.gradient, e.gradient.value)) ||
+        (e.gradientType.set && gradient && differs(was.gradientType, e.gradientType.value)))
       return within ? u"Change Gradient fill color within " : u"Change Gradient fill color for ";
     if (e.imageFile.set && was.fillKind.Is(FillKind::Bitmap))
       return within ? u"Change bitmap fill color within " : u"Change bitmap fill color for ";
@@ -820,8 +824,7 @@ const char16_t* FillOperationText(const ShapePageValues& was, const ShapePageEdi
                    (e.gradientSpread.set && differs(was.gradientSpread, e.gradientSpread.value)) ||
                    (e.focalPoint.set && differs(was.focalPoint, e.focalPoint.value))))
     return within ? u"Change Gradient mode within " : u"Change Gradient mode for ";
-  if ((e.fillKind.set && !kindStays) || (e.gradientType.set && gradient && differs(was.gradientType, e.gradientType.value)) ||
-      (e.wholeShapeWinding.set && differs(was.wholeShapeWinding, e.wholeShapeWinding.value)) ||
+  if ((e.fillKind.set && !kindStays) || (e.wholeShapeWinding.set && differs(was.wholeShapeWinding, e.wholeShapeWinding.value)) ||
       (e.fillOverlaps.set && differs(was.fillOverlaps, e.fillOverlaps.value)))
     return within ? u"Change fill style within " : u"Change fill style for ";
   return nullptr;

@@ -971,6 +971,7 @@ TEST(ShapePageFillTexts, TheChangeHookHearsTheFillOperation) {
       {"stops", [](ShapePageEdits& e) { e.gradient = shape_page::TwoStops(kGreen, kBlue); }, true,
        "Change Gradient fill color "},
       {"spread", [](ShapePageEdits& e) { e.gradientSpread = 2; }, true, "Change Gradient mode "},
+      {"gradient type", [](ShapePageEdits& e) { e.gradientType = 1; }, true, "Change Gradient fill color "},
       {"transform", [](ShapePageEdits& e) { e.fillMatrix = CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1); }, true,
        "Change fill transform "},
   };
