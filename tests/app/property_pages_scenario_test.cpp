@@ -1945,7 +1945,7 @@ TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRena
 }
 
 // A name typed in the header goes, without its blanks, to every selected
-// object, whatever its kind: a clip and a text selected together (the
+// object, whatever its kind (the blanks alone change nothing): a clip and a text selected together (the
 // page of the first shows) both take it, one undo entry named after their scene.
 // An external media object's Target box stays disabled, while a name is
 // typed too.
@@ -1984,6 +1984,14 @@ TEST_F(PropertyPagesScenario, TheHeaderNamesEverySelectedObjectOfAnyKind) {
   EXPECT_TRUE(PumpUntil([&] { return video->GetName() == CString(u"Film"); }, 3));
   EXPECT_FALSE(target->IsEnabled()) << "and stays so as a name is typed";
   Screenshot(m_frame, "external-media-header");
+  // The same name with blanks around it is no change: no undo entry, the
+  // movie stays unmodified, the field shows the name.
+  m_doc->SetModifiedFlag(FALSE);
+  const size_t before = Undos();
+  TypeIntoField(m_sim, name, "  Film  ");
+  EXPECT_EQ(Undos(), before);
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(name->GetValue(), "Film");
   m_doc->SetModifiedFlag(FALSE);
 }
 
