@@ -68,6 +68,11 @@ class ClickForHelpMode : public wxEventFilter {
     return true;
   }
   int FilterEvent(wxEvent& event) override {
+    // The dialog went (closed in the mode): the mode goes with it.
+    if (!m_dialog) {
+      End();
+      return Event_Skip;
+    }
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
       wxWindow* clicked = dynamic_cast<wxWindow*>(event.GetEventObject());
