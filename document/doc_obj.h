@@ -464,11 +464,22 @@ class CDocObj : public CDorvoObj,
   // become the selection. With `atCurrentFrame` the frame events are
   // renumbered so that the first lands on the current frame of the
   // timeline. Cut copies and deletes the events as one entry.
+  // The events take along the library media their scripts name (the sounds
+  // they start or stop): a paste into a movie whose library lacks one adds
+  // it, in the same undo entry; a library that has it (the same media)
+  // keeps its own, and other media under that name ask for a new name.
   std::vector<CEventObj*> GetSelectedEventsToCopy();
   bool CanCopyEvents();
   CString CopyEventsToText();
+  // The clipboard form: the events' text and their media.
+  std::vector<BYTE> CopyEventsToBytes();
+  // The events' text of clipboard data of either form (the one above, or
+  // the plain text of older copies and of the script panel's own).
+  static CString EventTextOfClipboardBytes(const std::vector<BYTE>& bytes);
+  bool PasteEventsFromBytes(const std::vector<BYTE>& bytes, bool atCurrentFrame, CString* error);
   bool CanPasteEventsHere();
-  bool PasteEventsFromText(const CString& text, bool atCurrentFrame, CString* error);
+  bool PasteEventsFromText(const CString& text, bool atCurrentFrame, CString* error,
+                           std::vector<CDorvoObj*>* media = nullptr);
   bool CopyEventsToClipboard();
   bool DeleteSelectedEvents();
   bool CutEventsToClipboard();

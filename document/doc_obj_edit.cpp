@@ -1920,6 +1920,61 @@ bool CDocObj::PasteEffectsFromClipboard() {
 namespace {
 
 const char16_t kEventFormat[] = u"Dorvo.Event";
+constexpr char kEventMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'E', 'v'};
+
+bool HasEventMark(const std::vector<BYTE>& bytes) {
+  return bytes.size() >= sizeof kEventMark + 4 && std::memcmp(bytes.data(), kEventMark, sizeof kEventMark) == 0;
+}
+
+// Reads the events' clipboard data: the text and, with `root`, the media
+// that came with it (each object once; the caller owns them). Plain text
+// has no media. False on damaged data, with nothing kept.
+bool ReadEventBytes(CDocObj* root, const std::vector<BYTE>& bytes, CString& text, std::vector<CDorvoObj*>* media) {
+  if (!HasEventMark(bytes)) {
+    text = CString::FromUtf8(std::string(bytes.begin(), bytes.end()));
+    return true;
+  }
+  std::vector<BYTE> copy(bytes);
+  CMemFile file(copy.data(), UINT(copy.size()));
+  std::optional<CTransferScope> transfer;
+  if (root) transfer.emplace(*root);
+  CArchive ar(&file, CArchive::load, 4096);
+  if (root) SetArchiveDocument(ar, root);
+  std::vector<CDorvoObj*> read;
+  auto drop = [&] {
+    for (CDorvoObj* o : read) {
+      o->DeleteContents();
+      CDorvoObj::DeleteLater(o);
+    }
+    read.clear();
+  };
+  try {
+    char mark[sizeof kEventMark];
+    ar.Read(mark, sizeof mark);
+    DWORD version = 0, count = 0;
+    ar >> version;
+    if (version != kClipboardVersion) return false;
+    ar >> text;
+    if (media) {
+      ar >> count;
+      if (count > kMaxClipboardObjects || count > copy.size()) return false;
+      for (DWORD i = 0; i < count; ++i) {
+        bool created = false;
+        CObject* o = ar.ReadObject(RUNTIME_CLASS(CDorvoObj), &created);
+        // A name the copying library had no media for came as nothing; a
+        // medium named twice, once.
+        if (o && created) read.push_back(static_cast<CDorvoObj*>(o));
+      }
+    }
+    ar.Close();
+  } catch (...) {
+    drop();
+    CLoadFailObjs::DeletePartlyLoaded(0);
+    return false;
+  }
+  if (media) *media = std::move(read);
+  return true;
+}
 
 // An event's place in its script: from the start of its header's line
 // (when only blanks stand before it) to the line end after its body.
@@ -2044,7 +2099,8 @@ CString CDocObj::MoveFrameEvents(const CString& text, int currentFrame) {
   return out;
 }
 
-bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CString* error) {
+bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CString* error,
+                                  std::vector<CDorvoObj*>* media) {
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -2073,6 +2129,13 @@ bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CS
   const CString changed = before + events + text.Mid(at);
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste event into ") + target->GetNameOrTypeName());
+  // The media that came with the events, before the script that names them.
+  if (media)
+    for (CDorvoObj*& item : *media) {
+      if (!item) continue;
+      CDorvoObj* kept = AddSymbolToLibrary(item, 0);
+      if (kept == item) item = nullptr;
+    }
   target->SetScriptSelection(before.GetLength(), before.GetLength() + events.GetLength());
   target->SetScriptText(changed, false);
   // The events whose headers stand in the pasted text are the pasted ones.
@@ -2088,12 +2151,101 @@ bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CS
   return true;
 }
 
-bool CDocObj::CopyEventsToClipboard() {
+std::vector<BYTE> CDocObj::CopyEventsToBytes() {
   const CString text = CopyEventsToText();
-  if (text.IsEmpty()) return false;
-  const std::string utf8 = text.ToUtf8();
-  const std::vector<BYTE> bytes(utf8.begin(), utf8.end());
-  return Services().SetClipboard({{CString(kEventFormat), bytes}, {CString(kClipboardText), bytes}});
+  if (text.IsEmpty()) return {};
+  // The media each event's script names, event by event (none for a name
+  // the library has no media of).
+  std::vector<CDorvoObj*> media;
+  for (CEventObj* e : GetSelectedEventsToCopy()) {
+    std::vector<CString> names;
+    e->CheckScript(names);
+    for (const CString& name : names) media.push_back(FindLibraryMedia(name));
+  }
+  CMemFile file(16 * 1024);
+  {
+    CTransferScope transfer(*this);
+    CArchive ar(&file, CArchive::store, 4096);
+    SetArchiveDocument(ar, this);
+    ar.Write(kEventMark, sizeof kEventMark);
+    ar << kClipboardVersion;
+    ar << text;
+    ar << DWORD(media.size());
+    for (CDorvoObj* m : media) ar.WriteObject(m);
+    ar.Close();
+  }
+  std::vector<BYTE> bytes = BytesOf(file);
+  NoteTransferOrigin(*this, bytes);
+  return bytes;
+}
+
+CString CDocObj::EventTextOfClipboardBytes(const std::vector<BYTE>& bytes) {
+  CString text;
+  return ReadEventBytes(nullptr, bytes, text, nullptr) ? text : CString();
+}
+
+bool CDocObj::PasteEventsFromBytes(const std::vector<BYTE>& bytes, bool atCurrentFrame, CString* error) {
+  if (!CanPasteEventsHere()) {
+    if (error) *error = CString(u"The script of the selection cannot take events.");
+    return false;
+  }
+  CString text;
+  std::vector<CDorvoObj*> media;
+  if (!ReadEventBytes(this, bytes, text, &media)) {
+    if (error) *error = CString(u"The clipboard holds no events that can be pasted.");
+    return false;
+  }
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  auto discard = [&] {
+    for (CDorvoObj*& m : media)
+      if (m) {
+        m->DeleteContents();
+        CDorvoObj::DeleteLater(m);
+        m = nullptr;
+      }
+  };
+  // The media this library lacks join it: the same media under its name
+  // already there serve the events, other content under the name asks for
+  // a new one first (a cancel pastes nothing).
+  std::vector<CString> names;
+  for (CDorvoObj*& item : media) {
+    if (!IsLibraryKind(item)) {
+      item->DeleteContents();
+      CDorvoObj::DeleteLater(item);
+      item = nullptr;
+      continue;
+    }
+    CDorvoObj* existing = FindLibraryContent(item->GetName(), item->GetRuntimeClass());
+    if (existing && (sameMovie || existing->IsEquivalentTo(item))) {
+      item->DeleteContents();
+      CDorvoObj::DeleteLater(item);
+      item = nullptr;
+      continue;
+    }
+    CPasteToLibraryQuestion question(*this);
+    question.reserved = names;
+    if (question.MakeUniqueName(item->GetName(), item->GetRuntimeClass())) {
+      if (!AskPasteToLibrary(question)) {
+        discard();
+        if (error) error->Empty();
+        return false;
+      }
+      item->SetName(question.nameText);
+    }
+    names.push_back(item->GetName());
+  }
+  const bool pasted = PasteEventsFromText(text, atCurrentFrame, error, &media);
+  discard();
+  return pasted;
+}
+
+bool CDocObj::CopyEventsToClipboard() {
+  const std::vector<BYTE> bytes = CopyEventsToBytes();
+  if (bytes.empty()) return false;
+  // Other programs get the events' text.
+  const std::string utf8 = CopyEventsToText().ToUtf8();
+  return Services().SetClipboard(
+      {{CString(kEventFormat), bytes}, {CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end())}});
 }
 
 bool CDocObj::DeleteSelectedEvents() {
@@ -2128,10 +2280,9 @@ bool CDocObj::CanPasteEvents() { return Services().HasClipboardFormat(CString(kE
 bool CDocObj::PasteEventsFromClipboard(bool atCurrentFrame) {
   std::vector<BYTE> bytes;
   CString error(u"The clipboard holds no events that can be pasted.");
-  if (Services().GetClipboard(CString(kEventFormat), bytes) &&
-      PasteEventsFromText(CString::FromUtf8(std::string(bytes.begin(), bytes.end())), atCurrentFrame, &error))
+  if (Services().GetClipboard(CString(kEventFormat), bytes) && PasteEventsFromBytes(bytes, atCurrentFrame, &error))
     return true;
-  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 

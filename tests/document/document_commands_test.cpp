@@ -2642,10 +2642,11 @@ TEST_F(DocumentCommandsTest, EventsTravelThroughTheClipboardIntoScriptsAndFrames
     RunDocumentCommand(m.doc, c.take);
     std::vector<BYTE> bytes;
     ASSERT_TRUE(Services().GetClipboard(CString(u"Dorvo.Event"), bytes));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n");
+    const char* const copied = "onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n";
+    EXPECT_EQ(CDocObj::EventTextOfClipboardBytes(bytes).ToUtf8(), copied);
     std::vector<BYTE> plain;
     ASSERT_TRUE(Services().GetClipboard(CString(kClipboardText), plain));
-    EXPECT_EQ(plain, bytes);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), copied);
     if (c.take == kCutEvent) {
       EXPECT_EQ(m.scene->GetRawScriptText(), CString(u"onFrame (9) {\n  c = 3;\n}\n"));
       EXPECT_EQ(m.UndoCount(), 1u);
