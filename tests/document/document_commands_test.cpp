@@ -2340,6 +2340,9 @@ TEST_F(DocumentCommandsTest, PlacesFoundNameTheirObjectsAcrossAnUndo) {
   ASSERT_NE(after, nullptr);
   ASSERT_NE(after, before) << "the undo made a new text";
   EXPECT_EQ(m.root->FindHitObject(place), after);
+  // The scene was read back too.
+  m.scene = DYNAMIC_DOWNCAST(CSceneObj, after->GetParentObj());
+  ASSERT_NE(m.scene, nullptr);
   m.scene->ClearSelection();
   m.scene->SelectChild(after);
   m.root->ShowFindHit(place, kFindTexts);
@@ -2358,7 +2361,9 @@ TEST_F(DocumentCommandsTest, PlacesFoundNameTheirObjectsAcrossAnUndo) {
   EXPECT_EQ(m.UndoCount(), undos);
   // Undone, the text is back under its identity.
   m.doc.Undo();
+  ASSERT_NE(m.Find(u"text"), nullptr);
   EXPECT_EQ(m.root->FindHitObject(pin), m.Find(u"text"));
+  m.scene = DYNAMIC_DOWNCAST(CSceneObj, m.Find(u"text")->GetParentObj());
   // A place of another movie.
   SMovie other;
   const SFindHit there = other.root->FindInMovie(CString(u"needle"), kFindTexts).at(0);
@@ -2394,7 +2399,11 @@ TEST_F(DocumentCommandsTest, FindNextInTheSelectedScriptKeepsItsRange) {
   SFindHit hit;
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), inPart, &hit));
   EXPECT_EQ(hit.start, 22);
+  int a0 = 0, b0 = 0;
+  // After the action the range stays; closing the search gives it back.
   m.root->EndSearch();
+  EXPECT_TRUE(m.root->ScriptSearchRange(clip, a0, b0) && a0 == 7 && b0 == 30);
+  m.root->CloseSearch();
   EXPECT_EQ(clip->GetScriptSelStart(), 7);
   EXPECT_EQ(clip->GetScriptSelEnd(), 30);
   // Another scope forgets the range: the selection is the range again.
