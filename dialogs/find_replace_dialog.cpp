@@ -113,6 +113,7 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
     if (!found) found = search(doc, 0);
   }
   if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  root->EndSearch();
   // With the Find window open the keys go back to it.
   if (g_open && g_open->IsShown()) {
     wxWindow* focus = wxWindow::FindFocus();
