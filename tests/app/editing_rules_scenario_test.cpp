@@ -47,6 +47,7 @@
 #include "stage/stage_window.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
+#include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
@@ -56,14 +57,12 @@
 namespace app_test {
 namespace {
 
-class EditingRulesScenario : public testing::Test {
+class EditingRulesScenario : public StageScenarioFixture {
  protected:
+  EditingRulesScenario() : StageScenarioFixture("EditingRulesScenario", 0.2) {}
   void SetUp() override {
-    ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = FrameWithNoMovies();
-    m_stage = m_frame->GetStage();
-    ASSERT_NE(m_stage, nullptr);
-    Pump(0.3);
+    StageScenarioFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
     ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
     ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
@@ -80,8 +79,6 @@ class EditingRulesScenario : public testing::Test {
     CloseEveryMovieUnasked();
     Pump(0.2);
   }
-  CStageController& Stage() { return m_stage->Controller(); }
-  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
   CSymbolObj* Find(const char16_t* name) {
     return DYNAMIC_DOWNCAST(CSymbolObj, m_scene->FindDescendantByName(CString(name), true, nullptr, true));
   }
@@ -104,54 +101,10 @@ class EditingRulesScenario : public testing::Test {
     Pump(0.3);
   }
   size_t Undos() { return m_movie->GetStateList()->GetCount(); }
-  // Movie pixels to the stage window's pixels.
-  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
-  void MoveTo(CDoublePoint w) {
-    const wxPoint s = m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
-    m_sim.MouseMove(s.x, s.y);
-    Pump(0.03);
-  }
-  void PressAndMove(CDoublePoint from, CDoublePoint to) {
-    MoveTo(from);
-    m_sim.MouseDown();
-    Pump(0.05);
-    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
-    Pump(0.1);
-  }
-  void Drag(CDoublePoint from, CDoublePoint to) {
-    PressAndMove(from, to);
-    m_sim.MouseUp();
-    Pump(0.2);
-  }
-  void Click(CDoublePoint at) {
-    MoveTo(at);
-    m_sim.MouseClick();
-    Pump(0.15);
-  }
-  // A key with the pointer resting on the stage.
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    m_sim.Char(key, modifiers);
-    Pump(0.2);
-  }
-  void Shot(const std::string& name) {
-    Pump(0.2);
-    m_stage->Refresh(false);
-    m_stage->Update();
-    Pump(0.1);
-    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "EditingRulesScenario-" + name);
-  }
-  CDoubleRect Bounds(CSymbolObj* o) {
-    CDoubleRect b;
-    o->GetBoundsInParent(b, nullptr, true);
-    return b;
-  }
 
-  CDorvoFrame* m_frame = nullptr;
-  CStageWindow* m_stage = nullptr;
   CDorvoDoc* m_movie = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  test_support::SentInput m_sim;
 };
 
 // A clip opened in place by a double click: with "To Stage" (or "To
