@@ -35,6 +35,7 @@
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/symbol_component_handles.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
@@ -495,6 +496,149 @@ TEST_F(EditingRulesScenario, AMiddlePressDuringADragLeavesTheDragToEnd) {
   m_sim.MouseUp(wxMOUSE_BTN_MIDDLE);
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return !IsMouseAnchorShown(m_stage); }, 3));
+}
+
+// A line and an ellipse selected in the Subselection mode, points of the
+// ellipse selected: Remove Vertex from the menu of an end of the line (a
+// point not selected) leaves the line without an edge and so takes it
+// away, one undo entry; the ellipse and its selected points stay selected.
+TEST_F(EditingRulesScenario, RemoveVertexThatEmptiesOneOfTwoSelectedShapes) {
+  Shown();
+  Key('l');
+  Drag(P(100, 300), P(200, 300));
+  Key('e');
+  Drag(P(300, 100), P(400, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  auto* line = dynamic_cast<CGraphicObj*>(m_scene->GetChildAt(m_scene->GetChildren().GetTailPosition()));
+  auto* ellipse = dynamic_cast<CGraphicObj*>(m_scene->GetChildren().GetHead());
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(ellipse, nullptr);
+  Key('v');
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 2; }, 3));
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  // The points of the ellipse alone: a band over both shapes, then the
+  // line's two taken out again with Shift.
+  auto onlyEllipsePoints = [&] {
+    const std::vector<CShapeRecord*> records = Stage().PointSelection().GetRecords();
+    return !records.empty() && std::all_of(records.begin(), records.end(), [&](CShapeRecord* r) {
+      return r->GetShapeCore() == ellipse->GetOwnCore();
+    });
+  };
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().PointSelection().GetRecords().size() >= 6; }, 3));
+  for (const CDoublePoint end : {P(100, 300), P(200, 300)}) {
+    MoveTo(end);
+    m_sim.KeyDown(WXK_SHIFT);
+    m_sim.MouseClick();
+    m_sim.KeyUp(WXK_SHIFT);
+    Pump(0.2);
+  }
+  ASSERT_TRUE(PumpUntil(onlyEllipsePoints, 3));
+  ASSERT_EQ(m_scene->GetSelection().GetCount(), 2);
+  const size_t points = Stage().PointSelection().GetRecords().size();
+  Shot("16-line-and-ellipse-points");
+  const size_t undos = Undos();
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(CStageController::kPointRemove));
+    offered = item && item->IsEnabled();
+    return offered ? item->GetId() : wxID_NONE;
+  });
+  MoveTo(P(200, 300));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == 1; }, 5)) << "the emptied line goes";
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(m_scene->GetChildren().GetHead(), ellipse);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(ellipse)) << "the other shape stays selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_TRUE(onlyEllipsePoints());
+  EXPECT_EQ(Stage().PointSelection().GetRecords().size(), points) << "its points stay selected";
+  Shot("17-line-removed-ellipse-points-kept");
+}
+
+// The first Slice, on a vertex and on an edge, brings the pointer back
+// from the menu to the point it was chosen for, where the slice's line
+// starts; a press lets the pending slice go.
+TEST_F(EditingRulesScenario, TheFirstSliceBringsThePointerBackToItsPoint) {
+  Shown();
+  Key('r');
+  Drag(P(100, 100), P(200, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 1);
+  Key('v');
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  Click(P(150, 140));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 1; }, 3));
+  struct Case {
+    const char* name;
+    CDoublePoint movie;
+  };
+  const Case cases[] = {{"vertex", {100, 100}}, {"edge", {150, 180}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDoublePoint at = P(c.movie.x, c.movie.y);
+    const wxPoint menuItem = Screen(P(420, 330));
+    bool offered = false;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* slice = menu.FindItem(WxIdFromCommand(CStageController::kPointSlice));
+      offered = slice && slice->IsEnabled();
+      // The user goes to the menu's item to choose it.
+      m_sim.MouseMove(menuItem);
+      return offered ? slice->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Stage().HasPendingSlice(); }, 5));
+    const wxPoint want = Screen(at);
+    wxPoint pointer;
+    EXPECT_TRUE(PumpUntil([&] {
+      pointer = wxGetMousePosition();
+      return std::abs(pointer.x - want.x) <= 1 && std::abs(pointer.y - want.y) <= 1;
+    }, 3)) << "the pointer is at " << pointer.x << "," << pointer.y << ", not at " << want.x << "," << want.y;
+    Shot(std::string("18-slice-pending-on-") + c.name);
+    // A press in the Subselection mode lets it go (after the time of a
+    // double click).
+    Pump(0.8);
+    Click(P(150, 140));
+    EXPECT_TRUE(PumpUntil([&] { return !Stage().HasPendingSlice(); }, 3));
+    Pump(0.8);
+  }
+}
+
+// A right click on a selected object's component handle that has no
+// counter is the handle's: no menu at all shows there. On the object's
+// body beside it its menu shows as ever.
+TEST_F(EditingRulesScenario, ARightClickOnAHandleWithoutACounterShowsNoMenu) {
+  CSymbolObj* box = AddRect(u"box", CDoubleRect(2000, 2000, 6000, 4000), CColor(200, 60, 60));
+  ASSERT_TRUE(AddHandle(*box, CString(u"plain"), CString(), -(16 + 4), -2147483647 - 1, CDoublePoint(2000, 1000)));
+  Shown();
+  Key('v');
+  Click(P(250, 180));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(box); }, 3));
+  Stage().SyncViewMatrix();
+  const CDoublePoint handle = box->GetHandlePoint(0, true) / 20.0;
+  std::vector<wxPoint> menus;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint& at) {
+    menus.push_back(at);
+    return int(wxID_NONE);
+  });
+  MoveTo(handle);
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  Pump(0.2);
+  // The body's menu comes after the handle's click was handled.
+  MoveTo(P(250, 180));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return !menus.empty(); }, 5));
+  Pump(0.2);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_EQ(menus.size(), 1u) << "a menu showed on the handle";
+  Shot("21-handle-without-counter");
 }
 
 }  // namespace
