@@ -611,6 +611,72 @@ TEST_F(EditingRulesScenario, TheFirstSliceBringsThePointerBackToItsPoint) {
   }
 }
 
+// A locked text under the text tool: a click selects it and shows that it
+// may not be edited; no caret, no new text on top of it, no undo entry.
+TEST_F(EditingRulesScenario, TheTextToolSelectsALockedTextWithoutEditingIt) {
+  AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
+  auto* text = new CTextObj(u"Locked words", m_scene);
+  m_scene->AddChildTail(text);
+  text->SetName(CString(u"locked"));
+  text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 4000, 4000, 1));
+  text->SetLocked(true);
+  Shown();
+  Key('t');
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  const CRect box = Stage().GetObjectWindowRect(text);
+  ASSERT_GT(box.Width(), 4);
+  const CDoublePoint on((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+  const size_t undos = Undos();
+  const int children = m_scene->GetChildCount();
+  Click(on);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(text); }, 3)) << "the locked text is selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_EQ(tool->GetEditedText(), nullptr) << "no caret in it";
+  EXPECT_EQ(m_scene->GetChildCount(), children) << "no new text on top";
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(Stage().GetCursor(), EStageCursor::kNotAllowed);
+  Shot("19-locked-text-selected");
+}
+
+// Three clicks in quick succession on a text wrapped in its box: the
+// second selects the word, the third the whole line clicked (a wrapped
+// line of the paragraph, not the paragraph).
+TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
+  Shown();
+  Key('t');
+  Drag(P(100, 100), P(190, 140));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  m_sim.Text("one two three four");
+  ASSERT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one two three four"); }, 5));
+  text->Relayout();
+  ASSERT_GE(text->lineStarts.size(), 2u) << "the paragraph wraps";
+  // Near the start of the text's top line (the box shows the lines it has
+  // room for, scrolled to the caret).
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  const CDoublePoint onFirst =
+      view.TransformPoint(CDoublePoint((text->charPositions[1].x + text->charPositions[1].y) / 2, middle)) / 20.0;
+  MoveTo(onFirst);
+  m_sim.MouseDblClick();
+  m_sim.MouseClick();
+  // The selection is one wrapped line, from its start to its end.
+  auto oneLine = [&] {
+    const int from = std::min(tool->GetAnchor(), tool->GetCaret()), to = std::max(tool->GetAnchor(), tool->GetCaret());
+    for (size_t k = 0; k + 1 < text->lineStarts.size(); ++k)
+      if (from == text->lineStarts[k] && to == text->lineStarts[k + 1]) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(oneLine, 3)) << "selected: " << tool->GetSelectedText().ToUtf8();
+  EXPECT_LT(tool->GetSelectedText().GetLength(), text->text.GetLength()) << "not the paragraph";
+  EXPECT_EQ(tool->GetEditedText(), text);
+  Shot("20-triple-click-line");
+}
+
 // A right click on a selected object's component handle that has no
 // counter is the handle's: no menu at all shows there. On the object's
 // body beside it its menu shows as ever.
