@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_env.h"
@@ -53,6 +54,7 @@
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
 #include "support/wx_screenshot.h"
+#include "styles/fill_style_array.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -677,34 +679,65 @@ TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
   Shot("20-triple-click-line");
 }
 
-// A right click on a selected object's component handle that has no
-// counter is the handle's: no menu at all shows there. On the object's
-// body beside it its menu shows as ever.
-TEST_F(EditingRulesScenario, ARightClickOnAHandleWithoutACounterShowsNoMenu) {
+// A right click on a point of a selected object that has no menu of its
+// own is that point's: on a component handle without a counter, on an
+// auto shape's defining point that is no counter (a corner of its box), no
+// menu at all shows. On the object's body beside it its menu shows as ever.
+TEST_F(EditingRulesScenario, ARightClickOnAPointWithoutACounterShowsNoMenu) {
   CSymbolObj* box = AddRect(u"box", CDoubleRect(2000, 2000, 6000, 4000), CColor(200, 60, 60));
   ASSERT_TRUE(AddHandle(*box, CString(u"plain"), CString(), -(16 + 4), -2147483647 - 1, CDoublePoint(2000, 1000)));
+  // A four-sided polygon in the box from (400, 100) to (500, 200), its
+  // counter in the middle, its size parameter on the right side.
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddRect(u"polygon", CDoubleRect(0, 0, 100, 100), CColor(0, 0, 255)));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{8000, 2000}, 0}, {{10000, 4000}, 0}, {{9000, 3000}, 4}, {{10000, 3000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  polygon->SetMatrix(CMatrix3());
+  ASSERT_TRUE(polygon->IsAutoShape());
   Shown();
   Key('v');
-  Click(P(250, 180));
-  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(box); }, 3));
   Stage().SyncViewMatrix();
-  const CDoublePoint handle = box->GetHandlePoint(0, true) / 20.0;
-  std::vector<wxPoint> menus;
-  XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint& at) {
-    menus.push_back(at);
-    return int(wxID_NONE);
-  });
-  MoveTo(handle);
-  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  Pump(0.2);
-  // The body's menu comes after the handle's click was handled.
-  MoveTo(P(250, 180));
-  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  EXPECT_TRUE(PumpUntil([&] { return !menus.empty(); }, 5));
-  Pump(0.2);
-  XContextMenuManager::SetPopupHookForTesting(nullptr);
-  EXPECT_EQ(menus.size(), 1u) << "a menu showed on the handle";
-  Shot("21-handle-without-counter");
+  struct Case {
+    const char* name;
+    CSymbolObj* object;
+    CDoublePoint body;  // movie pixels
+    CDoublePoint point;  // window pixels
+  };
+  const Case cases[] = {
+      {"handle-without-counter", box, {250, 180}, box->GetHandlePoint(0, true) / 20.0},
+      {"auto-shape-box-corner", polygon, {450, 125}, P(500, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pump(0.8);  // the click is no double click
+    Click(P(c.body.x, c.body.y));
+    ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(c.object) && m_scene->HasSingleSelection(); }, 3));
+    const size_t undos = Undos();
+    std::vector<wxPoint> menus;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint& at) {
+      menus.push_back(at);
+      return int(wxID_NONE);
+    });
+    MoveTo(c.point);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(0.2);
+    // The body's menu comes after the point's click was handled.
+    MoveTo(P(c.body.x, c.body.y));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return !menus.empty(); }, 5));
+    Pump(0.2);
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    EXPECT_EQ(menus.size(), 1u) << "a menu showed on the point";
+    EXPECT_EQ(Undos(), undos);
+    Shot(std::string("21-") + c.name);
+  }
 }
 
 }  // namespace
