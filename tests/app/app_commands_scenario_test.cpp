@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "upload_run.h"
 #include "components/component_definition.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -47,7 +48,6 @@
 #include "support/rect_shape.h"
 #include "support/sent_input.h"
 #include "keyboard_input.h"
-#include "upload/ftp_fixture.h"
 
 namespace app_test {
 namespace app_commands {
@@ -278,36 +278,11 @@ TEST_F(AppCommandsScenario, CloseOtherMoviesAndRevertBringTheWizardPanelBack) {
 // to that question resets nothing and leaves the upload and the program
 // running.
 TEST_F(AppCommandsScenario, ResetSettingsDuringAnUploadAsksAboutItAndNoResetsNothing) {
-  upload_test::FtpServerOptions options;
-  options.throttle = 40000;
-  upload_test::FtpServer server;
-  std::string error;
-  ASSERT_TRUE(server.Start(options, &error)) << error;
-  upload_test::ScratchDir local;
   // Big enough to be still uploading when the test ends it (an upload that
   // ends tells the user so in a window of its own).
-  ASSERT_FALSE(local.Write("big.bin", std::string(4000000, 'x')).empty());
-  CUpwinchModule& upwinch = CUpwinchModule::Instance();
-  ASSERT_TRUE(upwinch.IsLoaded() || upwinch.Load());
-  upwinch.ClearFilesToUpload();
-  upwinch.SetHost(u"127.0.0.1", server.Port());
-  upwinch.SetAccount(CString::FromUtf8(options.user).c_str(), CString::FromUtf8(options.password).c_str());
-  upwinch.SetAnonymous(0);
-  upwinch.SetPASV(1);
-  upwinch.SetUploadFolder(u"/site");
-  const CString folder = CString::FromUtf8(local.Path() + "/");
-  ASSERT_EQ(upwinch.AddFileToUpload(folder.c_str(), u"", u"big.bin", 2), 0);
-  // Whatever the test finds, the upload ends with it.
-  struct EndUpload {
-    CUpwinchModule& upwinch;
-    ~EndUpload() {
-      upwinch.StopFTPUpload();
-      PumpUntil([&] { return upwinch.GetFTPUploadCount() == 0; }, 10);
-      upwinch.Unload();
-    }
-  } endUpload{upwinch};
-  ASSERT_EQ(upwinch.StartUpload(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() > 0; }, 5));
+  RunningUpload upload;
+  ASSERT_TRUE(upload.Start(4000000));
+  CUpwinchModule& upwinch = upload.Library();
   {
     ScopedServices<ScriptedServices> services;
     services->messageAnswers.push_back({IDYES});

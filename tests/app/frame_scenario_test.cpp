@@ -90,7 +90,7 @@
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/sent_input.h"
-#include "upload/ftp_fixture.h"
+#include "upload_run.h"
 
 namespace frame_scenario_test {
 
@@ -1707,26 +1707,9 @@ TEST_F(FrameScenario, EachExportCommandWritesItsFormat) {
 // Exit while an upload runs asks whether to stop it; No keeps it going and
 // the program with it. Yes stops it and the program may end.
 TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
-  upload_test::FtpServerOptions options;
-  options.throttle = 40000;
-  upload_test::FtpServer server;
-  std::string error;
-  ASSERT_TRUE(server.Start(options, &error)) << error;
-  upload_test::ScratchDir local;
-  const std::string big = local.Write("big.bin", std::string(400000, 'x'));
-  CUpwinchModule& upwinch = CUpwinchModule::Instance();
-  ASSERT_TRUE(upwinch.IsLoaded() || upwinch.Load());
-  upwinch.ClearFilesToUpload();
-  upwinch.SetHost(u"127.0.0.1", server.Port());
-  upwinch.SetAccount(CString::FromUtf8(options.user).c_str(), CString::FromUtf8(options.password).c_str());
-  upwinch.SetAnonymous(0);
-  upwinch.SetPASV(1);
-  upwinch.SetUploadFolder(u"/site");
-  const CString folder = CString::FromUtf8(local.Path() + "/");
-  ASSERT_FALSE(big.empty());
-  ASSERT_EQ(upwinch.AddFileToUpload(folder.c_str(), u"", u"big.bin", 2), 0);
-  ASSERT_EQ(upwinch.StartUpload(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() > 0; }, 5));
+  app_test::RunningUpload upload;
+  ASSERT_TRUE(upload.Start(400000));
+  CUpwinchModule& upwinch = upload.Library();
   {
     ScopedServices<ScriptedServices> services;
     services->messageAnswers.push_back({IDNO});
@@ -1743,9 +1726,6 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
     EXPECT_TRUE(App()->GetMovieDocuments()->SaveAllModifiedAndStopUploads());
   }
   EXPECT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() == 0; }, 10)) << "Yes stops it";
-  // The library lets its workers go while the server still answers them,
-  // not at the program's end after the server is gone.
-  upwinch.Unload();
 }
 
 // Movie objects handed over for deletion and not freed yet when the
