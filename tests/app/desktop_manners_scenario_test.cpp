@@ -17,17 +17,24 @@
 #include <wx/mstream.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "app_env.h"
+#include "program_session.h"
+#include "controls/color_menu.h"
+#include "document/doc_update_scope.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "keyboard_input.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "properties/shape/shape_page.h"
 #include "platform/resources.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
@@ -36,6 +43,7 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/find_panel.h"
 #include "support/sent_input.h"
 
 namespace app_test {
@@ -235,6 +243,89 @@ TEST_F(DesktopManners, TipsOfDialogButtonsStayOnDialogButtons) {
   if (wxWindow* timeline = m_frame->FindWindow(12320)) PointAtMiddle(m_sim, timeline);
   walk(m_frame);
   EXPECT_GT(checked, 10u);
+}
+
+// Waits, inside whatever loop the program runs (a popup's own), for the
+// program's top-level window of type T to show, then runs `act` on it.
+template <class T>
+class WhenShown : public wxTimer {
+ public:
+  explicit WhenShown(std::function<void(T&)> act) : m_act(std::move(act)) { Start(50); }
+  void Notify() override {
+    if (m_done) return;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* t = dynamic_cast<T*>(w); t && t->IsShownOnScreen()) {
+        m_done = true;
+        Stop();
+        m_act(*t);
+        return;
+      }
+  }
+  bool Done() const { return m_done; }
+
+ private:
+  std::function<void(T&)> m_act;
+  bool m_done = false;
+};
+
+// The colour popup of a swatch at the screen's bottom right corner opens
+// whole on the screen, above and left of the swatch, as it does anywhere.
+TEST_F(DesktopManners, TheColourPopupStaysOnTheScreen) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CSymbolObj* scene = m_frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* square = nullptr;
+  {
+    DocUpdateScope scope(movie);
+    square = scene->AddRectangleShape(CRect(2000, 2000, 4000, 4000));
+    ASSERT_NE(square, nullptr);
+    scene->SelectChild(square);
+  }
+  auto* object = test_support::FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(object->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  wxWindow* swatch = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        swatch = object->FindWindow(CObjectPage::kFillColor);
+        return swatch && swatch->IsShownOnScreen();
+      },
+      5))
+      << "the Object page shows the fill colour swatch";
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxRect before = m_frame->GetScreenRect();
+  // The frame moved so that the swatch sits in the screen's corner.
+  const wxRect at = swatch->GetScreenRect();
+  m_frame->Move(m_frame->GetPosition() + wxPoint(screen.GetRight() - 4 - at.GetRight(), screen.GetBottom() - 4 - at.GetBottom()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const wxRect r = swatch->GetScreenRect();
+        return r.GetRight() > screen.GetRight() - 12 && r.GetBottom() > screen.GetBottom() - 12;
+      },
+      5))
+      << "the swatch in the corner";
+  Pump(0.3);
+  const wxRect corner = swatch->GetScreenRect();
+  wxRect popup;
+  WhenShown<CColorMenuDlg> watch([&](CColorMenuDlg& dlg) {
+    popup = dlg.GetScreenRect();
+    ScreenShot("colour-popup-in-the-corner");
+    dlg.Close(IDCANCEL);
+  });
+  m_sim.MouseMove(corner.x + corner.width / 2, corner.y + corner.height / 2);
+  Pump(0.1);
+  m_sim.MouseDown();
+  EXPECT_TRUE(PumpUntil([&] { return watch.Done(); }, 10)) << "the swatch opens its popup";
+  m_sim.MouseUp();
+  Pump(0.2);
+  m_frame->SetSize(before);
+  Pump(0.2);
+  ASSERT_FALSE(popup.IsEmpty());
+  EXPECT_TRUE(screen.Contains(popup)) << "the popup at (" << popup.x << ", " << popup.y << ") " << popup.width << " x "
+                                      << popup.height << " on a screen of " << screen.width << " x " << screen.height;
+  EXPECT_LE(popup.GetBottom(), corner.GetTop()) << "above the swatch, leaving it in view";
 }
 
 }  // namespace

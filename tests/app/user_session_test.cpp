@@ -4,14 +4,10 @@
 // whole screen goes to the artifacts.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/mstream.h>
-#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +18,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "program_session.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
@@ -34,8 +31,6 @@
 #include "support/made_images.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
-
-extern char** environ;
 
 namespace app_test {
 namespace user_session {
@@ -66,163 +61,7 @@ std::string SmallWave() {
   return w;
 }
 
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  return PumpUntil(done, seconds);
-}
-
 #ifdef KOVRIN_PROGRAM
-// One run of the program with a home of its own (settings, documents,
-// runtime folder), on this test's display, with a window manager when the
-// machine has one.
-class ProgramSession {
- public:
-  explicit ProgramSession(bool offerTemplates) {
-    for (const char* d : {"Documents", "run", "config/Corvane/Tessal4", "data"})
-      std::filesystem::create_directories(m_home.File(d));
-    if (!offerTemplates)
-      kovrin::test::WriteFileText(m_home.File("config/Corvane/Tessal4/settings.reg"),
-                                  "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&
-          v.rfind("XDG_DATA_HOME=", 0))
-        m_env.push_back(v);
-    }
-    m_env.push_back("HOME=" + m_home.path());
-    m_env.push_back("XDG_RUNTIME_DIR=" + m_home.File("run"));
-    m_env.push_back("XDG_CONFIG_HOME=" + m_home.File("config"));
-    m_env.push_back("XDG_DATA_HOME=" + m_home.File("data"));
-  }
-  ~ProgramSession() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_wm > 0) {
-      ::kill(m_wm, SIGTERM);
-      ::waitpid(m_wm, nullptr, 0);
-    }
-  }
-  std::string Home(const char* relative) const { return m_home.File(relative); }
-
-  // A window manager on the display, as a desktop has; false when the
-  // machine has none (the scenario then runs without one).
-  bool StartWindowManager() {
-    std::vector<char*> envp = Envp();
-    std::string a0 = "openbox", a1 = "--sm-disable";
-    char* argv[] = {a0.data(), a1.data(), nullptr};
-    if (posix_spawnp(&m_wm, "openbox", nullptr, nullptr, argv, envp.data()) != 0) {
-      m_wm = 0;
-      return false;
-    }
-    // It manages the display once it has set its check window.
-    return WaitFor([] { return test_support::WindowManagerRunning(); }, 20);
-  }
-
-  bool Start(const std::vector<std::string>& args = {}) {
-    std::vector<char*> envp = Envp();
-    std::vector<std::string> words{"kovrin"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, KOVRIN_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
-    return true;
-  }
-  pid_t Pid() const { return m_pid; }
-
-  // The program's top-level windows on the display.
-  std::vector<test_support::XTopWindow> Windows() const {
-    std::vector<test_support::XTopWindow> out;
-    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
-      if (w.pid == long(m_pid) && w.width > 1 && w.height > 1) out.push_back(w);
-    return out;
-  }
-  // Its main window (titled "... Kovrin"), when shown.
-  std::optional<test_support::XTopWindow> MainWindow() const {
-    for (const test_support::XTopWindow& w : Windows())
-      if (w.title.find("Kovrin") != std::string::npos && w.width > 500) return w;
-    return std::nullopt;
-  }
-  // A window of the program whose title holds `part`.
-  std::optional<test_support::XTopWindow> WindowTitled(const std::string& part) const {
-    for (const test_support::XTopWindow& w : Windows())
-      if (w.title.find(part) != std::string::npos) return w;
-    return std::nullopt;
-  }
-
-  // Waits for the process to end; its wait status, or nullopt while it runs.
-  std::optional<int> WaitForEnd(double seconds) {
-    std::optional<int> result;
-    WaitFor(
-        [&] {
-          int status = 0;
-          if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            result = status;
-            m_pid = 0;
-          }
-          return result.has_value();
-        },
-        seconds);
-    return result;
-  }
-
- private:
-  std::vector<char*> Envp() {
-    std::vector<char*> envp;
-    for (std::string& v : m_env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    return envp;
-  }
-
-  kovrin::test::TempDir m_home;
-  std::vector<std::string> m_env;
-  pid_t m_pid = 0;
-  pid_t m_wm = 0;
-};
-
-// The test's own windows step aside while the program runs: the keys go to
-// the window under the pointer, and one of the test's could be that one.
-struct OwnWindowsAside {
-  std::vector<wxWindow*> hidden;
-  OwnWindowsAside() {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (w->IsShown()) hidden.push_back(w);
-    for (wxWindow* w : hidden) w->Hide();
-    Pump(0.2);
-  }
-  ~OwnWindowsAside() {
-    for (wxWindow* w : hidden) w->Show();
-    Pump(0.2);
-  }
-};
-
-// The whole screen as the user sees it, "<Suite>.<Test>-<nn>-<step>.png".
-void ScreenShot(const std::string& step) {
-  static int counter = 0;
-  // Each step lets the program settle before the next, pictures taken or
-  // not: the steps were written, and pass, with this pause between them.
-  Pump(0.1);
-  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  // Read from the server itself: the toolkit's picture of the screen may
-  // lag behind what another program's windows show.
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  if (!test_support::GrabScreen(rgb, width, height)) return;
-  wxImage image(width, height, false);
-  std::copy(rgb.begin(), rgb.end(), image.GetData());
-  wxMemoryOutputStream out;
-  if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return;
-  std::string bytes(size_t(out.GetSize()), '\0');
-  out.CopyTo(bytes.data(), bytes.size());
-  std::string name;
-  if (const auto* info = testing::UnitTest::GetInstance()->current_test_info())
-    name = std::string(info->test_suite_name()) + "." + info->name();
-  const std::string number = std::to_string(100 + ++counter).substr(1);
-  kovrin::test::WriteArtifact(".png", bytes, name + "-" + number + "-" + step);
-}
-
 class UserSession : public testing::Test {
  protected:
   void SetUp() override {
@@ -250,7 +89,7 @@ class UserSession : public testing::Test {
     KeyOnWindow(*main, 'N', wxMOD_CONTROL);
     for (int tries = 0; tries < 3 && !Modified(p); ++tries) {
       KeyOnWindow(*p.MainWindow(), WXK_F5, wxMOD_SHIFT);
-      WaitFor([&] { return Modified(p); }, 20);
+      WaitForState([&] { return Modified(p); }, 20);
     }
     ASSERT_TRUE(Modified(p)) << "the movie has changes: " << p.MainWindow()->title;
   }
@@ -266,7 +105,7 @@ class UserSession : public testing::Test {
     int shown = test_support::CountMappedPopups();
     m_sim.CharNow(keys[0], wxMOD_ALT);
     for (size_t i = 1; i < keys.size(); ++i) {
-      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      WaitForState([&] { return test_support::CountMappedPopups() > shown; }, 10);
       shown = test_support::CountMappedPopups();
       Pump(0.1);
       m_sim.CharNow(keys[i]);
@@ -280,7 +119,7 @@ class UserSession : public testing::Test {
     int shown = test_support::CountMappedPopups();
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
     for (char key : keys) {
-      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      WaitForState([&] { return test_support::CountMappedPopups() > shown; }, 10);
       shown = test_support::CountMappedPopups();
       Pump(0.1);
       m_sim.CharNow(key);
@@ -297,7 +136,7 @@ class UserSession : public testing::Test {
   // Waits for a dialog of the program, types `text` into it (its name box
   // has the keyboard) and presses Enter; false when none came.
   bool AnswerDialog(const ProgramSession& p, const std::string& step, const std::string& text) {
-    if (!WaitFor([&] { return OtherWindow(p).has_value(); }, 30)) return false;
+    if (!WaitForState([&] { return OtherWindow(p).has_value(); }, 30)) return false;
     const test_support::XTopWindow dlg = *OtherWindow(p);
     m_sim.MouseMove(dlg.x + dlg.width / 2, dlg.y + 10);
     Pump(0.5);
@@ -311,7 +150,7 @@ class UserSession : public testing::Test {
     ScreenShot(step);
     m_sim.CharNow(WXK_RETURN);
     // The dialog goes (a message it leads to may take its place).
-    return WaitFor(
+    return WaitForState(
         [&] {
           const std::optional<test_support::XTopWindow> now = OtherWindow(p);
           return !now || now->title != dlg.title;
@@ -354,7 +193,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   ProgramSession program(false);
   program.StartWindowManager();
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   ScreenShot("started");
   MakeChangedMovie(program);
   ScreenShot("changed");
@@ -362,7 +201,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   const test_support::XTopWindow main = *program.MainWindow();
   const int popups = test_support::CountMappedPopups();
   KeyOnWindow(main, 'F', wxMOD_ALT);
-  WaitFor([&] { return test_support::CountMappedPopups() > popups; }, 10);
+  WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
   ScreenShot("file-menu");
   m_sim.CharNow('X');
   // The question about the changed movie: a window of the program besides
@@ -372,7 +211,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
       if (w.title.find(" - Kovrin") == std::string::npos && w.width > 100 && w.width < main.width) return w;
     return std::nullopt;
   };
-  ASSERT_TRUE(WaitFor([&] { return question().has_value() || !program.MainWindow(); }, 20));
+  ASSERT_TRUE(WaitForState([&] { return question().has_value() || !program.MainWindow(); }, 20));
   ScreenShot("question");
   ASSERT_TRUE(question()) << "Exit asks about the changed movie";
   // No: the changes are given up.
@@ -381,7 +220,46 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   ScreenShot("ended");
   ASSERT_TRUE(status) << "the program still runs 5 s after the answer; its windows: " << program.Windows().size();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+}
+
+// The program ends with its main window: closed as the window manager's
+// close button closes it, with a modeless window of the program still open
+// (Test in Player's, the Find dialog) and with none, the process leaves.
+TEST_F(UserSession, TheProgramEndsWithItsMainWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(const ProgramSession&)> open;
+  };
+  const Case cases[] = {
+      {"no other window", nullptr},
+      {"Test in Player's window", [this](const ProgramSession& p) { MenuKeys(p, "fy"); }},
+      {"the Find dialog",
+       [this](const ProgramSession& p) { KeyOnWindow(*p.MainWindow(), 'F', wxMOD_CONTROL); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramSession program(false);
+    program.StartWindowManager();
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+    // A movie without changes: closing asks nothing.
+    KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitForState(
+        [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+        << "a movie is open";
+    if (c.open) {
+      c.open(program);
+      ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "it opens";
+    }
+    ScreenShot(std::string("before-close-") + (c.open ? "other" : "alone"));
+    ASSERT_TRUE(test_support::AskToClose(*program.MainWindow()));
+    const std::optional<int> status = program.WaitForEnd(10);
+    ASSERT_TRUE(status) << "the program still runs 10 s after its main window was closed; its windows: "
+                        << program.Windows().size();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+  }
 }
 
 // A termination signal ends the program at once without a question and
@@ -389,14 +267,14 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
 TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   ProgramSession program(false);
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   MakeChangedMovie(program);
   ScreenShot("changed");
   ::kill(program.Pid(), SIGTERM);
   const std::optional<int> status = program.WaitForEnd(10);
   ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
   EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
-  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
   const std::string docs = program.Home("Documents");
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
   const PendingRecovery pending = ReadPendingRecovery();
@@ -428,20 +306,20 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     kovrin::test::WriteFileText(docs + "/damaged.qmv", "not a movie at all, only some bytes");
   }
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   // The templates dialog at the first start: Enter takes its choice, a
   // blank movie.
   ASSERT_TRUE(AnswerDialog(program, "startup-dialog", "")) << "the templates dialog at start-up";
   // Without a template chosen the start page stays: File > New.
   auto movieOpen = [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; };
-  if (!WaitFor(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+  if (!WaitForState(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
       << "a movie is open: " << program.MainWindow()->title;
   ScreenShot("new-movie");
 
   // Two shapes and a text on the stage, each with its tool's letter.
   std::optional<wxRect> stage;
-  ASSERT_TRUE(WaitFor([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
+  ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
   // Places on the movie, which sits in the middle of the stage: a box of
   // 500 x 360 pixels (the movie at 100 % is 550 x 400), or less on a stage
   // too small for it. Fractions of the whole stage would land beside the
@@ -481,12 +359,12 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   auto draw = [&](char tool, wxPoint from, wxPoint to, wxPoint inside) {
     for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
       drag(tool, from, to);
-      WaitFor([&] { return shownAt(inside); }, 10);
+      WaitForState([&] { return shownAt(inside); }, 10);
     }
     return shownAt(inside);
   };
   ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
   ScreenShot("rectangle");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
@@ -526,20 +404,20 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   // Test in Player shows the movie in a window of its own, which closes
   // with Ctrl+W (or the window manager's Alt+F4).
   MenuKeys(program, "fy");
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
   ScreenShot("test-in-player");
   {
     const test_support::XTopWindow player = *OtherWindow(program);
     KeyOnWindow(player, 'W', wxMOD_CONTROL);
-    if (!WaitFor([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
-    ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
+    if (!WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
+    ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
   }
 
   // File > Save As: the name typed and Enter.
   MenuKeys(program, "fa");
   ASSERT_TRUE(AnswerDialog(program, "save-as", movie)) << "the Save As dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  EXPECT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
       << "the title names the saved movie: " << program.MainWindow()->title;
   // The recent movies list it: the File menu opened on Recent Movies.
   MenuKeys(program, "fm");
@@ -551,60 +429,60 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
 
   // File > Close: the start page lists the movie among the recent ones.
   MenuKeys(program, "fc");
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
   ScreenShot("closed-start-page");
 
   // File > Open, the name typed and Enter.
   MenuKeys(program, "fo");
   ASSERT_TRUE(AnswerDialog(program, "open-typed", movie)) << "the Open dialog";
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
       << "the movie opened again: " << program.MainWindow()->title;
   ScreenShot("reopened");
 
   // Quick exports: SWF and HTML, each named in its dialog.
   MenuKeys(program, "fqs");
   ASSERT_TRUE(AnswerDialog(program, "export-swf", docs + "/first.swf")) << "the SWF export dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
   MenuKeys(program, "fqm");
   ASSERT_TRUE(AnswerDialog(program, "export-html", docs + "/page.html")) << "the HTML export dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
-  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
   ScreenShot("exported");
 
   // Insert > Import > Image and Sound.
   MenuKeys(program, "iii");
   ASSERT_TRUE(AnswerDialog(program, "import-png", docs + "/picture.png")) << "the image import dialog";
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the picture changed the movie";
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the picture changed the movie";
   ScreenShot("imported-png");
   MenuKeys(program, "iis");
   ASSERT_TRUE(AnswerDialog(program, "import-wav", docs + "/sound.wav")) << "the sound import dialog";
-  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
   ScreenShot("imported-wav");
 
   // Undo both imports back to the state the file holds, and redo them.
   KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
   Pump(0.5);
   KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([&] { return !Modified(program); }, 20)) << "undone to the saved state";
+  EXPECT_TRUE(WaitForState([&] { return !Modified(program); }, 20)) << "undone to the saved state";
   ScreenShot("undone");
   KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "redone";
+  EXPECT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "redone";
   KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
   ScreenShot("redone");
 
   // A damaged file: the program says so and goes on.
   MenuKeys(program, "fo");
   ASSERT_TRUE(AnswerDialog(program, "open-damaged", docs + "/damaged.qmv")) << "the Open dialog";
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
   ScreenShot("damaged-message");
   KeyOnWindow(*OtherWindow(program), WXK_RETURN);
-  ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20));
+  ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
   ASSERT_TRUE(program.MainWindow()) << "the program goes on";
 
   // File > Exit with the changed movie: Yes saves it, and the program ends.
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 5));
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 5));
   MenuKeys(program, "fx");
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
   ScreenShot("exit-question");
   KeyOnWindow(*OtherWindow(program), 'Y', wxMOD_ALT);
   const std::optional<int> status = program.WaitForEnd(5);
