@@ -11,10 +11,12 @@
 #include <vector>
 
 #include <wx/anybutton.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -35,16 +37,21 @@
 #include "shell/frame_toolbars.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/workspace.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/sent_input.h"
+#include "support/x_titles.h"
 
 namespace app_test {
 namespace {
@@ -243,6 +250,102 @@ TEST_F(DesktopManners, TipsOfDialogButtonsStayOnDialogButtons) {
   if (wxWindow* timeline = m_frame->FindWindow(12320)) PointAtMiddle(m_sim, timeline);
   walk(m_frame);
   EXPECT_GT(checked, 10u);
+}
+
+// A tool's tip shows while the pointer rests on the tool and goes once the
+// pointer is elsewhere: moved to the stage, after a click that chose the
+// tool, and after a drag on the stage with it.
+TEST_F(DesktopManners, AToolsTipGoesWhenThePointerLeavesTheTool) {
+  ASSERT_TRUE(OpenNewMovie());
+  wxWindow* tool = m_frame->GetPalette()->FindWindow(WxIdFromCommand(stage_cmd::kTransformTool));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->GetToolTipText().StartsWith("Transform Tool (Q)")) << tool->GetToolTipText();
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_TRUE(PumpUntil([&] { return tool->IsShownOnScreen() && stage->IsShownOnScreen(); }, 5));
+  const struct {
+    const char* what;
+    bool click, drag;
+  } cases[] = {{"moved away", false, false}, {"clicked, then moved away", true, false}, {"clicked, then a drag on the stage", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // From a place without a tip.
+    PointAtMiddle(m_sim, stage);
+    ASSERT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() == 0; }, 10)) << "no tip at the start";
+    PointAtMiddle(m_sim, tool);
+    ASSERT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() > 0; }, 10)) << "the tool's tip shows";
+    ScreenShot("tip-on-the-tool");
+    if (c.click) {
+      m_sim.MouseClick();
+      Pump(0.3);
+    }
+    const wxRect r = stage->GetScreenRect();
+    const wxPoint middle(r.x + r.width / 2, r.y + r.height / 2);
+    m_sim.MouseMove(middle);
+    if (c.drag) {
+      Pump(0.2);
+      m_sim.MouseDown();
+      for (int i = 1; i <= 5; ++i) {
+        m_sim.MouseMove(middle + wxPoint(10 * i, 8 * i));
+        Pump(0.05);
+      }
+      m_sim.MouseUp();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() == 0; }, 5))
+        << "the tip stays with the pointer on the stage";
+    ScreenShot("pointer-on-the-stage");
+  }
+}
+
+// The panels' tabs at the default arrangement: each tab reads its panel's
+// whole name, or, where the row is too short for the names, shows the
+// panel's picture with the whole name as its tip; one row, as tall as a
+// panel's caption.
+TEST_F(DesktopManners, PanelTabsShowWholeNames) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  std::vector<XTabWnd*> strips;
+  std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+    if (auto* strip = dynamic_cast<XTabWnd*>(w); strip && strip->IsShownOnScreen()) strips.push_back(strip);
+    for (wxWindow* child : w->GetChildren()) find(child);
+  };
+  find(m_frame);
+  ASSERT_FALSE(strips.empty()) << "no tabbed panels";
+  size_t tabs = 0, pictured = 0;
+  for (XTabWnd* strip : strips) {
+    auto* group = dynamic_cast<XTabControlBar*>(strip->GetParent());
+    ASSERT_NE(group, nullptr);
+    const std::vector<CString>& keys = group->GetPanelKeys();
+    if (keys.size() < 2) continue;
+    EXPECT_EQ(strip->GetClientSize().y, XTabWnd::CaptionHeight()) << "one row of tabs";
+    const std::vector<XTabWnd::TabFace> faces = strip->GetTabFaces();
+    ASSERT_EQ(faces.size(), keys.size());
+    wxClientDC dc(strip);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      XDockingDialogBar* panel = group->GetManager()->FindPanel(keys[i]);
+      ASSERT_NE(panel, nullptr);
+      const wxString title = panel->GetPanelTitle();
+      const XTabWnd::TabFace& face = faces[i];
+      SCOPED_TRACE(title.ToStdString());
+      EXPECT_LE(face.rect.right, strip->GetButtons().back().rect.left) << "the tab runs under the buttons";
+      if (!face.text.empty()) {
+        EXPECT_EQ(face.text, title) << "the tab reads a part of the name";
+        EXPECT_GE(face.rect.Width(), dc.GetTextExtent(title).x + 8) << "the tab is too narrow for its name";
+      } else {
+        EXPECT_TRUE(face.picture.IsOk()) << "a tab without its name shows a picture";
+        // The tip over the tab names its panel whole.
+        const CRect& t = face.rect;
+        m_sim.MouseMove(strip->ClientToScreen(wxPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2)));
+        EXPECT_TRUE(PumpUntil([&] { return strip->GetToolTipText() == title; }, 3))
+            << "the tip over the tab reads " << strip->GetToolTipText();
+        ++pictured;
+      }
+      ++tabs;
+    }
+  }
+  EXPECT_GT(tabs, 0u);
+  // The whole screen, with the tip of the last tab that shows a picture.
+  ScreenShot("default-layout-tabs");
 }
 
 // Waits, inside whatever loop the program runs (a popup's own), for the
