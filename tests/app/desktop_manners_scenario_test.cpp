@@ -12,6 +12,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcclient.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -264,8 +265,12 @@ TEST_F(DesktopManners, AToolsTipGoesWhenThePointerLeavesTheTool) {
   ASSERT_TRUE(PumpUntil([&] { return tool->IsShownOnScreen() && stage->IsShownOnScreen(); }, 5));
   const struct {
     const char* what;
-    bool click, drag;
-  } cases[] = {{"moved away", false, false}, {"clicked, then moved away", true, false}, {"clicked, then a drag on the stage", true, true}};
+    bool click, drag, menu, off;
+  } cases[] = {{"moved away", false, false, false, false},
+               {"clicked, then moved away", true, false, false, false},
+               {"clicked, then a drag on the stage", true, true, false, false},
+               {"a menu opened from the keyboard", false, false, true, false},
+               {"moved off the window", false, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // From a place without a tip.
@@ -277,6 +282,17 @@ TEST_F(DesktopManners, AToolsTipGoesWhenThePointerLeavesTheTool) {
     if (c.click) {
       m_sim.MouseClick();
       Pump(0.3);
+    }
+    if (c.menu) {
+      m_sim.CharNow('f', wxMOD_ALT);
+      Pump(0.5);
+      m_sim.CharNow(WXK_ESCAPE);
+      Pump(0.3);
+    }
+    if (c.off) {
+      m_sim.MouseMove(wxPoint(3, wxDisplay(0u).GetGeometry().GetBottom() - 3));
+      Pump(0.3);
+      ScreenShot("pointer-off-the-window");
     }
     const wxRect r = stage->GetScreenRect();
     const wxPoint middle(r.x + r.width / 2, r.y + r.height / 2);
@@ -357,19 +373,86 @@ class WhenShown : public wxTimer {
   void Notify() override {
     if (m_done) return;
     for (wxWindow* w : wxTopLevelWindows)
-      if (auto* t = dynamic_cast<T*>(w); t && t->IsShownOnScreen()) {
+      if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) {
         m_done = true;
         Stop();
         m_act(*t);
         return;
       }
+    // None came: a modal window that is not the one waited for would hold
+    // the test for ever, and is closed.
+    if (++m_ticks > 300) {
+      Stop();
+      for (wxWindow* w : wxTopLevelWindows) {
+        ADD_FAILURE() << "shown instead: " << w->GetClassInfo()->GetClassName() << " " << w->IsShown();
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+      }
+    }
   }
   bool Done() const { return m_done; }
 
  private:
   std::function<void(T&)> m_act;
   bool m_done = false;
+  int m_ticks = 0;
 };
+
+// The frame is painted again where a file dialog was: once File > Open's
+// dialog has closed, no black is left where the dialog stood.
+TEST_F(DesktopManners, TheFrameIsRepaintedAfterAFileDialogCloses) {
+  ASSERT_TRUE(OpenNewMovie());
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5));
+  Pump(0.5);
+  auto grab = [](std::vector<unsigned char>& rgb, int& width) {
+    int height = 0;
+    return test_support::GrabScreen(rgb, width, height);
+  };
+  std::vector<unsigned char> before, after;
+  int width = 0;
+  ASSERT_TRUE(grab(before, width));
+  ScreenShot("before-the-dialog");
+  wxRect under;
+  // The program's own file dialog (with its preview) or the toolkit's.
+  WhenShown<wxDialog> watch([&](wxDialog& dlg) {
+    under = dlg.GetScreenRect();
+    ScreenShot("the-dialog");
+    // Closed as the user closes it: Escape.
+    const wxRect r = dlg.GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + 12);
+    m_sim.CharNow(WXK_ESCAPE);
+  });
+  PointAtMiddle(m_sim, m_frame->GetStage());
+  m_sim.MouseClick();
+  Pump(0.3);
+  m_sim.CharNow('O', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return watch.Done(); }, 20)) << "File > Open shows its dialog";
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        for (wxWindow* w : wxTopLevelWindows)
+          if (dynamic_cast<wxDialog*>(w) && w->IsShown()) return false;
+        return true;
+      },
+      10))
+      << "Escape closes the dialog";
+  under.Intersect(m_frame->GetScreenRect());
+  ASSERT_FALSE(under.IsEmpty()) << "the dialog stood over the frame";
+  // Black where the frame showed something else before.
+  auto blackLeft = [&] {
+    if (!grab(after, width) || after.size() != before.size()) return -1;
+    int black = 0;
+    for (int y = under.y; y < under.GetBottom(); ++y)
+      for (int x = under.x; x < under.GetRight(); ++x) {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        const bool nowBlack = after[i] == 0 && after[i + 1] == 0 && after[i + 2] == 0;
+        const bool wasBlack = before[i] == 0 && before[i + 1] == 0 && before[i + 2] == 0;
+        black += nowBlack && !wasBlack;
+      }
+    return black;
+  };
+  const bool repainted = PumpUntil([&] { return blackLeft() == 0; }, 5);
+  ScreenShot("after-the-dialog");
+  EXPECT_TRUE(repainted) << blackLeft() << " pixels left black where the dialog stood";
+}
 
 // The colour popup of a swatch at the screen's bottom right corner opens
 // whole on the screen, above and left of the swatch, as it does anywhere.
