@@ -10,6 +10,7 @@
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,8 +28,11 @@
 #include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
 #include "files/file_spec.h"
+#include "geometry/graphic_obj.h"
+#include "properties/shape/shape_page_model.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "support/played_frame.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
 
@@ -185,6 +189,39 @@ std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
   }
   if (found.width < 250 || found.height < 150) return std::nullopt;
   return found;
+}
+
+// The middle of the first run of at least `length` pixels of `colour` in a
+// row inside the window, right of `fromX`: a swatch of that colour, a cell
+// of a palette.
+std::optional<wxPoint> FindRun(const test_support::XTopWindow& w, const std::array<unsigned char, 3>& colour, int fromX,
+                               int length) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  for (int y = std::max(0, w.y); y < std::min(height, w.y + w.height); ++y) {
+    int run = 0;
+    for (int x = std::max({0, w.x, fromX}); x < std::min(width, w.x + w.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2] ? run + 1 : 0;
+      // The middle of the run, a row below its top.
+      if (run == length) return wxPoint(x - length / 2, y + 2);
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the movie holds a shape filled with `colour`, at any depth.
+bool HasFill(const CDorvoObj& parent, COLORREF colour) {
+  for (POSITION p = parent.GetChildren().GetHeadPosition(); p;) {
+    const CDorvoObj* child = parent.GetChildren().GetNext(p);
+    if (auto* shape = dynamic_cast<const CGraphicObj*>(child)) {
+      const ShapePageValues v = shape_page::Read({const_cast<CGraphicObj*>(shape)});
+      if (v.fillColor.determined && v.fillColor.value.GetCOLORREF() == colour) return true;
+    }
+    if (HasFill(*child, colour)) return true;
+  }
+  return false;
 }
 
 // File > Exit with a changed movie asks about it once; the answer No ends the
@@ -366,6 +403,44 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
   ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
   ScreenShot("rectangle");
+  // Coloured red from the Object page: its fill swatch, found on the screen
+  // by the rectangle's colour beside the stage, opens the colour popup, and
+  // a click on a red cell of its palette colours the rectangle.
+  auto pixelAt = [](wxPoint p) -> std::optional<std::array<unsigned char, 3>> {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return std::nullopt;
+    const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
+    return std::array<unsigned char, 3>{c[0], c[1], c[2]};
+  };
+  auto isRed = [](const std::array<unsigned char, 3>& c) { return c[0] == 255 && c[1] == 0 && c[2] == 0; };
+  const std::optional<std::array<unsigned char, 3>> drawn = pixelAt(at(0.15, 0.15));
+  ASSERT_TRUE(drawn);
+  // The panels' column, right of the movie (the stage itself runs under
+  // the timeline's white row, so it is no bound).
+  const int panels = program.MainWindow()->x + program.MainWindow()->width * 3 / 4;
+  for (int tries = 0; tries < 3 && !isRed(*pixelAt(at(0.15, 0.15))); ++tries) {
+    std::optional<wxPoint> swatch;
+    ASSERT_TRUE(WaitForState(
+        [&] { return (swatch = FindRun(*program.MainWindow(), *drawn, panels, 30)).has_value(); }, 20))
+        << "the Object page shows the rectangle's fill colour";
+    m_sim.MouseMove(*swatch);
+    Pump(0.2);
+    m_sim.MouseClick();
+    if (!WaitForState([&] { return OtherWindow(program).has_value(); }, 10)) continue;
+    const test_support::XTopWindow popup = *OtherWindow(program);
+    ScreenShot("colour-popup");
+    std::optional<wxPoint> red;
+    ASSERT_TRUE(WaitForState([&] { return (red = FindRun(popup, {255, 0, 0}, popup.x, 5)).has_value(); }, 10))
+        << "the palette shows red";
+    m_sim.MouseMove(*red);
+    Pump(0.2);
+    m_sim.MouseClick();
+    WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+    WaitForState([&] { return isRed(*pixelAt(at(0.15, 0.15))); }, 10);
+  }
+  ASSERT_TRUE(isRed(*pixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
+  ScreenShot("coloured");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
   m_sim.MouseMove(at(0.2, 0.7));
@@ -511,6 +586,16 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
       effects += symbol->GetEffectList().GetEffects().size();
   EXPECT_GE(effects, 2u) << "the fade and the motion";
+  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle keeps its red";
+  // The exported movie shows it red too, once its fade has brought it in.
+  const std::string swf = kovrin::test::ReadFileText(docs + "/first.swf");
+  const std::vector<uint32_t> played =
+      kovrin::test::PlayedFrame(std::vector<uint8_t>(swf.begin(), swf.end()), 550, 400, 14);
+  ASSERT_FALSE(played.empty()) << "the player loads the exported movie";
+  const auto redPixels = std::count_if(played.begin(), played.end(), [](uint32_t bgra) {
+    return ((bgra >> 16) & 0xFF) > 240 && ((bgra >> 8) & 0xFF) < 16 && (bgra & 0xFF) < 16;
+  });
+  EXPECT_GT(redPixels, 1000) << "the exported movie shows the red rectangle";
 }
 #endif
 
