@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
 #include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
@@ -32,6 +34,7 @@
 #include "properties/shape/shape_page_model.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "text/text_obj.h"
 #include "support/played_frame.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
@@ -66,6 +69,88 @@ std::string SmallWave() {
 }
 
 #ifdef KOVRIN_PROGRAM
+// The stage's white movie area inside the main window, from the screen's
+// picture: the rows whose longest run of white pixels starts and ends where
+// most such rows' do (a white row of the timeline or of a panel is longer or
+// shorter, and fewer).
+std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  std::map<std::pair<int, int>, wxRect> byExtent;
+  std::map<std::pair<int, int>, int> rows;
+  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
+    int run = 0, best = 0, bestEnd = 0;
+    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        bestEnd = x;
+      }
+    }
+    if (best < 250) continue;
+    const std::pair<int, int> extent(bestEnd - best + 1, bestEnd);
+    const wxRect row(extent.first, y, best, 1);
+    wxRect& found = byExtent[extent];
+    found = found.IsEmpty() ? row : found.Union(row);
+    ++rows[extent];
+  }
+  const auto most = std::max_element(rows.begin(), rows.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == rows.end()) return std::nullopt;
+  const wxRect found = byExtent[most->first];
+  if (found.width < 250 || found.height < 150) return std::nullopt;
+  return found;
+}
+
+// The middle of the first run of at least `length` pixels of `colour` in a
+// row inside the window, right of `fromX`: a swatch of that colour, a cell
+// of a palette.
+std::optional<wxPoint> FindRun(const test_support::XTopWindow& w, const std::array<unsigned char, 3>& colour, int fromX,
+                               int length) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  for (int y = std::max(0, w.y); y < std::min(height, w.y + w.height); ++y) {
+    int run = 0;
+    for (int x = std::max({0, w.x, fromX}); x < std::min(width, w.x + w.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2] ? run + 1 : 0;
+      // The middle of the run, a row below its top.
+      if (run == length) return wxPoint(x - length / 2, y + 2);
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the movie holds a shape filled with `colour`, at any depth.
+bool HasFill(const CDorvoObj& parent, COLORREF colour) {
+  for (POSITION p = parent.GetChildren().GetHeadPosition(); p;) {
+    const CDorvoObj* child = parent.GetChildren().GetNext(p);
+    if (auto* shape = dynamic_cast<const CGraphicObj*>(child)) {
+      const ShapePageValues v = shape_page::Read({const_cast<CGraphicObj*>(shape)});
+      if (v.fillColor.determined && v.fillColor.value.GetCOLORREF() == colour) return true;
+    }
+    if (HasFill(*child, colour)) return true;
+  }
+  return false;
+}
+
+// The screen's pixel at `p`.
+std::optional<std::array<unsigned char, 3>> PixelAt(wxPoint p) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height) || p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
+    return std::nullopt;
+  const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
+  return std::array<unsigned char, 3>{c[0], c[1], c[2]};
+}
+
+bool IsRed(const std::optional<std::array<unsigned char, 3>>& c) {
+  return c && (*c)[0] == 255 && (*c)[1] == 0 && (*c)[2] == 0;
+}
+
 class UserSession : public testing::Test {
  protected:
   void SetUp() override {
@@ -162,67 +247,40 @@ class UserSession : public testing::Test {
         30);
   }
 
+  // The selected shape, shown at `inside` on the stage, coloured red from
+  // the Object page: its fill swatch, found on the screen by the shape's
+  // colour in the panels' column, opens the colour popup, and a click on a
+  // red cell of its palette colours the shape.
+  void ColourRed(const ProgramSession& program, wxPoint inside) {
+    const std::optional<std::array<unsigned char, 3>> drawn = PixelAt(inside);
+    ASSERT_TRUE(drawn);
+    // The panels' column, right of the movie.
+    const int panels = program.MainWindow()->x + program.MainWindow()->width * 3 / 4;
+    for (int tries = 0; tries < 3 && !IsRed(PixelAt(inside)); ++tries) {
+      std::optional<wxPoint> swatch;
+      ASSERT_TRUE(WaitForState(
+          [&] { return (swatch = FindRun(*program.MainWindow(), *drawn, panels, 30)).has_value(); }, 20))
+          << "the Object page shows the shape's fill colour";
+      m_sim.MouseMove(*swatch);
+      Pump(0.2);
+      m_sim.MouseClick();
+      if (!WaitForState([&] { return OtherWindow(program).has_value(); }, 10)) continue;
+      const test_support::XTopWindow popup = *OtherWindow(program);
+      ScreenShot("colour-popup");
+      std::optional<wxPoint> red;
+      ASSERT_TRUE(WaitForState([&] { return (red = FindRun(popup, {255, 0, 0}, popup.x, 5)).has_value(); }, 10))
+          << "the palette shows red";
+      m_sim.MouseMove(*red);
+      Pump(0.2);
+      m_sim.MouseClick();
+      WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+      WaitForState([&] { return IsRed(PixelAt(inside)); }, 10);
+    }
+  }
+
   test_support::SentInput m_sim;
   std::optional<OwnWindowsAside> m_aside;
 };
-
-// The stage's white movie area inside the main window, from the screen's
-// picture: the rows with a long run of white pixels.
-std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
-  wxRect found;
-  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
-    int run = 0, best = 0, bestEnd = 0;
-    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
-      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
-      if (run > best) {
-        best = run;
-        bestEnd = x;
-      }
-    }
-    if (best < 250) continue;
-    const wxRect row(bestEnd - best + 1, y, best, 1);
-    found = found.IsEmpty() ? row : found.Union(row);
-  }
-  if (found.width < 250 || found.height < 150) return std::nullopt;
-  return found;
-}
-
-// The middle of the first run of at least `length` pixels of `colour` in a
-// row inside the window, right of `fromX`: a swatch of that colour, a cell
-// of a palette.
-std::optional<wxPoint> FindRun(const test_support::XTopWindow& w, const std::array<unsigned char, 3>& colour, int fromX,
-                               int length) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
-  for (int y = std::max(0, w.y); y < std::min(height, w.y + w.height); ++y) {
-    int run = 0;
-    for (int x = std::max({0, w.x, fromX}); x < std::min(width, w.x + w.width); ++x) {
-      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-      run = p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2] ? run + 1 : 0;
-      // The middle of the run, a row below its top.
-      if (run == length) return wxPoint(x - length / 2, y + 2);
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether the movie holds a shape filled with `colour`, at any depth.
-bool HasFill(const CDorvoObj& parent, COLORREF colour) {
-  for (POSITION p = parent.GetChildren().GetHeadPosition(); p;) {
-    const CDorvoObj* child = parent.GetChildren().GetNext(p);
-    if (auto* shape = dynamic_cast<const CGraphicObj*>(child)) {
-      const ShapePageValues v = shape_page::Read({const_cast<CGraphicObj*>(shape)});
-      if (v.fillColor.determined && v.fillColor.value.GetCOLORREF() == colour) return true;
-    }
-    if (HasFill(*child, colour)) return true;
-  }
-  return false;
-}
 
 // File > Exit with a changed movie asks about it once; the answer No ends the
 // program, leaving no process and no instance socket behind.
@@ -397,49 +455,16 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
       drag(tool, from, to);
       WaitForState([&] { return shownAt(inside); }, 10);
+      if (!shownAt(inside)) ScreenShot(std::string("nothing-drawn-") + tool);
     }
     return shownAt(inside);
   };
   ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
   ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
   ScreenShot("rectangle");
-  // Coloured red from the Object page: its fill swatch, found on the screen
-  // by the rectangle's colour beside the stage, opens the colour popup, and
-  // a click on a red cell of its palette colours the rectangle.
-  auto pixelAt = [](wxPoint p) -> std::optional<std::array<unsigned char, 3>> {
-    std::vector<unsigned char> rgb;
-    int width = 0, height = 0;
-    if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return std::nullopt;
-    const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
-    return std::array<unsigned char, 3>{c[0], c[1], c[2]};
-  };
-  auto isRed = [](const std::array<unsigned char, 3>& c) { return c[0] == 255 && c[1] == 0 && c[2] == 0; };
-  const std::optional<std::array<unsigned char, 3>> drawn = pixelAt(at(0.15, 0.15));
-  ASSERT_TRUE(drawn);
-  // The panels' column, right of the movie (the stage itself runs under
-  // the timeline's white row, so it is no bound).
-  const int panels = program.MainWindow()->x + program.MainWindow()->width * 3 / 4;
-  for (int tries = 0; tries < 3 && !isRed(*pixelAt(at(0.15, 0.15))); ++tries) {
-    std::optional<wxPoint> swatch;
-    ASSERT_TRUE(WaitForState(
-        [&] { return (swatch = FindRun(*program.MainWindow(), *drawn, panels, 30)).has_value(); }, 20))
-        << "the Object page shows the rectangle's fill colour";
-    m_sim.MouseMove(*swatch);
-    Pump(0.2);
-    m_sim.MouseClick();
-    if (!WaitForState([&] { return OtherWindow(program).has_value(); }, 10)) continue;
-    const test_support::XTopWindow popup = *OtherWindow(program);
-    ScreenShot("colour-popup");
-    std::optional<wxPoint> red;
-    ASSERT_TRUE(WaitForState([&] { return (red = FindRun(popup, {255, 0, 0}, popup.x, 5)).has_value(); }, 10))
-        << "the palette shows red";
-    m_sim.MouseMove(*red);
-    Pump(0.2);
-    m_sim.MouseClick();
-    WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
-    WaitForState([&] { return isRed(*pixelAt(at(0.15, 0.15))); }, 10);
-  }
-  ASSERT_TRUE(isRed(*pixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
+  // Coloured red from the Object page.
+  ColourRed(program, at(0.15, 0.15));
+  ASSERT_TRUE(IsRed(PixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
   ScreenShot("coloured");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
@@ -597,6 +622,160 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   });
   EXPECT_GT(redPixels, 1000) << "the exported movie shows the red rectangle";
 }
+// The README's first movie in ten steps, each as the README says it, in the
+// program's window under a window manager: the steps are what the window
+// does.
+TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
+  ProgramSession program(true);
+  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  const std::string docs = program.Home("Documents");
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  auto movieOpen = [&] {
+    return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos;
+  };
+  // 1. The templates dialog closed by its close button, then Ctrl+N: an
+  // empty movie.
+  auto templates = [&] { return program.WindowTitled("New Movie or Project"); };
+  ASSERT_TRUE(WaitForState([&] { return templates().has_value(); }, 30)) << "the templates dialog";
+  ScreenShot("1-templates-dialog");
+  for (int tries = 0; tries < 3 && templates(); ++tries) {
+    test_support::AskToClose(*templates());
+    WaitForState([&] { return !templates().has_value(); }, 10);
+  }
+  ASSERT_FALSE(templates()) << "the templates dialog closes";
+  if (!movieOpen()) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitForState(movieOpen, 20)) << "Ctrl+N opens a movie: " << program.MainWindow()->title;
+  std::optional<wxRect> stage;
+  ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20));
+  ScreenShot("1-empty-movie");
+  auto at = [&](double fx, double fy) {
+    const int w = std::min(500, stage->width * 4 / 5), h = std::min(360, stage->height * 4 / 5);
+    const wxPoint centre(stage->x + stage->width / 2, stage->y + stage->height / 2);
+    return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
+  };
+  auto colourful = [](const std::optional<std::array<unsigned char, 3>>& c) {
+    return c && std::max({(*c)[0], (*c)[1], (*c)[2]}) - std::min({(*c)[0], (*c)[1], (*c)[2]}) > 60;
+  };
+  auto click = [&](wxPoint p) {
+    m_sim.MouseMove(p);
+    Pump(0.2);
+    m_sim.MouseClick();
+    Pump(0.3);
+  };
+  // 2. R and a drag on the stage: a rectangle.
+  const wxPoint from = at(0.1, 0.1), to = at(0.35, 0.4), inside = at(0.2, 0.2);
+  for (int tries = 0; tries < 3 && !colourful(PixelAt(inside)); ++tries) {
+    m_sim.MouseMove(from);
+    Pump(0.2);
+    m_sim.CharNow('r');
+    Pump(0.3);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 8; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 8);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    WaitForState([&] { return colourful(PixelAt(inside)); }, 10);
+  }
+  ASSERT_TRUE(colourful(PixelAt(inside))) << "R and a drag draw a rectangle";
+  ScreenShot("2-rectangle");
+  // 3. Its colour from the Object panel's fill colour swatch.
+  ColourRed(program, inside);
+  ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
+  ScreenShot("3-coloured");
+  // 4. T, a click and a few words; V goes back to the selection tool.
+  m_sim.MouseMove(at(0.2, 0.75));
+  Pump(0.2);
+  m_sim.CharNow('t');
+  Pump(0.3);
+  m_sim.MouseClick();
+  Pump(0.5);
+  m_sim.Text("Hello");
+  Pump(0.5);
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  m_sim.CharNow('v');
+  Pump(0.3);
+  ScreenShot("4-text");
+  // 5. The rectangle selected, M, and a click where it should go: it moves
+  // there.
+  const wxPoint there = at(0.8, 0.3);
+  click(inside);
+  m_sim.CharNow('m');
+  Pump(0.3);
+  click(there);
+  // (Its reference point, at its middle, is where the keyframe's mark is drawn.)
+  EXPECT_TRUE(WaitForState([&] { return IsRed(PixelAt(there + wxPoint(15, 15))); }, 10))
+      << "the rectangle moves where clicked";
+  ScreenShot("5-motion-path");
+  // 6. The text selected: Effect > Fade > Fade In from its menu.
+  m_sim.CharNow('v');
+  Pump(0.3);
+  click(at(0.22, 0.77));
+  ContextMenuKeys(at(0.22, 0.77), "ffi");
+  Pump(0.8);
+  ScreenShot("6-fade");
+  // 7. The rectangle selected (where it moved), F9, Insert > Event > on
+  // (press) and Insert > Action > stop.
+  click(there);
+  m_sim.CharNow(WXK_F9);
+  Pump(0.5);
+  MenuKeys(program, "iep");
+  Pump(0.5);
+  MenuKeys(program, "ias");
+  Pump(0.5);
+  ScreenShot("7-script");
+  // 8. File > Test in Player; Escape closes its window.
+  MenuKeys(program, "fy");
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ScreenShot("8-test-in-player");
+  KeyOnWindow(*OtherWindow(program), WXK_ESCAPE);
+  EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) << "Escape closes the player";
+  if (OtherWindow(program)) KeyOnWindow(*OtherWindow(program), WXK_F4, wxMOD_ALT);
+  ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
+  // 9. Ctrl+S saves it as a .qmv file (a new movie asks for its name).
+  const std::string movie = docs + "/ten.qmv";
+  KeyOnWindow(*program.MainWindow(), 'S', wxMOD_CONTROL);
+  ASSERT_TRUE(AnswerDialog(program, "9-save", movie)) << "Ctrl+S asks for the name";
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  // 10. File > Quick Export > HTML and SWF: the page and the movie it shows.
+  MenuKeys(program, "fqh");
+  ASSERT_TRUE(AnswerDialog(program, "10-export", docs + "/ten.html")) << "the export asks for the name";
+  EXPECT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/ten.html") && std::filesystem::exists(docs + "/ten.swf"); }, 30))
+      << "the page and the movie are written";
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("10-exported");
+
+  // What the ten steps made, in the saved movie.
+  CDorvoDoc saved;
+  CString error;
+  ASSERT_TRUE(saved.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileText(movie));
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  const CGraphicObj* rectangle = nullptr;
+  const CTextObj* text = nullptr;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
+    CDorvoObj* child = scene->GetChildren().GetNext(p);
+    if (auto* g = dynamic_cast<CGraphicObj*>(child); g && !rectangle) rectangle = g;
+    if (auto* t = dynamic_cast<CTextObj*>(child); t && !text) text = t;
+  }
+  ASSERT_NE(rectangle, nullptr) << "the rectangle";
+  ASSERT_NE(text, nullptr) << "the text";
+  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle's colour";
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Hello")) << "the words typed, and only they";
+  auto effectNames = [](const CSymbolObj& o) {
+    std::string names;
+    for (CEffectObj* e : o.GetEffectList().GetEffects()) names += e->GetName().ToUtf8() + ";";
+    return names;
+  };
+  EXPECT_FALSE(rectangle->GetEffectList().GetEffects().empty()) << "the motion path's keyframe";
+  EXPECT_NE(effectNames(*text).find("Fade"), std::string::npos) << "the text fades in: " << effectNames(*text);
+  EXPECT_GE(rectangle->GetScriptText().Find(u"on (press)"), 0) << rectangle->GetScriptText().ToUtf8();
+  EXPECT_GE(rectangle->GetScriptText().Find(u"stop"), 0) << rectangle->GetScriptText().ToUtf8();
+}
+
 #endif
 
 }  // namespace user_session
