@@ -680,7 +680,7 @@ TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
   }
   ASSERT_TRUE(colourful(PixelAt(inside))) << "R and a drag draw a rectangle";
   ScreenShot("2-rectangle");
-  // 3. Its colour from the Object panel's fill colour swatch.
+  // 3. Its colour from the Object panel's Colour swatch and its palette.
   ColourRed(program, inside);
   ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
   ScreenShot("3-coloured");
@@ -709,7 +709,7 @@ TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
   EXPECT_TRUE(WaitForState([&] { return IsRed(PixelAt(there + wxPoint(15, 15))); }, 10))
       << "the rectangle moves where clicked";
   ScreenShot("5-motion-path");
-  // 6. The text selected: Effect > Fade > Fade In from its menu.
+  // 6. The text right-clicked: Effect > Fade > Fade In.
   m_sim.CharNow('v');
   Pump(0.3);
   click(at(0.22, 0.77));
