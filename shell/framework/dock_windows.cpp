@@ -286,35 +286,31 @@ std::vector<XTabWnd::TabFace> XTabWnd::GetTabFaces() const {
   const int room = std::max(0, int(m_buttons.back().rect.left) - 2 - h);
   const int pictureWidth = 16 + 12;
   const int n = int(keys.size());
-  std::vector<bool> named(size_t(n), true);
   if (total > room) {
-    if (n * pictureWidth <= room) {
-      // Pictures for all, then names again while they fit: the tab shown
-      // first, then the others in their order.
+    // Pictures for the tabs, then names again while they fit, in the tabs'
+    // order: which tab is shown does not move the others (a double click
+    // lands on the tab its first click chose).
+    bool pictured = n * pictureWidth <= room;
+    for (int i = 0; pictured && i < n; ++i) {
+      out[size_t(i)].picture = manager->TabPicture(keys[size_t(i)]);
+      pictured = out[size_t(i)].picture.IsOk();
+    }
+    if (pictured) {
       int used = n * pictureWidth;
-      std::fill(named.begin(), named.end(), false);
-      const int active = std::clamp(m_pGroup->GetActiveTab(), 0, n - 1);
-      std::vector<int> order{active};
-      for (int i = 0; i < n; ++i)
-        if (i != active) order.push_back(i);
-      for (int i : order)
+      for (int i = 0; i < n; ++i) {
         if (used - pictureWidth + widths[size_t(i)] <= room) {
           used += widths[size_t(i)] - pictureWidth;
-          named[size_t(i)] = true;
-        }
-      for (int i = 0; i < n; ++i)
-        if (!named[size_t(i)]) {
+          out[size_t(i)].picture = wxBitmap();
+        } else {
           widths[size_t(i)] = pictureWidth;
-          out[size_t(i)].picture = manager->TabPicture(keys[size_t(i)]);
-          // Without a picture the name stays, cut to the tab.
-          if (out[size_t(i)].picture.IsOk())
-            out[size_t(i)].text.clear();
-          else
-            out[size_t(i)].cut = true;
+          out[size_t(i)].text.clear();
         }
+      }
     } else {
-      // Too short even for the pictures: the names cut to share the row.
+      // Too short even for the pictures, or no pictures to show: the names
+      // cut to share the row.
       for (int i = 0; i < n; ++i) {
+        out[size_t(i)].picture = wxBitmap();
         widths[size_t(i)] = total > 0 ? std::max(12, widths[size_t(i)] * room / total) : widths[size_t(i)];
         out[size_t(i)].cut = true;
       }

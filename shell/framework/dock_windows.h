@@ -90,9 +90,9 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   static int CaptionHeight();
   // What a tab shows: its rectangle (client coordinates) and its panel's
   // name, or, on a row too short for every name, the panel's picture (its
-  // tip then names the panel). The tab shown and as many others as the row
-  // has room for keep their names; a row too short for the pictures cuts
-  // the names to share it.
+  // tip then names the panel). The first tabs keep their names as far as
+  // the row has room; a row too short for the pictures (or a manager without
+  // them) cuts the names to share it.
   struct TabFace {
     CRect rect;
     wxString text;
