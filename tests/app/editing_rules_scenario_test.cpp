@@ -1,8 +1,8 @@
 // Editing rules in Kovrin's own main frame, reached with simulated mouse and
 // keys: aligning inside a clip opened in place (the stage and the clip are
-// no target there); the paste commands with effects on the clipboard; Find
-// All, then a listed object deleted (and its deletion undone) before its
-// row is double-clicked; a selected background that fills the stage scaled
+// no target there); the paste commands with effects on the clipboard, and
+// Paste Here; Find All, then an undo that puts a listed object back and a
+// listed object deleted; a selected background that fills the stage scaled
 // by its corner; Sharpen and Delete on the points of two shapes; a click
 // beside a text being typed, and the caret's blink; Ctrl+Tab while a movie
 // is closed; a middle press in the middle of a drag. Each edit is one undo
@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_env.h"
@@ -31,10 +33,12 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/symbol_component_handles.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
@@ -47,23 +51,23 @@
 #include "stage/stage_window.h"
 #include "stage/select_tool.h"
 #include "stage/text_tool.h"
+#include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
 #include "support/wx_screenshot.h"
+#include "styles/fill_style_array.h"
 #include "text/text_obj.h"
 
 namespace app_test {
 namespace {
 
-class EditingRulesScenario : public testing::Test {
+class EditingRulesScenario : public StageScenarioFixture {
  protected:
+  EditingRulesScenario() : StageScenarioFixture("EditingRulesScenario", 0.2) {}
   void SetUp() override {
-    ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = FrameWithNoMovies();
-    m_stage = m_frame->GetStage();
-    ASSERT_NE(m_stage, nullptr);
-    Pump(0.3);
+    StageScenarioFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
     ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
     ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
@@ -80,8 +84,6 @@ class EditingRulesScenario : public testing::Test {
     CloseEveryMovieUnasked();
     Pump(0.2);
   }
-  CStageController& Stage() { return m_stage->Controller(); }
-  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
   CSymbolObj* Find(const char16_t* name) {
     return DYNAMIC_DOWNCAST(CSymbolObj, m_scene->FindDescendantByName(CString(name), true, nullptr, true));
   }
@@ -104,54 +106,10 @@ class EditingRulesScenario : public testing::Test {
     Pump(0.3);
   }
   size_t Undos() { return m_movie->GetStateList()->GetCount(); }
-  // Movie pixels to the stage window's pixels.
-  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
-  void MoveTo(CDoublePoint w) {
-    const wxPoint s = m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
-    m_sim.MouseMove(s.x, s.y);
-    Pump(0.03);
-  }
-  void PressAndMove(CDoublePoint from, CDoublePoint to) {
-    MoveTo(from);
-    m_sim.MouseDown();
-    Pump(0.05);
-    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
-    Pump(0.1);
-  }
-  void Drag(CDoublePoint from, CDoublePoint to) {
-    PressAndMove(from, to);
-    m_sim.MouseUp();
-    Pump(0.2);
-  }
-  void Click(CDoublePoint at) {
-    MoveTo(at);
-    m_sim.MouseClick();
-    Pump(0.15);
-  }
-  // A key with the pointer resting on the stage.
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    m_sim.Char(key, modifiers);
-    Pump(0.2);
-  }
-  void Shot(const std::string& name) {
-    Pump(0.2);
-    m_stage->Refresh(false);
-    m_stage->Update();
-    Pump(0.1);
-    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "EditingRulesScenario-" + name);
-  }
-  CDoubleRect Bounds(CSymbolObj* o) {
-    CDoubleRect b;
-    o->GetBoundsInParent(b, nullptr, true);
-    return b;
-  }
 
-  CDorvoFrame* m_frame = nullptr;
-  CStageWindow* m_stage = nullptr;
   CDorvoDoc* m_movie = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  test_support::SentInput m_sim;
 };
 
 // A clip opened in place by a double click: with "To Stage" (or "To
@@ -200,11 +158,13 @@ TEST_F(EditingRulesScenario, AligningInsideAClipOpenedInPlace) {
 }
 
 // Effects on the clipboard: Paste pastes them onto the selected object,
-// Paste Centered and Paste In Place are greyed (they place objects) and
-// their key does nothing.
+// Paste Centered, Paste In Place and the stage's Paste Here are greyed
+// (they place objects) and their key does nothing. With an object copied,
+// Paste Here puts the copy where the stage's menu was opened.
 TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   CSymbolObj* red = AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
   CSymbolObj* blue = AddRect(u"blue", CDoubleRect(5000, 3000, 7000, 5000), CColor(30, 30, 220));
+  CSymbolObj* green = AddRect(u"green", CDoubleRect(8000, 1000, 9000, 2000), CColor(30, 160, 30));
   CEffectObj* move = CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList());
   move->SetStartFrame(0);
   move->SetDuration(10);
@@ -231,18 +191,68 @@ TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   EXPECT_TRUE(PumpUntil([&] { return blue->GetEffectList().GetEffects().size() == 1; }, 3));
   EXPECT_EQ(Undos(), before + 1);
   Shot("03-effects-pasted");
+  // The stage's Paste Here places what lands in the timeline: greyed with
+  // effects on the clipboard, on an object and beside the objects.
+  auto pasteHereOffered = [&](CDoublePoint at, bool choose) {
+    int offered = -1;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* item = menu.FindItem(WxIdFromCommand(33341));
+      offered = item && item->IsEnabled() ? 1 : 0;
+      return offered == 1 && choose ? item->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered >= 0; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    Pump(0.3);
+    return offered == 1;
+  };
+  EXPECT_FALSE(pasteHereOffered(P(300, 200), false)) << "on an object";
+  EXPECT_FALSE(pasteHereOffered(P(500, 60), false)) << "beside the objects";
+  EXPECT_EQ(Undos(), before + 1);
+  // The green rectangle copied: Paste Here puts the copy where the menu
+  // was opened, one undo entry.
+  m_scene->ClearSelection();
+  m_scene->SelectChild(green);
+  m_root->UpdateAllViews();
+  Pump(0.2);
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kCopy));
+  ASSERT_TRUE(PumpUntil([] { return !Services().HasClipboardFormat(CString(u"Dorvo.Effect")); }, 3));
+  // Pasted twice, at two points: the copies lie as far apart as the points.
+  auto pasteHereAt = [&](CDoublePoint at) -> CSymbolObj* {
+    const int children = m_scene->GetChildCount();
+    EXPECT_TRUE(pasteHereOffered(at, true));
+    EXPECT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3));
+    const std::vector<CSymbolObj*> selected = m_root->GetSelectedObjects();
+    return selected.size() == 1 && selected.front() != green ? selected.front() : nullptr;
+  };
+  CSymbolObj* first = pasteHereAt(P(450, 320));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Undos(), before + 2);
+  CSymbolObj* second = pasteHereAt(P(200, 300));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Undos(), before + 3);
+  const CDoublePoint apart = Bounds(first).TopLeft() - Bounds(second).TopLeft();
+  EXPECT_NEAR(apart.x, 250 * 20, 40);
+  EXPECT_NEAR(apart.y, 20 * 20, 40);
+  Shot("03b-pasted-here");
 }
 
-// Find All lists the text; the text deleted on the stage, its row's double
-// click shows nothing (the place lost its object); after Undo brings the
-// text back (a new object), the old row still shows nothing, and a new
-// Find All finds it again.
-TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClicked) {
+// Find All lists two texts. One is nudged and the nudge undone, which puts
+// a new text in its place: its row still goes to it, and Replace then
+// changes that text, not the other one selected before. The other text
+// deleted on the stage, its row leaves the list. Each edit one undo entry.
+TEST_F(EditingRulesScenario, FindAllRowsFollowTheirObjectsThroughUndoAndDeletion) {
+  auto addText = [&](const char16_t* name, const char16_t* words, double x, double y) {
+    auto* text = new CTextObj(words, m_scene);
+    m_scene->AddChildTail(text);
+    text->SetName(CString(name));
+    text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, x, y, 1));
+    return text;
+  };
   AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
-  auto* text = new CTextObj(u"A needle in the text", m_scene);
-  m_scene->AddChildTail(text);
-  text->SetName(CString(u"words"));
-  text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 4000, 4000, 1));
+  addText(u"words", u"A needle in the text", 4000, 4000);
+  addText(u"other", u"Another needle", 4000, 7000);
   Shown();
   ASSERT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
   CFindReplaceDlg* dlg = CFindReplaceDlg::GetOpen();
@@ -253,14 +263,21 @@ TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClick
   // Find All is among the advanced choices.
   test_support::PressControl(*dlg, CFindReplaceDlg::kIdAdvanced);
   test_support::PressControl(*dlg, CFindReplaceDlg::kIdFindAll);
-  ASSERT_TRUE(PumpUntil([&] { return !dlg->GetResults().empty(); }, 3));
-  int row = -1;
-  for (size_t i = 0; i < dlg->GetResults().size(); ++i)
-    if (dlg->GetResults()[i].object == text) row = int(i);
-  ASSERT_GE(row, 0);
   auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults));
   ASSERT_NE(list, nullptr);
-  auto doubleClickRow = [&] {
+  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 2; }, 3));
+  // The rows as the list shows them: the object's name first.
+  auto rowOf = [&](const char* name) {
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i, 0) == name) return i;
+    return -1;
+  };
+  auto doubleClickRow = [&](const char* name) {
+    // The window comes to the front first, as a user's click on it does.
+    dlg->Raise();
+    Pump(0.2);
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0) << name;
     wxRect r;
     ASSERT_TRUE(list->GetItemRect(row, r));
     const wxPoint at = list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2));
@@ -269,42 +286,71 @@ TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClick
     m_sim.MouseDblClick();
     Pump(0.4);
   };
-  // The row works while its object is there: the text is selected.
-  doubleClickRow();
-  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(text); }, 3));
+  auto onStage = [&] {
+    const wxRect stageRect = m_stage->GetScreenRect();
+    m_sim.MouseMove(stageRect.x + stageRect.width - 30, stageRect.y + stageRect.height - 30);
+    Pump(0.1);
+    m_stage->SetFocus();
+    Pump(0.1);
+  };
+  auto textOf = [&](const char16_t* name) {
+    auto* t = DYNAMIC_DOWNCAST(CTextObj, Find(name));
+    return t ? t->GetDisplayText() : CString();
+  };
+  // A row goes to its text.
+  doubleClickRow("words");
+  CSymbolObj* words = Find(u"words");
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(words); }, 3));
   Screenshot(dlg, "EditingRulesScenario-04-find-all");
-  // Deleted from the stage (its Delete key), one undo entry.
+  // Nudged by its arrow key, one undo entry; undone, a new text stands in
+  // its place.
+  // (The program may give the new text the old one's memory: whether the
+  // text was replaced is told by the text being let go of.)
+  bool wordsReplaced = false;
+  CDeletedObjectsWatch replaced([&] { wordsReplaced = wordsReplaced || (words && words->IsPendingDeletion()); });
   const size_t before = Undos();
-  const wxRect stageRect = m_stage->GetScreenRect();
-  m_sim.MouseMove(stageRect.x + stageRect.width - 30, stageRect.y + stageRect.height - 30);
-  Pump(0.1);
-  m_stage->SetFocus();
-  Pump(0.1);
-  Key(WXK_DELETE);
-  ASSERT_TRUE(PumpUntil([&] { return Find(u"words") == nullptr; }, 3));
-  EXPECT_EQ(Undos(), before + 1);
-  // Freed once the command's refresh is over: the place lets go of it.
-  ASSERT_TRUE(PumpUntil([&] { return dlg->GetResults()[size_t(row)].object == nullptr; }, 3));
-  doubleClickRow();
-  EXPECT_EQ(Find(u"words"), nullptr) << "nothing came back";
-  EXPECT_FALSE(m_scene->HasSelection());
-  // Undo brings a new text back; the old place still has nothing to show.
-  m_stage->SetFocus();
+  const CDoubleRect placed = Bounds(words);
+  onStage();
+  Key(WXK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == before + 1; }, 3));
+  ASSERT_NE(Bounds(Find(u"words")).left, placed.left);
+  wordsReplaced = false;
   Key('Z', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return Find(u"words") != nullptr; }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return wordsReplaced && Find(u"words") && Bounds(Find(u"words")).left == placed.left; }, 3));
+  words = nullptr;
+  // The other text selected by a click on it.
+  CSymbolObj* other = Find(u"other");
+  const CDoubleRect b = Bounds(other);
+  Key('v');
+  Click(P(b.CenterPoint().x / 20, b.CenterPoint().y / 20));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(other) && !m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
+  // The row of the text put back by the undo still goes to it ...
+  doubleClickRow("words");
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3))
+      << "the row of an object an undo put back shows it";
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(other));
+  // ... and Replace changes that text, one undo entry.
+  test_support::PressControl(*dlg, CFindReplaceDlg::kIdReplaceOne);
+  ASSERT_TRUE(PumpUntil([&] { return textOf(u"words") == CString(u"A pin in the text"); }, 3));
+  EXPECT_EQ(textOf(u"other"), CString(u"Another needle")) << "the other text is left alone";
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(dlg, "EditingRulesScenario-05-replaced-after-undo");
+  EXPECT_EQ(list->GetItemCount(), 2);
+  // The other text deleted from the stage (its Delete key), one undo
+  // entry: its row goes, the row of the first stays.
   m_scene->ClearSelection();
+  m_scene->SelectChild(Find(u"other"));
   m_root->UpdateAllViews();
-  Pump(0.2);
-  doubleClickRow();
-  EXPECT_FALSE(m_scene->HasSelection());
-  // Replace leaves the restored text as it is until a search finds it.
-  test_support::PressControl(*dlg, CFindReplaceDlg::kIdFindAll);
-  ASSERT_TRUE(PumpUntil([&] {
-    for (const SFindHit& h : dlg->GetResults())
-      if (h.object == Find(u"words")) return true;
-    return false;
-  }, 3));
-  Screenshot(dlg, "EditingRulesScenario-05-find-all-again");
+  onStage();
+  Key(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return Find(u"other") == nullptr; }, 3));
+  EXPECT_EQ(Undos(), before + 2);
+  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1; }, 3)) << "the deleted object's row goes";
+  EXPECT_EQ(rowOf("other"), -1);
+  EXPECT_EQ(rowOf("words"), 0);
+  doubleClickRow("words");
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
+  Screenshot(dlg, "EditingRulesScenario-06-deleted-row-gone");
 }
 
 // A rectangle that fills the stage, selected: its bottom-right handle lies
@@ -542,6 +588,246 @@ TEST_F(EditingRulesScenario, AMiddlePressDuringADragLeavesTheDragToEnd) {
   m_sim.MouseUp(wxMOUSE_BTN_MIDDLE);
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return !IsMouseAnchorShown(m_stage); }, 3));
+}
+
+// A line and an ellipse selected in the Subselection mode, points of the
+// ellipse selected: Remove Vertex from the menu of an end of the line (a
+// point not selected) leaves the line without an edge and so takes it
+// away, one undo entry; the ellipse and its selected points stay selected.
+TEST_F(EditingRulesScenario, RemoveVertexThatEmptiesOneOfTwoSelectedShapes) {
+  Shown();
+  Key('l');
+  Drag(P(100, 300), P(200, 300));
+  Key('e');
+  Drag(P(300, 100), P(400, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  auto* line = dynamic_cast<CGraphicObj*>(m_scene->GetChildAt(m_scene->GetChildren().GetTailPosition()));
+  auto* ellipse = dynamic_cast<CGraphicObj*>(m_scene->GetChildren().GetHead());
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(ellipse, nullptr);
+  Key('v');
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 2; }, 3));
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  // The points of the ellipse alone: a band over both shapes, then the
+  // line's two taken out again with Shift.
+  auto onlyEllipsePoints = [&] {
+    const std::vector<CShapeRecord*> records = Stage().PointSelection().GetRecords();
+    return !records.empty() && std::all_of(records.begin(), records.end(), [&](CShapeRecord* r) {
+      return r->GetShapeCore() == ellipse->GetOwnCore();
+    });
+  };
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().PointSelection().GetRecords().size() >= 6; }, 3));
+  for (const CDoublePoint end : {P(100, 300), P(200, 300)}) {
+    MoveTo(end);
+    m_sim.KeyDown(WXK_SHIFT);
+    m_sim.MouseClick();
+    m_sim.KeyUp(WXK_SHIFT);
+    Pump(0.2);
+  }
+  ASSERT_TRUE(PumpUntil(onlyEllipsePoints, 3));
+  ASSERT_EQ(m_scene->GetSelection().GetCount(), 2);
+  const size_t points = Stage().PointSelection().GetRecords().size();
+  Shot("16-line-and-ellipse-points");
+  const size_t undos = Undos();
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(CStageController::kPointRemove));
+    offered = item && item->IsEnabled();
+    return offered ? item->GetId() : wxID_NONE;
+  });
+  MoveTo(P(200, 300));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == 1; }, 5)) << "the emptied line goes";
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(m_scene->GetChildren().GetHead(), ellipse);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(ellipse)) << "the other shape stays selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_TRUE(onlyEllipsePoints());
+  EXPECT_EQ(Stage().PointSelection().GetRecords().size(), points) << "its points stay selected";
+  Shot("17-line-removed-ellipse-points-kept");
+}
+
+// The first Slice, on a vertex and on an edge, brings the pointer back
+// from the menu to the point it was chosen for, where the slice's line
+// starts; a press lets the pending slice go.
+TEST_F(EditingRulesScenario, TheFirstSliceBringsThePointerBackToItsPoint) {
+  Shown();
+  Key('r');
+  Drag(P(100, 100), P(200, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 1);
+  Key('v');
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  Click(P(150, 140));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 1; }, 3));
+  struct Case {
+    const char* name;
+    CDoublePoint movie;
+  };
+  const Case cases[] = {{"vertex", {100, 100}}, {"edge", {150, 180}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDoublePoint at = P(c.movie.x, c.movie.y);
+    const wxPoint menuItem = Screen(P(420, 330));
+    bool offered = false;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* slice = menu.FindItem(WxIdFromCommand(CStageController::kPointSlice));
+      offered = slice && slice->IsEnabled();
+      // The user goes to the menu's item to choose it.
+      m_sim.MouseMove(menuItem);
+      return offered ? slice->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Stage().HasPendingSlice(); }, 5));
+    const wxPoint want = Screen(at);
+    wxPoint pointer;
+    EXPECT_TRUE(PumpUntil([&] {
+      pointer = wxGetMousePosition();
+      return std::abs(pointer.x - want.x) <= 1 && std::abs(pointer.y - want.y) <= 1;
+    }, 3)) << "the pointer is at " << pointer.x << "," << pointer.y << ", not at " << want.x << "," << want.y;
+    Shot(std::string("18-slice-pending-on-") + c.name);
+    // A press in the Subselection mode lets it go (after the time of a
+    // double click).
+    Pump(0.8);
+    Click(P(150, 140));
+    EXPECT_TRUE(PumpUntil([&] { return !Stage().HasPendingSlice(); }, 3));
+    Pump(0.8);
+  }
+}
+
+// A locked text under the text tool: a click selects it and shows that it
+// may not be edited; no caret, no new text on top of it, no undo entry.
+TEST_F(EditingRulesScenario, TheTextToolSelectsALockedTextWithoutEditingIt) {
+  AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
+  auto* text = new CTextObj(u"Locked words", m_scene);
+  m_scene->AddChildTail(text);
+  text->SetName(CString(u"locked"));
+  text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 4000, 4000, 1));
+  text->SetLocked(true);
+  Shown();
+  Key('t');
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  const CRect box = Stage().GetObjectWindowRect(text);
+  ASSERT_GT(box.Width(), 4);
+  const CDoublePoint on((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+  const size_t undos = Undos();
+  const int children = m_scene->GetChildCount();
+  Click(on);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(text); }, 3)) << "the locked text is selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_EQ(tool->GetEditedText(), nullptr) << "no caret in it";
+  EXPECT_EQ(m_scene->GetChildCount(), children) << "no new text on top";
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(Stage().GetCursor(), EStageCursor::kNotAllowed);
+  Shot("19-locked-text-selected");
+}
+
+// Three clicks in quick succession on a text wrapped in its box: the
+// second selects the word, the third the whole line clicked (a wrapped
+// line of the paragraph, not the paragraph).
+TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
+  Shown();
+  Key('t');
+  Drag(P(100, 100), P(190, 140));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  m_sim.Text("one two three four");
+  ASSERT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one two three four"); }, 5));
+  text->Relayout();
+  ASSERT_GE(text->lineStarts.size(), 2u) << "the paragraph wraps";
+  // Near the start of the text's top line (the box shows the lines it has
+  // room for, scrolled to the caret).
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  const CDoublePoint onFirst =
+      view.TransformPoint(CDoublePoint((text->charPositions[1].x + text->charPositions[1].y) / 2, middle)) / 20.0;
+  MoveTo(onFirst);
+  m_sim.MouseDblClick();
+  m_sim.MouseClick();
+  // The selection is one wrapped line, from its start to its end.
+  auto oneLine = [&] {
+    const int from = std::min(tool->GetAnchor(), tool->GetCaret()), to = std::max(tool->GetAnchor(), tool->GetCaret());
+    for (size_t k = 0; k + 1 < text->lineStarts.size(); ++k)
+      if (from == text->lineStarts[k] && to == text->lineStarts[k + 1]) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(oneLine, 3)) << "selected: " << tool->GetSelectedText().ToUtf8();
+  EXPECT_LT(tool->GetSelectedText().GetLength(), text->text.GetLength()) << "not the paragraph";
+  EXPECT_EQ(tool->GetEditedText(), text);
+  Shot("20-triple-click-line");
+}
+
+// A right click on a point of a selected object that has no menu of its
+// own is that point's: on a component handle without a counter, on an
+// auto shape's defining point that is no counter (a corner of its box), no
+// menu at all shows. On the object's body beside it its menu shows as ever.
+TEST_F(EditingRulesScenario, ARightClickOnAPointWithoutACounterShowsNoMenu) {
+  CSymbolObj* box = AddRect(u"box", CDoubleRect(2000, 2000, 6000, 4000), CColor(200, 60, 60));
+  ASSERT_TRUE(AddHandle(*box, CString(u"plain"), CString(), -(16 + 4), -2147483647 - 1, CDoublePoint(2000, 1000)));
+  // A four-sided polygon in the box from (400, 100) to (500, 200), its
+  // counter in the middle, its size parameter on the right side.
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddRect(u"polygon", CDoubleRect(0, 0, 100, 100), CColor(0, 0, 255)));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{8000, 2000}, 0}, {{10000, 4000}, 0}, {{9000, 3000}, 4}, {{10000, 3000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  polygon->SetMatrix(CMatrix3());
+  ASSERT_TRUE(polygon->IsAutoShape());
+  Shown();
+  Key('v');
+  Stage().SyncViewMatrix();
+  struct Case {
+    const char* name;
+    CSymbolObj* object;
+    CDoublePoint body;  // movie pixels
+    CDoublePoint point;  // window pixels
+  };
+  const Case cases[] = {
+      {"handle-without-counter", box, {250, 180}, box->GetHandlePoint(0, true) / 20.0},
+      {"auto-shape-box-corner", polygon, {450, 125}, P(500, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pump(0.8);  // the click is no double click
+    Click(P(c.body.x, c.body.y));
+    ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(c.object) && m_scene->HasSingleSelection(); }, 3));
+    const size_t undos = Undos();
+    std::vector<wxPoint> menus;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint& at) {
+      menus.push_back(at);
+      return int(wxID_NONE);
+    });
+    MoveTo(c.point);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(0.2);
+    // The body's menu comes after the point's click was handled.
+    MoveTo(P(c.body.x, c.body.y));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return !menus.empty(); }, 5));
+    Pump(0.2);
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    EXPECT_EQ(menus.size(), 1u) << "a menu showed on the point";
+    EXPECT_EQ(Undos(), undos);
+    Shot(std::string("21-") + c.name);
+  }
 }
 
 }  // namespace
