@@ -70,6 +70,7 @@
 #include "shell/dropped_files.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_toolbars.h"
+#include "shell/toolbar_pictures.h"
 #include "shell/framework/app.h"
 #include "shell/framework/customize_dialogs.h"
 #include "document/doc_command_table.h"
@@ -1282,6 +1283,9 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
 int CDorvoFrame::CreateBars() {
   const int result = CXMainFrame::CreateBars();
   if (result < 0) return result;
+  // Tabs too narrow for their panels' names show the panels' pictures.
+  if (CustomDockManager* dock = GetDockManager())
+    dock->SetTabPictureSource([](const CString& key) { return toolbar_pictures::DrawPanel(key); });
   // The twelve toolbars around the docking site, their tips named as the
   // commands are.
   if (CustomDockManager* dock = GetDockManager()) {

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <vector>
 
@@ -741,10 +742,12 @@ bool Draw20(wxDC& dc, UINT command) {
 
 }  // namespace
 
-wxBitmap Draw(UINT command, int size) {
-  // Drawn once on white and once on black: where the two differ the
-  // drawing lets the ground through, by as much as they differ, so that its
-  // smoothed edges blend with any button face.
+namespace {
+
+// Draws `draw` on the grid of 20 at `size` pixels, once on white and once
+// on black: where the two differ the drawing lets the ground through, by
+// as much as they differ, so that its smoothed edges blend with any face.
+wxBitmap Rendered(int size, const std::function<bool(wxDC&)>& draw) {
   wxImage grounds[2];
   for (int i = 0; i < 2; ++i) {
     wxBitmap bmp(size, size, 24);
@@ -753,7 +756,7 @@ wxBitmap Draw(UINT command, int size) {
       dc.SetBackground(i == 0 ? *wxWHITE_BRUSH : *wxBLACK_BRUSH);
       dc.Clear();
       dc.SetUserScale(size / 20.0, size / 20.0);
-      if (!Draw20(dc, command)) return wxBitmap();
+      if (!draw(dc)) return wxBitmap();
     }
     grounds[i] = bmp.ConvertToImage();
   }
@@ -771,6 +774,112 @@ wxBitmap Draw(UINT command, int size) {
     for (int c = 0; c < 3; ++c) rgb[3 * p + c] = a ? (unsigned char)std::min(255, black[3 * p + c] * 255 / a) : 0;
   }
   return wxBitmap(picture);
+}
+
+// Rows of a list: a name and its value on each.
+void ListRows(wxDC& dc, int rows) {
+  Stage(dc, 1, 2, 19, 18);
+  Ink(dc);
+  const int step = 14 / rows;
+  for (int i = 0; i < rows; ++i) {
+    const int y = 4 + i * step + step / 2;
+    dc.DrawLine(3, y, 8, y);
+    dc.SetPen(wxPen(kBlue, 2));
+    dc.DrawLine(11, y, 17, y);
+    Ink(dc);
+  }
+}
+
+// A panel's picture on the grid of 20; false for a panel without one.
+bool DrawPanel20(wxDC& dc, const CString& key) {
+  if (key == CString(u"CObjectPage")) {
+    // The selected object with its fill and line.
+    Filled(dc, wxColour(114, 159, 207));
+    dc.DrawRectangle(2, 2, 10, 10);
+    Filled(dc, wxColour(250, 200, 0));
+    dc.DrawCircle(13, 13, 6);
+  } else if (key == CString(u"CPropListPage")) {
+    ListRows(dc, 4);
+  } else if (key == CString(u"CTransformPage")) {
+    // A box turned, with its corner handles.
+    Filled(dc, kPaper);
+    Polygon(dc, {{10, 2}, {18, 10}, {10, 18}, {2, 10}});
+    Filled(dc, kInk);
+    for (const wxPoint& p : {wxPoint(10, 2), wxPoint(18, 10), wxPoint(10, 18), wxPoint(2, 10)})
+      dc.DrawRectangle(p.x - 1, p.y - 1, 3, 3);
+  } else if (key == CString(u"CReshapePage")) {
+    Curve(dc);
+  } else if (key == CString(u"COutlinePage")) {
+    // A tree: a root and its branches.
+    Ink(dc);
+    dc.DrawLine(4, 5, 4, 16);
+    dc.DrawLine(4, 10, 9, 10);
+    dc.DrawLine(4, 16, 9, 16);
+    Filled(dc, kBlue);
+    dc.DrawRectangle(1, 1, 7, 5);
+    Filled(dc, kPaper);
+    dc.DrawRectangle(9, 8, 9, 5);
+    dc.DrawRectangle(9, 14, 9, 5);
+  } else if (key == CString(u"CContentPage")) {
+    // A folder.
+    Filled(dc, wxColour(220, 180, 0));
+    Polygon(dc, {{1, 4}, {7, 4}, {9, 6}, {19, 6}, {19, 17}, {1, 17}});
+    dc.DrawLine(1, 8, 19, 8);
+  } else if (key == CString(u"CComponentsPage")) {
+    // Building blocks.
+    Filled(dc, wxColour(114, 159, 207));
+    dc.DrawRectangle(1, 10, 8, 8);
+    Filled(dc, wxColour(240, 120, 60));
+    dc.DrawRectangle(10, 10, 8, 8);
+    Filled(dc, kGreen);
+    dc.DrawRectangle(5, 2, 8, 8);
+  } else if (key == CString(u"CEffectsBrowserPage")) {
+    Frames(dc);
+    Star(dc);
+  } else if (key == CString(u"CEffectSheetDlg")) {
+    ListRows(dc, 3);
+    Star(dc);
+  } else if (key == CString(u"CTimelinePage")) {
+    // Frames in a row with the play head.
+    Filled(dc, kPaper);
+    dc.DrawRectangle(1, 6, 18, 9);
+    Ink(dc);
+    for (int x = 4; x < 19; x += 3) dc.DrawLine(x, 6, x, 15);
+    dc.SetPen(wxPen(wxColour(200, 0, 0), 2));
+    dc.DrawLine(8, 2, 8, 18);
+  } else if (key == CString(u"CUndoHistoryPage")) {
+    // A clock.
+    Filled(dc, kPaper);
+    dc.DrawCircle(10, 10, 8);
+    Ink(dc, 2);
+    dc.DrawLine(10, 10, 10, 5);
+    dc.DrawLine(10, 10, 14, 12);
+  } else if (key == CString(u"CFilterListPage")) {
+    // A funnel.
+    Filled(dc, wxColour(114, 159, 207));
+    Polygon(dc, {{1, 3}, {19, 3}, {12, 11}, {12, 18}, {8, 16}, {8, 11}});
+  } else if (key == CString(u"CScriptPanelBar")) {
+    Letters(dc, "{ }", true, false, 9);
+  } else if (key == CString(u"CAlignPage")) {
+    AlignBars(dc, false, 0);
+  } else {
+    // Any other panel: a small window.
+    Filled(dc, kPaper);
+    dc.DrawRectangle(2, 3, 16, 14);
+    Filled(dc, kBlue);
+    dc.DrawRectangle(2, 3, 16, 4);
+  }
+  return true;
+}
+
+}  // namespace
+
+wxBitmap Draw(UINT command, int size) {
+  return Rendered(size, [command](wxDC& dc) { return Draw20(dc, command); });
+}
+
+wxBitmap DrawPanel(const CString& panelKey, int size) {
+  return Rendered(size, [&panelKey](wxDC& dc) { return DrawPanel20(dc, panelKey); });
 }
 
 }  // namespace toolbar_pictures

@@ -6,6 +6,7 @@
 
 #include <wx/bitmap.h>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 namespace toolbar_pictures {
@@ -13,5 +14,9 @@ namespace toolbar_pictures {
 // The picture of `command` at `size` pixels square with a transparent
 // background; an invalid bitmap for a command without a drawing of its own.
 wxBitmap Draw(UINT command, int size = 16);
+
+// The picture that stands for a panel (by its key) on a tab too narrow for
+// its name; a small window for a panel without a drawing of its own.
+wxBitmap DrawPanel(const CString& panelKey, int size = 16);
 
 }  // namespace toolbar_pictures

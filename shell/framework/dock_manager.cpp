@@ -297,6 +297,18 @@ XDockingDialogBar* CustomDockManager::FindPanel(const CString& key) const {
   return nullptr;
 }
 
+void CustomDockManager::SetTabPictureSource(std::function<wxBitmap(const CString&)> source) {
+  m_tabPictureSource = std::move(source);
+  m_tabPictures.clear();
+}
+
+wxBitmap CustomDockManager::TabPicture(const CString& panelKey) {
+  if (!m_tabPictureSource) return wxBitmap();
+  auto it = m_tabPictures.find(panelKey);
+  if (it == m_tabPictures.end()) it = m_tabPictures.emplace(panelKey, m_tabPictureSource(panelKey)).first;
+  return it->second;
+}
+
 void CustomDockManager::SetLayout(const DockLayout& layout) {
   m_layout = layout;
   m_layout.Normalize();

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/bitmap.h>
 
 #include "platform/cstring.h"
 #include "shell/framework/dock_layout.h"
@@ -91,6 +94,10 @@ class CustomDockManager {
   void OnPanelDestroyed(XDockingDialogBar* panel);
   void OnPanelTitleChanged(XDockingDialogBar* panel);
   XDockingDialogBar* FindPanel(const CString& key) const;
+  // The pictures that stand for panels on tabs too narrow for their names,
+  // by panel key (drawn once each); an invalid bitmap without a source.
+  void SetTabPictureSource(std::function<wxBitmap(const CString& panelKey)> source);
+  wxBitmap TabPicture(const CString& panelKey);
   const std::vector<XDockingDialogBar*>& Panels() const { return m_panels; }
 
   // The arrangement.
@@ -164,6 +171,8 @@ class CustomDockManager {
 
   wxFrame* m_pFrame;
   CCmdTarget* m_pCommandTarget;
+  std::function<wxBitmap(const CString&)> m_tabPictureSource;
+  std::map<CString, wxBitmap> m_tabPictures;
   DockSiteWnd* m_pSite = nullptr;
   wxWindow* m_pParking = nullptr;
   ViewHostWnd* m_pViewHost = nullptr;

@@ -263,10 +263,11 @@ void XTabWnd::LayoutButtons() {
   }
 }
 
-std::vector<CRect> XTabWnd::GetTabRects() const {
-  std::vector<CRect> out;
+std::vector<XTabWnd::TabFace> XTabWnd::GetTabFaces() const {
+  std::vector<TabFace> out;
   const auto& keys = m_pGroup->GetPanelKeys();
-  if (keys.size() < 2 || !m_pGroup->GetManager()) return out;
+  CustomDockManager* manager = m_pGroup->GetManager();
+  if (keys.size() < 2 || !manager) return out;
   const_cast<XTabWnd*>(this)->LayoutButtons();
   wxClientDC dc(const_cast<XTabWnd*>(this));
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -274,18 +275,58 @@ std::vector<CRect> XTabWnd::GetTabRects() const {
   std::vector<int> widths;
   int total = 0;
   for (const CString& key : keys) {
-    XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(key);
-    widths.push_back(std::max(40, dc.GetTextExtent(p ? p->GetPanelTitle() : ToWx(key)).x + 14));
+    XDockingDialogBar* p = manager->FindPanel(key);
+    TabFace face;
+    face.text = p ? p->GetPanelTitle() : ToWx(key);
+    out.push_back(face);
+    widths.push_back(std::max(40, dc.GetTextExtent(out.back().text).x + 14));
     total += widths.back();
   }
   // The tabs share the row between the gripper and the buttons.
   const int room = std::max(0, int(m_buttons.back().rect.left) - 2 - h);
-  int x = h;
-  for (size_t i = 0; i < widths.size(); ++i) {
-    const int w = total > room && total > 0 ? std::max(12, widths[i] * room / total) : widths[i];
-    out.emplace_back(x, 2, x + w, h);
-    x += w;
+  const int pictureWidth = 16 + 12;
+  const int n = int(keys.size());
+  if (total > room) {
+    // Pictures for the tabs, then names again while they fit, in the tabs'
+    // order: which tab is shown does not move the others (a double click
+    // lands on the tab its first click chose).
+    bool pictured = n * pictureWidth <= room;
+    for (int i = 0; pictured && i < n; ++i) {
+      out[size_t(i)].picture = manager->TabPicture(keys[size_t(i)]);
+      pictured = out[size_t(i)].picture.IsOk();
+    }
+    if (pictured) {
+      int used = n * pictureWidth;
+      for (int i = 0; i < n; ++i) {
+        if (used - pictureWidth + widths[size_t(i)] <= room) {
+          used += widths[size_t(i)] - pictureWidth;
+          out[size_t(i)].picture = wxBitmap();
+        } else {
+          widths[size_t(i)] = pictureWidth;
+          out[size_t(i)].text.clear();
+        }
+      }
+    } else {
+      // Too short even for the pictures, or no pictures to show: the names
+      // cut to share the row.
+      for (int i = 0; i < n; ++i) {
+        out[size_t(i)].picture = wxBitmap();
+        widths[size_t(i)] = total > 0 ? std::max(12, widths[size_t(i)] * room / total) : widths[size_t(i)];
+        out[size_t(i)].cut = true;
+      }
+    }
   }
+  int x = h;
+  for (int i = 0; i < n; ++i) {
+    out[size_t(i)].rect = CRect(x, 2, x + widths[size_t(i)], h);
+    x += widths[size_t(i)];
+  }
+  return out;
+}
+
+std::vector<CRect> XTabWnd::GetTabRects() const {
+  std::vector<CRect> out;
+  for (const TabFace& face : GetTabFaces()) out.push_back(face.rect);
   return out;
 }
 
@@ -335,11 +376,13 @@ void XTabWnd::OnPaint(wxPaintEvent&) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(ToWx(square));
     DrawGripper(dc, square, square);
-    const auto tabs = GetTabRects();
+    const auto tabs = GetTabFaces();
     for (size_t i = 0; i < tabs.size(); ++i) {
-      XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(keys[i]);
-      vm.DrawTab(dc, tabs[i], p ? p->GetPanelTitle() : ToWx(keys[i]), int(i) == m_pGroup->GetActiveTab(),
-                 int(i) == m_nHotTab);
+      const TabFace& face = tabs[i];
+      vm.DrawTab(dc, face.rect, face.text, int(i) == m_pGroup->GetActiveTab(), int(i) == m_nHotTab);
+      if (face.picture.IsOk())
+        dc.DrawBitmap(face.picture, (face.rect.left + face.rect.right - face.picture.GetWidth()) / 2,
+                      (face.rect.top + face.rect.bottom - face.picture.GetHeight()) / 2, true);
     }
     dc.DestroyClippingRegion();
     m_rcTitleTab = CRect();
@@ -364,7 +407,15 @@ void XTabWnd::UpdateTip(const wxPoint& pt) {
     id = 6086;
   else
     id = docked ? (single ? 6096 : 6093) : (single ? 6094 : 0);
-  const wxString tip = id ? Str(id) : wxString();
+  wxString tip = id ? Str(id) : wxString();
+  // A tab that shows a picture or a cut name is named whole by its tip.
+  if (!single)
+    if (const int tab = TabAt(pt); tab >= 0)
+      if (const std::vector<TabFace> faces = GetTabFaces(); size_t(tab) < faces.size())
+        if (faces[size_t(tab)].text.empty() || faces[size_t(tab)].cut) {
+          XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(m_pGroup->GetPanelKeys()[size_t(tab)]);
+          tip = p ? p->GetPanelTitle() : ToWx(m_pGroup->GetPanelKeys()[size_t(tab)]);
+        }
   if (GetToolTipText() != tip) {
     if (tip.empty())
       UnsetToolTip();

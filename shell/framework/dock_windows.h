@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/window.h>
 
@@ -87,6 +88,18 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   XTabWnd(XTabControlBar* group);
 
   static int CaptionHeight();
+  // What a tab shows: its rectangle (client coordinates) and its panel's
+  // name, or, on a row too short for every name, the panel's picture (its
+  // tip then names the panel). The first tabs keep their names as far as
+  // the row has room; a row too short for the pictures (or a manager without
+  // them) cuts the names to share it.
+  struct TabFace {
+    CRect rect;
+    wxString text;
+    wxBitmap picture;
+    bool cut = false;
+  };
+  std::vector<TabFace> GetTabFaces() const;
   // Tab rectangles (client coordinates), one per panel of the group.
   std::vector<CRect> GetTabRects() const;
   CRect GetTitleTabRect() const { return m_rcTitleTab; }

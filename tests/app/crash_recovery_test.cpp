@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -22,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "program_session.h"
 #include "dialogs/crash_dialog.h"
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
@@ -33,75 +31,25 @@
 #include "support/artifacts.h"
 #include "support/x_titles.h"
 
-extern char** environ;
-
 namespace app_test {
 namespace crash_recovery {
-
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 #ifdef KOVRIN_PROGRAM
 TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  kovrin::test::TempDir home;
-  for (const char* d : {"Documents", "run", "config", "data"}) std::filesystem::create_directories(home.File(d));
-  // The program starts without the templates dialog: the keys below go to
-  // its main window.
-  std::filesystem::create_directories(home.File("config/Corvane/Tessal4"));
-  kovrin::test::WriteFileText(home.File("config/Corvane/Tessal4/settings.reg"),
-                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
   // The test's own application runs first, below the program's window.
   ASSERT_NE(App(), nullptr);
   // Its windows step aside while the program runs: the keys go to the
   // window under the pointer, and a window an earlier test of this process
   // left up could be that one.
-  struct SOwnWindowsAside {
-    std::vector<wxWindow*> hidden;
-    SOwnWindowsAside() {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (w->IsShown()) hidden.push_back(w);
-      for (wxWindow* w : hidden) w->Hide();
-      Pump(0.2);
-    }
-    ~SOwnWindowsAside() {
-      for (wxWindow* w : hidden) w->Show();
-      Pump(0.2);
-    }
-  };
-  std::optional<SOwnWindowsAside> aside(std::in_place);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&
-        v.rfind("XDG_DATA_HOME=", 0))
-      env.push_back(v);
-  }
-  env.push_back("HOME=" + home.path());
-  env.push_back("XDG_RUNTIME_DIR=" + home.File("run"));
-  env.push_back("XDG_CONFIG_HOME=" + home.File("config"));
-  env.push_back("XDG_DATA_HOME=" + home.File("data"));
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string a0 = "kovrin";
-  char* argv[] = {a0.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, KOVRIN_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
+  std::optional<OwnWindowsAside> aside(std::in_place);
+  // The program starts without the templates dialog: the keys below go to
+  // its main window.
+  ProgramSession program(false);
+  ASSERT_TRUE(program.Start());
+  const pid_t pid = program.Pid();
   // It listens for later starts once it runs: its socket is there.
-  auto listening = [&] {
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(home.File("run/kovrin"), error))
-      if (e.path().filename().string().rfind("instance-", 0) == 0) return true;
-    return false;
-  };
-  ASSERT_TRUE(WaitFor(listening, 30));
+  ASSERT_TRUE(WaitForState([&] { return program.InstanceSocketThere(); }, 30));
   // The program's main window, found by its title on the display (a loaded
   // machine takes its time to show it); the keys go where the pointer is.
   test_support::XTopWindow window;
@@ -131,11 +79,12 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   // The fault happens on the program's user-interface thread (a signal to
   // the process could reach any of its threads).
   ::syscall(SYS_tgkill, pid, pid, SIGSEGV);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::optional<int> ended = program.WaitForEnd(60);
+  ASSERT_TRUE(ended) << "the program still runs after its fault";
+  const int status = *ended;
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   aside.reset();
-  const std::string docs = home.File("Documents");
+  const std::string docs = program.Home("Documents");
   ASSERT_TRUE(std::filesystem::exists(docs + "/error.log"));
   kovrin::test::WriteArtifact(".log", kovrin::test::ReadFileText(docs + "/error.log"));
 

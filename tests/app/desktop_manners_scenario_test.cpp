@@ -11,32 +11,48 @@
 #include <vector>
 
 #include <wx/anybutton.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "app_env.h"
+#include "program_session.h"
+#include "controls/color_menu.h"
+#include "document/doc_update_scope.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "keyboard_input.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "properties/shape/shape_page.h"
 #include "platform/resources.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/workspace.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/find_panel.h"
 #include "support/sent_input.h"
+#include "support/x_titles.h"
 
 namespace app_test {
 namespace {
@@ -235,6 +251,267 @@ TEST_F(DesktopManners, TipsOfDialogButtonsStayOnDialogButtons) {
   if (wxWindow* timeline = m_frame->FindWindow(12320)) PointAtMiddle(m_sim, timeline);
   walk(m_frame);
   EXPECT_GT(checked, 10u);
+}
+
+// A tool's tip shows while the pointer rests on the tool and goes once the
+// pointer is elsewhere: moved to the stage, after a click that chose the
+// tool, and after a drag on the stage with it.
+TEST_F(DesktopManners, AToolsTipGoesWhenThePointerLeavesTheTool) {
+  ASSERT_TRUE(OpenNewMovie());
+  wxWindow* tool = m_frame->GetPalette()->FindWindow(WxIdFromCommand(stage_cmd::kTransformTool));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->GetToolTipText().StartsWith("Transform Tool (Q)")) << tool->GetToolTipText();
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_TRUE(PumpUntil([&] { return tool->IsShownOnScreen() && stage->IsShownOnScreen(); }, 5));
+  const struct {
+    const char* what;
+    bool click, drag, menu, off;
+  } cases[] = {{"moved away", false, false, false, false},
+               {"clicked, then moved away", true, false, false, false},
+               {"clicked, then a drag on the stage", true, true, false, false},
+               {"a menu opened from the keyboard", false, false, true, false},
+               {"moved off the window", false, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // From a place without a tip.
+    PointAtMiddle(m_sim, stage);
+    ASSERT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() == 0; }, 10)) << "no tip at the start";
+    PointAtMiddle(m_sim, tool);
+    ASSERT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() > 0; }, 10)) << "the tool's tip shows";
+    ScreenShot("tip-on-the-tool");
+    if (c.click) {
+      m_sim.MouseClick();
+      Pump(0.3);
+    }
+    if (c.menu) {
+      m_sim.CharNow('f', wxMOD_ALT);
+      Pump(0.5);
+      m_sim.CharNow(WXK_ESCAPE);
+      Pump(0.3);
+    }
+    if (c.off) {
+      m_sim.MouseMove(wxPoint(3, wxDisplay(0u).GetGeometry().GetBottom() - 3));
+      Pump(0.3);
+      ScreenShot("pointer-off-the-window");
+    }
+    const wxRect r = stage->GetScreenRect();
+    const wxPoint middle(r.x + r.width / 2, r.y + r.height / 2);
+    m_sim.MouseMove(middle);
+    if (c.drag) {
+      Pump(0.2);
+      m_sim.MouseDown();
+      for (int i = 1; i <= 5; ++i) {
+        m_sim.MouseMove(middle + wxPoint(10 * i, 8 * i));
+        Pump(0.05);
+      }
+      m_sim.MouseUp();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return test_support::CountMappedPopups() == 0; }, 5))
+        << "the tip stays with the pointer on the stage";
+    ScreenShot("pointer-on-the-stage");
+  }
+}
+
+// The panels' tabs at the default arrangement: each tab reads its panel's
+// whole name, or, where the row is too short for the names, shows the
+// panel's picture with the whole name as its tip; one row, as tall as a
+// panel's caption.
+TEST_F(DesktopManners, PanelTabsShowWholeNames) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  std::vector<XTabWnd*> strips;
+  std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+    if (auto* strip = dynamic_cast<XTabWnd*>(w); strip && strip->IsShownOnScreen()) strips.push_back(strip);
+    for (wxWindow* child : w->GetChildren()) find(child);
+  };
+  find(m_frame);
+  ASSERT_FALSE(strips.empty()) << "no tabbed panels";
+  size_t tabs = 0, pictured = 0;
+  for (XTabWnd* strip : strips) {
+    auto* group = dynamic_cast<XTabControlBar*>(strip->GetParent());
+    ASSERT_NE(group, nullptr);
+    const std::vector<CString>& keys = group->GetPanelKeys();
+    if (keys.size() < 2) continue;
+    EXPECT_EQ(strip->GetClientSize().y, XTabWnd::CaptionHeight()) << "one row of tabs";
+    const std::vector<XTabWnd::TabFace> faces = strip->GetTabFaces();
+    ASSERT_EQ(faces.size(), keys.size());
+    wxClientDC dc(strip);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      XDockingDialogBar* panel = group->GetManager()->FindPanel(keys[i]);
+      ASSERT_NE(panel, nullptr);
+      const wxString title = panel->GetPanelTitle();
+      const XTabWnd::TabFace& face = faces[i];
+      SCOPED_TRACE(title.ToStdString());
+      EXPECT_LE(face.rect.right, strip->GetButtons().back().rect.left) << "the tab runs under the buttons";
+      if (!face.text.empty()) {
+        EXPECT_EQ(face.text, title) << "the tab reads a part of the name";
+        EXPECT_GE(face.rect.Width(), dc.GetTextExtent(title).x + 8) << "the tab is too narrow for its name";
+      } else {
+        EXPECT_TRUE(face.picture.IsOk()) << "a tab without its name shows a picture";
+        // The tip over the tab names its panel whole.
+        const CRect& t = face.rect;
+        m_sim.MouseMove(strip->ClientToScreen(wxPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2)));
+        EXPECT_TRUE(PumpUntil([&] { return strip->GetToolTipText() == title; }, 3))
+            << "the tip over the tab reads " << strip->GetToolTipText();
+        ++pictured;
+      }
+      ++tabs;
+    }
+  }
+  EXPECT_GT(tabs, 0u);
+  // The whole screen, with the tip of the last tab that shows a picture.
+  ScreenShot("default-layout-tabs");
+}
+
+// Waits, inside whatever loop the program runs (a popup's own), for the
+// program's top-level window of type T to show, then runs `act` on it.
+template <class T>
+class WhenShown : public wxTimer {
+ public:
+  explicit WhenShown(std::function<void(T&)> act) : m_act(std::move(act)) { Start(50); }
+  void Notify() override {
+    if (m_done) return;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) {
+        m_done = true;
+        Stop();
+        m_act(*t);
+        return;
+      }
+    // None came: a modal window that is not the one waited for would hold
+    // the test for ever, and is closed.
+    if (++m_ticks > 300) {
+      Stop();
+      for (wxWindow* w : wxTopLevelWindows) {
+        ADD_FAILURE() << "shown instead: " << w->GetClassInfo()->GetClassName() << " " << w->IsShown();
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+      }
+    }
+  }
+  bool Done() const { return m_done; }
+
+ private:
+  std::function<void(T&)> m_act;
+  bool m_done = false;
+  int m_ticks = 0;
+};
+
+// The frame is painted again where a file dialog was: once File > Open's
+// dialog has closed, no black is left where the dialog stood.
+TEST_F(DesktopManners, TheFrameIsRepaintedAfterAFileDialogCloses) {
+  ASSERT_TRUE(OpenNewMovie());
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5));
+  Pump(0.5);
+  auto grab = [](std::vector<unsigned char>& rgb, int& width) {
+    int height = 0;
+    return test_support::GrabScreen(rgb, width, height);
+  };
+  std::vector<unsigned char> before, after;
+  int width = 0;
+  ASSERT_TRUE(grab(before, width));
+  ScreenShot("before-the-dialog");
+  wxRect under;
+  // The program's own file dialog (with its preview) or the toolkit's.
+  WhenShown<wxDialog> watch([&](wxDialog& dlg) {
+    under = dlg.GetScreenRect();
+    ScreenShot("the-dialog");
+    // Closed as the user closes it: Escape.
+    const wxRect r = dlg.GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + 12);
+    m_sim.CharNow(WXK_ESCAPE);
+  });
+  PointAtMiddle(m_sim, m_frame->GetStage());
+  m_sim.MouseClick();
+  Pump(0.3);
+  m_sim.CharNow('O', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return watch.Done(); }, 20)) << "File > Open shows its dialog";
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        for (wxWindow* w : wxTopLevelWindows)
+          if (dynamic_cast<wxDialog*>(w) && w->IsShown()) return false;
+        return true;
+      },
+      10))
+      << "Escape closes the dialog";
+  under.Intersect(m_frame->GetScreenRect());
+  ASSERT_FALSE(under.IsEmpty()) << "the dialog stood over the frame";
+  // Black where the frame showed something else before.
+  auto blackLeft = [&] {
+    if (!grab(after, width) || after.size() != before.size()) return -1;
+    int black = 0;
+    for (int y = under.y; y < under.GetBottom(); ++y)
+      for (int x = under.x; x < under.GetRight(); ++x) {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        const bool nowBlack = after[i] == 0 && after[i + 1] == 0 && after[i + 2] == 0;
+        const bool wasBlack = before[i] == 0 && before[i + 1] == 0 && before[i + 2] == 0;
+        black += nowBlack && !wasBlack;
+      }
+    return black;
+  };
+  const bool repainted = PumpUntil([&] { return blackLeft() == 0; }, 5);
+  ScreenShot("after-the-dialog");
+  EXPECT_TRUE(repainted) << blackLeft() << " pixels left black where the dialog stood";
+}
+
+// The colour popup of a swatch at the screen's bottom right corner opens
+// whole on the screen, above and left of the swatch, as it does anywhere.
+TEST_F(DesktopManners, TheColourPopupStaysOnTheScreen) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CSymbolObj* scene = m_frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* square = nullptr;
+  {
+    DocUpdateScope scope(movie);
+    square = scene->AddRectangleShape(CRect(2000, 2000, 4000, 4000));
+    ASSERT_NE(square, nullptr);
+    scene->SelectChild(square);
+  }
+  auto* object = test_support::FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(object->GetPanelKey()); });
+  m_frame->GetDockManager()->Realize();
+  wxWindow* swatch = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        swatch = object->FindWindow(CObjectPage::kFillColor);
+        return swatch && swatch->IsShownOnScreen();
+      },
+      5))
+      << "the Object page shows the fill colour swatch";
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxRect before = m_frame->GetScreenRect();
+  // The frame moved so that the swatch sits in the screen's corner.
+  const wxRect at = swatch->GetScreenRect();
+  m_frame->Move(m_frame->GetPosition() + wxPoint(screen.GetRight() - 4 - at.GetRight(), screen.GetBottom() - 4 - at.GetBottom()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const wxRect r = swatch->GetScreenRect();
+        return r.GetRight() > screen.GetRight() - 12 && r.GetBottom() > screen.GetBottom() - 12;
+      },
+      5))
+      << "the swatch in the corner";
+  Pump(0.3);
+  const wxRect corner = swatch->GetScreenRect();
+  wxRect popup;
+  WhenShown<CColorMenuDlg> watch([&](CColorMenuDlg& dlg) {
+    popup = dlg.GetScreenRect();
+    ScreenShot("colour-popup-in-the-corner");
+    dlg.Close(IDCANCEL);
+  });
+  m_sim.MouseMove(corner.x + corner.width / 2, corner.y + corner.height / 2);
+  Pump(0.1);
+  m_sim.MouseDown();
+  EXPECT_TRUE(PumpUntil([&] { return watch.Done(); }, 10)) << "the swatch opens its popup";
+  m_sim.MouseUp();
+  Pump(0.2);
+  m_frame->SetSize(before);
+  Pump(0.2);
+  ASSERT_FALSE(popup.IsEmpty());
+  EXPECT_TRUE(screen.Contains(popup)) << "the popup at (" << popup.x << ", " << popup.y << ") " << popup.width << " x "
+                                      << popup.height << " on a screen of " << screen.width << " x " << screen.height;
+  EXPECT_LE(popup.GetBottom(), corner.GetTop()) << "above the swatch, leaving it in view";
 }
 
 }  // namespace

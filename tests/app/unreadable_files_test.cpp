@@ -4,18 +4,13 @@
 // frame that goes without being closed is let go of, never touched again.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -23,6 +18,7 @@
 #include <wx/toplevel.h>
 
 #include "app_env.h"
+#include "program_session.h"
 #include "controls/document_selector.h"
 #include "document/dorvo_doc.h"
 #include "platform/resources.h"
@@ -38,8 +34,6 @@
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
-
-extern char** environ;
 
 namespace app_test {
 namespace unreadable_files {
@@ -112,75 +106,27 @@ TEST(UnreadableFiles, AFrameThatGoesWithoutACloseIsLetGoOf) {
 }
 
 #ifdef KOVRIN_PROGRAM
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 // The program started with the file on its command line: its message shows,
 // the window opens with the file, and the program ends normally when the
 // user leaves it.
 TEST(UnreadableFiles, AFileNamedOnTheCommandLineEndsInItsMessageAndTheProgramRuns) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  kovrin::test::TempDir home;
-  for (const char* d : {"Documents", "run", "config", "data"}) std::filesystem::create_directories(home.File(d));
-  std::filesystem::create_directories(home.File("config/Corvane/Tessal4"));
-  kovrin::test::WriteFileText(home.File("config/Corvane/Tessal4/settings.reg"),
-                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
   ASSERT_NE(App(), nullptr);
-  // The test's own windows step aside: keys go to the window under the
-  // pointer.
-  std::vector<wxWindow*> hidden;
-  for (wxWindow* w : wxTopLevelWindows)
-    if (w->IsShown()) hidden.push_back(w);
-  for (wxWindow* w : hidden) w->Hide();
-  Pump(0.2);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&
-        v.rfind("XDG_DATA_HOME=", 0))
-      env.push_back(v);
-  }
-  env.push_back("HOME=" + home.path());
-  env.push_back("XDG_RUNTIME_DIR=" + home.File("run"));
-  env.push_back("XDG_CONFIG_HOME=" + home.File("config"));
-  env.push_back("XDG_DATA_HOME=" + home.File("data"));
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string a0 = "kovrin", a1 = ClaimingSwf().ToUtf8();
-  char* argv[] = {a0.data(), a1.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, KOVRIN_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  bool ended = false;
-  auto endedNow = [&] {
-    if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
-    return ended;
-  };
-  auto windowsOf = [&] {
-    std::vector<test_support::XTopWindow> out;
-    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
-      if (w.pid == long(pid)) out.push_back(w);
-    return out;
-  };
+  OwnWindowsAside aside;
+  ProgramSession program(false);
+  ASSERT_TRUE(program.Start({ClaimingSwf().ToUtf8()}));
   // The main window, titled with the file, and nothing over it.
   auto onlyTheMovie = [&] {
-    const std::vector<test_support::XTopWindow> shown = windowsOf();
+    const std::vector<test_support::XTopWindow> shown = program.Windows();
     return shown.size() == 1 && shown[0].title.find("lossless_65535x65535") != std::string::npos;
   };
   test_support::SentInput sim;
   // The message (over the window or before it): answered as a user does.
   bool answered = false;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForState(
       [&] {
-        if (endedNow() || onlyTheMovie()) return true;
-        for (const test_support::XTopWindow& w : windowsOf()) {
+        if (program.Ended() || onlyTheMovie()) return true;
+        for (const test_support::XTopWindow& w : program.Windows()) {
           if (w.title.find("lossless_65535x65535") != std::string::npos) continue;
           sim.MouseMove(w.x + w.width / 2, w.y + w.height / 2);
           Pump(0.3);
@@ -193,29 +139,25 @@ TEST(UnreadableFiles, AFileNamedOnTheCommandLineEndsInItsMessageAndTheProgramRun
       },
       90))
       << "the program shows its window";
-  ASSERT_FALSE(ended) << "the program ended: status " << status;
+  ASSERT_FALSE(program.Ended()) << "the program ended: status " << *program.Status();
   EXPECT_TRUE(answered) << "the program said why the file came in without its image";
-  const test_support::XTopWindow window = windowsOf()[0];
+  const test_support::XTopWindow window = program.Windows()[0];
   // File, Exit.
-  for (int tries = 0; tries < 5 && !endedNow(); ++tries) {
+  for (int tries = 0; tries < 5 && !program.Ended(); ++tries) {
     sim.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
     Pump(0.3);
     sim.CharNow('f', wxMOD_ALT);
     Pump(0.5);
     sim.CharNow('x');
-    WaitFor(endedNow, 15);
+    WaitForState([&] { return program.Ended(); }, 15);
   }
-  if (!endedNow()) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    ended = true;
+  if (!program.Ended()) {
     ADD_FAILURE() << "the program did not leave by File, Exit";
   } else {
+    const int status = *program.Status();
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
   }
-  for (wxWindow* w : hidden) w->Show();
-  Pump(0.2);
 }
 #endif
 

@@ -4,38 +4,40 @@
 // whole screen goes to the artifacts.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/mstream.h>
-#include <wx/toplevel.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app_env.h"
+#include "program_session.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "files/crash_handler.h"
 #include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
 #include "files/file_spec.h"
+#include "geometry/graphic_obj.h"
+#include "properties/shape/shape_page_model.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "text/text_obj.h"
+#include "support/played_frame.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
-
-extern char** environ;
 
 namespace app_test {
 namespace user_session {
@@ -66,161 +68,87 @@ std::string SmallWave() {
   return w;
 }
 
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  return PumpUntil(done, seconds);
-}
-
 #ifdef KOVRIN_PROGRAM
-// One run of the program with a home of its own (settings, documents,
-// runtime folder), on this test's display, with a window manager when the
-// machine has one.
-class ProgramSession {
- public:
-  explicit ProgramSession(bool offerTemplates) {
-    for (const char* d : {"Documents", "run", "config/Corvane/Tessal4", "data"})
-      std::filesystem::create_directories(m_home.File(d));
-    if (!offerTemplates)
-      kovrin::test::WriteFileText(m_home.File("config/Corvane/Tessal4/settings.reg"),
-                                  "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&
-          v.rfind("XDG_DATA_HOME=", 0))
-        m_env.push_back(v);
-    }
-    m_env.push_back("HOME=" + m_home.path());
-    m_env.push_back("XDG_RUNTIME_DIR=" + m_home.File("run"));
-    m_env.push_back("XDG_CONFIG_HOME=" + m_home.File("config"));
-    m_env.push_back("XDG_DATA_HOME=" + m_home.File("data"));
-  }
-  ~ProgramSession() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_wm > 0) {
-      ::kill(m_wm, SIGTERM);
-      ::waitpid(m_wm, nullptr, 0);
-    }
-  }
-  std::string Home(const char* relative) const { return m_home.File(relative); }
-
-  // A window manager on the display, as a desktop has; false when the
-  // machine has none (the scenario then runs without one).
-  bool StartWindowManager() {
-    std::vector<char*> envp = Envp();
-    std::string a0 = "openbox", a1 = "--sm-disable";
-    char* argv[] = {a0.data(), a1.data(), nullptr};
-    if (posix_spawnp(&m_wm, "openbox", nullptr, nullptr, argv, envp.data()) != 0) {
-      m_wm = 0;
-      return false;
-    }
-    // It manages the display once it has set its check window.
-    return WaitFor([] { return test_support::WindowManagerRunning(); }, 20);
-  }
-
-  bool Start(const std::vector<std::string>& args = {}) {
-    std::vector<char*> envp = Envp();
-    std::vector<std::string> words{"kovrin"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, KOVRIN_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
-    return true;
-  }
-  pid_t Pid() const { return m_pid; }
-
-  // The program's top-level windows on the display.
-  std::vector<test_support::XTopWindow> Windows() const {
-    std::vector<test_support::XTopWindow> out;
-    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
-      if (w.pid == long(m_pid) && w.width > 1 && w.height > 1) out.push_back(w);
-    return out;
-  }
-  // Its main window (titled "... Kovrin"), when shown.
-  std::optional<test_support::XTopWindow> MainWindow() const {
-    for (const test_support::XTopWindow& w : Windows())
-      if (w.title.find("Kovrin") != std::string::npos && w.width > 500) return w;
-    return std::nullopt;
-  }
-  // A window of the program whose title holds `part`.
-  std::optional<test_support::XTopWindow> WindowTitled(const std::string& part) const {
-    for (const test_support::XTopWindow& w : Windows())
-      if (w.title.find(part) != std::string::npos) return w;
-    return std::nullopt;
-  }
-
-  // Waits for the process to end; its wait status, or nullopt while it runs.
-  std::optional<int> WaitForEnd(double seconds) {
-    std::optional<int> result;
-    WaitFor(
-        [&] {
-          int status = 0;
-          if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            result = status;
-            m_pid = 0;
-          }
-          return result.has_value();
-        },
-        seconds);
-    return result;
-  }
-
- private:
-  std::vector<char*> Envp() {
-    std::vector<char*> envp;
-    for (std::string& v : m_env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    return envp;
-  }
-
-  kovrin::test::TempDir m_home;
-  std::vector<std::string> m_env;
-  pid_t m_pid = 0;
-  pid_t m_wm = 0;
-};
-
-// The test's own windows step aside while the program runs: the keys go to
-// the window under the pointer, and one of the test's could be that one.
-struct OwnWindowsAside {
-  std::vector<wxWindow*> hidden;
-  OwnWindowsAside() {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (w->IsShown()) hidden.push_back(w);
-    for (wxWindow* w : hidden) w->Hide();
-    Pump(0.2);
-  }
-  ~OwnWindowsAside() {
-    for (wxWindow* w : hidden) w->Show();
-    Pump(0.2);
-  }
-};
-
-// The whole screen as the user sees it, "<Suite>.<Test>-<nn>-<step>.png".
-void ScreenShot(const std::string& step) {
-  static int counter = 0;
-  // Each step lets the program settle before the next, pictures taken or
-  // not: the steps were written, and pass, with this pause between them.
-  Pump(0.1);
-  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  // Read from the server itself: the toolkit's picture of the screen may
-  // lag behind what another program's windows show.
+// The stage's white movie area inside the main window, from the screen's
+// picture: the rows whose longest run of white pixels starts and ends where
+// most such rows' do (a white row of the timeline or of a panel is longer or
+// shorter, and fewer).
+std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
   std::vector<unsigned char> rgb;
   int width = 0, height = 0;
-  if (!test_support::GrabScreen(rgb, width, height)) return;
-  wxImage image(width, height, false);
-  std::copy(rgb.begin(), rgb.end(), image.GetData());
-  wxMemoryOutputStream out;
-  if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return;
-  std::string bytes(size_t(out.GetSize()), '\0');
-  out.CopyTo(bytes.data(), bytes.size());
-  std::string name;
-  if (const auto* info = testing::UnitTest::GetInstance()->current_test_info())
-    name = std::string(info->test_suite_name()) + "." + info->name();
-  const std::string number = std::to_string(100 + ++counter).substr(1);
-  kovrin::test::WriteArtifact(".png", bytes, name + "-" + number + "-" + step);
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  std::map<std::pair<int, int>, wxRect> byExtent;
+  std::map<std::pair<int, int>, int> rows;
+  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
+    int run = 0, best = 0, bestEnd = 0;
+    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        bestEnd = x;
+      }
+    }
+    if (best < 250) continue;
+    const std::pair<int, int> extent(bestEnd - best + 1, bestEnd);
+    const wxRect row(extent.first, y, best, 1);
+    wxRect& found = byExtent[extent];
+    found = found.IsEmpty() ? row : found.Union(row);
+    ++rows[extent];
+  }
+  const auto most = std::max_element(rows.begin(), rows.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == rows.end()) return std::nullopt;
+  const wxRect found = byExtent[most->first];
+  if (found.width < 250 || found.height < 150) return std::nullopt;
+  return found;
+}
+
+// The middle of the first run of at least `length` pixels of `colour` in a
+// row inside the window, right of `fromX`: a swatch of that colour, a cell
+// of a palette.
+std::optional<wxPoint> FindRun(const test_support::XTopWindow& w, const std::array<unsigned char, 3>& colour, int fromX,
+                               int length) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
+  for (int y = std::max(0, w.y); y < std::min(height, w.y + w.height); ++y) {
+    int run = 0;
+    for (int x = std::max({0, w.x, fromX}); x < std::min(width, w.x + w.width); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      run = p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2] ? run + 1 : 0;
+      // The middle of the run, a row below its top.
+      if (run == length) return wxPoint(x - length / 2, y + 2);
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the movie holds a shape filled with `colour`, at any depth.
+bool HasFill(const CDorvoObj& parent, COLORREF colour) {
+  for (POSITION p = parent.GetChildren().GetHeadPosition(); p;) {
+    const CDorvoObj* child = parent.GetChildren().GetNext(p);
+    if (auto* shape = dynamic_cast<const CGraphicObj*>(child)) {
+      const ShapePageValues v = shape_page::Read({const_cast<CGraphicObj*>(shape)});
+      if (v.fillColor.determined && v.fillColor.value.GetCOLORREF() == colour) return true;
+    }
+    if (HasFill(*child, colour)) return true;
+  }
+  return false;
+}
+
+// The screen's pixel at `p`.
+std::optional<std::array<unsigned char, 3>> PixelAt(wxPoint p) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  if (!test_support::GrabScreen(rgb, width, height) || p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
+    return std::nullopt;
+  const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
+  return std::array<unsigned char, 3>{c[0], c[1], c[2]};
+}
+
+bool IsRed(const std::optional<std::array<unsigned char, 3>>& c) {
+  return c && (*c)[0] == 255 && (*c)[1] == 0 && (*c)[2] == 0;
 }
 
 class UserSession : public testing::Test {
@@ -250,7 +178,7 @@ class UserSession : public testing::Test {
     KeyOnWindow(*main, 'N', wxMOD_CONTROL);
     for (int tries = 0; tries < 3 && !Modified(p); ++tries) {
       KeyOnWindow(*p.MainWindow(), WXK_F5, wxMOD_SHIFT);
-      WaitFor([&] { return Modified(p); }, 20);
+      WaitForState([&] { return Modified(p); }, 20);
     }
     ASSERT_TRUE(Modified(p)) << "the movie has changes: " << p.MainWindow()->title;
   }
@@ -266,7 +194,7 @@ class UserSession : public testing::Test {
     int shown = test_support::CountMappedPopups();
     m_sim.CharNow(keys[0], wxMOD_ALT);
     for (size_t i = 1; i < keys.size(); ++i) {
-      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      WaitForState([&] { return test_support::CountMappedPopups() > shown; }, 10);
       shown = test_support::CountMappedPopups();
       Pump(0.1);
       m_sim.CharNow(keys[i]);
@@ -280,7 +208,7 @@ class UserSession : public testing::Test {
     int shown = test_support::CountMappedPopups();
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
     for (char key : keys) {
-      WaitFor([&] { return test_support::CountMappedPopups() > shown; }, 10);
+      WaitForState([&] { return test_support::CountMappedPopups() > shown; }, 10);
       shown = test_support::CountMappedPopups();
       Pump(0.1);
       m_sim.CharNow(key);
@@ -297,7 +225,7 @@ class UserSession : public testing::Test {
   // Waits for a dialog of the program, types `text` into it (its name box
   // has the keyboard) and presses Enter; false when none came.
   bool AnswerDialog(const ProgramSession& p, const std::string& step, const std::string& text) {
-    if (!WaitFor([&] { return OtherWindow(p).has_value(); }, 30)) return false;
+    if (!WaitForState([&] { return OtherWindow(p).has_value(); }, 30)) return false;
     const test_support::XTopWindow dlg = *OtherWindow(p);
     m_sim.MouseMove(dlg.x + dlg.width / 2, dlg.y + 10);
     Pump(0.5);
@@ -311,7 +239,7 @@ class UserSession : public testing::Test {
     ScreenShot(step);
     m_sim.CharNow(WXK_RETURN);
     // The dialog goes (a message it leads to may take its place).
-    return WaitFor(
+    return WaitForState(
         [&] {
           const std::optional<test_support::XTopWindow> now = OtherWindow(p);
           return !now || now->title != dlg.title;
@@ -319,34 +247,40 @@ class UserSession : public testing::Test {
         30);
   }
 
+  // The selected shape, shown at `inside` on the stage, coloured red from
+  // the Object page: its fill swatch, found on the screen by the shape's
+  // colour in the panels' column, opens the colour popup, and a click on a
+  // red cell of its palette colours the shape.
+  void ColourRed(const ProgramSession& program, wxPoint inside) {
+    const std::optional<std::array<unsigned char, 3>> drawn = PixelAt(inside);
+    ASSERT_TRUE(drawn);
+    // The panels' column, right of the movie.
+    const int panels = program.MainWindow()->x + program.MainWindow()->width * 3 / 4;
+    for (int tries = 0; tries < 3 && !IsRed(PixelAt(inside)); ++tries) {
+      std::optional<wxPoint> swatch;
+      ASSERT_TRUE(WaitForState(
+          [&] { return (swatch = FindRun(*program.MainWindow(), *drawn, panels, 30)).has_value(); }, 20))
+          << "the Object page shows the shape's fill colour";
+      m_sim.MouseMove(*swatch);
+      Pump(0.2);
+      m_sim.MouseClick();
+      if (!WaitForState([&] { return OtherWindow(program).has_value(); }, 10)) continue;
+      const test_support::XTopWindow popup = *OtherWindow(program);
+      ScreenShot("colour-popup");
+      std::optional<wxPoint> red;
+      ASSERT_TRUE(WaitForState([&] { return (red = FindRun(popup, {255, 0, 0}, popup.x, 5)).has_value(); }, 10))
+          << "the palette shows red";
+      m_sim.MouseMove(*red);
+      Pump(0.2);
+      m_sim.MouseClick();
+      WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+      WaitForState([&] { return IsRed(PixelAt(inside)); }, 10);
+    }
+  }
+
   test_support::SentInput m_sim;
   std::optional<OwnWindowsAside> m_aside;
 };
-
-// The stage's white movie area inside the main window, from the screen's
-// picture: the rows with a long run of white pixels.
-std::optional<wxRect> FindStage(const test_support::XTopWindow& main) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  if (!test_support::GrabScreen(rgb, width, height)) return std::nullopt;
-  wxRect found;
-  for (int y = std::max(0, main.y); y < std::min(height, main.y + main.height); ++y) {
-    int run = 0, best = 0, bestEnd = 0;
-    for (int x = std::max(0, main.x); x < std::min(width, main.x + main.width); ++x) {
-      const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-      run = p[0] == 255 && p[1] == 255 && p[2] == 255 ? run + 1 : 0;
-      if (run > best) {
-        best = run;
-        bestEnd = x;
-      }
-    }
-    if (best < 250) continue;
-    const wxRect row(bestEnd - best + 1, y, best, 1);
-    found = found.IsEmpty() ? row : found.Union(row);
-  }
-  if (found.width < 250 || found.height < 150) return std::nullopt;
-  return found;
-}
 
 // File > Exit with a changed movie asks about it once; the answer No ends the
 // program, leaving no process and no instance socket behind.
@@ -354,7 +288,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   ProgramSession program(false);
   program.StartWindowManager();
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   ScreenShot("started");
   MakeChangedMovie(program);
   ScreenShot("changed");
@@ -362,7 +296,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   const test_support::XTopWindow main = *program.MainWindow();
   const int popups = test_support::CountMappedPopups();
   KeyOnWindow(main, 'F', wxMOD_ALT);
-  WaitFor([&] { return test_support::CountMappedPopups() > popups; }, 10);
+  WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
   ScreenShot("file-menu");
   m_sim.CharNow('X');
   // The question about the changed movie: a window of the program besides
@@ -372,7 +306,7 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
       if (w.title.find(" - Kovrin") == std::string::npos && w.width > 100 && w.width < main.width) return w;
     return std::nullopt;
   };
-  ASSERT_TRUE(WaitFor([&] { return question().has_value() || !program.MainWindow(); }, 20));
+  ASSERT_TRUE(WaitForState([&] { return question().has_value() || !program.MainWindow(); }, 20));
   ScreenShot("question");
   ASSERT_TRUE(question()) << "Exit asks about the changed movie";
   // No: the changes are given up.
@@ -381,7 +315,46 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   ScreenShot("ended");
   ASSERT_TRUE(status) << "the program still runs 5 s after the answer; its windows: " << program.Windows().size();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+}
+
+// The program ends with its main window: closed as the window manager's
+// close button closes it, with a modeless window of the program still open
+// (Test in Player's, the Find dialog) and with none, the process leaves.
+TEST_F(UserSession, TheProgramEndsWithItsMainWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(const ProgramSession&)> open;
+  };
+  const Case cases[] = {
+      {"no other window", nullptr},
+      {"Test in Player's window", [this](const ProgramSession& p) { MenuKeys(p, "fy"); }},
+      {"the Find dialog",
+       [this](const ProgramSession& p) { KeyOnWindow(*p.MainWindow(), 'F', wxMOD_CONTROL); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramSession program(false);
+    program.StartWindowManager();
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+    // A movie without changes: closing asks nothing.
+    KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitForState(
+        [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+        << "a movie is open";
+    if (c.open) {
+      c.open(program);
+      ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "it opens";
+    }
+    ScreenShot(std::string("before-close-") + (c.open ? "other" : "alone"));
+    ASSERT_TRUE(test_support::AskToClose(*program.MainWindow()));
+    const std::optional<int> status = program.WaitForEnd(10);
+    ASSERT_TRUE(status) << "the program still runs 10 s after its main window was closed; its windows: "
+                        << program.Windows().size();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+  }
 }
 
 // A termination signal ends the program at once without a question and
@@ -389,14 +362,14 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
 TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   ProgramSession program(false);
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   MakeChangedMovie(program);
   ScreenShot("changed");
   ::kill(program.Pid(), SIGTERM);
   const std::optional<int> status = program.WaitForEnd(10);
   ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
   EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
-  EXPECT_FALSE(std::filesystem::exists(program.Home("run/kovrin/instance"))) << "the instance socket is gone";
+  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
   const std::string docs = program.Home("Documents");
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
   const PendingRecovery pending = ReadPendingRecovery();
@@ -428,20 +401,20 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     kovrin::test::WriteFileText(docs + "/damaged.qmv", "not a movie at all, only some bytes");
   }
   ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
   // The templates dialog at the first start: Enter takes its choice, a
   // blank movie.
   ASSERT_TRUE(AnswerDialog(program, "startup-dialog", "")) << "the templates dialog at start-up";
   // Without a template chosen the start page stays: File > New.
   auto movieOpen = [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; };
-  if (!WaitFor(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
+  if (!WaitForState(movieOpen, 3)) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
       << "a movie is open: " << program.MainWindow()->title;
   ScreenShot("new-movie");
 
   // Two shapes and a text on the stage, each with its tool's letter.
   std::optional<wxRect> stage;
-  ASSERT_TRUE(WaitFor([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
+  ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
   // Places on the movie, which sits in the middle of the stage: a box of
   // 500 x 360 pixels (the movie at 100 % is 550 x 400), or less on a stage
   // too small for it. Fractions of the whole stage would land beside the
@@ -481,13 +454,18 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   auto draw = [&](char tool, wxPoint from, wxPoint to, wxPoint inside) {
     for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
       drag(tool, from, to);
-      WaitFor([&] { return shownAt(inside); }, 10);
+      WaitForState([&] { return shownAt(inside); }, 10);
+      if (!shownAt(inside)) ScreenShot(std::string("nothing-drawn-") + tool);
     }
     return shownAt(inside);
   };
   ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
   ScreenShot("rectangle");
+  // Coloured red from the Object page.
+  ColourRed(program, at(0.15, 0.15));
+  ASSERT_TRUE(IsRed(PixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
+  ScreenShot("coloured");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
   m_sim.MouseMove(at(0.2, 0.7));
@@ -526,20 +504,20 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   // Test in Player shows the movie in a window of its own, which closes
   // with Ctrl+W (or the window manager's Alt+F4).
   MenuKeys(program, "fy");
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
   ScreenShot("test-in-player");
   {
     const test_support::XTopWindow player = *OtherWindow(program);
     KeyOnWindow(player, 'W', wxMOD_CONTROL);
-    if (!WaitFor([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
-    ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
+    if (!WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
+    ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
   }
 
   // File > Save As: the name typed and Enter.
   MenuKeys(program, "fa");
   ASSERT_TRUE(AnswerDialog(program, "save-as", movie)) << "the Save As dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  EXPECT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
       << "the title names the saved movie: " << program.MainWindow()->title;
   // The recent movies list it: the File menu opened on Recent Movies.
   MenuKeys(program, "fm");
@@ -551,60 +529,60 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
 
   // File > Close: the start page lists the movie among the recent ones.
   MenuKeys(program, "fc");
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
   ScreenShot("closed-start-page");
 
   // File > Open, the name typed and Enter.
   MenuKeys(program, "fo");
   ASSERT_TRUE(AnswerDialog(program, "open-typed", movie)) << "the Open dialog";
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 30))
       << "the movie opened again: " << program.MainWindow()->title;
   ScreenShot("reopened");
 
   // Quick exports: SWF and HTML, each named in its dialog.
   MenuKeys(program, "fqs");
   ASSERT_TRUE(AnswerDialog(program, "export-swf", docs + "/first.swf")) << "the SWF export dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/first.swf"); }, 30));
   MenuKeys(program, "fqm");
   ASSERT_TRUE(AnswerDialog(program, "export-html", docs + "/page.html")) << "the HTML export dialog";
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
-  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/page.html"); }, 30));
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
   ScreenShot("exported");
 
   // Insert > Import > Image and Sound.
   MenuKeys(program, "iii");
   ASSERT_TRUE(AnswerDialog(program, "import-png", docs + "/picture.png")) << "the image import dialog";
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "the picture changed the movie";
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the picture changed the movie";
   ScreenShot("imported-png");
   MenuKeys(program, "iis");
   ASSERT_TRUE(AnswerDialog(program, "import-wav", docs + "/sound.wav")) << "the sound import dialog";
-  WaitFor([&] { return !OtherWindow(program).has_value(); }, 10);
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
   ScreenShot("imported-wav");
 
   // Undo both imports back to the state the file holds, and redo them.
   KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
   Pump(0.5);
   KeyOnWindow(*program.MainWindow(), 'Z', wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([&] { return !Modified(program); }, 20)) << "undone to the saved state";
+  EXPECT_TRUE(WaitForState([&] { return !Modified(program); }, 20)) << "undone to the saved state";
   ScreenShot("undone");
   KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([&] { return Modified(program); }, 20)) << "redone";
+  EXPECT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "redone";
   KeyOnWindow(*program.MainWindow(), 'Y', wxMOD_CONTROL);
   ScreenShot("redone");
 
   // A damaged file: the program says so and goes on.
   MenuKeys(program, "fo");
   ASSERT_TRUE(AnswerDialog(program, "open-damaged", docs + "/damaged.qmv")) << "the Open dialog";
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
   ScreenShot("damaged-message");
   KeyOnWindow(*OtherWindow(program), WXK_RETURN);
-  ASSERT_TRUE(WaitFor([&] { return !OtherWindow(program).has_value(); }, 20));
+  ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
   ASSERT_TRUE(program.MainWindow()) << "the program goes on";
 
   // File > Exit with the changed movie: Yes saves it, and the program ends.
-  ASSERT_TRUE(WaitFor([&] { return Modified(program); }, 5));
+  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 5));
   MenuKeys(program, "fx");
-  ASSERT_TRUE(WaitFor([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
   ScreenShot("exit-question");
   KeyOnWindow(*OtherWindow(program), 'Y', wxMOD_ALT);
   const std::optional<int> status = program.WaitForEnd(5);
@@ -633,7 +611,171 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
       effects += symbol->GetEffectList().GetEffects().size();
   EXPECT_GE(effects, 2u) << "the fade and the motion";
+  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle keeps its red";
+  // The exported movie shows it red too, once its fade has brought it in.
+  const std::string swf = kovrin::test::ReadFileText(docs + "/first.swf");
+  const std::vector<uint32_t> played =
+      kovrin::test::PlayedFrame(std::vector<uint8_t>(swf.begin(), swf.end()), 550, 400, 14);
+  ASSERT_FALSE(played.empty()) << "the player loads the exported movie";
+  const auto redPixels = std::count_if(played.begin(), played.end(), [](uint32_t bgra) {
+    return ((bgra >> 16) & 0xFF) > 240 && ((bgra >> 8) & 0xFF) < 16 && (bgra & 0xFF) < 16;
+  });
+  EXPECT_GT(redPixels, 1000) << "the exported movie shows the red rectangle";
 }
+// The README's first movie in ten steps, each as the README says it, in the
+// program's window under a window manager: the steps are what the window
+// does.
+TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
+  ProgramSession program(true);
+  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  const std::string docs = program.Home("Documents");
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  auto movieOpen = [&] {
+    return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos;
+  };
+  // 1. The templates dialog closed by its close button, then Ctrl+N: an
+  // empty movie.
+  auto templates = [&] { return program.WindowTitled("New Movie or Project"); };
+  ASSERT_TRUE(WaitForState([&] { return templates().has_value(); }, 30)) << "the templates dialog";
+  ScreenShot("1-templates-dialog");
+  for (int tries = 0; tries < 3 && templates(); ++tries) {
+    test_support::AskToClose(*templates());
+    WaitForState([&] { return !templates().has_value(); }, 10);
+  }
+  ASSERT_FALSE(templates()) << "the templates dialog closes";
+  if (!movieOpen()) KeyOnWindow(*program.MainWindow(), 'N', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitForState(movieOpen, 20)) << "Ctrl+N opens a movie: " << program.MainWindow()->title;
+  std::optional<wxRect> stage;
+  ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20));
+  ScreenShot("1-empty-movie");
+  auto at = [&](double fx, double fy) {
+    const int w = std::min(500, stage->width * 4 / 5), h = std::min(360, stage->height * 4 / 5);
+    const wxPoint centre(stage->x + stage->width / 2, stage->y + stage->height / 2);
+    return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
+  };
+  auto colourful = [](const std::optional<std::array<unsigned char, 3>>& c) {
+    return c && std::max({(*c)[0], (*c)[1], (*c)[2]}) - std::min({(*c)[0], (*c)[1], (*c)[2]}) > 60;
+  };
+  auto click = [&](wxPoint p) {
+    m_sim.MouseMove(p);
+    Pump(0.2);
+    m_sim.MouseClick();
+    Pump(0.3);
+  };
+  // 2. R and a drag on the stage: a rectangle.
+  const wxPoint from = at(0.1, 0.1), to = at(0.35, 0.4), inside = at(0.2, 0.2);
+  for (int tries = 0; tries < 3 && !colourful(PixelAt(inside)); ++tries) {
+    m_sim.MouseMove(from);
+    Pump(0.2);
+    m_sim.CharNow('r');
+    Pump(0.3);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 8; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 8);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    WaitForState([&] { return colourful(PixelAt(inside)); }, 10);
+  }
+  ASSERT_TRUE(colourful(PixelAt(inside))) << "R and a drag draw a rectangle";
+  ScreenShot("2-rectangle");
+  // 3. Its colour from the Object panel's Colour swatch and its palette.
+  ColourRed(program, inside);
+  ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
+  ScreenShot("3-coloured");
+  // 4. T, a click and a few words; V goes back to the selection tool.
+  m_sim.MouseMove(at(0.2, 0.75));
+  Pump(0.2);
+  m_sim.CharNow('t');
+  Pump(0.3);
+  m_sim.MouseClick();
+  Pump(0.5);
+  m_sim.Text("Hello");
+  Pump(0.5);
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+  m_sim.CharNow('v');
+  Pump(0.3);
+  ScreenShot("4-text");
+  // 5. The rectangle selected, M, and a click where it should go: it moves
+  // there.
+  const wxPoint there = at(0.8, 0.3);
+  click(inside);
+  m_sim.CharNow('m');
+  Pump(0.3);
+  click(there);
+  // (Its reference point, at its middle, is where the keyframe's mark is drawn.)
+  EXPECT_TRUE(WaitForState([&] { return IsRed(PixelAt(there + wxPoint(15, 15))); }, 10))
+      << "the rectangle moves where clicked";
+  ScreenShot("5-motion-path");
+  // 6. The text right-clicked: Effect > Fade > Fade In.
+  m_sim.CharNow('v');
+  Pump(0.3);
+  click(at(0.22, 0.77));
+  ContextMenuKeys(at(0.22, 0.77), "ffi");
+  Pump(0.8);
+  ScreenShot("6-fade");
+  // 7. The rectangle selected (where it moved), F9, Insert > Event > on
+  // (press) and Insert > Action > stop.
+  click(there);
+  m_sim.CharNow(WXK_F9);
+  Pump(0.5);
+  MenuKeys(program, "iep");
+  Pump(0.5);
+  MenuKeys(program, "ias");
+  Pump(0.5);
+  ScreenShot("7-script");
+  // 8. File > Test in Player; Escape closes its window.
+  MenuKeys(program, "fy");
+  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+  ScreenShot("8-test-in-player");
+  KeyOnWindow(*OtherWindow(program), WXK_ESCAPE);
+  EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) << "Escape closes the player";
+  if (OtherWindow(program)) KeyOnWindow(*OtherWindow(program), WXK_F4, wxMOD_ALT);
+  ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
+  // 9. Ctrl+S saves it as a .qmv file (a new movie asks for its name).
+  const std::string movie = docs + "/ten.qmv";
+  KeyOnWindow(*program.MainWindow(), 'S', wxMOD_CONTROL);
+  ASSERT_TRUE(AnswerDialog(program, "9-save", movie)) << "Ctrl+S asks for the name";
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
+  // 10. File > Quick Export > HTML and SWF: the page and the movie it shows.
+  MenuKeys(program, "fqh");
+  ASSERT_TRUE(AnswerDialog(program, "10-export", docs + "/ten.html")) << "the export asks for the name";
+  EXPECT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/ten.html") && std::filesystem::exists(docs + "/ten.swf"); }, 30))
+      << "the page and the movie are written";
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("10-exported");
+
+  // What the ten steps made, in the saved movie.
+  CDorvoDoc saved;
+  CString error;
+  ASSERT_TRUE(saved.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileText(movie));
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  const CGraphicObj* rectangle = nullptr;
+  const CTextObj* text = nullptr;
+  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
+    CDorvoObj* child = scene->GetChildren().GetNext(p);
+    if (auto* g = dynamic_cast<CGraphicObj*>(child); g && !rectangle) rectangle = g;
+    if (auto* t = dynamic_cast<CTextObj*>(child); t && !text) text = t;
+  }
+  ASSERT_NE(rectangle, nullptr) << "the rectangle";
+  ASSERT_NE(text, nullptr) << "the text";
+  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle's colour";
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Hello")) << "the words typed, and only they";
+  auto effectNames = [](const CSymbolObj& o) {
+    std::string names;
+    for (CEffectObj* e : o.GetEffectList().GetEffects()) names += e->GetName().ToUtf8() + ";";
+    return names;
+  };
+  EXPECT_FALSE(rectangle->GetEffectList().GetEffects().empty()) << "the motion path's keyframe";
+  EXPECT_NE(effectNames(*text).find("Fade"), std::string::npos) << "the text fades in: " << effectNames(*text);
+  EXPECT_GE(rectangle->GetScriptText().Find(u"on (press)"), 0) << rectangle->GetScriptText().ToUtf8();
+  EXPECT_GE(rectangle->GetScriptText().Find(u"stop"), 0) << rectangle->GetScriptText().ToUtf8();
+}
+
 #endif
 
 }  // namespace user_session

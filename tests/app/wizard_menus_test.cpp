@@ -6,6 +6,8 @@
 #include <wx/accel.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 
 #include "document/doc_command_table.h"
@@ -97,6 +99,35 @@ TEST(WizardMenus, TheWizardKeyTableHoldsTheKeysOfItsMenusOnly) {
     EXPECT_EQ(main->GetFlags(), flags) << b.command;
     EXPECT_EQ(main->GetKeyCode(), b.key) << b.command;
   }
+}
+
+// Within the Insert menu's Event and Action submenus, which put script into
+// the selected object, no two items share a mnemonic: a shared letter only
+// moves between them, and the item the user typed it for is not chosen.
+TEST(MainMenus, TheScriptMenusGiveEachItemAMnemonicOfItsOwn) {
+  auto check = [](const std::string& where, const std::vector<cmd::MenuItem>& items) {
+    std::map<char, std::string> letters;
+    for (const cmd::MenuItem& item : items) {
+      if (!item.text) continue;
+      const std::string text = item.text;
+      for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size(); at = text.find('&', at + 2)) {
+        if (text[at + 1] == '&') continue;
+        const char letter = char(std::tolower((unsigned char)text[at + 1]));
+        const auto [it, fresh] = letters.emplace(letter, text);
+        EXPECT_TRUE(fresh) << where << ": \"" << text << "\" and \"" << it->second << "\" share '" << letter << "'";
+        break;
+      }
+    }
+  };
+  size_t checked = 0;
+  for (const cmd::Menu& m : cmd::MainMenus())
+    if (std::string(m.title) == "&Insert")
+      for (const cmd::MenuItem& item : m.items)
+        if (item.text && (std::string(item.text) == "&Event" || std::string(item.text) == "&Action")) {
+          check(std::string(m.title) + " > " + item.text, item.submenu);
+          ++checked;
+        }
+  EXPECT_EQ(checked, 2u) << "the Insert menu's Event and Action submenus";
 }
 
 }  // namespace

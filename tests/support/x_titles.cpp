@@ -22,6 +22,7 @@ void Visit(Display* display, Window window, int depth, std::vector<XTopWindow>& 
       w.y = y;
       w.width = attributes.width;
       w.height = attributes.height;
+      w.id = window;
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
@@ -62,6 +63,22 @@ std::vector<XTopWindow> ListTopLevelWindows() {
   }
   XCloseDisplay(display);
   return out;
+}
+
+bool AskToClose(const XTopWindow& window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(window.id);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, Window(window.id), False, NoEventMask, &event) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
 }
 
 bool TakeClipboardAndLeave() {

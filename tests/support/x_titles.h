@@ -11,6 +11,7 @@ struct XTopWindow {
   std::string title;
   long pid = 0;  // the program's process as it names it (_NET_WM_PID), 0 when it does not
   int x = 0, y = 0, width = 0, height = 0;
+  unsigned long id = 0;  // the X window
 };
 
 // The mapped top-level windows of the display named by DISPLAY (the
@@ -21,6 +22,10 @@ std::vector<XTopWindow> ListTopLevelWindows();
 // Whether a window manager manages the display (it has named its check
 // window on the root window).
 bool WindowManagerRunning();
+
+// Asks the window to close as a window manager's close button does (the
+// window's delete protocol); false without a display.
+bool AskToClose(const XTopWindow& window);
 
 // How many windows that no window manager frames (menus, tooltips, popups)
 // are shown on the display now.
