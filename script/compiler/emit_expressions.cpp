@@ -710,7 +710,7 @@ int Emit_PrePostOp(CScript_PrePostOp& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!self.IsComplete()) return 0;
   if (ctx.mode != 0) return EmitDiscard(*self.m_operand, ctx);
-  const EScriptKind kind = self.GetKind();
+  const EScriptKind kind = self.Kind();
   const bool increment = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPostIncrement;
   const bool prefix = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPreDecrement;
   const bool wanted = ctx.valueWanted;

@@ -187,7 +187,7 @@ int Emit_Empty(CScript_Empty& /*self*/, CScriptCompileContext& ctx) {
 
 int Emit_Pragma(CScript_Pragma& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (self.GetKind() == EScriptKind::kPragmaOptimizeConstants) ctx.foldingDisabled = self.m_setting == 0;
+  if (self.Kind() == EScriptKind::kPragmaOptimizeConstants) ctx.foldingDisabled = self.m_setting == 0;
   return 0;
 }
 

@@ -56,8 +56,168 @@ CString GetStaticTypeName_Function(const CScript_Function& /*self*/, CScriptComp
 // ---------------------------------------------------------------------------
 // Dispatch
 
+// Every node class names its own kind (a class without one would be
+// dispatched as its base).
+static_assert(CScript::kKind == EScriptKind::kNode);
+static_assert(CScript_Statement::kKind == EScriptKind::kStatement);
+static_assert(CScript_NullaryStatement::kKind == EScriptKind::kNullaryStatement);
+static_assert(CScript_NullaryStatementBlock::kKind == EScriptKind::kNullaryStatementBlock);
+static_assert(CScript_UnaryStatement::kKind == EScriptKind::kUnaryStatement);
+static_assert(CScript_UnaryStatementBlock::kKind == EScriptKind::kUnaryStatementBlock);
+static_assert(CScript_UnaryStatementBlockSimple::kKind == EScriptKind::kUnaryStatementBlockSimple);
+static_assert(CScript_BinaryStatement::kKind == EScriptKind::kBinaryStatement);
+static_assert(CScript_BinaryStatementBlock::kKind == EScriptKind::kBinaryStatementBlock);
+static_assert(CScript_BinaryStatementBlockSimple::kKind == EScriptKind::kBinaryStatementBlockSimple);
+static_assert(CScript_TernaryStatement::kKind == EScriptKind::kTernaryStatement);
+static_assert(CScript_TernaryStatementBlock::kKind == EScriptKind::kTernaryStatementBlock);
+static_assert(CScript_TernaryStatementBlockSimple::kKind == EScriptKind::kTernaryStatementBlockSimple);
+static_assert(CScript_NaryStatement::kKind == EScriptKind::kNaryStatement);
+static_assert(CScript_NaryStatementBlock::kKind == EScriptKind::kNaryStatementBlock);
+static_assert(CScript_NaryStatementBlockSimple::kKind == EScriptKind::kNaryStatementBlockSimple);
+static_assert(CScript_Empty::kKind == EScriptKind::kEmpty);
+static_assert(CScript_Break::kKind == EScriptKind::kBreak);
+static_assert(CScript_Continue::kKind == EScriptKind::kContinue);
+static_assert(CScript_ExpressionStatement::kKind == EScriptKind::kExpressionStatement);
+static_assert(CScript_VariableStatement::kKind == EScriptKind::kVariableStatement);
+static_assert(CScript_Trace::kKind == EScriptKind::kTrace);
+static_assert(CScript_Return::kKind == EScriptKind::kReturn);
+static_assert(CScript_Throw::kKind == EScriptKind::kThrow);
+static_assert(CScript_While::kKind == EScriptKind::kWhile);
+static_assert(CScript_DoWhile::kKind == EScriptKind::kDoWhile);
+static_assert(CScript_TellTarget::kKind == EScriptKind::kTellTarget);
+static_assert(CScript_With::kKind == EScriptKind::kWith);
+static_assert(CScript_Catch::kKind == EScriptKind::kCatch);
+static_assert(CScript_ForIn::kKind == EScriptKind::kForIn);
+static_assert(CScript_For::kKind == EScriptKind::kFor);
+static_assert(CScript_Switch::kKind == EScriptKind::kSwitch);
+static_assert(CScript_Try::kKind == EScriptKind::kTry);
+static_assert(CScript_IfElse::kKind == EScriptKind::kIfElse);
+static_assert(CScript_Semicolon::kKind == EScriptKind::kSemicolon);
+static_assert(CScript_Include::kKind == EScriptKind::kInclude);
+static_assert(CScript_Attribute::kKind == EScriptKind::kAttribute);
+static_assert(CScript_Static::kKind == EScriptKind::kStatic);
+static_assert(CScript_Intrinsic::kKind == EScriptKind::kIntrinsic);
+static_assert(CScript_Pragma::kKind == EScriptKind::kPragma);
+static_assert(CScript_PragmaOptimize::kKind == EScriptKind::kPragmaOptimize);
+static_assert(CScript_PragmaWarning::kKind == EScriptKind::kPragmaWarning);
+static_assert(CScript_PragmaOptimizeConstants::kKind == EScriptKind::kPragmaOptimizeConstants);
+static_assert(CScript_PragmaWarningAssignInConditional::kKind == EScriptKind::kPragmaWarningAssignInConditional);
+static_assert(CScript_PragmaWarningCalculationOnly::kKind == EScriptKind::kPragmaWarningCalculationOnly);
+static_assert(CScript_PragmaWarningExactArgCount::kKind == EScriptKind::kPragmaWarningExactArgCount);
+static_assert(CScript_Tag::kKind == EScriptKind::kTag);
+static_assert(CScript_SetLabel::kKind == EScriptKind::kSetLabel);
+static_assert(CScript_StopSound::kKind == EScriptKind::kStopSound);
+static_assert(CScript_PlaySound::kKind == EScriptKind::kPlaySound);
+static_assert(CScript_PreloadContent::kKind == EScriptKind::kPreloadContent);
+static_assert(CScript_Op::kKind == EScriptKind::kOp);
+static_assert(CScript_NullaryOp::kKind == EScriptKind::kNullaryOp);
+static_assert(CScript_UnaryOp::kKind == EScriptKind::kUnaryOp);
+static_assert(CScript_UnaryOpReturningSameTypeAsArg::kKind == EScriptKind::kUnaryOpReturningSameTypeAsArg);
+static_assert(CScript_UnaryOpReturningVoid::kKind == EScriptKind::kUnaryOpReturningVoid);
+static_assert(CScript_UnaryOpReturningBoolean::kKind == EScriptKind::kUnaryOpReturningBoolean);
+static_assert(CScript_UnaryOpReturningNumeric::kKind == EScriptKind::kUnaryOpReturningNumeric);
+static_assert(CScript_UnaryOpReturningString::kKind == EScriptKind::kUnaryOpReturningString);
+static_assert(CScript_PrePostOp::kKind == EScriptKind::kPrePostOp);
+static_assert(CScript_Paren::kKind == EScriptKind::kParen);
+static_assert(CScript_Void::kKind == EScriptKind::kVoid);
+static_assert(CScript_LogicalNOT::kKind == EScriptKind::kLogicalNOT);
+static_assert(CScript_Delete::kKind == EScriptKind::kDelete);
+static_assert(CScript_TypeOf::kKind == EScriptKind::kTypeOf);
+static_assert(CScript_BitwiseNOT::kKind == EScriptKind::kBitwiseNOT);
+static_assert(CScript_Negative::kKind == EScriptKind::kNegative);
+static_assert(CScript_Positive::kKind == EScriptKind::kPositive);
+static_assert(CScript_PreIncrement::kKind == EScriptKind::kPreIncrement);
+static_assert(CScript_PreDecrement::kKind == EScriptKind::kPreDecrement);
+static_assert(CScript_PostIncrement::kKind == EScriptKind::kPostIncrement);
+static_assert(CScript_PostDecrement::kKind == EScriptKind::kPostDecrement);
+static_assert(CScript_EvalCall::kKind == EScriptKind::kEvalCall);
+static_assert(CScript_VariableCall::kKind == EScriptKind::kVariableCall);
+static_assert(CScript_ArgPlusNaryOp::kKind == EScriptKind::kArgPlusNaryOp);
+static_assert(CScript_MethodCall::kKind == EScriptKind::kMethodCall);
+static_assert(CScript_BinaryOp::kKind == EScriptKind::kBinaryOp);
+static_assert(CScript_TernaryOp::kKind == EScriptKind::kTernaryOp);
+static_assert(CScript_Arithmetic::kKind == EScriptKind::kArithmetic);
+static_assert(CScript_Add::kKind == EScriptKind::kAdd);
+static_assert(CScript_Subtract::kKind == EScriptKind::kSubtract);
+static_assert(CScript_Multiply::kKind == EScriptKind::kMultiply);
+static_assert(CScript_Divide::kKind == EScriptKind::kDivide);
+static_assert(CScript_Mod::kKind == EScriptKind::kMod);
+static_assert(CScript_BitwiseAND::kKind == EScriptKind::kBitwiseAND);
+static_assert(CScript_BitwiseOR::kKind == EScriptKind::kBitwiseOR);
+static_assert(CScript_BitwiseLShift::kKind == EScriptKind::kBitwiseLShift);
+static_assert(CScript_BitwiseXOR::kKind == EScriptKind::kBitwiseXOR);
+static_assert(CScript_BitwiseRShift::kKind == EScriptKind::kBitwiseRShift);
+static_assert(CScript_BitwiseURShift::kKind == EScriptKind::kBitwiseURShift);
+static_assert(CScript_Comparison::kKind == EScriptKind::kComparison);
+static_assert(CScript_EQ::kKind == EScriptKind::kEQ);
+static_assert(CScript_NE::kKind == EScriptKind::kNE);
+static_assert(CScript_EQStrict::kKind == EScriptKind::kEQStrict);
+static_assert(CScript_NEStrict::kKind == EScriptKind::kNEStrict);
+static_assert(CScript_EQString::kKind == EScriptKind::kEQString);
+static_assert(CScript_NEString::kKind == EScriptKind::kNEString);
+static_assert(CScript_LT::kKind == EScriptKind::kLT);
+static_assert(CScript_GT::kKind == EScriptKind::kGT);
+static_assert(CScript_LE::kKind == EScriptKind::kLE);
+static_assert(CScript_GE::kKind == EScriptKind::kGE);
+static_assert(CScript_LTString::kKind == EScriptKind::kLTString);
+static_assert(CScript_GTString::kKind == EScriptKind::kGTString);
+static_assert(CScript_LEString::kKind == EScriptKind::kLEString);
+static_assert(CScript_GEString::kKind == EScriptKind::kGEString);
+static_assert(CScript_Logical::kKind == EScriptKind::kLogical);
+static_assert(CScript_LogicalAND::kKind == EScriptKind::kLogicalAND);
+static_assert(CScript_LogicalOR::kKind == EScriptKind::kLogicalOR);
+static_assert(CScript_Comma::kKind == EScriptKind::kComma);
+static_assert(CScript_Instanceof::kKind == EScriptKind::kInstanceof);
+static_assert(CScript_Is::kKind == EScriptKind::kIs);
+static_assert(CScript_In::kKind == EScriptKind::kIn);
+static_assert(CScript_Dot::kKind == EScriptKind::kDot);
+static_assert(CScript_Subscript::kKind == EScriptKind::kSubscript);
+static_assert(CScript_Assign::kKind == EScriptKind::kAssign);
+static_assert(CScript_OpAssign::kKind == EScriptKind::kOpAssign);
+static_assert(CScript_AddTo::kKind == EScriptKind::kAddTo);
+static_assert(CScript_SubtractFrom::kKind == EScriptKind::kSubtractFrom);
+static_assert(CScript_MultiplyBy::kKind == EScriptKind::kMultiplyBy);
+static_assert(CScript_DivideBy::kKind == EScriptKind::kDivideBy);
+static_assert(CScript_ModBy::kKind == EScriptKind::kModBy);
+static_assert(CScript_BitAndBy::kKind == EScriptKind::kBitAndBy);
+static_assert(CScript_BitOrBy::kKind == EScriptKind::kBitOrBy);
+static_assert(CScript_BitwiseLShiftBy::kKind == EScriptKind::kBitwiseLShiftBy);
+static_assert(CScript_BitXorBy::kKind == EScriptKind::kBitXorBy);
+static_assert(CScript_BitwiseRShiftBy::kKind == EScriptKind::kBitwiseRShiftBy);
+static_assert(CScript_BitwiseURShiftBy::kKind == EScriptKind::kBitwiseURShiftBy);
+static_assert(CScript_Conditional::kKind == EScriptKind::kConditional);
+static_assert(CScript_Literal::kKind == EScriptKind::kLiteral);
+static_assert(CScript_Number::kKind == EScriptKind::kNumber);
+static_assert(CScript_Boolean::kKind == EScriptKind::kBoolean);
+static_assert(CScript_True::kKind == EScriptKind::kTrue);
+static_assert(CScript_False::kKind == EScriptKind::kFalse);
+static_assert(CScript_String::kKind == EScriptKind::kString);
+static_assert(CScript_Newline::kKind == EScriptKind::kNewline);
+static_assert(CScript_Tab::kKind == EScriptKind::kTab);
+static_assert(CScript_TargetString::kKind == EScriptKind::kTargetString);
+static_assert(CScript_Null::kKind == EScriptKind::kNull);
+static_assert(CScript_VoidConstant::kKind == EScriptKind::kVoidConstant);
+static_assert(CScript_Undefined::kKind == EScriptKind::kUndefined);
+static_assert(CScript_PI::kKind == EScriptKind::kPI);
+static_assert(CScript_E::kKind == EScriptKind::kE);
+static_assert(CScript_LN2::kKind == EScriptKind::kLN2);
+static_assert(CScript_LN10::kKind == EScriptKind::kLN10);
+static_assert(CScript_LOG2E::kKind == EScriptKind::kLOG2E);
+static_assert(CScript_LOG10E::kKind == EScriptKind::kLOG10E);
+static_assert(CScript_SQRT2::kKind == EScriptKind::kSQRT2);
+static_assert(CScript_SQRT1_2::kKind == EScriptKind::kSQRT1_2);
+static_assert(CScript_NaN::kKind == EScriptKind::kNaN);
+static_assert(CScript_Id::kKind == EScriptKind::kId);
+static_assert(CScript_Variable::kKind == EScriptKind::kVariable);
+static_assert(CScript_TypeName::kKind == EScriptKind::kTypeName);
+static_assert(CScript_New::kKind == EScriptKind::kNew);
+static_assert(CScript_Property::kKind == EScriptKind::kProperty);
+static_assert(CScript_PackageAndClass::kKind == EScriptKind::kPackageAndClass);
+static_assert(CScript_Placeholder::kKind == EScriptKind::kPlaceholder);
+static_assert(CScript_Function::kKind == EScriptKind::kFunction);
+
 void Evaluate(CScript& node, CQJValue& out, CScriptCompileContext* ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kEmpty:
       return Evaluate_Empty(static_cast<CScript_Empty&>(node), out, ctx);
     case EScriptKind::kBreak:
@@ -165,7 +325,7 @@ void EvaluateConstant(CScript& node, CQJValue& out, CScriptCompileContext* ctx) 
 }
 
 bool IsConstant(const CScript& node, CScriptCompileContext* ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
     case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
     case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
@@ -225,7 +385,7 @@ bool IsConstant(const CScript& node, CScriptCompileContext* ctx) {
 }
 
 CString GetStaticTypeName(const CScript& node, CScriptCompileContext* ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kStatement: case EScriptKind::kNullaryStatement: case EScriptKind::kNullaryStatementBlock:
     case EScriptKind::kUnaryStatement: case EScriptKind::kUnaryStatementBlock:
     case EScriptKind::kUnaryStatementBlockSimple: case EScriptKind::kBinaryStatement:
@@ -320,7 +480,7 @@ CString GetStaticTypeName(const CScript& node, CScriptCompileContext* ctx) {
 }
 
 bool IsOfType(const CScript& node, CScriptCompileContext* ctx, const CString& typeName) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kNull:
       return IsOfType_Null(static_cast<const CScript_Null&>(node), ctx, typeName);
     case EScriptKind::kVoidConstant:
@@ -332,7 +492,7 @@ bool IsOfType(const CScript& node, CScriptCompileContext* ctx, const CString& ty
 }
 
 CString GetReferenceText(const CScript& node) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kDot:
       return GetReferenceText_Dot(static_cast<const CScript_Dot&>(node));
     case EScriptKind::kId: case EScriptKind::kVariable: case EScriptKind::kTypeName: case EScriptKind::kNew:
@@ -345,7 +505,7 @@ CString GetReferenceText(const CScript& node) {
 }
 
 bool IsSideEffectFree(const CScript& node) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
     case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
     case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
@@ -398,7 +558,7 @@ bool IsSideEffectFree(const CScript& node) {
 }
 
 bool IsCalculationOnly(const CScript& node) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
     case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
     case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
@@ -451,7 +611,7 @@ bool IsCalculationOnly(const CScript& node) {
 }
 
 bool IsWritable(const CScript& node) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return IsWritable_Paren(static_cast<const CScript_Paren&>(node));
     case EScriptKind::kVariableCall:
@@ -471,7 +631,7 @@ bool IsWritable(const CScript& node) {
 }
 
 int Emit(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kEmpty:
       return Emit_Empty(static_cast<CScript_Empty&>(node), ctx);
     case EScriptKind::kBreak:
@@ -596,7 +756,7 @@ int Emit(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitNot(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kLogicalNOT:
       return EmitNot_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), ctx);
     case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
@@ -611,7 +771,7 @@ int EmitNot(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitStoreReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitStoreReference_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -631,7 +791,7 @@ int EmitStoreReference(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitUpdateReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitUpdateReference_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -651,7 +811,7 @@ int EmitUpdateReference(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitStore(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitStore_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -671,7 +831,7 @@ int EmitStore(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitLoad(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitLoad_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -691,7 +851,7 @@ int EmitLoad(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitDeleteReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitDeleteReference_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -711,7 +871,7 @@ int EmitDeleteReference(CScript& node, CScriptCompileContext& ctx) {
 }
 
 int EmitDelete(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return EmitDelete_Paren(static_cast<CScript_Paren&>(node), ctx);
     case EScriptKind::kEvalCall:
@@ -731,7 +891,7 @@ int EmitDelete(CScript& node, CScriptCompileContext& ctx) {
 }
 
 void ApplyUnary(CScript_UnaryOp& node, CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kParen:
       return ApplyUnary_Paren(static_cast<CScript_Paren&>(node), out, operand, ctx);
     case EScriptKind::kVoid:
@@ -770,7 +930,7 @@ void ApplyUnary(CScript_UnaryOp& node, CQJValue& out, const CQJValue& operand, C
 
 void ApplyBinary(CScript_BinaryOp& node, CQJValue& out, const CQJValue& left, const CQJValue& right,
                  CScriptCompileContext* ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kArithmetic: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
     case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
     case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
@@ -794,7 +954,7 @@ void ApplyBinary(CScript_BinaryOp& node, CQJValue& out, const CQJValue& left, co
 }
 
 int EmitTypeTest(CScript_Instanceof& node, CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kIs:
       return EmitTypeTest_Is(static_cast<CScript_Is&>(node), ctx);
     default:
@@ -805,7 +965,7 @@ int EmitTypeTest(CScript_Instanceof& node, CScriptCompileContext& ctx) {
 
 void WriteSoundRecord(CScript_StopSound& node, CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
                       CScriptCompileContext& ctx) {
-  switch (node.GetKind()) {
+  switch (node.Kind()) {
     case EScriptKind::kPlaySound:
       return WriteSoundRecord_PlaySound(static_cast<CScript_PlaySound&>(node), writer, sound, withHeader, ctx);
     default:

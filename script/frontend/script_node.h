@@ -49,11 +49,15 @@ enum class EScriptKind : unsigned char {
   kFalse, kString, kNewline, kTab, kTargetString, kNull, kVoidConstant, kUndefined, kPI, kE, kLN2, kLN10, kLOG2E,
   kLOG10E, kSQRT2, kSQRT1_2, kNaN, kId, kVariable, kTypeName, kNew, kProperty, kPackageAndClass, kPlaceholder,
   kFunction,
+  // Not yet asked (Kind).
+  kUnknown,
 };
 
-// Declares a node class's kind.
-#define KOVRIN_SCRIPT_KIND(Name) \
-  EScriptKind GetKind() const override { return EScriptKind::k##Name; }
+// Declares a node class's kind. Every node class names its own: a class
+// without it would take its base's kind and its base's operations.
+#define KOVRIN_SCRIPT_KIND(Name)                             \
+  static constexpr EScriptKind kKind = EScriptKind::k##Name; \
+  EScriptKind GetKind() const override { return kKind; }
 
 using CScriptHandle = CSmartHandle<CScript>;
 using CScriptNodeArray = std::vector<CScriptHandle>;
@@ -92,7 +96,14 @@ class CScript {
   int GetTreeDepth() const { return m_treeDepth; }
 
   // ---- structure ----
-  virtual EScriptKind GetKind() const { return EScriptKind::kNode; }
+  static constexpr EScriptKind kKind = EScriptKind::kNode;
+  virtual EScriptKind GetKind() const { return kKind; }
+  // The kind, kept from the first time it is asked: the compiler asks it
+  // for every operation on every node.
+  EScriptKind Kind() const {
+    if (m_kind == EScriptKind::kUnknown) m_kind = GetKind();
+    return m_kind;
+  }
   virtual bool IsComplete() const { return true; }
 
   // ---- kind tests ----
@@ -121,6 +132,7 @@ class CScript {
 
   // Set once the compiler has emitted the node's debug line.
   bool m_debugLineEmitted = false;
+  mutable EScriptKind m_kind = EScriptKind::kUnknown;
   // The design-time engine's kind of the node, found on the node's first run
   // (-1 until then): a run classifies each node once, not on every visit.
   mutable signed char m_engineKind = -1;
