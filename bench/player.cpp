@@ -291,6 +291,56 @@ void BM_ActionGuardTrips(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionGuardTrips)->Unit(benchmark::kMillisecond);
 
+// A loop whose every turn calls methods of the native classes: Array push,
+// join and pop, Date getTime and getMonth, Color getRGB on the root clip.
+void BM_NativeClassMethods(benchmark::State& state) {
+  const int turns = 5000;
+  Actions a;
+  auto construct = [&](const char* var, const char* cls, int args) {
+    a.PushString(var);
+    if (args) a.PushString("_root");
+    a.PushInt(args).PushString(cls).Op(0x40).Op(0x1D);
+  };
+  auto call = [&](const char* object, const char* method, bool withTurn) {
+    if (withTurn) a.PushString("i").Op(0x1C);
+    a.PushInt(withTurn ? 1 : 0).PushString(object).Op(0x1C).PushString(method).Op(0x52).Op(0x17);
+  };
+  construct("a", "Array", 0);
+  construct("d", "Date", 0);
+  construct("c", "Color", 1);
+  a.PushString("i").PushInt(0).Op(0x1D);
+  a.Label("top");
+  a.PushString("i").Op(0x1C).PushInt(turns).Op(0x48).Op(0x12).Branch(0x9D, "end");
+  call("a", "push", true);
+  call("a", "join", false);
+  call("a", "pop", false);
+  call("d", "getTime", false);
+  call("d", "getMonth", false);
+  call("c", "getRGB", false);
+  a.PushString("i").PushString("i").Op(0x1C).Op(0x50).Op(0x1D);
+  a.Branch(0x99, "top");
+  a.Label("end");
+  a.PushString("i").Op(0x1C).Trace();
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes();
+  class LastTrace : public NullSink {
+   public:
+    void Trace(std::string_view t) override { last = t; }
+    std::string last;
+  } sink;
+  for (auto _ : state) {
+    sink.last.clear();
+    NativePlayerWnd p;
+    p.SetMessageSink(&sink);
+    p.Engine()->actionLimit = int64_t(1) << 40;
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    if (sink.last != std::to_string(turns)) state.SkipWithError("the loop did not finish");
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * turns * 6);
+}
+BENCHMARK(BM_NativeClassMethods)->Unit(benchmark::kMillisecond);
+
 // s = a text of n characters (one in eight beyond ASCII); then
 // for (i = 0; i < s.length; i++) sum += s.charCodeAt(i): a loop over a
 // long text's characters, each call a string method of the whole text.

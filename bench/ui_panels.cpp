@@ -28,7 +28,7 @@
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/trees/tree_images.h"
 #include "panels/trees/object_tree_model.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page_model.h"

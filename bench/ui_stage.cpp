@@ -46,7 +46,7 @@
 #include "swf/format/swf_writer.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
-#include "stage/tools/shape_tools.h"
+#include "stage/shape_tools.h"
 
 namespace {
 

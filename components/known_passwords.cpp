@@ -35,6 +35,8 @@ struct Entry {
   // profile whose text never reached the keyring matches by its hash alone.
   CString text;
   bool textKnown = false;
+  // Whether the keyring holds the text (read from it, or stored there).
+  bool inKeyring = false;
 };
 
 // The texts live in the user's keyring, one item per entry named by the
@@ -44,6 +46,12 @@ constexpr KeyringSchema kTextSchema{"com.corvane.Kovrin.KnownPassword", "entry"}
 struct Keyring {
   bool probed = false;
   bool answers = false;
+  // Why texts saved last could not be kept in the keyring (empty: they
+  // were, or none was waiting); whether it says there is no keyring, which
+  // the user hears once a session.
+  CString problem;
+  bool problemIsNoKeyring = false;
+  bool toldNoKeyring = false;
 };
 
 Keyring& TheKeyring() {
@@ -161,13 +169,18 @@ void ReadText(Entry& e) {
   if (Stretch(e.salt, HashComponentPassword(text)) != e.hash) return;
   e.text = text;
   e.textKnown = true;
+  e.inKeyring = true;
 }
 
-void StoreText(const Entry& e) {
-  if (!e.set || !e.textKnown || !KeyringInUse()) return;
+// False with the keyring's reason when it refused the text.
+bool StoreText(Entry& e, std::string& why) {
+  if (!e.set || !e.textKnown || e.inKeyring) return true;
   std::string secret = e.text.ToUtf8();
-  KeyringStore(kTextSchema, KeyringKey(e), "Kovrin component password " + e.description.ToUtf8(), secret, nullptr);
+  const bool ok =
+      KeyringStore(kTextSchema, KeyringKey(e), "Kovrin component password " + e.description.ToUtf8(), secret, &why);
   std::fill(secret.begin(), secret.end(), '\0');
+  e.inKeyring = ok;
+  return ok;
 }
 
 bool Matches(const Entry& e, const CPassword& digest) {
@@ -219,8 +232,11 @@ bool LoadKnownPasswords() {
         if (was.textKnown && was.salt == e.salt && was.hash == e.hash) {
           e.text = was.text;
           e.textKnown = true;
+          e.inKeyring = was.inKeyring;
         }
-      ReadText(e);
+      // The keyring is not asked here: the list is read when a movie's
+      // protected objects are first checked, and opening the keyring may
+      // ask the user to unlock it. The Passwords page reads the texts.
       list.entries.push_back(e);
       continue;
     }
@@ -240,7 +256,12 @@ bool SaveKnownPasswords() {
   KnownList& list = List();
   const int oldCount = GetProfileInt(kSection, u"Count", 0);
   // The keyring keeps the texts of the entries saved now, and those of
-  // entries gone from the list leave it.
+  // entries gone from the list leave it. The profile gets the hashes
+  // whatever the keyring does: a text it refuses lasts for the session.
+  TheKeyring().problem = CString();
+  TheKeyring().problemIsNoKeyring = false;
+  const bool waiting = std::any_of(list.entries.begin(), list.entries.end(),
+                                   [](const Entry& e) { return e.set && e.textKnown && !e.inKeyring; });
   if (KeyringInUse()) {
     for (int k = 1; k <= oldCount && k <= 100000; ++k) {
       Entry was;
@@ -249,7 +270,19 @@ bool SaveKnownPasswords() {
                                     [&](const Entry& e) { return e.set && e.salt == was.salt; });
       if (!kept) KeyringClear(kTextSchema, KeyringKey(was));
     }
-    for (const Entry& e : list.entries) StoreText(e);
+    std::string why;
+    bool refused = false;
+    for (Entry& e : list.entries) refused = !StoreText(e, why) || refused;
+    if (refused)
+      TheKeyring().problem = CString(u"Your keyring did not take the passwords' texts (") + CString::FromUtf8(why) +
+                             u"). The passwords are saved without them: they still unlock what they protect, "
+                             u"but once Kovrin closes the Passwords page can no longer show or export them.";
+  } else if (waiting && !TheKeyring().toldNoKeyring) {
+    TheKeyring().problemIsNoKeyring = true;
+    TheKeyring().problem = CString(
+        u"No keyring answers on this desktop, so the passwords' texts are kept only until Kovrin closes. The "
+        u"passwords are saved without them: they still unlock what they protect, but after that the Passwords "
+        u"page can no longer show or export them.");
   }
   {
     ProfileStore::Batch batch(*GetAppProfile());
@@ -310,6 +343,27 @@ int FindKnownPassword(const CPassword& digest) {
 }
 
 int FindKnownPasswordText(const CString& password) { return FindKnownPassword(HashComponentPassword(password)); }
+
+int FindKnownPasswordDigest(const CPassword& digest) { return FindKnownPassword(digest); }
+
+bool ReadKnownPasswordTexts() {
+  EnsureKnownPasswordsLoaded();
+  bool any = false;
+  for (Entry& e : List().entries) {
+    ReadText(e);
+    any = any || (e.set && !e.textKnown);
+  }
+  return !any;
+}
+
+CString TakeKnownPasswordsKeyringProblem() {
+  Keyring& k = TheKeyring();
+  const CString problem = k.problem;
+  if (!problem.IsEmpty() && k.problemIsNoKeyring) k.toldNoKeyring = true;
+  k.problem = CString();
+  k.problemIsNoKeyring = false;
+  return problem;
+}
 
 int GetKnownPasswordCount() {
   EnsureKnownPasswordsLoaded();

@@ -9,7 +9,8 @@
 // with each entry's salt. The descriptions stay readable. The texts
 // themselves are kept in the user's keyring (one item per entry, named by
 // its salt), so that the Passwords page can show them and export the list
-// when the user asks; without a keyring they last for the session. A
+// when the user asks; the keyring is read only when that page opens, and
+// without one (or when it refuses them) the texts last for the session. A
 // profile written in the older form, with "Password_<n>" texts, is turned
 // into the new form the first time it is read and the texts go to the
 // keyring; an entry whose text the keyring does not hold still matches by
@@ -37,14 +38,25 @@ void AddKnownPassword(const CString& password, const CString& description, bool 
 // digest finds an entry left without a password).
 int FindKnownPassword(const CPassword& digest);
 int FindKnownPasswordText(const CString& password);
+// The same as FindKnownPassword: what the Object panel asks.
+int FindKnownPasswordDigest(const CPassword& digest);
 int GetKnownPasswordCount();
 CString GetKnownPasswordDescription(int index);
 // Whether the entry has a password (entries left empty count but match
 // nothing).
 bool KnownPasswordIsSet(int index);
-// The entry's password text when it is known (typed this session or kept in
-// the keyring).
+// The entry's password text when it is known (typed this session, or read
+// from the keyring by ReadKnownPasswordTexts).
 bool GetKnownPasswordText(int index, CString& text);
+// Reads from the keyring the texts this session does not know yet. Only on
+// the user's command (the Passwords page opening): the keyring may ask to
+// be unlocked. True when every entry's text is known now.
+bool ReadKnownPasswordTexts();
+// Why the last save could not keep the texts it had in the keyring (the
+// keyring refused them, or none answers: said once a session): a message
+// for the user, given once; empty when nothing was lost. The profile never
+// holds a text either way.
+CString TakeKnownPasswordsKeyringProblem();
 // Moves the counter that objects compare their cached answers with.
 int GetKnownPasswordsGenerationNow();
 

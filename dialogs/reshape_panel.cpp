@@ -16,11 +16,11 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "properties/page_values.h"
-#include "properties/transform/transform_model.h"
-#include "properties/transform/transform_page.h"
+#include "properties/shape/transform_model.h"
+#include "properties/shape/transform_page.h"
 #include "shell/framework/flat_controls.h"
 #include "stage/stage_group_transform.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 // Both panels' turn buttons come from one row.
 static_assert(CReshapePage::kIdFlipH == CTransformPage::kIdFlipH && CReshapePage::kIdFlipV == CTransformPage::kIdFlipV &&

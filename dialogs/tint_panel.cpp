@@ -13,7 +13,7 @@
 #include "platform/services.h"
 #include "properties/key_signs.h"
 #include "properties/page_values.h"
-#include "properties/transform/transform_model.h"
+#include "properties/shape/transform_model.h"
 
 using namespace tint_panel;
 

@@ -7,6 +7,7 @@
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -57,6 +58,9 @@ struct CEffectPageView::Entry {
   std::vector<int> indexes;
   wxStaticText* label = nullptr;
   wxStaticText* unit = nullptr;
+  // The slider beside a text field that it moves (null: none).
+  wxSlider* slider = nullptr;
+  bool sliding = false;
   EffectPageValue value;
   wxString labelText;
   // A radio button was chosen since the page was filled (a group always
@@ -177,6 +181,26 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
     e.kind = Entry::kText;
     e.control = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(small ? 60 : 120, -1),
                                wxTE_PROCESS_ENTER);
+    if (v->slider) {
+      e.slider = new wxSlider(this, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxSize(120, -1));
+      if (!tip.IsEmpty()) e.slider->SetToolTip(tip);
+      // The slider writes its number into the field as it moves; a drag is
+      // one change, reported at the release.
+      e.slider->Bind(wxEVT_SCROLL_THUMBTRACK, [&e](wxScrollEvent& event) {
+        e.sliding = true;
+        event.Skip();
+      });
+      e.slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [this, &e](wxScrollEvent& event) {
+        event.Skip();
+        e.sliding = false;
+        CommitField(e);
+      });
+      e.slider->Bind(wxEVT_SLIDER, [this, &e](wxCommandEvent&) {
+        if (m_filling) return;
+        static_cast<wxTextCtrl*>(e.control)->ChangeValue(wxString::Format("%d", e.slider->GetValue()));
+        if (!e.sliding) CommitField(e);
+      });
+    }
   } else if (v && v->colour) {
     e.kind = Entry::kColour;
     auto* picker = new wxColourPickerCtrl(this, wxID_ANY, *wxBLACK, wxDefaultPosition, wxSize(small ? 48 : 60, -1));
@@ -212,6 +236,7 @@ wxSizer* CEffectPageView::CellSizer(Entry& e, const CString& unit) {
     for (CFlatRadioButton* r : e.radios) buttons->Add(r, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     if (buttons != cell) cell->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
   } else {
+    if (e.slider) cell->Add(e.slider, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     cell->Add(e.control, 0, wxALIGN_CENTER_VERTICAL);
   }
   if (!unit.IsEmpty()) {
@@ -342,12 +367,27 @@ void CEffectPageView::PutIntoControl(Entry& e) {
       break;
     }
     case Entry::kColour: static_cast<wxColourPickerCtrl*>(e.control)->SetColour(ColourOf(v.value)); break;
-    case Entry::kText: static_cast<wxTextCtrl*>(e.control)->ChangeValue(ToWx(v.text)); break;
+    case Entry::kText:
+      static_cast<wxTextCtrl*>(e.control)->ChangeValue(ToWx(v.text));
+      PutIntoSlider(e);
+      break;
     case Entry::kNumber:
     case Entry::kInteger:
       static_cast<wxTextCtrl*>(e.control)->ChangeValue(NumberText(v.value, e.kind == Entry::kInteger));
       break;
   }
+}
+
+void CEffectPageView::PutIntoSlider(Entry& e) {
+  if (!e.slider) return;
+  const int low = std::min(e.value.sliderLow, e.value.sliderHigh), high = std::max(e.value.sliderLow, e.value.sliderHigh);
+  // A slider needs room to move: a row without a range gets one step.
+  if (e.slider->GetMin() != low || e.slider->GetMax() != std::max(high, low + 1))
+    e.slider->SetRange(low, std::max(high, low + 1));
+  // A number in the field puts the slider there; a formula leaves it.
+  long n = 0;
+  if (static_cast<wxTextCtrl*>(e.control)->GetValue().Strip(wxString::both).ToLong(&n))
+    e.slider->SetValue(int(std::clamp<long>(n, low, high)));
 }
 
 void CEffectPageView::ShowEntry(Entry& e) {
@@ -364,6 +404,7 @@ void CEffectPageView::ShowEntry(Entry& e) {
     set(e.control);
   }
   set(e.unit);
+  set(e.slider);
   if (e.label) {
     if (e.label->IsShown() != shown) e.label->Show(shown);
     e.label->Enable(enabled);
@@ -437,6 +478,7 @@ void CEffectPageView::CommitField(Entry& e) {
   const wxString text = field->GetValue().Strip(wxString::both);
   if (e.kind == Entry::kText) {
     if (FromWx(text) != e.value.text) Report(e.name);
+    else PutIntoSlider(e);
     return;
   }
   if (text == NumberText(e.value.value, e.kind == Entry::kInteger)) return;
@@ -482,6 +524,11 @@ bool CEffectPageView::PutText(const wxString& name, const wxString& text) {
 wxWindow* CEffectPageView::GetControl(const wxString& name) const {
   const Entry* e = Find(name);
   return e ? e->control : nullptr;
+}
+
+wxWindow* CEffectPageView::GetSlider(const wxString& name) const {
+  const Entry* e = Find(name);
+  return e ? e->slider : nullptr;
 }
 
 std::vector<wxString> CEffectPageView::GetHeadings() const {

@@ -47,6 +47,8 @@ class CEffectPageView : public wxScrolledWindow {
   // The control of the value (the first radio button of a choice shown as
   // radio buttons); null when the page has no such value.
   wxWindow* GetControl(const wxString& name) const;
+  // The slider beside a text value's field (null: it has none).
+  wxWindow* GetSlider(const wxString& name) const;
   // Scrolls the page so that the value's control is in sight.
   void MakeVisible(const wxString& name);
   // The text before the value's control (a check box's own text).
@@ -83,6 +85,8 @@ class CEffectPageView : public wxScrolledWindow {
   void BuildSection(wxSizer* top, const EffectLayoutSection& section);
   void ShowEntry(Entry& e);
   void PutIntoControl(Entry& e);
+  // A text field's slider to the field's number.
+  void PutIntoSlider(Entry& e);
   // A field's text read when Enter is pressed or the field loses the focus.
   void CommitField(Entry& e);
   void Report(const CString& name);

@@ -173,7 +173,8 @@ bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<Effe
     if (a[i].caption != b[i].caption || a[i].values.size() != b[i].values.size()) return false;
     for (size_t j = 0; j < a[i].values.size(); ++j)
       if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind ||
-          a[i].values[j].choices != b[i].values[j].choices || a[i].values[j].label != b[i].values[j].label)
+          a[i].values[j].choices != b[i].values[j].choices || a[i].values[j].label != b[i].values[j].label ||
+          a[i].values[j].slider != b[i].values[j].slider)
         return false;
   }
   return true;
@@ -428,7 +429,9 @@ void CEffectSettingsPanel::SetDuration(int frames) {
 // ---------------------------------------------------------------------------
 // The filter page
 
-bool CEffectSettingsPanel::ShowsFilterPage() const { return m_effect && m_effect->HasFilters(); }
+bool CEffectSettingsPanel::ShowsFilterPage() const {
+  return m_effect && m_effect->HasFilters() && !m_effect->IsOnlyCustomPages();
+}
 
 void CEffectSettingsPanel::RefreshFilterPage() {
   if (m_filterPage && m_effect) m_filterPage->Fill(*m_effect, IsSwf8Movie(*m_effect));

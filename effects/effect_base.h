@@ -428,8 +428,9 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // Drops the rows at the end that hold nothing.
   void TrimCustomTable();
   bool HasCustomParameters() const;
-  // The author's "Only show the Custom page": outside authoring the sheet
-  // leaves out the type's own page.
+  // The author's "Only show the Custom page": the sheet shows the custom
+  // pages alone (no page of the type, no easing, transform, media or
+  // filter page).
   bool IsOnlyCustomPages() const { return m_customEditing != 0; }
   void SetOnlyCustomPages(bool on) { m_customEditing = on ? 1 : 0; }
 

@@ -416,10 +416,12 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
     page.values.push_back(prompt);
     page.values.push_back(name);
     page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? p->a : -1)});
-    // The bounds matter to sliders only.
-    if (p && p->a == kCustomSlider) {
-      page.values.push_back({RowName(u"lower", row), EffectVariable::kInteger, double(Bound(p->b))});
-      page.values.push_back({RowName(u"upper", row), EffectVariable::kInteger, double(Bound(p->c))});
+    // The bounds matter to sliders only: shown for them alone.
+    const bool slider = p && p->a == kCustomSlider;
+    for (const auto& [field, bound] : {std::pair{u"lower", p ? p->b : -1}, std::pair{u"upper", p ? p->c : -1}}) {
+      EffectPageValue v{RowName(field, row), EffectVariable::kInteger, double(Bound(bound))};
+      v.shown = slider;
+      page.values.push_back(v);
     }
   }
   EffectPageValue only{CString(u"_isonlycustompage"), EffectVariable::kInteger, e.IsOnlyCustomPages() ? 1.0 : 0.0};
@@ -430,27 +432,41 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
   return page;
 }
 
-// The value shown for a row by its kind.
-EffectPageValue CustomValue(const CEffectBase::CustomParameter& p, int row) {
+// The value shown for a row by its kind (`p` null: a row beyond the table,
+// shown as an unused edit row). A row without a variable name is not in
+// use: its control stays hidden, and what it holds comes back unchanged.
+EffectPageValue CustomValue(const CEffectBase::CustomParameter* p, int row) {
   EffectPageValue v{RowName(u"value", row), EffectVariable::kText};
-  v.label = p.text.IsEmpty() ? p.name : p.text;
-  switch (p.a) {
+  if (!p) {
+    v.shown = false;
+    return v;
+  }
+  v.label = p->text.IsEmpty() ? p->name : p->text;
+  v.shown = !p->name.IsEmpty();
+  switch (p->a) {
     case kCustomCheck:
       v.kind = EffectVariable::kInteger;
       v.flag = true;
-      v.value = ParseSignedInteger(p.value, false) != 0 ? 1 : 0;
+      v.value = ParseSignedInteger(p->value, false) != 0 ? 1 : 0;
+      break;
+    case kCustomColor:
+      // A colour button: the text's number as 0x00BBGGRR, with full
+      // opacity when it is read back.
+      v.kind = EffectVariable::kInteger;
+      v.colour = true;
+      v.value = double(uint32_t(ParseSignedInteger(p->value, true)) & 0xFFFFFFu);
       break;
     case kCustomSlider: {
-      v.kind = EffectVariable::kInteger;
-      const auto [low, high] = SliderRange(p);
-      v.value = double(std::clamp(ParseSignedInteger(p.value, false), low, high));
+      // The field holds the value's text, a formula as well as a number;
+      // the slider beside it moves that text.
+      const auto [low, high] = SliderRange(*p);
+      v.slider = true;
+      v.sliderLow = int(low);
+      v.sliderHigh = int(high);
+      v.text = p->value;
       break;
     }
-    case kCustomColor:
-      v.kind = EffectVariable::kInteger;
-      v.value = double(uint32_t(ParseSignedInteger(p.value, true)) | 0xFF000000u);
-      break;
-    default: v.text = p.value; break;
+    default: v.text = p->value; break;
   }
   return v;
 }
@@ -459,11 +475,7 @@ EffectSettingsPage CustomPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kCustomPage;
   page.caption = PageCaption(e, page.kind);
-  const auto& rows = e.CustomParameters();
-  for (int row = 0; row < CEffectBase::kCustomRows && size_t(row) < rows.size(); ++row) {
-    // A row without a variable name is not in use.
-    if (!rows[size_t(row)].name.IsEmpty()) page.values.push_back(CustomValue(rows[size_t(row)], row));
-  }
+  for (int row = 0; row < CEffectBase::kCustomRows; ++row) page.values.push_back(CustomValue(Row(e, row), row));
   return page;
 }
 
@@ -507,12 +519,13 @@ bool AuthorPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase&
   return changed;
 }
 
-// The value text a row's control gives, by the row's kind.
+// The value text a row's control gives, by the row's kind: the edit and
+// slider rows give their field's text.
 CString CustomText(const EffectPageValue& v, int kind) {
   switch (kind) {
     case kCustomCheck: return CString(v.value != 0 ? u"1" : u"0");
-    case kCustomColor: return CString::FromUInt(uint32_t(std::clamp(v.value, 0.0, 4294967295.0)));
-    case kCustomSlider: return CString::FromInt(std::llround(std::clamp(v.value, -2147483648.0, 2147483647.0)));
+    case kCustomColor:
+      return CString::FromUInt((uint32_t(std::clamp(v.value, 0.0, 4294967295.0)) & 0xFFFFFFu) | 0xFF000000u);
     default: return v.text;
   }
 }
@@ -522,19 +535,18 @@ bool CustomPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase&
   for (const EffectPageValue& v : page.values) {
     const std::string n = v.name.ToUtf8();
     const int row = std::atoi(n.c_str() + std::min(n.size(), size_t(5))) - 1;
+    if (row < 0 || row >= CEffectBase::kCustomRows) continue;
     const CEffectBase::CustomParameter* mine = Row(e, row);
     const CEffectBase::CustomParameter* was = Row(snapshot, row);
-    if (!mine || mine->name.IsEmpty()) continue;
-    EffectPageValue typed = v;
-    if (mine->a == kCustomSlider) {
-      const auto [low, high] = SliderRange(*mine);
-      typed.value = std::clamp(v.value, double(low), double(high));
-    }
-    const CString text = CustomText(typed, mine->a);
+    // The control is the one the page was filled with: the row's kind in
+    // the snapshot (an Author page read with it may have changed the kind
+    // since). A row beyond the table gives empty text.
+    const CString text = was ? CustomText(v, was->a) : CString();
     // What the control shows for the snapshot's text: a value the user did
     // not touch reads back as it was shown.
-    const CString shown = was ? CustomText(CustomValue(*was, row), was->a) : CString();
-    if (text == shown || text == mine->value) continue;
+    const CString shown = was ? CustomText(CustomValue(was, row), was->a) : CString();
+    const CString own = mine ? mine->value : CString();
+    if (!mine || text == shown || text == own) continue;
     changed = true;
     if (apply) e.CustomParameters()[size_t(row)].value = text;
   }
@@ -1543,13 +1555,13 @@ std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
   std::vector<EffectSettingsPage> pages = CopyToPages(e);
   CSymbolObj* target = e.GetTarget();
   const bool soundOnly = target && target->HasAudioStream() && target->GetVideoFrames() <= 0;
-  // Outside authoring an effect that shows only its custom page leaves out
-  // the type's own pages.
-  const bool onlyCustom = e.IsOnlyCustomPages() && !IsEffectCustomEditingEnabled();
+  // An effect that shows only its custom pages leaves out every other page
+  // (while authoring too: the Author page turns the choice off again).
+  const bool onlyCustom = e.IsOnlyCustomPages();
   std::erase_if(pages, [&](const EffectSettingsPage& p) {
+    if (onlyCustom) return p.kind != EffectVariable::kAuthorPage && p.kind != EffectVariable::kCustomPage;
     const bool typePages = p.kind == EffectVariable::kTypePage || p.kind == EffectVariable::kCascadePage ||
                            p.kind == EffectVariable::kCameraPage;
-    if (typePages && onlyCustom) return true;
     const bool own = typePages || p.kind == EffectVariable::kAuthorPage || p.kind == EffectVariable::kCustomPage;
     if (soundOnly) return p.kind != EffectVariable::kAudioPage && p.kind != EffectVariable::kEasingPage;
     return !own && !moreTabs && e.HidesTransformPages();

@@ -66,6 +66,11 @@ struct EffectPageValue {
   std::vector<bool> choiceEnabled;
   // Shown as a colour button; the value is the colour as 0x00BBGGRR.
   bool colour = false;
+  // A text value shown as a field with a slider beside it over this range:
+  // moving the slider writes its number into the field, whose text may
+  // also be a formula.
+  bool slider = false;
+  int sliderLow = 0, sliderHigh = 0;
   // Whether the row takes input now, and whether it is shown at all (rows
   // that only matter in another mode of the page stay hidden).
   bool enabled = true;
@@ -97,9 +102,11 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& effect);
 // The "Audio" or "Video" page of an effect (the kind of page), as the sheet
 // shows it for a target with sound or video.
 EffectSettingsPage CopyMediaPage(CEffectBase& effect, EffectVariable::Page kind);
-// The pages the sheet shows. With `moreTabs` off an effect whose type
-// hides the transform pages shows only its own pages (the type's, cascade,
-// camera); a sound without video takes only the audio and easing pages.
+// The pages the sheet shows. An effect set to show only its custom pages
+// shows the Author and Custom pages alone. With `moreTabs` off an effect
+// whose type hides the transform pages shows only its own pages (the
+// type's, cascade, camera); a sound without video takes only the audio and
+// easing pages.
 std::vector<EffectSettingsPage> ShownPages(CEffectBase& effect, bool moreTabs);
 // Reads the pages back by the rule against `snapshot`; answers whether
 // anything changed (the effect's expressions included).

@@ -2,10 +2,10 @@
 
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_panel.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "properties/filters/filter_page.h"
 #include "properties/shape/shape_page.h"
-#include "properties/transform/transform_page.h"
+#include "properties/shape/transform_page.h"
 #include "properties/undo_history.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/main_frame.h"

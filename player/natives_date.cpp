@@ -1,9 +1,11 @@
-// The Date class of the player's scripts: its constructor, Date.UTC and the
-// methods that read and set a date's fields.
+// The Date class of the player's scripts: its constructor, Date.UTC, and the
+// methods that read and set a date's fields, one function each called
+// through a table by the method's id.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "player/natives_shared.h"
 #include "player/data_classes.h"
@@ -17,6 +19,134 @@
 #include "player/text_format.h"
 
 using namespace nativeshared;
+
+namespace {
+
+enum { kDateFirstMethod = 34, kDateLastMethod = 70 };
+
+// A call of a date method: the date and its fields, broken down in local
+// time or in UTC as the method reads them.
+struct DateCall : NativeCall {
+  SDateData& d;
+  struct tm t;
+
+  DateCall(NativeCall c, SDateData& date, struct tm fields) : NativeCall(c), d(date), t(fields) {}
+  // An argument as a date field (0 when missing).
+  int Arg(size_t i) const { return i < n ? DateField(Number(i)) : 0; }
+  // The fields were set: the date takes them, read as local time.
+  void Store() { FromLocal(d, t); }
+};
+
+void DateGetDate(DateCall& c) { c.r = SValue::Number(c.t.tm_mday); }
+void DateGetDay(DateCall& c) { c.r = SValue::Number(c.t.tm_wday); }
+void DateGetFullYear(DateCall& c) { c.r = SValue::Number(c.t.tm_year + 1900); }
+void DateGetHours(DateCall& c) { c.r = SValue::Number(c.t.tm_hour); }
+void DateGetMilliseconds(DateCall& c) { c.r = SValue::Number(c.d.milliseconds); }
+void DateGetMinutes(DateCall& c) { c.r = SValue::Number(c.t.tm_min); }
+void DateGetMonth(DateCall& c) { c.r = SValue::Number(c.t.tm_mon); }
+void DateGetSeconds(DateCall& c) { c.r = SValue::Number(c.t.tm_sec); }
+void DateGetTime(DateCall& c) { c.r = SValue::Number(double(c.d.seconds) * 1000 + c.d.milliseconds); }
+void DateGetTimezoneOffset(DateCall& c) { c.r = SValue::Number(c.d.zoneMinutes); }
+void DateToString(DateCall& c) { c.r = SValue::String(c.engine->NativeText(c.self)); }
+
+void DateSetMilliseconds(DateCall& c) { c.d.milliseconds = uint16_t(c.Arg(0)); }
+
+void DateSetTime(DateCall& c) {
+  const int64_t ms = c.n ? DateMilliseconds(c.Number(0)) : 0;
+  c.d.seconds = ms / 1000;
+  c.d.milliseconds = uint16_t(((ms % 1000) + 1000) % 1000);
+}
+
+void DateSetDate(DateCall& c) {
+  c.t.tm_mday = c.Arg(0);
+  c.Store();
+}
+
+void DateSetHours(DateCall& c) {
+  c.t.tm_hour = c.Arg(0);
+  c.Store();
+}
+
+void DateSetMinutes(DateCall& c) {
+  c.t.tm_min = c.Arg(0);
+  c.Store();
+}
+
+void DateSetMonth(DateCall& c) {
+  c.t.tm_mon = c.Arg(0);
+  c.Store();
+}
+
+void DateSetSeconds(DateCall& c) {
+  c.t.tm_sec = c.Arg(0);
+  c.Store();
+}
+
+// setFullYear(year[, month[, day]])
+void DateSetFullYear(DateCall& c) {
+  if (c.n >= 1) c.t.tm_year = c.Arg(0) - 1900;
+  if (c.n >= 2) c.t.tm_mon = c.Arg(1);
+  if (c.n >= 3) c.t.tm_mday = c.Arg(2);
+  c.Store();
+}
+
+// setYear: a year below 100 counts from 1900.
+void DateSetYear(DateCall& c) {
+  if (c.n >= 1) {
+    const int y = c.Arg(0);
+    c.t.tm_year = y < 100 ? y : y - 1900;
+  }
+  c.Store();
+}
+
+struct DateMethod {
+  void (*run)(DateCall& c);  // null: not supported
+  bool utc;                  // the fields are read in UTC
+};
+
+// By id, from kDateFirstMethod on.
+constexpr DateMethod kDateMethods[] = {
+    {DateGetDate, false},            // 34 getDate
+    {DateGetDay, false},             // 35 getDay
+    {DateGetFullYear, false},        // 36 getFullYear
+    {DateGetHours, false},           // 37 getHours
+    {DateGetMilliseconds, false},    // 38 getMilliseconds
+    {DateGetMinutes, false},         // 39 getMinutes
+    {DateGetMonth, false},           // 40 getMonth
+    {DateGetSeconds, false},         // 41 getSeconds
+    {DateGetTime, false},            // 42 getTime
+    {DateGetTimezoneOffset, false},  // 43 getTimezoneOffset
+    {DateGetDate, true},             // 44 getUTCDate
+    {DateGetDay, true},              // 45 getUTCDay
+    {DateGetFullYear, true},         // 46 getUTCFullYear
+    {DateGetHours, true},            // 47 getUTCHours
+    {DateGetMilliseconds, true},     // 48 getUTCMilliseconds
+    {DateGetMinutes, true},          // 49 getUTCMinutes
+    {DateGetMonth, true},            // 50 getUTCMonth
+    {DateGetSeconds, true},          // 51 getUTCSeconds
+    {nullptr, false},                // 52 getYear
+    {DateSetDate, false},            // 53 setDate
+    {DateSetFullYear, false},        // 54 setFullYear
+    {DateSetHours, false},           // 55 setHours
+    {DateSetMilliseconds, false},    // 56 setMilliseconds
+    {DateSetMinutes, false},         // 57 setMinutes
+    {DateSetMonth, false},           // 58 setMonths
+    {DateSetSeconds, false},         // 59 setSeconds
+    {DateSetTime, false},            // 60 setTime
+    {DateSetDate, true},             // 61 setUTCDate
+    {DateSetDate, true},             // 62 setUTCDay
+    {DateSetFullYear, true},         // 63 setUTCFullYear
+    {DateSetHours, true},            // 64 setUTCHours
+    {DateSetMilliseconds, true},     // 65 setUTCMilliseconds
+    {DateSetMinutes, true},          // 66
+    {DateSetMonth, true},            // 67 setUTCMonth
+    {DateSetSeconds, true},          // 68 setUTCSeconds
+    {DateSetYear, false},            // 69 setYear
+    {DateToString, false},           // 70 toString
+};
+static_assert(std::size(kDateMethods) == kDateLastMethod - kDateFirstMethod + 1);
+
+}  // namespace
 
 bool SScriptEngine::NativeDate(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name,
                                bool construct, std::vector<SValue>& args, SValue& r) {
@@ -91,59 +221,20 @@ bool SScriptEngine::NativeDate(int id, SObjectInstance* self, SSpriteThread* cli
     r = SValue::Number((double(mktime(&t)) - 28800) * 1000 + ms);
     return true;
   }
-  if (id >= 34 && id <= 70) {
+  if (id >= kDateFirstMethod && id <= kDateLastMethod) {
     SDateData* d = DateOf(self);
     if (construct || !d) {
       Warn(this, "context.mstrMethod '%s' being called on a non-date object - invalid call", name, clip);
       return true;
     }
-    struct tm t;
-    const bool utc = (id >= 44 && id <= 51) || (id >= 61 && id <= 68);
-    Broken(*d, utc, t);
-    auto arg = [&](size_t i) {
-      if (i >= n) return 0;
-      return DateField(Num(this, args[i]));
-    };
-    switch (id) {
-      case 34: case 44: r = SValue::Number(t.tm_mday); return true;
-      case 35: case 45: r = SValue::Number(t.tm_wday); return true;
-      case 36: case 46: r = SValue::Number(t.tm_year + 1900); return true;
-      case 37: case 47: r = SValue::Number(t.tm_hour); return true;
-      case 38: case 48: r = SValue::Number(d->milliseconds); return true;
-      case 39: case 49: r = SValue::Number(t.tm_min); return true;
-      case 40: case 50: r = SValue::Number(t.tm_mon); return true;
-      case 41: case 51: r = SValue::Number(t.tm_sec); return true;
-      case 42: r = SValue::Number(double(d->seconds) * 1000 + d->milliseconds); return true;
-      case 43: r = SValue::Number(d->zoneMinutes); return true;
-      case 70: r = SValue::String(NativeText(self)); return true;
-      case 56: case 65: d->milliseconds = uint16_t(arg(0)); return true;
-      case 60: {
-        const int64_t ms = n ? DateMilliseconds(Num(this, args[0])) : 0;
-        d->seconds = ms / 1000;
-        d->milliseconds = uint16_t(((ms % 1000) + 1000) % 1000);
-        return true;
-      }
-      case 53: case 61: case 62: t.tm_mday = arg(0); break;
-      case 55: case 64: t.tm_hour = arg(0); break;
-      case 57: case 66: t.tm_min = arg(0); break;
-      case 58: case 67: t.tm_mon = arg(0); break;
-      case 59: case 68: t.tm_sec = arg(0); break;
-      case 54: case 63:
-        if (n >= 1) t.tm_year = arg(0) - 1900;
-        if (n >= 2) t.tm_mon = arg(1);
-        if (n >= 3) t.tm_mday = arg(2);
-        break;
-      case 69:
-        if (n >= 1) {
-          const int y = arg(0);
-          t.tm_year = y < 100 ? y : y - 1900;
-        }
-        break;
-      default:
-        ReportError(kErrNotSupported, name, where);
-        return true;
+    const DateMethod& method = kDateMethods[id - kDateFirstMethod];
+    DateCall call{NativeCall(this, self, clip, name, args, r), *d, tm()};
+    Broken(*d, method.utc, call.t);
+    if (!method.run) {
+      call.Error(kErrNotSupported);
+      return true;
     }
-    FromLocal(*d, t);
+    method.run(call);
     return true;
   }
   ReportError(kErrNotSupported, name, where);

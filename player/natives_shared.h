@@ -1,6 +1,6 @@
-// What the native classes' files share: the natives' data of an object,
-// the number of an argument, the warnings of a wrong call, the elements of
-// an array as text and the date conversions.
+// What the native classes' files share: one call of a native method, the
+// natives' data of an object, the number of an argument, the warnings of a
+// wrong call, the elements of an array as text and the date conversions.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/data_classes.h"
 #include "player/display.h"
@@ -35,6 +36,29 @@ inline SDateData* DateOf(SObjectInstance* o) { return o ? dynamic_cast<SDateData
 inline SColorData* ColorOf(SObjectInstance* o) { return o ? dynamic_cast<SColorData*>(o->native.get()) : nullptr; }
 
 inline double Num(SScriptEngine* e, const SValue& v) { return e->ToNumber(v); }
+
+// One call of a native method, as each method's function reads it: the
+// engine, the object the method runs on, the clip it runs in, the name it
+// was called by, the arguments and the result (undefined until set).
+struct NativeCall {
+  SScriptEngine* engine;
+  SObjectInstance* self;
+  SSpriteThread* clip;
+  std::string_view name;
+  std::vector<SValue>& args;
+  SValue& r;
+  size_t n;
+  // Where errors are reported: the clip's placed object.
+  SPlacedObject* where;
+
+  NativeCall(SScriptEngine* e, SObjectInstance* s, SSpriteThread* c, std::string_view nm, std::vector<SValue>& a,
+             SValue& result)
+      : engine(e), self(s), clip(c), name(nm), args(a), r(result), n(a.size()),
+        where(c ? c->rootObject : nullptr) {}
+  double Number(size_t i) const { return engine->ToNumber(args[i]); }
+  void Error(int id) const { engine->ReportError(id, name, where); }
+  void TooMany() const { Error(kErrTooManyArgs); }
+};
 
 inline void Warn(SScriptEngine* e, const char* format, std::string_view name, SSpriteThread* clip) {
   char buf[512];

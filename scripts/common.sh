@@ -15,7 +15,7 @@ KOVRIN_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libmp3lame-dev libmpg123-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev portaudio19-dev
   libicu-dev
-  python3-pyftpdlib dbus-daemon gnome-keyring xvfb xauth openbox fonts-dejavu-core
+  python3-pyftpdlib dbus-daemon libglib2.0-bin gnome-keyring xvfb xauth openbox fonts-dejavu-core
   fonts-freefont-otf fonts-noto-core fonts-droid-fallback
 )
 # What the clang builds add (the libFuzzer entries, KOVRIN_SANITIZE=clang):

@@ -53,7 +53,7 @@
 #include "panels/content/content_drag.h"
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "platform/docview.h"
 #include "platform/document_activity.h"
 #include "platform/resources.h"
@@ -114,8 +114,8 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
-#include "panels/trees/outline_panel.h"
-#include "stage/tools/text_tool.h"
+#include "panels/outline/outline_panel.h"
+#include "stage/text_tool.h"
 #include "stage/test_player_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)

@@ -26,7 +26,7 @@
 #include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "properties/pages/media_page.h"
 #include "styles/solid_color.h"
 #include "text/lib_font_obj.h"

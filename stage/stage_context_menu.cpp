@@ -14,7 +14,7 @@
 #include "stage/stage_menus.h"
 #include "geometry/shape_record.h"
 #include "stage/stage_window.h"
-#include "stage/tools/text_tool.h"
+#include "stage/text_tool.h"
 #include "document/doc_obj.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"

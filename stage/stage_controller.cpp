@@ -25,12 +25,12 @@
 #include "player/filters.h"
 #include "player/stream.h"
 #include "stage/stage_group_transform.h"
-#include "stage/tools/fill_tool.h"
-#include "stage/tools/keyframe_tool.h"
-#include "stage/tools/select_tool.h"
-#include "stage/tools/shape_tools.h"
-#include "stage/tools/text_tool.h"
-#include "stage/tools/view_tools.h"
+#include "stage/fill_tool.h"
+#include "stage/keyframe_tool.h"
+#include "stage/select_tool.h"
+#include "stage/shape_tools.h"
+#include "stage/text_tool.h"
+#include "stage/view_tools.h"
 #include "text/text_obj.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
-#include "stage/tools/text_tool.h"
+#include "stage/select_tool.h"
+#include "stage/text_tool.h"
 #include "text/text_obj.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/keyframe_tool.h"
-#include "stage/tools/select_tool.h"
+#include "stage/keyframe_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "shell/framework/wx_services.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/shape_tools.h"
+#include "stage/shape_tools.h"
 
 namespace {
 

@@ -216,6 +216,9 @@ void CObjAttributeDlg::OnKeyButton(int slot) {
     CString error;
     if (!m_values.TakeKeyResult(slot, kind, dlg->m_strPassword, dlg->m_strDescription, &error)) {
       AfxMessageBox(error, MB_OK);
+    } else if (const CString lost = TakeKnownPasswordsKeyringProblem(); !lost.IsEmpty()) {
+      // The password went to the known list, but the keyring kept no text.
+      AfxMessageBox(lost, MB_OK | MB_ICONWARNING);
     }
   }
   dlg.reset();

@@ -20,7 +20,7 @@
 #include "document/dorvo_doc.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
-#include "properties/object_page_modal.h"
+#include "properties/shape/object_page_modal.h"
 
 void CPropListPage::OnCreatePanel() {
   m_pList = new CPropGrid(this, kListId);

@@ -1,13 +1,11 @@
 #include "components/ui/password_manager_page.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/wrapsizer.h>
 
 #include "controls/mouse_anchor.h"
-#include "dialogs/password_dialogs.h"
 #include "files/file_dialog.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -20,8 +18,7 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kPasswords, CPasswordManagerPage);
 namespace {
 
 constexpr const char16_t* kWidths = u"PwdMgr";
-// What a password shows as until the user asks to see the texts: not its
-// length either.
+// What a password shows as outside its editor: not its length either.
 constexpr char kHidden[] = "********";
 // An entry kept by its hash alone (from a profile of before the keyring):
 // it still unlocks what it protects, but has no text to show or export.
@@ -54,6 +51,19 @@ void PasswordManagerRows::Clear() {
   selected = -1;
 }
 
+void PasswordManagerRows::SetCell(int row, int column, const CString& text) {
+  if (row < 0 || row >= int(rows.size())) return;
+  KnownPasswordRow& r = rows[size_t(row)];
+  if (column == 1) {
+    r.description = text;
+  } else if (column == 0 && (text != r.password || (r.textUnknown && !text.IsEmpty()))) {
+    // A new text: the row stands for a new entry (an entry known by its
+    // hash alone keeps it while its cell is left empty).
+    r.password = text;
+    r.textUnknown = false;
+  }
+}
+
 int PasswordManagerRows::Import(const std::vector<std::pair<CString, CString>>& pairs) {
   int added = 0;
   for (const auto& [password, description] : pairs) {
@@ -70,6 +80,36 @@ int PasswordManagerRows::Import(const std::vector<std::pair<CString, CString>>& 
   return added;
 }
 
+// ---- the list -----------------------------------------------------------------------------------
+
+wxString CKnownPasswordsListCtrl::ShownPassword(const KnownPasswordRow& r) {
+  if (r.textUnknown) return wxString::FromUTF8(kTextUnknown);
+  return r.password.IsEmpty() ? wxString() : wxString::FromUTF8(kHidden);
+}
+
+bool CKnownPasswordsListCtrl::OnBeginEditCell(int row, int col, CString& text, wxRect&, UINT, const wxPoint*) {
+  // The password's editor holds its text, not the stars the cell shows.
+  if (col == 0 && row >= 0 && row < int(m_rows.rows.size())) text = m_rows.rows[size_t(row)].password;
+  m_editStart = text;
+  return false;
+}
+
+void CKnownPasswordsListCtrl::StoreEdit() {
+  const int row = GetCurrentRow(), col = GetCurrentColumn();
+  wxTextCtrl* edit = GetEditBox();
+  if (!edit || GetActiveEditor() != edit || row < 0 || row >= int(m_rows.rows.size())) return;
+  const CString typed = FromWx(edit->GetValue());
+  if (typed != m_editStart) {
+    m_rows.SetCell(row, col, typed);
+    m_editStart = typed;
+  }
+  const KnownPasswordRow& r = m_rows.rows[size_t(row)];
+  SetItem(row, col, col == 0 ? ShownPassword(r) : ToWx(r.description));
+  ParentTakesData();
+  RedrawCell(row, col);
+  SelectItem(row);
+}
+
 // ---- the page ----------------------------------------------------------------------------------
 
 void CPasswordManagerPage::CreateControls() {
@@ -80,53 +120,66 @@ void CPasswordManagerPage::CreateControls() {
   const struct {
     int id;
     const char* label;
-  } kButtons[] = {{kIdAdd, "Add..."}, {kIdDelete, "Delete"}, {kIdUp, "Up"}, {kIdDown, "Down"},
+  } kButtons[] = {{kIdAdd, "Add"}, {kIdDelete, "Delete"}, {kIdUp, "Up"}, {kIdDown, "Down"},
                   {kIdImport, "Import..."}, {kIdExport, "Export..."},
                   {kIdClearAll, "Clear All"}};
   for (const auto& b : kButtons) buttons->Add(new wxButton(this, b.id, b.label), 0, wxRIGHT | wxBOTTOM, 4);
   top->Add(buttons, 0, wxEXPAND | wxALL, 6);
-  auto* list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(420, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
-  AttachListMouseAnchor(list);
-  list->AppendColumn("Password", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"NameW", 75));
-  list->AppendColumn("Description", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"DescW", 420 - 75));
-  top->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
-  // The texts show only on the user's command.
-  auto* show = new wxCheckBox(this, kIdShowTexts, "Show passwords");
-  top->Add(show, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
-  show->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
-    m_bShowTexts = e.IsChecked();
-    ShowRows();
-  });
+  m_list = new CKnownPasswordsListCtrl(m_rows);
+  m_list->Create(this, kIdList, wxDefaultPosition, wxSize(420, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
+  AttachListMouseAnchor(m_list);
+  m_list->AppendColumn("Password", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"NameW", 75));
+  m_list->AppendColumn("Description", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"DescW", 420 - 75));
+  top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizer(top);
 
   // The list's own selection (also the one ShowRows makes) moves the page's.
-  list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+    e.Skip();
     if (m_filling) return;
     m_rows.selected = int(e.GetIndex());
     ShowButtons();
   });
+  Bind(EVT_XLIST_SELCHANGE, [this](wxCommandEvent&) {
+    if (m_list && m_list->GetCurrentRow() >= 0 && m_list->GetCurrentRow() < int(m_rows.rows.size()))
+      m_rows.selected = m_list->GetCurrentRow();
+    ShowButtons();
+  });
+  // Enter in the last row, or a click below the rows: a new row at the end.
+  Bind(EVT_XLIST_AUTOINSERT, [this](wxCommandEvent&) {
+    EndEdit();
+    m_rows.selected = int(m_rows.rows.size()) - 1;
+    OnAdd();
+  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kIdAdd);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EndEdit();
     m_rows.Delete();
     ShowRows();
   }, kIdDelete);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EndEdit();
     m_rows.Move(-1);
     ShowRows();
   }, kIdUp);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EndEdit();
     m_rows.Move(1);
     ShowRows();
   }, kIdDown);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); }, kIdImport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport(); }, kIdExport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EndEdit();
     m_rows.Clear();
     ShowRows();
   }, kIdClearAll);
 }
 
 BOOL CPasswordManagerPage::OnInitDialog() {
+  // The user opened the page: now the keyring may be asked for the texts
+  // (it may ask to be unlocked).
+  ReadKnownPasswordTexts();
   m_rows.Load();
   if (!m_rows.rows.empty()) m_rows.selected = 0;
   CXPropertyPage::OnInitDialog();
@@ -134,25 +187,29 @@ BOOL CPasswordManagerPage::OnInitDialog() {
   return TRUE;
 }
 
+void CPasswordManagerPage::DoDataExchange(CDataExchange* pDX) {
+  CXPropertyPage::DoDataExchange(pDX);
+  ShowButtons();
+}
+
+void CPasswordManagerPage::EndEdit() {
+  if (m_list) m_list->EndEditIfActive();
+}
+
 void CPasswordManagerPage::ShowRows() {
-  auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdList));
-  if (!list) return;
+  if (!m_list) return;
+  if (m_list->GetActiveEditor()) m_list->CancelEdit();
   m_filling = true;
-  list->DeleteAllItems();
+  m_list->DeleteAllItems();
   for (size_t i = 0; i < m_rows.rows.size(); ++i) {
     const KnownPasswordRow& r = m_rows.rows[i];
-    const bool set = r.entry >= 0 ? KnownPasswordIsSet(r.entry) : !r.password.IsEmpty();
-    const wxString shown = !set            ? wxString()
-                           : r.textUnknown ? wxString::FromUTF8(kTextUnknown)
-                           : m_bShowTexts  ? ToWx(r.password)
-                                           : wxString::FromUTF8(kHidden);
-    const long at = list->InsertItem(long(i), shown);
-    list->SetItem(at, 1, ToWx(r.description));
+    const long at = m_list->InsertItem(long(i), CKnownPasswordsListCtrl::ShownPassword(r));
+    m_list->SetItem(at, 1, ToWx(r.description));
   }
-  if (m_rows.selected >= 0 && m_rows.selected < list->GetItemCount()) {
-    list->SetItemState(m_rows.selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list->EnsureVisible(m_rows.selected);
+  if (m_rows.selected >= int(m_rows.rows.size())) m_rows.selected = int(m_rows.rows.size()) - 1;
+  if (m_rows.selected >= 0) {
+    m_list->SelectItem(m_rows.selected);
+    m_list->EnsureVisible(m_rows.selected);
   }
   m_filling = false;
   ShowButtons();
@@ -160,42 +217,47 @@ void CPasswordManagerPage::ShowRows() {
 
 void CPasswordManagerPage::ShowButtons() {
   const bool any = !m_rows.rows.empty();
+  const bool selected = m_rows.selected >= 0 && m_rows.selected < int(m_rows.rows.size());
   EnableItem(kIdClearAll, any);
-  EnableItem(kIdExport, !m_rows.Exportable().empty());
-  EnableItem(kIdDelete, m_rows.selected >= 0 && any);
+  EnableItem(kIdExport, any);
+  EnableItem(kIdDelete, selected);
   EnableItem(kIdUp, m_rows.CanMoveUp());
   EnableItem(kIdDown, m_rows.CanMoveDown());
+  EnableItem(kIdImport, TRUE);
 }
 
 void CPasswordManagerPage::OnAdd() {
-  CPasswordSetDlg dlg(this);
-  if (dlg.DoModal() != IDOK || dlg.m_strPassword.IsEmpty()) return;
-  m_rows.Add(dlg.m_strPassword, dlg.m_strDescription);
+  EndEdit();
+  m_rows.Add(CString(), CString());
   ShowRows();
+  // The new row's password is typed at once, in place.
+  if (m_list && m_rows.selected >= 0) m_list->BeginEdit(m_rows.selected, 0);
 }
 
 void CPasswordManagerPage::OnImport() {
   FileChooserRequest request;
   request.title = u"Import passwords";
   request.filter = u"Passwords XML files (*.xml)|*.xml|All files (*.*)|*.*||";
+  request.defaultExtension = u"xml";
   const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kPasswordLists);
   if (chosen.empty()) return;
   std::vector<std::pair<CString, CString>> pairs;
   // A file that cannot be read adds nothing.
   if (!ReadPasswordsXml(chosen.front(), pairs)) return;
+  EndEdit();
   if (m_rows.Import(pairs)) ShowRows();
 }
 
 void CPasswordManagerPage::OnExport() {
+  EndEdit();
   const std::vector<std::pair<CString, CString>> pairs = m_rows.Exportable();
-  if (pairs.empty()) return;
   FileChooserRequest request;
   request.save = true;
   request.title = u"Export passwords";
   request.filter = u"Passwords XML files (*.xml)|*.xml|All files (*.*)|*.*||";
   request.defaultExtension = u"xml";
   const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kPasswordLists);
-  if (chosen.empty()) return;
+  if (chosen.empty() || pairs.empty()) return;
   if (!WritePasswordsXml(chosen.front(), pairs))
     AfxMessageBox(CString(u"The passwords could not be written to ") + chosen.front(), MB_OK | MB_ICONERROR);
 }
@@ -208,15 +270,19 @@ std::vector<std::pair<CString, CString>> PasswordManagerRows::Exportable() const
 }
 
 void CPasswordManagerPage::SaveColumnWidths() {
-  auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdList));
-  if (!list) return;
-  WriteProfileInt(kWidths, u"NameW", list->GetColumnWidth(0));
-  WriteProfileInt(kWidths, u"DescW", list->GetColumnWidth(1));
+  if (!m_list) return;
+  WriteProfileInt(kWidths, u"NameW", m_list->GetColumnWidth(0));
+  WriteProfileInt(kWidths, u"DescW", m_list->GetColumnWidth(1));
 }
 
 BOOL CPasswordManagerPage::OnApply() {
+  EndEdit();
   m_rows.Apply();
   SaveColumnWidths();
+  // Texts the keyring could not keep are not written anywhere else: the
+  // user hears of it.
+  const CString problem = TakeKnownPasswordsKeyringProblem();
+  if (!problem.IsEmpty()) AfxMessageBox(problem, MB_OK | MB_ICONWARNING);
   // The rows now stand for the saved entries.
   const int selected = m_rows.selected;
   m_rows.Load();

@@ -1,15 +1,19 @@
 // The Passwords page of the preferences: the user's known passwords with
-// their descriptions. Passwords show as stars until "Show passwords" is
-// ticked; their texts come from the user's keyring, and Export writes the
-// list with them to the file the user chooses. A new one is typed twice in
-// the Set Password dialog, or imported from a passwords XML file. OK or
-// Apply replaces the list.
+// their descriptions, edited in place in the list. A password cell shows
+// stars; its text shows only in the cell's editor, which opens when the
+// user clicks the cell (or presses Add, or Enter in the last row, which
+// add a row). The texts come from the user's keyring, read when the page
+// opens; Export writes the list with them to the file the user chooses.
+// OK or Apply replaces the list, and says so when the keyring could not
+// keep the texts.
 // PasswordManagerRows holds the rows and their rules without a window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "components/known_passwords.h"
+#include "shell/framework/list_ctrl.h"
 #include "shell/framework/property_page.h"
 
 struct PasswordManagerRows {
@@ -20,6 +24,9 @@ struct PasswordManagerRows {
   void Delete();
   void Move(int by);  // -1 up, +1 down
   void Clear();
+  // A cell typed in place: column 0 the password, 1 the description. A
+  // password left as it was keeps the row's entry.
+  void SetCell(int row, int column, const CString& text);
   // Appends the pairs not already shown with the same password and
   // description: the number added.
   int Import(const std::vector<std::pair<CString, CString>>& pairs);
@@ -34,6 +41,27 @@ struct PasswordManagerRows {
   int selected = -1;
 };
 
+// The page's list: two columns, every cell an edit box. The password
+// column shows stars; its editor holds the row's text.
+class CKnownPasswordsListCtrl : public CXListCtrl {
+ public:
+  explicit CKnownPasswordsListCtrl(PasswordManagerRows& rows) : m_rows(rows) {}
+  int GetLastColumn() override { return 1; }
+  bool IsEditBoxCell(int, int col) override { return col == 0 || col == 1; }
+  bool IsComboCell(int, int) override { return false; }
+  void FillCombo(int, int, wxComboBox*) override {}
+  bool OnBeginEditCell(int row, int col, CString& text, wxRect& cell, UINT keys, const wxPoint* click) override;
+  void StoreEdit() override;
+  // What a row's password cell shows.
+  static wxString ShownPassword(const KnownPasswordRow& row);
+
+ private:
+  PasswordManagerRows& m_rows;
+  // The text the open editor started with: a cell left as it was is no
+  // change.
+  CString m_editStart;
+};
+
 class CPasswordManagerPage : public CXPropertyPage {
   DECLARE_DYNCREATE(CPasswordManagerPage)
 
@@ -41,25 +69,30 @@ class CPasswordManagerPage : public CXPropertyPage {
   static constexpr UINT kTemplateId = 5190;
   enum : int {
     kIdList = 2134, kIdAdd = 2135, kIdDelete = 2136, kIdUp = 2137, kIdDown = 2138, kIdImport = 2139,
-    kIdExport = 2140, kIdClearAll = 2141, kIdShowTexts = 2142
+    kIdExport = 2140, kIdClearAll = 2141
   };
 
   CPasswordManagerPage() : CXPropertyPage(kTemplateId) {}
   UINT GetTemplateId() const override { return kTemplateId; }
   void CreateControls() override;
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnApply() override;
   void OnCancel() override;
+  CKnownPasswordsListCtrl* GetList() const { return m_list; }
 
   PasswordManagerRows m_rows;
 
  private:
   void ShowRows();
   void ShowButtons();
-  bool m_filling = false;
-  bool m_bShowTexts = false;
   void SaveColumnWidths();
   void OnAdd();
   void OnImport();
   void OnExport();
+  // Ends an open cell edit (storing it) before a command changes the rows.
+  void EndEdit();
+
+  CKnownPasswordsListCtrl* m_list = nullptr;
+  bool m_filling = false;
 };

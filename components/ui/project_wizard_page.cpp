@@ -23,7 +23,7 @@
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
 #include "platform/profile.h"
-#include "properties/object_page_modal.h"
+#include "properties/shape/object_page_modal.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/wx_convert.h"

@@ -17,7 +17,7 @@
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "properties/pages/video_advanced_dialog.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "properties/shape/shape_page.h"
 
 #include "document/dorvo_doc.h"

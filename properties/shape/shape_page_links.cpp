@@ -13,7 +13,7 @@
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
 #include "platform/services.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "properties/pages/media_page.h"
 #include "properties/shape/shape_page.h"
 #include "properties/shape/shape_page_library.h"

@@ -17,7 +17,7 @@
 #include "model/doc_root.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "properties/shape/shape_page_library.h"
-#include "properties/transform/transform_model.h"
+#include "properties/shape/transform_model.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"

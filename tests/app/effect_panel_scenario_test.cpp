@@ -578,6 +578,135 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 // replaces the whole number.
 // With "show effect settings" on, Insert Keyframe brings up the effect
 // panel with the effect the new key selected; off, the panel stays away.
+// A custom effect authored in the panel: a slider parameter whose field
+// takes a formula (and the slider a number), then "Only show the custom
+// pages": the panel shows the Author and Custom pages alone, and the
+// Custom page alone outside authoring. Saved and opened again, the movie
+// keeps the formula and the choice.
+TEST_F(EffectPanelScenario, OnlyTheCustomPagesAndASlidersFormulaKeptThroughSaveAndOpen) {
+  // Authoring is allowed in the preferences (Options/AllowAuthoring), and
+  // off again after the test whatever happens.
+  struct Authoring {
+    int allowed = GetProfileInt(u"Options", u"AllowAuthoring", 0);
+    Authoring() {
+      WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+      ResetEffectOptionsCache();
+    }
+    ~Authoring() {
+      SetEffectCustomEditing(false);
+      WriteProfileInt(u"Options", u"AllowAuthoring", allowed);
+      ResetEffectOptionsCache();
+    }
+  } authoring;
+  CSymbolObj* shape = AddSelectedBox(CColor(40, 90, 200));
+  ASSERT_NE(shape, nullptr);
+  CEffectSheetDlg* panel = ShowPanel(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());
+  ASSERT_TRUE(m_frame->ExecuteCommand(35046));  // Zoom In
+  auto* zoom = dynamic_cast<CEffectZoom*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(zoom, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == zoom; }, 3));
+  Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->HasFilters() && settings->GetFilterPage(); }, 3)) << "a Filter page";
+  wxWindow* author = settings->FindWindow(CEffectSettingsPanel::kAuthorId);
+  ASSERT_TRUE(author && PumpUntil([&] { return author->IsShownOnScreen(); }, 3));
+  Click(author);
+  ASSERT_TRUE(PumpUntil([&] { return IsEffectCustomEditingEnabled() && settings->GetPageCaption(0) == "Author"; }, 3));
+
+  // The Author page: a parameter "spread", a slider from 0 to 50.
+  size_t undos = Undos();
+  ASSERT_TRUE(TypeIntoValue(Page(settings, "Author"), "variable1", "spread"));
+  ASSERT_TRUE(PumpUntil([&] { return !zoom->CustomParameters().empty() && zoom->CustomParameters()[0].name == CString(u"spread"); }, 3));
+  ASSERT_TRUE(TypeIntoValue(Page(settings, "Author"), "type1", "2"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].a == 2; }, 3));
+  ASSERT_TRUE(PumpUntil([&] { CEffectPageView* a = Page(settings, "Author"); return a && a->IsValueShown("upper1"); }, 3))
+      << "a slider's range shows";
+  ASSERT_TRUE(TypeIntoValue(Page(settings, "Author"), "upper1", "50"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].c == 50; }, 3));
+  EXPECT_EQ(Undos(), undos + 3);
+
+  // The Custom page: the slider's field takes a formula.
+  CEffectPageView* custom = Page(settings, "Custom");
+  ASSERT_NE(custom, nullptr);
+  ASSERT_NE(custom->GetSlider("value1"), nullptr);
+  EXPECT_TRUE(custom->GetSlider("value1")->IsShownOnScreen());
+  EXPECT_FALSE(custom->IsValueShown("value2")) << "a row without a variable name is not in use";
+  undos = Undos();
+  ASSERT_TRUE(TypeIntoValue(custom, "value1", "_eduration / 2"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].value == CString(u"_eduration / 2"); }, 3))
+      << zoom->CustomParameters()[0].value.ToUtf8();
+  EXPECT_EQ(Undos(), undos + 1);
+  custom = Page(settings, "Custom");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetShownText("value1"), "_eduration / 2");
+  Shot("custom-slider-formula");
+  // The slider moves the field's text: a press at its right end.
+  {
+    wxWindow* slider = custom->GetSlider("value1");
+    const wxRect r = slider->GetScreenRect();
+    undos = Undos();
+    ClickAt(wxPoint(r.x + r.width * 3 / 4, r.y + r.height / 2));
+    ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].value != CString(u"_eduration / 2"); }, 3));
+    long n = -1;
+    EXPECT_TRUE(wxString(ToWx(zoom->CustomParameters()[0].value)).ToLong(&n)) << zoom->CustomParameters()[0].value.ToUtf8();
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 50);
+    EXPECT_EQ(Undos(), undos + 1);
+  }
+  custom = Page(settings, "Custom");
+  ASSERT_TRUE(TypeIntoValue(custom, "value1", "_eduration / 2"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].value == CString(u"_eduration / 2"); }, 3));
+
+  // Only the custom pages: no page of the type, no easing, no filters.
+  ASSERT_TRUE(ClickValue(Page(settings, "Author"), "_isonlycustompage"));
+  ASSERT_TRUE(PumpUntil([&] { return zoom->IsOnlyCustomPages(); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetPageCount() == 2; }, 3)) << settings->GetPageCount();
+  EXPECT_EQ(settings->GetPageCaption(0), "Author");
+  EXPECT_EQ(settings->GetPageCaption(1), "Custom");
+  EXPECT_EQ(settings->GetFilterPage(), nullptr);
+  Shot("custom-pages-only-authoring");
+  Click(author);
+  ASSERT_TRUE(PumpUntil([&] { return !IsEffectCustomEditingEnabled() && settings->GetPageCount() == 1; }, 3))
+      << settings->GetPageCount();
+  EXPECT_EQ(settings->GetPageCaption(0), "Custom");
+  Shot("custom-pages-only");
+
+  // Saved, and opened again in the frame.
+  kovrin::test::TempDir dir;
+  const std::string saved = dir.File("custom.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(saved));
+  CloseEveryMovieUnasked();
+  auto* opened = dynamic_cast<CDorvoDoc*>(App()->GetMovieDocuments()->OpenDocumentFile(CString::FromUtf8(saved)));
+  ASSERT_NE(opened, nullptr);
+  m_doc = opened;
+  m_scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(m_scene, nullptr);
+  auto* box = dynamic_cast<CSymbolObj*>(m_scene->FindDescendantByName(CString(u"box"), false, nullptr, true));
+  ASSERT_NE(box, nullptr);
+  auto* again = dynamic_cast<CEffectBase*>(box->GetEffectList().GetFirstEffect());
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->CustomParameters().size(), 1u);
+  EXPECT_EQ(again->CustomParameters()[0].value, CString(u"_eduration / 2"));
+  EXPECT_TRUE(again->IsOnlyCustomPages());
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(box);
+    box->GetEffectList().ClearSelection();
+    box->GetEffectList().AddChildToSelection(again, true);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Panel()->GetSettings()->GetEffect() == again; }, 5));
+  settings = Panel()->GetSettings();
+  ASSERT_EQ(settings->GetPageCount(), 1);
+  custom = Page(settings, "Custom");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetShownText("value1"), "_eduration / 2") << "the slider's field shows the formula again";
+  Shot("custom-reopened");
+}
+
 TEST_F(EffectPanelScenario, InsertKeyframeShowsTheEffectPanelWhenAskedTo) {
   const bool was = IsShowEffectSettingsOn();
   for (bool on : {false, true}) {

@@ -35,7 +35,7 @@
 
 #include "app_env.h"
 #include "stage/stage_menus.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "model/event_obj.h"
 #include "model/sprite_obj.h"
 #include "model/shape_object_factory.h"
@@ -68,7 +68,7 @@
 #include "shell/framework/layout_file.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
-#include "properties/transform/transform_page.h"
+#include "properties/shape/transform_page.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"

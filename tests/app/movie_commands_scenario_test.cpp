@@ -54,7 +54,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "support/dialog_input.h"

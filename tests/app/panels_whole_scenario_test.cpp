@@ -51,7 +51,7 @@
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_ctrl.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_layout.h"

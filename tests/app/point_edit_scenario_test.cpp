@@ -37,7 +37,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "support/wx_screenshot.h"

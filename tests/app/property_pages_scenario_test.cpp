@@ -56,7 +56,7 @@
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "controls/dropdown_picker.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_ctrl.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
@@ -75,7 +75,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
-#include "stage/tools/text_tool.h"
+#include "stage/text_tool.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style.h"

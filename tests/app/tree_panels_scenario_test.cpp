@@ -31,7 +31,7 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "panels/content/content_panel.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_ctrl.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"

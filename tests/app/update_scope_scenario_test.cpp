@@ -11,7 +11,7 @@
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "support/find_panel.h"

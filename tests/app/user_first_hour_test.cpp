@@ -29,7 +29,7 @@
 #include "shell/recent_file_list.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "properties/shape/shape_page.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"

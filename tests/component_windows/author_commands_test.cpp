@@ -8,7 +8,7 @@
 #include "components/ui/component_commands.h"
 #include "controls/document_selector.h"
 #include "model/cached_options.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "platform/command.h"
 #include "shell/framework/dock_panel.h"
 #include "support/wx_screenshot.h"

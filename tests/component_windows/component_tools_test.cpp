@@ -27,7 +27,7 @@
 #include "components/ui/components_page_modal.h"
 #include "components/ui/components_tree.h"
 #include "document/doc_update_scope.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_ctrl.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/command_ids.h"

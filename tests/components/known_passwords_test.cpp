@@ -48,6 +48,22 @@ class KnownPasswords : public testing::Test {
   fs::path m_dir;
 };
 
+// Without a keyring the texts last for the session, and the save says so
+// (the page tells the user) once a session; a save with no text waiting has
+// nothing to say.
+TEST_F(KnownPasswords, ASaveThatCannotKeepTheTextsSaysSo) {
+  AddKnownPassword(u"Open,Sesame", u"the cave", true);
+  EXPECT_NE(TakeKnownPasswordsKeyringProblem().Find(CString(u"No keyring")), -1);
+  EXPECT_TRUE(TakeKnownPasswordsKeyringProblem().IsEmpty()) << "given once";
+  EXPECT_EQ(GetAppProfile()->ExportText().find("Sesame"), std::string::npos);
+  AddKnownPassword(u"another", CString(), true);
+  EXPECT_TRUE(TakeKnownPasswordsKeyringProblem().IsEmpty()) << "the missing keyring is told once a session";
+  ForgetKnownPasswordsForTesting();
+  AddKnownPassword(CString(), u"empty", true);
+  const CString problem = TakeKnownPasswordsKeyringProblem();
+  EXPECT_TRUE(problem.IsEmpty()) << problem.ToUtf8();
+}
+
 TEST_F(KnownPasswords, TheProfileHoldsSaltedKeysAndNeverTheTexts) {
   AddKnownPassword(u"Open,Sesame", u"the cave", true);
   AddKnownPassword(u"second", CString(), true);
@@ -205,9 +221,16 @@ TEST_F(KnownPasswordsKeyring, TextsComeBackFromTheKeyringInALaterSession) {
   AddKnownPassword(u"Open,Sesame", u"the cave", true);
   AddKnownPassword(u"second", u"two", true);
   EXPECT_EQ(GetAppProfile()->ExportText().find("Sesame"), std::string::npos);
+  const CString problem = TakeKnownPasswordsKeyringProblem();
+  EXPECT_TRUE(problem.IsEmpty()) << problem.ToUtf8();
   Restart();
   ASSERT_EQ(GetKnownPasswordCount(), 2);
   CString text;
+  // Checking a movie's passwords reads the list but leaves the keyring
+  // (which may ask to be unlocked) alone: only the page's command reads it.
+  EXPECT_EQ(FindKnownPasswordText(u"second"), 1);
+  EXPECT_FALSE(GetKnownPasswordText(0, text)) << "the keyring was read without the user's command";
+  EXPECT_TRUE(ReadKnownPasswordTexts());
   ASSERT_TRUE(GetKnownPasswordText(0, text));
   EXPECT_EQ(text, CString(u"Open,Sesame"));
   const std::vector<KnownPasswordRow> rows = GetKnownPasswordRows();
@@ -231,6 +254,7 @@ TEST_F(KnownPasswordsKeyring, TextsComeBackFromTheKeyringInALaterSession) {
   Restart();
   ASSERT_EQ(GetKnownPasswordCount(), 1);
   EXPECT_EQ(FindKnownPasswordText(u"Open,Sesame"), -1);
+  ReadKnownPasswordTexts();
   ASSERT_TRUE(GetKnownPasswordText(0, text));
   EXPECT_EQ(text, CString(u"second"));
 }
@@ -244,6 +268,7 @@ TEST_F(KnownPasswordsKeyring, AnEntryKeptByItsHashAloneStillUnlocksAndSaysSo) {
   ASSERT_EQ(GetKnownPasswordCount(), 1);
   EXPECT_EQ(FindKnownPasswordText(u"hashed only"), 0) << "it still unlocks";
   CString text;
+  EXPECT_FALSE(ReadKnownPasswordTexts()) << "one text is not known";
   EXPECT_FALSE(GetKnownPasswordText(0, text));
   const std::vector<KnownPasswordRow> rows = GetKnownPasswordRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -263,6 +288,7 @@ TEST_F(KnownPasswordsKeyring, AnEntryKeptByItsHashAloneStillUnlocksAndSaysSo) {
   ASSERT_EQ(GetKnownPasswordCount(), 1);
   EXPECT_EQ(GetAppProfile()->ExportText().find("plain old"), std::string::npos);
   Restart();
+  EXPECT_TRUE(ReadKnownPasswordTexts());
   ASSERT_TRUE(GetKnownPasswordText(0, text));
   EXPECT_EQ(text, CString(u"plain old"));
 }

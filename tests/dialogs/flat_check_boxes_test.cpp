@@ -24,7 +24,7 @@
 #include "properties/pages/tool_option_pages.h"
 #include "properties/pages/video_advanced_dialog.h"
 #include "properties/text/character_options.h"
-#include "properties/transform/transform_page.h"
+#include "properties/shape/transform_page.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/tip_of_the_day.h"
 #include "styles/gradient.h"

@@ -4,6 +4,7 @@
 // several effects edited together keep what was not touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -428,7 +429,10 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   ASSERT_GE(pages.size(), 3u);
   EXPECT_EQ(pages[0].caption, CString(u"Author"));
   EXPECT_EQ(pages[1].caption, CString(u"Custom"));
-  EXPECT_TRUE(pages[1].values.empty()) << "no row in use yet";
+  ASSERT_EQ(pages[1].values.size(), 9u) << "the nine rows are exchanged";
+  EXPECT_TRUE(std::none_of(pages[1].values.begin(), pages[1].values.end(),
+                           [](const EffectPageValue& v) { return v.shown; }))
+      << "no row in use yet";
 
   // Four rows: an edit, a check box, a slider and a colour.
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
@@ -448,31 +452,43 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   EXPECT_EQ(zoom.CustomParameters()[2].a, 2);
   // The slider's bounds show once the row is a slider.
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
-    EXPECT_EQ(p.Find(CString(u"lower1")), nullptr);
+    ASSERT_NE(p.Find(CString(u"lower1")), nullptr);
+    EXPECT_FALSE(p.Find(CString(u"lower1"))->shown) << "an edit row has no range";
+    EXPECT_TRUE(p.Find(CString(u"lower3"))->shown);
     Set(p, u"lower3", -10);
     Set(p, u"upper3", 10);
   }));
   EXPECT_EQ(zoom.CustomParameters()[2].b, -10);
   EXPECT_EQ(zoom.CustomParameters()[2].c, 10);
 
-  // Values by the row's kind; the slider's text is kept within its range.
-  zoom.CustomParameters()[2].value = CString(u" --7 ");
+  // Values by the row's kind: a check box reads the text as a number, the
+  // slider's field keeps its text, a formula too.
+  zoom.CustomParameters()[1].value = CString(u" +-3");
+  zoom.CustomParameters()[2].value = CString(u"speed * 2");
+  zoom.CustomParameters()[3].value = CString(u"0x112233");
   pages = CopyToPages(zoom);
   EffectSettingsPage* custom = PageOf(pages, EffectVariable::kCustomPage);
   ASSERT_NE(custom, nullptr);
-  ASSERT_EQ(custom->values.size(), 4u);
+  ASSERT_EQ(custom->values.size(), 9u);
+  EXPECT_EQ(std::count_if(custom->values.begin(), custom->values.end(), [](const EffectPageValue& v) { return v.shown; }), 4);
   EXPECT_EQ(custom->values[0].label, CString(u"Speed"));
-  EXPECT_EQ(custom->values[2].value, 7) << "two minus signs";
+  EXPECT_EQ(custom->values[1].value, 1) << "a plus, a minus and 3 read -3: ticked";
+  EXPECT_TRUE(custom->values[2].slider);
+  EXPECT_EQ(custom->values[2].sliderLow, -10);
+  EXPECT_EQ(custom->values[2].sliderHigh, 10);
+  EXPECT_EQ(custom->values[2].text, CString(u"speed * 2"));
+  EXPECT_TRUE(custom->values[3].colour) << "a colour button";
+  EXPECT_EQ(custom->values[3].value, double(0x112233)) << "hexadecimal after 0x";
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage& p) {
     SetText(p, u"value1", u"_eduration / 2");
-    Set(p, u"value2", 1);
-    Set(p, u"value3", 25);
-    Set(p, u"value4", double(0xFF336699u));
+    Set(p, u"value2", 0);
+    SetText(p, u"value3", u"speed * 3");
+    Set(p, u"value4", double(0x336699u));
   }));
   EXPECT_EQ(zoom.CustomParameters()[0].value, CString(u"_eduration / 2"));
-  EXPECT_EQ(zoom.CustomParameters()[1].value, CString(u"1"));
-  EXPECT_EQ(zoom.CustomParameters()[2].value, CString(u"10")) << "the slider's upper end";
-  EXPECT_EQ(zoom.CustomParameters()[3].value, CString(u"4281558681"));
+  EXPECT_EQ(zoom.CustomParameters()[1].value, CString(u"0"));
+  EXPECT_EQ(zoom.CustomParameters()[2].value, CString(u"speed * 3")) << "the slider row keeps its formula";
+  EXPECT_EQ(zoom.CustomParameters()[3].value, CString(u"4281558681")) << "0xFF336699: opaque";
   EXPECT_FALSE(EditPage(zoom, EffectVariable::kCustomPage, [](EffectSettingsPage&) {})) << "untouched: no change";
 
   // A row whose name is taken away is no longer shown, and rows that hold
@@ -484,7 +500,8 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   }));
   EXPECT_EQ(zoom.CustomParameters().size(), 4u) << "its value is still there";
   pages = CopyToPages(zoom);
-  EXPECT_EQ(PageOf(pages, EffectVariable::kCustomPage)->values.size(), 3u);
+  EXPECT_FALSE(PageOf(pages, EffectVariable::kCustomPage)->Find(CString(u"value4"))->shown);
+  EXPECT_TRUE(PageOf(pages, EffectVariable::kCustomPage)->Find(CString(u"value3"))->shown);
 
   // The record keeps the rows and the flag.
   std::unique_ptr<CEffectBase> copy = CloneEffect(zoom);
@@ -492,9 +509,11 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   EXPECT_TRUE(copy->IsOnlyCustomPages());
   EXPECT_EQ(copy->CustomParameters()[0].value, CString(u"_eduration / 2"));
 
-  // Outside authoring: the Custom page, and no page of the type.
+  // Only the custom pages: while authoring the Author and Custom pages,
+  // outside it the Custom page alone.
+  EXPECT_EQ(Captions(ShownPages(zoom, true)), (std::vector<CString>{CString(u"Author"), CString(u"Custom")}));
   ASSERT_TRUE(SetEffectCustomEditing(false));
-  EXPECT_EQ(Captions(ShownPages(zoom, true)), (std::vector<CString>{CString(u"Custom"), CString(u"Easing")}));
+  EXPECT_EQ(Captions(ShownPages(zoom, true)), (std::vector<CString>{CString(u"Custom")}));
   // Without "AllowAuthoring" authoring cannot be turned on.
   WriteProfileInt(u"Options", u"AllowAuthoring", 0);
   EXPECT_FALSE(SetEffectCustomEditing(true));

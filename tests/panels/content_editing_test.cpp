@@ -29,7 +29,7 @@
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
 #include "properties/library/content_editing.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "text/lib_font_obj.h"
 #include "properties/undo_history.h"
 

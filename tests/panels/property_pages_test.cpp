@@ -26,7 +26,7 @@
 #include "properties/text/font_sample_tip.h"
 #include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
-#include "properties/transform/transform_model.h"
+#include "properties/shape/transform_model.h"
 #include "properties/undo_history.h"
 #include "platform/system_fonts.h"
 #include "text/text_content.h"

@@ -16,7 +16,7 @@
 #include "panels/content/content_tree_model.h"
 #include "panels/trees/object_tree_model.h"
 #include "styles/solid_color.h"
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_menus.h"
 #include "document/doc_command_table.h"
 

@@ -20,7 +20,7 @@
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 #include "styles/fill_style_array.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/fill_tool.h"
+#include "stage/fill_tool.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
 #include "support/artifacts.h"

@@ -15,7 +15,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/keyframe_tool.h"
+#include "stage/keyframe_tool.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
-#include "stage/tools/select_tool.h"
-#include "stage/tools/shape_tools.h"
+#include "stage/select_tool.h"
+#include "stage/shape_tools.h"
 #include "support/artifacts.h"
 #include "support/wx_loop.h"
 

@@ -8,7 +8,7 @@
 #include "model/transform_points_choice.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/keyframe_tool.h"
-#include "stage/tools/select_tool.h"
+#include "stage/keyframe_tool.h"
+#include "stage/select_tool.h"
 #include "text/text_obj.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/shape_tools.h"
+#include "stage/shape_tools.h"
 
 namespace {
 

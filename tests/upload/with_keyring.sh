@@ -11,6 +11,9 @@ export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTI
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 export UPWINCH_TEST_SECRET_SERVICE=1
+# The keyring never prompts (it would wait for a user): the session's bus,
+# which starts the prompter, knows no display.
+unset DISPLAY WAYLAND_DISPLAY
 exec dbus-run-session -- sh -c '
   eval "$(printf "test-keyring" | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
   exec "$@"' sh "$@"

@@ -1,4 +1,4 @@
-#include "panels/trees/outline_panel.h"
+#include "panels/outline/outline_panel.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,7 +25,7 @@
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_menus.h"
 #include "panels/trees/tree_menus.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "model/button_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/framework/command_ids.h"

@@ -19,7 +19,7 @@
 
 #include "properties/key_signs.h"
 #include "properties/movie_panel.h"
-#include "properties/transform/transform_model.h"
+#include "properties/shape/transform_model.h"
 
 class CGraphicObj;
 class CHandlesCtrl;

@@ -1,4 +1,4 @@
-#include "properties/transform/transform_page.h"
+#include "properties/shape/transform_page.h"
 
 #include <cmath>
 

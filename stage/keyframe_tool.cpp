@@ -1,4 +1,4 @@
-#include "stage/tools/keyframe_tool.h"
+#include "stage/keyframe_tool.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +14,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "model/handle_drag.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
-#include "stage/tools/keyframe_tool.h"
+#include "stage/keyframe_tool.h"
 
 class CGraphicObj;
 class CShapeRecord;

@@ -9,7 +9,7 @@
 #include "geometry/shape_with_style.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

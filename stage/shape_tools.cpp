@@ -1,4 +1,4 @@
-#include "stage/tools/shape_tools.h"
+#include "stage/shape_tools.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include "stage/stage_controller.h"
 #include "model/dorvo_obj.h"
 #include "geometry/shape_point_selection.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 namespace {
 

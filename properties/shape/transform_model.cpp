@@ -1,4 +1,4 @@
-#include "properties/transform/transform_model.h"
+#include "properties/shape/transform_model.h"
 
 #include <cmath>
 

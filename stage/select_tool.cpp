@@ -1,4 +1,4 @@
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 
 #include <algorithm>
 #include <cmath>

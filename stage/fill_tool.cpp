@@ -1,4 +1,4 @@
-#include "stage/tools/fill_tool.h"
+#include "stage/fill_tool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "stage/tools/text_tool.h"
+#include "stage/text_tool.h"
 
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
@@ -18,7 +18,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
-#include "stage/tools/select_tool.h"
+#include "stage/select_tool.h"
 #include "text/text_lines.h"
 #include "text/text_obj.h"
 

@@ -1,4 +1,4 @@
-#include "properties/object_page_modal.h"
+#include "properties/shape/object_page_modal.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,7 +16,7 @@
 #include "model/dorvo_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/docview.h"
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 #include "properties/shape/object_page_named_controls.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/wx_convert.h"

@@ -1,4 +1,4 @@
-#include "properties/object_properties_editor.h"
+#include "properties/shape/object_properties_editor.h"
 
 #include <algorithm>
 #include <utility>

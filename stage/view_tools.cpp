@@ -1,4 +1,4 @@
-#include "stage/tools/view_tools.h"
+#include "stage/view_tools.h"
 
 #include <algorithm>
 #include <cmath>
