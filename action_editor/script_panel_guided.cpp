@@ -12,6 +12,7 @@
 
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
+#include "document/doc_obj.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -360,7 +361,7 @@ bool CScriptPanel::PasteStatements() {
   if (Services().HasClipboardFormat(CString(kGuidedEventFormat)) &&
       Services().GetClipboard(CString(kGuidedEventFormat), bytes)) {
     // Events go after the event at the caret, else at the caret's line.
-    CString events = CString::FromUtf8(std::string(bytes.begin(), bytes.end()));
+    CString events = CDocObj::EventTextOfClipboardBytes(bytes);
     events.Remove(u'\r');
     events.TrimRight();
     events += u'\n';

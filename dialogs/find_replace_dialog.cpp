@@ -113,6 +113,7 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
     if (!found) found = search(doc, 0);
   }
   if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  root->EndSearch();
   // With the Find window open the keys go back to it.
   if (g_open && g_open->IsShown()) {
     wxWindow* focus = wxWindow::FindFocus();
@@ -154,6 +155,23 @@ void CFindReplaceDlg::BeginSearch() {
   const unsigned flags = GetFlags();
   for (CDorvoDoc* d : SearchedDocuments())
     if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->BeginSearch(flags);
+}
+
+void CFindReplaceDlg::EndSearch() {
+  for (CDorvoDoc* d : SearchedDocuments())
+    if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->EndSearch();
+}
+
+bool CFindReplaceDlg::IsOpenDocument(CDorvoDoc* doc) {
+  if (!doc) return false;
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  if (open.empty()) return !m_listedDocuments && doc == m_doc;  // headless: the movie it was opened for
+  return std::find(open.begin(), open.end(), doc) != open.end();
+}
+
+CSymbolObj* CFindReplaceDlg::ObjectOfHit(CDorvoDoc* doc, const SFindHit& hit) {
+  CDocObj* root = IsOpenDocument(doc) ? doc->GetDocObj() : nullptr;
+  return root ? root->FindHitObject(hit) : nullptr;
 }
 
 CFindReplaceDlg::~CFindReplaceDlg() {
@@ -211,7 +229,7 @@ void CFindReplaceDlg::CloseWindow() {
   std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
   if (docs.empty() && !m_listedDocuments && m_doc) docs.push_back(m_doc);
   for (CDorvoDoc* d : docs)
-    if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->EndSearch();
+    if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->CloseSearch();
   if (g_open == this) g_open = nullptr;
   Hide();
   Destroy();
@@ -443,7 +461,8 @@ CString CFindReplaceDlg::DescribeHit(const SFindHit& hit) {
   static const char16_t* const kKinds[] = {u"Name", u"Script", u"Text", u"Library"};
   CString out(kKinds[hit.kind]);
   out += u": ";
-  out += hit.object ? hit.object->GetFullPath() : CString();
+  const CDorvoObj* object = hit.Object();
+  out += object ? object->GetFullPath() : CString();
   if (hit.start >= 0) out += FormatString(CString(u" (%1!d!-%2!d!)"), hit.start, hit.end);
   return out;
 }
@@ -454,14 +473,15 @@ namespace {
 // for a place in a script or a text; none for a name.
 void LineOfHit(const SFindHit& hit, CString& number, CString& line) {
   CString text;
+  CDorvoObj* object = hit.Object();
   if (hit.kind == SFindHit::kScript) {
-    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object)) text = s->GetRawScriptText();
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, object)) text = s->GetRawScriptText();
   } else if (hit.kind == SFindHit::kText) {
-    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, hit.object)) text = t->GetDisplayText();
+    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, object)) text = t->GetDisplayText();
   }
   if (hit.start < 0 || hit.start > text.GetLength()) {
     number.Empty();
-    line = hit.object ? hit.object->GetName() : CString();
+    line = object ? object->GetName() : CString();
     return;
   }
   const std::u16string_view all = text.view();
@@ -499,7 +519,8 @@ void CFindReplaceDlg::ShowResults(const CString& status) {
       const SFindHit& hit = m_results[i];
       const long row = list->InsertItem(long(i), wxString());
       if (several && i < m_resultDocs.size() && m_resultDocs[i]) list->SetItem(row, 0, ToWx(m_resultDocs[i]->GetTitle()));
-      list->SetItem(row, objectColumn, ToWx(hit.object ? hit.object->GetNameOrTypeName() : CString()));
+      const CDorvoObj* object = hit.Object();
+      list->SetItem(row, objectColumn, ToWx(object ? object->GetNameOrTypeName() : CString()));
       CString number, line;
       LineOfHit(hit, number, line);
       list->SetItem(row, lineColumn, ToWx(number));
@@ -544,6 +565,7 @@ int CFindReplaceDlg::FindAll() {
   }
   const int n = int(m_results.size());
   ShowResults(n ? FormatString(CString(u"%1!d! found"), n) : FormatString(CString(u"Cannot find \"%1\""), m_find));
+  if (!m_find.IsEmpty()) EndSearch();
   return n;
 }
 
@@ -571,25 +593,74 @@ int CFindReplaceDlg::ReplaceAll() {
     else AfxMessageBox(CString(u"No match found"), MB_OK | MB_ICONINFORMATION);
   }
   UpdateControls();
+  EndSearch();
   return n;
 }
 
-void CFindReplaceDlg::ForgetDeletedObjects() {
-  for (std::vector<SFindHit>* list : {&m_hits, &m_results})
-    for (SFindHit& h : *list) ForgetIfDeleted(h.object);
-  if (ForgetIfDeleted(m_current.object)) m_hasCurrent = false;
+void CFindReplaceDlg::NoteDeletedObjects() {
+  // The objects are freed right after this, possibly in the middle of an
+  // undo that puts new ones in their place under the same identity (and an
+  // object on its way out may no longer tell its own): which places really
+  // lost their object is known only once the command is over.
+  if (m_pruneQueued || (m_hits.empty() && !m_hasCurrent)) return;
+  m_pruneQueued = true;
+  CallAfter([this] {
+    m_pruneQueued = false;
+    DropGoneHits();
+  });
 }
 
-void CFindReplaceDlg::ShowHit(CDorvoDoc* doc, const SFindHit& hit) {
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  // A place whose object went since the search is skipped.
-  if (!root || !hit.object) return;
+void CFindReplaceDlg::DropGoneHits() {
+  if (m_hasCurrent && !ObjectOfHit(m_currentDoc, m_current)) m_hasCurrent = false;
+  std::vector<SFindHit> hits;
+  std::vector<CDorvoDoc*> docs;
+  std::vector<long> goneRows;
+  long row = 0;
+  for (size_t i = 0; i < m_hits.size(); ++i) {
+    const SFindHit& h = m_hits[i];
+    const bool kept = ObjectOfHit(m_hitDocs[i], h) != nullptr;
+    if (!h.IsMarker()) {
+      if (!kept) goneRows.push_back(row);
+      ++row;
+    }
+    if (!kept) continue;
+    hits.push_back(h);
+    docs.push_back(m_hitDocs[i]);
+  }
+  if (goneRows.empty() && hits.size() == m_hits.size()) return;
+  m_hits = std::move(hits);
+  m_hitDocs = std::move(docs);
+  m_results.clear();
+  m_resultDocs.clear();
+  m_rowOfHit.clear();
+  for (size_t i = 0; i < m_hits.size(); ++i) {
+    m_rowOfHit.push_back(m_results.size());
+    if (m_hits[i].IsMarker()) continue;
+    m_results.push_back(m_hits[i]);
+    m_resultDocs.push_back(m_hitDocs[i]);
+  }
+  // The rows left keep what they show.
+  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults)))
+    for (auto r = goneRows.rbegin(); r != goneRows.rend(); ++r)
+      if (*r < list->GetItemCount()) list->DeleteItem(*r);
+  if (!goneRows.empty()) ShowResultsStatus(FormatString(CString(u"%1!d! found"), int(m_results.size())));
+}
+
+bool CFindReplaceDlg::ShowHit(CDorvoDoc* doc, const SFindHit& hit) {
+  // A place whose object went since the search is skipped (and its row
+  // goes).
+  if (!ObjectOfHit(doc, hit)) {
+    DropGoneHits();
+    return false;
+  }
+  CDocObj* root = doc->GetDocObj();
   if (doc != CurrentDocument()) doc->GetWindows().ActivateDocument(doc);
   DocUpdateScope scope(doc);
   root->ShowFindHit(hit, GetFlags());
   m_current = hit;
   m_currentDoc = doc;
   m_hasCurrent = true;
+  return true;
 }
 
 bool CFindReplaceDlg::FindNextInAllDocuments() {
@@ -605,7 +676,9 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
   for (int i = 0; i < n && at < 0; ++i)
     if (m_hits[size_t(i)].AtPosition()) at = i;
   // Markers are no places; a place whose object went is skipped.
-  auto passed = [&](int i) { return m_hits[size_t(i)].IsMarker() || !m_hits[size_t(i)].object; };
+  auto passed = [&](int i) {
+    return m_hits[size_t(i)].IsMarker() || !ObjectOfHit(m_hitDocs[size_t(i)], m_hits[size_t(i)]);
+  };
   int next = -1;
   if (at < 0) {
     // No place of the selection (no movie active): from either end.
@@ -619,8 +692,12 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
     } while (passed(next) && next != at);
     if (passed(next)) return false;
   }
-  ShowHit(m_hitDocs[size_t(next)], m_hits[size_t(next)]);
-  SelectResultRow(long(m_rowOfHit[size_t(next)]));
+  const SFindHit shown = m_hits[size_t(next)];
+  if (!ShowHit(m_hitDocs[size_t(next)], shown)) return false;
+  long row = -1;
+  for (size_t i = 0; i < m_results.size() && row < 0; ++i)
+    if (m_results[i].SamePlace(shown)) row = long(i);
+  SelectResultRow(row);
   ShowResultsStatus(CString(u"Found in ") + DescribeHit(m_current));
   return true;
 }
@@ -658,8 +735,7 @@ bool CFindReplaceDlg::FindNext() {
       // the one selected.
       long row = -1;
       for (size_t i = 0; i < m_results.size() && row < 0; ++i)
-        if (i < m_resultDocs.size() && m_resultDocs[i] == doc && m_results[i].object == hit.object &&
-            m_results[i].kind == hit.kind && m_results[i].start == hit.start)
+        if (i < m_resultDocs.size() && m_resultDocs[i] == doc && m_results[i].SamePlace(hit))
           row = long(i);
       SelectResultRow(row);
     }
@@ -670,6 +746,7 @@ bool CFindReplaceDlg::FindNext() {
   // Nothing found says so, as Find Next with the window closed does.
   if (!found && IsShown()) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), m_find), MB_OK | MB_ICONINFORMATION);
   UpdateControls();
+  EndSearch();
   return found;
 }
 
@@ -693,11 +770,10 @@ bool CFindReplaceDlg::ReplaceOne() {
 
 void CFindReplaceDlg::GoToResult(int row) {
   if (row < 0 || row >= int(m_results.size()) || size_t(row) >= m_resultDocs.size()) return;
-  CDorvoDoc* doc = m_resultDocs[size_t(row)];
-  const std::vector<CDorvoDoc*> open = SearchedDocuments();
-  // A movie closed since the search has no places to show.
-  if (std::find(open.begin(), open.end(), doc) == open.end()) return;
-  ShowHit(doc, m_results[size_t(row)]);
+  // A movie closed since the search, or an object deleted, has no place
+  // to show: the row goes.
+  const SFindHit hit = m_results[size_t(row)];
+  if (ShowHit(m_resultDocs[size_t(row)], hit)) ShowResultsStatus(CString(u"Found in ") + DescribeHit(hit));
   UpdateControls();
 }
 

@@ -101,7 +101,8 @@ class CFindReplaceDlg : public CXDialog {
   // Next showed, or one the user selected since) and goes on to the next
   // place; false when nothing was replaced.
   bool ReplaceOne();
-  // Shows the place of result row `row`.
+  // Shows the place of result row `row`; a row whose object is gone
+  // leaves the list instead.
   void GoToResult(int row);
   // The places of the result rows (a place at the selection, kHitAtPosition,
   // shows as the selected row).
@@ -139,12 +140,15 @@ class CFindReplaceDlg : public CXDialog {
   bool SearchesAllDocuments() const { return m_advanced && m_allDocuments && m_scope <= kEntireDocument; }
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();
-  void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
+  // False, showing nothing, when the place's object is gone.
+  bool ShowHit(CDorvoDoc* doc, const SFindHit& hit);
   // Makes result row `row` the only selected one (none for -1).
   void SelectResultRow(long row);
   // Around each search from the window: a "Selected Script" search keeps
-  // its range while hits move the script selection.
+  // its range while hits move the script selection; after each action the
+  // range is brought in line with its script.
   void BeginSearch();
+  void EndSearch();
 
   CDorvoDoc* m_doc;
   bool m_findOnly;
@@ -157,11 +161,17 @@ class CFindReplaceDlg : public CXDialog {
   SFindHit m_current;  // the place Find Next showed last
   CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;
-  // The places stay listed while the user edits the movie: a place whose
-  // object is deleted (or freed by an undo) loses its object, and is then
-  // neither shown nor replaced.
-  void ForgetDeletedObjects();
-  CDeletedObjectsWatch m_deletedWatch{[this] { ForgetDeletedObjects(); }};
+  // The places stay listed while the user edits the movie. They name their
+  // objects by identity: an undo that puts an object back keeps its places;
+  // a place whose object is deleted is neither shown nor replaced, and its
+  // row leaves the list once the command that deleted it is over.
+  void NoteDeletedObjects();
+  void DropGoneHits();
+  bool m_pruneQueued = false;
+  CDeletedObjectsWatch m_deletedWatch{[this] { NoteDeletedObjects(); }};
+  // Whether `doc` is still open; the live object of a place in it.
+  bool IsOpenDocument(CDorvoDoc* doc);
+  CSymbolObj* ObjectOfHit(CDorvoDoc* doc, const SFindHit& hit);
   bool m_advanced = false;
   wxSize m_fullSize = wxDefaultSize, m_compactSize = wxDefaultSize;
 };

@@ -81,26 +81,17 @@ bool Cut(CDocObj& root, UINT id) {
 // them the clipboard offers decides; placing a paste (centred, or where
 // it was copied) has a sense for what lands in the timeline, and only the
 // program's own objects know where they were.
-bool CanPaste(CDocObj& root, UINT id) {
-  if (!rules::HasScene(root)) return false;
-  const CDocObj::PasteKind kind = root.GetPasteKind();
-  switch (id) {
-    case kPaste: return kind != CDocObj::kPasteNothing;
-    case kPasteInPlace: return kind == CDocObj::kPasteObject;
-    case kPasteCentered:
-      return kind == CDocObj::kPasteObject || kind == CDocObj::kPasteScene || kind == CDocObj::kPastePicture ||
-             kind == CDocObj::kPasteText;
-    default: return false;
-  }
-}
+bool CanPaste(CDocObj& root, UINT id) { return rules::HasScene(root) && root.IsPasteEnabled(id); }
 
 bool Paste(CDocObj& root, UINT id) {
+  // Paste Here (the stage's menu) is the plain paste with the point the
+  // stage remembered. It places what lands in the timeline: events and
+  // effects on the clipboard are not its to paste.
+  if (const std::optional<CDoublePoint> at = root.TakePastePoint(); at && id == kPaste)
+    return root.IsPasteEnabled(CDocObj::kPasteHereCommand) && root.PasteFromClipboard(CDocObj::kPasteHere, &*at);
   if (Services().HasClipboardFormat(CString(kEventFormat)))
     return id == kPaste && root.PasteEventsFromClipboard(false);
   if (id == kPaste && Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.PasteEffectsFromClipboard();
-  // Paste Here is the plain paste with the point the stage remembered.
-  if (const std::optional<CDoublePoint> at = root.TakePastePoint(); at && id == kPaste)
-    return root.PasteFromClipboard(CDocObj::kPasteHere, &*at);
   const int mode = id == kPasteInPlace ? CDocObj::kPasteInPlace
                    : id == kPasteCentered ? CDocObj::kPasteCentered
                                           : CDocObj::kPastePlain;
@@ -162,7 +153,7 @@ bool CopyEffect(CDocObj& root, UINT) {
 
 bool CutEffect(CDocObj& root, UINT) { return root.CutEffectsToClipboard(); }
 
-bool CanPasteEffect(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteEffects(); }
+bool CanPasteEffect(CDocObj& root, UINT id) { return rules::HasScene(root) && root.IsPasteEnabled(id); }
 
 bool PasteEffect(CDocObj& root, UINT) { return root.PasteEffectsFromClipboard(); }
 
@@ -183,7 +174,7 @@ bool CopyEvent(CDocObj& root, UINT) {
 
 bool CutEvent(CDocObj& root, UINT) { return root.CutEventsToClipboard(); }
 
-bool CanPasteScript(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteEvents(); }
+bool CanPasteScript(CDocObj& root, UINT id) { return rules::HasScene(root) && root.IsPasteEnabled(id); }
 
 bool PasteScript(CDocObj& root, UINT id) { return root.PasteEventsFromClipboard(id == kPasteEventsAtFrame); }
 

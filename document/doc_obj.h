@@ -49,16 +49,33 @@ struct SSwfExportArgs;
 // place may also mark where the selection stands: the place found there,
 // or, when none is there, a marker record of its own (no match) between
 // the places before it and after it, so that Find Next goes on from it.
+// A place names its object by identity (its run-time serial), not by
+// address: an undo puts a new object in place of the old one under the
+// same serial, and the place goes on naming it; a place whose object is
+// gone names nothing (Object() is null).
 struct SFindHit {
   enum Kind { kName, kScript, kText, kLibraryName };
   enum State { kHit = 1, kPositionMarker = 2, kHitAtPosition = 3 };
-  CDorvoObj* object = nullptr;
+  SFindHit() = default;
+  SFindHit(const CDorvoObj* object, Kind kind = kName, int start = -1, int end = -1, State state = kHit)
+      : objectId(object ? object->GetRuntimeSerial() : 0), kind(kind), start(start), end(end), state(state) {}
+  ULONGLONG objectId = 0;
   Kind kind = kName;
   int start = -1;
   int end = -1;
   State state = kHit;
   bool IsMarker() const { return state == kPositionMarker; }
   bool AtPosition() const { return state != kHit; }
+  // The live object of that identity (whichever movie holds it), null
+  // when none is, or when it is on its way out.
+  CDorvoObj* Object() const;
+  bool Names(const CDorvoObj* object) const { return object && objectId != 0 && objectId == object->GetRuntimeSerial(); }
+  bool HasObject() const { return objectId != 0; }
+  void Forget() { objectId = 0; }
+  // The same place of the same object (the state aside).
+  bool SamePlace(const SFindHit& o) const {
+    return objectId == o.objectId && kind == o.kind && start == o.start && end == o.end;
+  }
 };
 
 // The bits of a find or replace request.
@@ -387,6 +404,14 @@ class CDocObj : public CDorvoObj,
   // even if a later one could.
   enum PasteKind { kPasteNothing, kPasteScript, kPasteEffect, kPasteScene, kPasteObject, kPastePicture, kPasteText };
   PasteKind GetPasteKind();
+  // Whether the paste command `id` has something to paste here, by the
+  // paste kind: Paste anything; Paste Effect effects; Paste Script (and
+  // pasting events at the current frame) events; Paste Here (33341, the
+  // stage's menu) and Paste Centered what lands in a timeline (objects,
+  // scenes, pictures, text); Paste In Place the program's own objects,
+  // the only data that knows where it was. Any other id: never.
+  bool IsPasteEnabled(UINT id);
+  static constexpr UINT kPasteHereCommand = 33341;
   // A refusal is shown in a message box. `at` (stage twips, as the stage's
   // WindowToDoc gives them) is where the stage's context menu was opened:
   // the copies are placed there, whatever the mode.
@@ -439,11 +464,22 @@ class CDocObj : public CDorvoObj,
   // become the selection. With `atCurrentFrame` the frame events are
   // renumbered so that the first lands on the current frame of the
   // timeline. Cut copies and deletes the events as one entry.
+  // The events take along the library media their scripts name (the sounds
+  // they start or stop): a paste into a movie whose library lacks one adds
+  // it, in the same undo entry; a library that has it (the same media)
+  // keeps its own, and other media under that name ask for a new name.
   std::vector<CEventObj*> GetSelectedEventsToCopy();
   bool CanCopyEvents();
   CString CopyEventsToText();
+  // The clipboard form: the events' text and their media.
+  std::vector<BYTE> CopyEventsToBytes();
+  // The events' text of clipboard data of either form (the one above, or
+  // the plain text of older copies and of the script panel's own).
+  static CString EventTextOfClipboardBytes(const std::vector<BYTE>& bytes);
+  bool PasteEventsFromBytes(const std::vector<BYTE>& bytes, bool atCurrentFrame, CString* error);
   bool CanPasteEventsHere();
-  bool PasteEventsFromText(const CString& text, bool atCurrentFrame, CString* error);
+  bool PasteEventsFromText(const CString& text, bool atCurrentFrame, CString* error,
+                           std::vector<CDorvoObj*>* media = nullptr);
   bool CopyEventsToClipboard();
   bool DeleteSelectedEvents();
   bool CutEventsToClipboard();
@@ -512,10 +548,17 @@ class CDocObj : public CDorvoObj,
   // that part while it goes: BeginSearch takes the selected object's script
   // selection as the range (kept from the last search of the same object
   // when it has one), since showing a hit moves the selection onto the hit.
-  // Other scopes drop the range. EndSearch gives the script its range back
-  // as the selection and forgets it (the Find window closing).
+  // Other scopes drop the range.
+  // EndSearch follows every search action: the kept range stays with its
+  // script as it stands now (gone with the object, cut to a shortened
+  // script). CloseSearch (the Find window closing) gives the script its
+  // range back as the selection and forgets it.
   void BeginSearch(unsigned flags);
   void EndSearch();
+  void CloseSearch();
+  // The object of a place when it is still in this movie (a live symbol
+  // under this root), else null.
+  CSymbolObj* FindHitObject(const SFindHit& hit) const;
   // The range searched in `symbol`'s script: the kept one, else its script
   // selection; false when it has none.
   bool ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) const;
@@ -1737,13 +1780,17 @@ class CDocObj : public CDorvoObj,
   unsigned m_selectAllNotice = 0;
   bool m_selectAllFromTree = false;
   // The object selected on the stage when the last find showed a library
-  // item: while it stays selected the search goes on from that item.
-  CSymbolObj* m_lastFindStage = nullptr;
-  // The part of a script a "selected script" search keeps to.
-  CSymbolObj* m_searchRangeObject = nullptr;
+  // item (its run-time serial): while it stays selected the search goes on
+  // from that item.
+  ULONGLONG m_lastFindStage = 0;
+  // The part of a script a "selected script" search keeps to, and the
+  // object of that script by its run-time serial (an undo that puts the
+  // object back keeps the range).
+  ULONGLONG m_searchRangeObject = 0;
   int m_searchRangeStart = -1, m_searchRangeEnd = -1;
+  CSymbolObj* SearchRangeSymbol() const;
   void FindGoesOnAfter(const SFindHit& hit, const CString& replacement);
-  // The find state outlives commands: an object deleted since (or freed
+  // The script reveal outlives commands: an object deleted since (or freed
   // by an undo's restore) leaves it before its memory goes.
   void ForgetDeletedFindObjects();
   CDeletedObjectsWatch m_findWatch{[this] { ForgetDeletedFindObjects(); }};

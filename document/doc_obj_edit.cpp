@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "document/content_list.h"
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -892,6 +893,21 @@ CDocObj::PasteKind CDocObj::GetPasteKind() {
   return kPasteNothing;
 }
 
+bool CDocObj::IsPasteEnabled(UINT id) {
+  const PasteKind kind = GetPasteKind();
+  switch (id) {
+    case doccmd::kPaste: return kind != kPasteNothing;
+    case doccmd::kPasteEffect: return kind == kPasteEffect;
+    case doccmd::kPasteScript:
+    case doccmd::kPasteEventsAtFrame: return kind == kPasteScript;
+    case kPasteHereCommand:
+    case doccmd::kPasteCentered:
+      return kind == kPasteObject || kind == kPasteScene || kind == kPastePicture || kind == kPasteText;
+    case doccmd::kPasteInPlace: return kind == kPasteObject;
+    default: return false;
+  }
+}
+
 bool CDocObj::PasteFromClipboard(int mode, const CDoublePoint* at) {
   std::vector<BYTE> bytes;
   CString error;
@@ -1180,6 +1196,12 @@ bool CDocObj::PasteLibraryItemsFromClipboard() {
 // ---------------------------------------------------------------------------
 // Find and replace
 
+CDorvoObj* SFindHit::Object() const {
+  CDorvoObj* object = objectId ? FindObjectById(objectId) : nullptr;
+  if (!object || object->IsPendingDeletion() || object->IsMarkedOrBeingDeleted()) return nullptr;
+  return object;
+}
+
 namespace {
 
 // The order of the kinds of place within one object.
@@ -1195,7 +1217,7 @@ void MarkPosition(std::vector<SFindHit>& hits, const std::vector<size_t>& index,
   size_t insertAt = hits.size();
   for (size_t i = 0; i < hits.size(); ++i) {
     const SFindHit& h = hits[i];
-    if (h.object == position.object && PlaceRank(h.kind) == rank && h.start == position.start && h.end == position.end) {
+    if (h.objectId == position.objectId && PlaceRank(h.kind) == rank && h.start == position.start && h.end == position.end) {
       hits[i].state = SFindHit::kHitAtPosition;
       return;
     }
@@ -1226,8 +1248,8 @@ bool CDocObj::GetSearchPosition(SFindHit& position) {
   // The place the last find showed, while the user has chosen nothing
   // else since: its object still selected (a library item in the library),
   // the stage's selection as the find left it.
-  if (auto* shown = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
-      shown && !shown->IsPendingDeletion() && m_lastFindStage == current && stillShown(*shown)) {
+  const ULONGLONG currentId = current ? current->GetRuntimeSerial() : 0;
+  if (CSymbolObj* shown = FindHitObject(m_lastFind); shown && m_lastFindStage == currentId && stillShown(*shown)) {
     bool selected = false;
     if (m_lastFind.kind == SFindHit::kLibraryName) {
       const std::vector<CDorvoObj*> items = GetSelectedLibraryItems();
@@ -1243,10 +1265,10 @@ bool CDocObj::GetSearchPosition(SFindHit& position) {
     }
   }
   if (!current) return false;
-  position.object = current;
+  position = SFindHit(current);
   const int length = current->GetRawScriptText().GetLength();
   const int a = current->GetScriptSelStart(), b = current->GetScriptSelEnd();
-  if (m_lastFind.object == current && stillShown(*current)) {
+  if (m_lastFind.Names(current) && stillShown(*current)) {
     position.kind = m_lastFind.kind;
     position.start = m_lastFind.start;
     position.end = m_lastFind.end;
@@ -1274,7 +1296,7 @@ std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags, 
     if ((flags & kFindInScriptSelection) && !ScriptSearchRange(s, lo, hi)) return hits;
     for (const auto& [a, b] : Occurrences(script, text, flags))
       if (a >= lo && b <= hi) hits.push_back({s, SFindHit::kScript, a, b});
-    if (marking && position.object == s) MarkPosition(hits, std::vector<size_t>(hits.size(), 0), position, 0);
+    if (marking && position.Names(s)) MarkPosition(hits, std::vector<size_t>(hits.size(), 0), position, 0);
     return hits;
   }
   if (!(flags & kFindEverything)) flags |= kFindEverything;
@@ -1290,7 +1312,7 @@ std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags, 
   size_t positionIndex = symbols.size();
   for (size_t i = 0; i < symbols.size(); ++i) {
     CSymbolObj* s = symbols[i];
-    if (marking && s == position.object && positionIndex == symbols.size()) positionIndex = i;
+    if (marking && position.Names(s) && positionIndex == symbols.size()) positionIndex = i;
     const bool libraryItem = i >= sceneSymbols && s->GetParentObj() == m_pLibrary;
     const unsigned nameBit = libraryItem ? kFindLibrary : kFindNames;
     if ((flags & nameBit) && !Occurrences(s->GetName(), text, flags).empty())
@@ -1313,17 +1335,18 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Find/replace all"));
   int count = 0;
-  std::vector<CDorvoObj*> done[4];
+  std::vector<ULONGLONG> done[4];
   for (const SFindHit& hit : hits) {
     auto& seen = done[hit.kind];
-    if (std::find(seen.begin(), seen.end(), hit.object) != seen.end()) continue;
-    seen.push_back(hit.object);
-    auto* s = static_cast<CSymbolObj*>(hit.object);
+    if (std::find(seen.begin(), seen.end(), hit.objectId) != seen.end()) continue;
+    seen.push_back(hit.objectId);
+    CSymbolObj* s = FindHitObject(hit);
+    if (!s) continue;
     // Only the places found go: a search kept to one script or to part of
     // one leaves the rest as it was.
     std::vector<std::pair<int, int>> places;
     for (const SFindHit& h : hits)
-      if (h.object == hit.object && h.kind == hit.kind) places.emplace_back(h.start, h.end);
+      if (h.objectId == hit.objectId && h.kind == hit.kind) places.emplace_back(h.start, h.end);
     switch (hit.kind) {
       case SFindHit::kName:
       case SFindHit::kLibraryName: {
@@ -1338,7 +1361,7 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
         s->SetScriptText(ReplaceOccurrences(script, places, replacement), false);
         count += int(places.size());
         // A kept range grows or shrinks with what was replaced inside it.
-        if (s == m_searchRangeObject)
+        if (hit.objectId == m_searchRangeObject)
           for (const auto& [a, b] : places)
             if (b <= m_searchRangeEnd) m_searchRangeEnd += replacement.GetLength() - (b - a);
         break;
@@ -1372,7 +1395,7 @@ bool CDocObj::ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) 
   if (!symbol) return false;
   const int length = symbol->GetRawScriptText().GetLength();
   int a = symbol->GetScriptSelStart(), b = symbol->GetScriptSelEnd();
-  if (symbol == m_searchRangeObject) {
+  if (m_searchRangeObject && symbol->GetRuntimeSerial() == m_searchRangeObject) {
     a = m_searchRangeStart;
     b = m_searchRangeEnd;
   }
@@ -1403,9 +1426,8 @@ bool CDocObj::SelectionHit(const CString& text, unsigned flags, SFindHit& hit) {
   // A part of the script the user selected is what a Replace changes, even
   // when the last find showed a name.
   const bool scriptSelected = a >= 0 && b > a && b <= script.GetLength();
-  if (auto* last = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
-      !scriptSelected && last && !last->IsPendingDeletion() &&
-      (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
+  if (CSymbolObj* last = scriptSelected ? nullptr : FindHitObject(m_lastFind);
+      last && (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
     switch (m_lastFind.kind) {
       case SFindHit::kName:
       case SFindHit::kLibraryName:
@@ -1440,48 +1462,75 @@ bool CDocObj::ReplaceInSelection(const CString& text, const CString& replacement
   return SelectionHit(text, flags, hit) && ReplaceHit(hit, text, replacement, flags);
 }
 
+CSymbolObj* CDocObj::FindHitObject(const SFindHit& hit) const {
+  auto* object = DYNAMIC_DOWNCAST(CSymbolObj, hit.Object());
+  if (!object) return nullptr;
+  // A place of this movie: an object of another one, or one taken out of
+  // the tree, is no place here.
+  for (const CDorvoObj* p = object; p; p = p->GetParentObj())
+    if (p == this) return object;
+  return nullptr;
+}
+
+CSymbolObj* CDocObj::SearchRangeSymbol() const {
+  if (!m_searchRangeObject) return nullptr;
+  SFindHit named;
+  named.objectId = m_searchRangeObject;
+  return FindHitObject(named);
+}
+
 void CDocObj::BeginSearch(unsigned flags) {
   if (!(flags & kFindInScriptSelection)) {
-    m_searchRangeObject = nullptr;
+    m_searchRangeObject = 0;
     m_searchRangeStart = m_searchRangeEnd = -1;
     return;
   }
   CSymbolObj* s = CurrentScriptSymbol();
   const int a = s ? s->GetScriptSelStart() : -1, b = s ? s->GetScriptSelEnd() : -1;
-  if (s && s == m_searchRangeObject && !s->IsPendingDeletion() && m_searchRangeEnd > m_searchRangeStart) {
+  if (s && s == SearchRangeSymbol() && m_searchRangeEnd > m_searchRangeStart) {
     // The range goes on unless the user selected another part meanwhile:
     // a selection that is neither the range nor the hit shown last.
-    const bool onHit = m_lastFind.object == s && m_lastFind.kind == SFindHit::kScript && a == m_lastFind.start &&
+    const bool onHit = m_lastFind.Names(s) && m_lastFind.kind == SFindHit::kScript && a == m_lastFind.start &&
                        b == m_lastFind.end;
     const bool onRange = a == m_searchRangeStart && b == m_searchRangeEnd;
     if (b <= a || onHit || onRange) return;
   }
-  m_searchRangeObject = nullptr;
+  m_searchRangeObject = 0;
   m_searchRangeStart = m_searchRangeEnd = -1;
   if (!s || a < 0 || b <= a) return;
-  m_searchRangeObject = s;
+  m_searchRangeObject = s->GetRuntimeSerial();
   m_searchRangeStart = a;
   m_searchRangeEnd = b;
   // The walk starts at the range's beginning: the selection collapses
   // there, and an older hit in this script no longer counts.
-  if (m_lastFind.object == s) m_lastFind = SFindHit();
+  if (m_lastFind.Names(s)) m_lastFind = SFindHit();
   s->SetScriptSelection(a, a);
 }
 
-void CDocObj::ForgetDeletedFindObjects() {
-  if (m_lastFind.object && m_lastFind.object->IsPendingDeletion()) m_lastFind = SFindHit();
-  ForgetIfDeleted(m_lastFindStage);
-  if (ForgetIfDeleted(m_searchRangeObject)) m_searchRangeStart = m_searchRangeEnd = -1;
-  ForgetIfDeleted(m_revealScript);
-}
+void CDocObj::ForgetDeletedFindObjects() { ForgetIfDeleted(m_revealScript); }
 
 void CDocObj::EndSearch() {
-  CSymbolObj* s = m_searchRangeObject;
-  m_searchRangeObject = nullptr;
-  if (s && !s->IsPendingDeletion()) {
-    const int length = s->GetRawScriptText().GetLength();
-    const int a = std::clamp(m_searchRangeStart, 0, length);
-    s->SetScriptSelection(a, std::clamp(m_searchRangeEnd, a, length));
+  if (!m_searchRangeObject) return;
+  CSymbolObj* s = SearchRangeSymbol();
+  if (!s) {
+    // The script went with its object: nothing is kept for it.
+    m_searchRangeObject = 0;
+    m_searchRangeStart = m_searchRangeEnd = -1;
+    return;
+  }
+  // What the action (or an undo since) left of the script: the range
+  // stays inside it.
+  const int length = s->GetRawScriptText().GetLength();
+  m_searchRangeStart = std::clamp(m_searchRangeStart, 0, length);
+  m_searchRangeEnd = std::clamp(m_searchRangeEnd, m_searchRangeStart, length);
+}
+
+void CDocObj::CloseSearch() {
+  EndSearch();
+  CSymbolObj* s = SearchRangeSymbol();
+  m_searchRangeObject = 0;
+  if (s) {
+    s->SetScriptSelection(m_searchRangeStart, m_searchRangeEnd);
     UpdateAllViews();
   }
   m_searchRangeStart = m_searchRangeEnd = -1;
@@ -1570,7 +1619,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
       haveStart = true;
       const int a = start->GetScriptSelStart(), b = start->GetScriptSelEnd();
       const int length = start->GetRawScriptText().GetLength();
-      if (m_lastFind.object == start) {
+      if (m_lastFind.Names(start)) {
         cursorKind = m_lastFind.kind;
         const bool whole = m_lastFind.start < 0;  // a name: passed whole
         cursorOffset = forward ? (whole ? INT_MAX : m_lastFind.end) : (whole ? 0 : m_lastFind.start);
@@ -1622,10 +1671,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
       }
       if (!best) continue;
       const bool name = place.kind == SFindHit::kName || place.kind == SFindHit::kLibraryName;
-      hit.object = s;
-      hit.kind = place.kind;
-      hit.start = name ? -1 : best->first;
-      hit.end = name ? -1 : best->second;
+      hit = SFindHit(s, place.kind, name ? -1 : best->first, name ? -1 : best->second);
       return true;
     }
     return false;
@@ -1651,8 +1697,8 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
 }
 
 void CDocObj::ShowFindHit(const SFindHit& hit, unsigned flags) {
-  auto* object = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
-  if (!object || object->IsPendingDeletion()) return;
+  CSymbolObj* object = FindHitObject(hit);
+  if (!object) return;
   // The object becomes the selected one in its timeline, and each of its
   // ancestors in theirs.
   if (hit.kind == SFindHit::kLibraryName || object->GetParentObj() == m_pLibrary) {
@@ -1676,7 +1722,8 @@ void CDocObj::ShowFindHit(const SFindHit& hit, unsigned flags) {
     }
   }
   m_lastFind = hit;
-  m_lastFindStage = CurrentScriptSymbol();
+  CSymbolObj* stage = CurrentScriptSymbol();
+  m_lastFindStage = stage ? stage->GetRuntimeSerial() : 0;
   UpdateAllViews();
 }
 
@@ -1692,13 +1739,13 @@ bool CDocObj::TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end) {
 // The next search goes on after the replacement, not inside it: a
 // replacement that holds the text found would otherwise be replaced again.
 void CDocObj::FindGoesOnAfter(const SFindHit& hit, const CString& replacement) {
-  if (m_lastFind.object != hit.object || m_lastFind.kind != hit.kind || m_lastFind.start != hit.start) return;
+  if (m_lastFind.objectId != hit.objectId || m_lastFind.kind != hit.kind || m_lastFind.start != hit.start) return;
   m_lastFind.end = hit.start + replacement.GetLength();
 }
 
 bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags) {
-  auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
-  if (!s || s->IsPendingDeletion() || text.IsEmpty()) return false;
+  CSymbolObj* s = FindHitObject(hit);
+  if (!s || text.IsEmpty()) return false;
   // The place must still hold the text as found.
   auto standsAt = [&](const CString& in) {
     for (const auto& o : Occurrences(in, text, flags))
@@ -1722,7 +1769,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       RecordCommandState(CString(u"Find/replace script ") + s->GetNameOrTypeName());
       s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
       s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
-      if (s == m_searchRangeObject && hit.end <= m_searchRangeEnd)
+      if (hit.objectId == m_searchRangeObject && hit.end <= m_searchRangeEnd)
         m_searchRangeEnd += replacement.GetLength() - (hit.end - hit.start);
       FindGoesOnAfter(hit, replacement);
       return true;
@@ -1873,6 +1920,61 @@ bool CDocObj::PasteEffectsFromClipboard() {
 namespace {
 
 const char16_t kEventFormat[] = u"Dorvo.Event";
+constexpr char kEventMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'E', 'v'};
+
+bool HasEventMark(const std::vector<BYTE>& bytes) {
+  return bytes.size() >= sizeof kEventMark + 4 && std::memcmp(bytes.data(), kEventMark, sizeof kEventMark) == 0;
+}
+
+// Reads the events' clipboard data: the text and, with `root`, the media
+// that came with it (each object once; the caller owns them). Plain text
+// has no media. False on damaged data, with nothing kept.
+bool ReadEventBytes(CDocObj* root, const std::vector<BYTE>& bytes, CString& text, std::vector<CDorvoObj*>* media) {
+  if (!HasEventMark(bytes)) {
+    text = CString::FromUtf8(std::string(bytes.begin(), bytes.end()));
+    return true;
+  }
+  std::vector<BYTE> copy(bytes);
+  CMemFile file(copy.data(), UINT(copy.size()));
+  std::optional<CTransferScope> transfer;
+  if (root) transfer.emplace(*root);
+  CArchive ar(&file, CArchive::load, 4096);
+  if (root) SetArchiveDocument(ar, root);
+  std::vector<CDorvoObj*> read;
+  auto drop = [&] {
+    for (CDorvoObj* o : read) {
+      o->DeleteContents();
+      CDorvoObj::DeleteLater(o);
+    }
+    read.clear();
+  };
+  try {
+    char mark[sizeof kEventMark];
+    ar.Read(mark, sizeof mark);
+    DWORD version = 0, count = 0;
+    ar >> version;
+    if (version != kClipboardVersion) return false;
+    ar >> text;
+    if (media) {
+      ar >> count;
+      if (count > kMaxClipboardObjects || count > copy.size()) return false;
+      for (DWORD i = 0; i < count; ++i) {
+        bool created = false;
+        CObject* o = ar.ReadObject(RUNTIME_CLASS(CDorvoObj), &created);
+        // A name the copying library had no media for came as nothing; a
+        // medium named twice, once.
+        if (o && created) read.push_back(static_cast<CDorvoObj*>(o));
+      }
+    }
+    ar.Close();
+  } catch (...) {
+    drop();
+    CLoadFailObjs::DeletePartlyLoaded(0);
+    return false;
+  }
+  if (media) *media = std::move(read);
+  return true;
+}
 
 // An event's place in its script: from the start of its header's line
 // (when only blanks stand before it) to the line end after its body.
@@ -1997,7 +2099,8 @@ CString CDocObj::MoveFrameEvents(const CString& text, int currentFrame) {
   return out;
 }
 
-bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CString* error) {
+bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CString* error,
+                                  std::vector<CDorvoObj*>* media) {
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -2026,6 +2129,13 @@ bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CS
   const CString changed = before + events + text.Mid(at);
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste event into ") + target->GetNameOrTypeName());
+  // The media that came with the events, before the script that names them.
+  if (media)
+    for (CDorvoObj*& item : *media) {
+      if (!item) continue;
+      CDorvoObj* kept = AddSymbolToLibrary(item, 0);
+      if (kept == item) item = nullptr;
+    }
   target->SetScriptSelection(before.GetLength(), before.GetLength() + events.GetLength());
   target->SetScriptText(changed, false);
   // The events whose headers stand in the pasted text are the pasted ones.
@@ -2041,12 +2151,101 @@ bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CS
   return true;
 }
 
-bool CDocObj::CopyEventsToClipboard() {
+std::vector<BYTE> CDocObj::CopyEventsToBytes() {
   const CString text = CopyEventsToText();
-  if (text.IsEmpty()) return false;
-  const std::string utf8 = text.ToUtf8();
-  const std::vector<BYTE> bytes(utf8.begin(), utf8.end());
-  return Services().SetClipboard({{CString(kEventFormat), bytes}, {CString(kClipboardText), bytes}});
+  if (text.IsEmpty()) return {};
+  // The media each event's script names, event by event (none for a name
+  // the library has no media of).
+  std::vector<CDorvoObj*> media;
+  for (CEventObj* e : GetSelectedEventsToCopy()) {
+    std::vector<CString> names;
+    e->CheckScript(names);
+    for (const CString& name : names) media.push_back(FindLibraryMedia(name));
+  }
+  CMemFile file(16 * 1024);
+  {
+    CTransferScope transfer(*this);
+    CArchive ar(&file, CArchive::store, 4096);
+    SetArchiveDocument(ar, this);
+    ar.Write(kEventMark, sizeof kEventMark);
+    ar << kClipboardVersion;
+    ar << text;
+    ar << DWORD(media.size());
+    for (CDorvoObj* m : media) ar.WriteObject(m);
+    ar.Close();
+  }
+  std::vector<BYTE> bytes = BytesOf(file);
+  NoteTransferOrigin(*this, bytes);
+  return bytes;
+}
+
+CString CDocObj::EventTextOfClipboardBytes(const std::vector<BYTE>& bytes) {
+  CString text;
+  return ReadEventBytes(nullptr, bytes, text, nullptr) ? text : CString();
+}
+
+bool CDocObj::PasteEventsFromBytes(const std::vector<BYTE>& bytes, bool atCurrentFrame, CString* error) {
+  if (!CanPasteEventsHere()) {
+    if (error) *error = CString(u"The script of the selection cannot take events.");
+    return false;
+  }
+  CString text;
+  std::vector<CDorvoObj*> media;
+  if (!ReadEventBytes(this, bytes, text, &media)) {
+    if (error) *error = CString(u"The clipboard holds no events that can be pasted.");
+    return false;
+  }
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  auto discard = [&] {
+    for (CDorvoObj*& m : media)
+      if (m) {
+        m->DeleteContents();
+        CDorvoObj::DeleteLater(m);
+        m = nullptr;
+      }
+  };
+  // The media this library lacks join it: the same media under its name
+  // already there serve the events, other content under the name asks for
+  // a new one first (a cancel pastes nothing).
+  std::vector<CString> names;
+  for (CDorvoObj*& item : media) {
+    if (!IsLibraryKind(item)) {
+      item->DeleteContents();
+      CDorvoObj::DeleteLater(item);
+      item = nullptr;
+      continue;
+    }
+    CDorvoObj* existing = FindLibraryContent(item->GetName(), item->GetRuntimeClass());
+    if (existing && (sameMovie || existing->IsEquivalentTo(item))) {
+      item->DeleteContents();
+      CDorvoObj::DeleteLater(item);
+      item = nullptr;
+      continue;
+    }
+    CPasteToLibraryQuestion question(*this);
+    question.reserved = names;
+    if (question.MakeUniqueName(item->GetName(), item->GetRuntimeClass())) {
+      if (!AskPasteToLibrary(question)) {
+        discard();
+        if (error) error->Empty();
+        return false;
+      }
+      item->SetName(question.nameText);
+    }
+    names.push_back(item->GetName());
+  }
+  const bool pasted = PasteEventsFromText(text, atCurrentFrame, error, &media);
+  discard();
+  return pasted;
+}
+
+bool CDocObj::CopyEventsToClipboard() {
+  const std::vector<BYTE> bytes = CopyEventsToBytes();
+  if (bytes.empty()) return false;
+  // Other programs get the events' text.
+  const std::string utf8 = CopyEventsToText().ToUtf8();
+  return Services().SetClipboard(
+      {{CString(kEventFormat), bytes}, {CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end())}});
 }
 
 bool CDocObj::DeleteSelectedEvents() {
@@ -2081,10 +2280,9 @@ bool CDocObj::CanPasteEvents() { return Services().HasClipboardFormat(CString(kE
 bool CDocObj::PasteEventsFromClipboard(bool atCurrentFrame) {
   std::vector<BYTE> bytes;
   CString error(u"The clipboard holds no events that can be pasted.");
-  if (Services().GetClipboard(CString(kEventFormat), bytes) &&
-      PasteEventsFromText(CString::FromUtf8(std::string(bytes.begin(), bytes.end())), atCurrentFrame, &error))
+  if (Services().GetClipboard(CString(kEventFormat), bytes) && PasteEventsFromBytes(bytes, atCurrentFrame, &error))
     return true;
-  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 

@@ -549,10 +549,11 @@ void CEventObj::GetDefinedLabels(std::vector<CString>& out) {
 }
 
 void CEventObj::CheckScript(std::vector<CString>& referencedNames) {
-  (void)referencedNames;
   IEventCompiler* c = GetEventCompiler();
   if (!c || !HasBodyRange()) return;
   c->CheckEvent(*this);
+  // The library media the script names: a copy of the event takes them.
+  c->CompileEvent(*this, nullptr, 3, false, &referencedNames);
   c->SetErrorSource(CString());
 }
 

@@ -351,7 +351,9 @@ class IEventCompiler {
  public:
   virtual ~IEventCompiler() = default;
   // Runs compile pass `pass` (0 code, 1 frame labels, 2 button sounds, 3
-  // sound definitions, 5 declared names into `names`) over the event's body,
+  // sound definitions, or without a writer the names of the library media
+  // the body uses into `names`, 5 declared names into `names`) over the
+  // event's body,
   // or from its header; answers the pass's result (for pass 0: whether code
   // was written).
   virtual int CompileEvent(CEventObj& event, CSwf* writer, int pass, bool fromHeader,

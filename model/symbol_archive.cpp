@@ -226,7 +226,11 @@ void CSymbolObj::ReadClipboardItems(CArchive& ar, CDorvoObj* root) {
     auto* item = static_cast<CDorvoObj*>(o);
     if (!item || !created || item->IsMarkedOrBeingDeleted()) continue;
     if (doc && !doc->IsInLibrary(item)) {
-      if (doc->LibraryHasContentNamed(item->GetName(), item->GetRuntimeClass())) {
+      const CDorvoObj* same = doc->FindLibraryContent(item->GetName(), item->GetRuntimeClass());
+      if (same && same->IsEquivalentTo(item)) {
+        // The library has these very media (a copy pasted back into its own
+        // movie): nothing to add, nothing to ask.
+      } else if (doc->LibraryHasContentNamed(item->GetName(), item->GetRuntimeClass())) {
         CString text = LoadString(6182);
         text.Replace(CString(u"%s"), item->GetName());
         AfxMessageBox(text, MB_OK);

@@ -326,15 +326,12 @@ void CStageCommands::OnPasteHere() {
 }
 
 void CStageCommands::OnUpdatePasteHere(CCmdUI* ui) {
-  // As the document's own Paste is.
-  struct Probe : CCmdUI {
-    bool on = false;
-    void Enable(BOOL e) override { on = e != FALSE; }
-  } probe;
-  probe.m_nID = doccmd::kPaste;
+  // What lands in the timeline, placed at the menu's point: not events
+  // or effects.
   CDorvoDoc* doc = m_stage.GetDocument();
-  if (doc && m_stage.GetTimeline()) doc->OnCmdMsg(doccmd::kPaste, CN_UPDATE_COMMAND_UI, &probe);
-  ui->Enable(probe.on);
+  CDocObj* root = m_stage.GetDocObj();
+  ui->Enable(doc && root && m_stage.GetTimeline() && doccmd::rules::HasScene(*root) &&
+             root->IsPasteEnabled(stage_cmd::kPasteHere));
 }
 
 namespace {

@@ -20,7 +20,7 @@
 
 CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name,
                                                int swfVersion)
-    : wxDialog(parent, wxID_ANY, "Gradient Details"), m_gradient(std::make_unique<CGradient>(gradient)),
+    : wxDialog(parent, wxID_ANY, "Gradient Details"), m_gradient(new CGradient(gradient)),
       m_swfVersion(swfVersion) {
   // The copy takes every setting of the gradient (its constructor may not).
   m_gradient->CopyFrom(&gradient, false);
@@ -98,11 +98,10 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
 
   SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
   SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());
-  std::vector<GradientBarStop> stops;
-  for (int i = 0; i < m_gradient->GetRecordCount(); ++i)
-    if (const CGradRecord* r = m_gradient->GetRecord(i)) stops.push_back({r->GetColor(), r->GetRatio()});
-  m_pBar->SetStops(stops);
-  if (!stops.empty()) m_pBar->GetModel().Select(0);
+  // The bar edits the dialog's gradient itself: every change of the stops
+  // is in it as the bar reports the change.
+  m_pBar->SetGradient(m_gradient);
+  if (!m_pBar->GetModel().GetStops().empty()) m_pBar->GetModel().Select(0);
   LinkStopColourButton(m_pBar, m_pStopColor);
 
   m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
@@ -133,7 +132,6 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   // Every change of the stops, a colour chosen for one included.
   m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     e.Skip();
-    TakeBar();
     Enabling();
   });
 }
@@ -158,9 +156,3 @@ void CGradientPropertiesDlg::Enabling() {
 
 CGradientPropertiesDlg::~CGradientPropertiesDlg() = default;
 
-void CGradientPropertiesDlg::TakeBar() {
-  // The stops of the bar replace the gradient's; its kind and spread stay.
-  m_gradient->RemoveAll();
-  for (const GradientBarStop& s : m_pBar->GetModel().GetStops())
-    m_gradient->AddColorStop(s.color, BYTE(std::clamp(s.ratio, 0, 255)), true);
-}

@@ -3,14 +3,14 @@
 // of a radial one, its colour stops on the gradient bar with the colour of
 // the selected stop, and a preview. A movie older than SWF 8 has no spread,
 // interpolation or focal point to set (their controls are disabled); the
-// focal point is for radial gradients only. The dialog edits a copy; after
-// OK the caller takes GetGradient() and copies it into the shared gradient.
+// focal point is for radial gradients only. The dialog edits a copy (the
+// bar edits that copy in place); after OK the caller takes GetGradient()
+// and copies it into the shared gradient.
 #pragma once
 
 #include <wx/dialog.h>
 
-#include <memory>
-
+#include "base/content/smart_handle.h"
 #include "platform/cstring.h"
 
 class CColorMenuButton;
@@ -33,10 +33,9 @@ class CGradientPropertiesDlg : public wxDialog {
   const CGradient& GetGradient() const { return *m_gradient; }
 
  private:
-  void TakeBar();
   void TakeFocal();
   void Enabling();
-  std::unique_ptr<CGradient> m_gradient;
+  CSmartHandle<CGradient> m_gradient;
   int m_swfVersion = 8;
   CFlatCheckBox* m_pLinearRgb = nullptr;
   wxTextCtrl* m_pFocal = nullptr;

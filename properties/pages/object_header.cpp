@@ -46,7 +46,10 @@ HeaderValues Read(const std::vector<CDorvoObj*>& objects) {
   return v;
 }
 
-bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& name) {
+bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& typed) {
+  // Blanks before and after a name are not kept.
+  CString name = typed;
+  name.Trim();
   // An object whose parent keeps its children read-only keeps its name;
   // the others are renamed.
   std::vector<CDorvoObj*> changing;

@@ -38,10 +38,11 @@ struct TargetBoxState {
 namespace object_header {
 
 HeaderValues Read(const std::vector<CDorvoObj*>& objects);
-// Names every object `name` (one undo entry, "Changes to <object>", or to
-// their parent for several), except those whose parent keeps its children
-// read-only; false when nothing changed.
-bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& name);
+// Names every object `typed` without its leading and trailing blanks (one
+// undo entry, "Changes to <object>", or to their parent for several),
+// except those whose parent keeps its children read-only; false when
+// nothing changed.
+bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& typed);
 // Sets or clears the Target flag of every object that can take it; false
 // when nothing changed.
 bool ApplyTargetable(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, bool on);

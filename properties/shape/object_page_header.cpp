@@ -10,6 +10,9 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "controls/menu_button.h"
 #include "controls/object_icons.h"
 #include "controls/picker_icons.h"
@@ -71,7 +74,8 @@ void CObjectPage::CreateHeader() {
   // to address, a typed one makes the object addressable again.
   m_pHeaderName->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
     e.Skip();
-    if (m_bFilling || m_headerObjects.empty()) return;
+    // The external media's box stays disabled whatever the name.
+    if (m_bFilling || m_headerObjects.empty() || m_bHeaderExternal) return;
     const TargetBoxState box = object_header::TargetBoxWhileTyping(m_headerObjects, FromWx(m_pHeaderName->GetValue()));
     m_pHeaderTarget->Enable(box.enabled);
     m_pHeaderTarget->Set3StateValue(box.check == 2 ? wxCHK_UNDETERMINED : box.check == 1 ? wxCHK_CHECKED : wxCHK_UNCHECKED);
@@ -82,24 +86,33 @@ void CObjectPage::CreateHeader() {
   });
   m_pHeaderTarget->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
     if (m_bFilling) return;
-    if (!object_header::ApplyTargetable(GetMovie(), m_headerObjects, e.GetInt() == wxCHK_CHECKED)) RefreshPanel();
+    if (!object_header::ApplyTargetable(GetMovie(), m_headerTargets, e.GetInt() == wxCHK_CHECKED)) RefreshPanel();
   });
 }
 
 namespace {
-// The library commands of an object, as the stage's object menu has them.
-wxMenu* LibraryOptionsMenu(const CString& linked) {
+// The library commands for the objects shown: those of the five the movie
+// allows for its selection now, in the order they are asked; none when no
+// command applies.
+wxMenu* LibraryOptionsMenu(const CString& linked, CCmdTarget* target) {
   auto* menu = new wxMenu;
   auto item = [&](UINT command, const wxString& text) { menu->Append(WxIdFromCommand(command), text); };
   item(doccmd::kAddSelectionToLibrary, "&Add to Library...");
   item(doccmd::kBreakLink, "&Break Link");
-  item(doccmd::kEditLinked, ToWx(object_header::EditLinkedLabel(linked)));
-  menu->AppendSeparator();
-  item(doccmd::kLinkToSymbol, "&Link to Symbol...");
   item(doccmd::kChangeLinkedSymbol, "&Change Linked Symbol...");
+  item(doccmd::kEditLinked, ToWx(object_header::EditLinkedLabel(linked)));
+  item(doccmd::kLinkToSymbol, "&Link to Symbol...");
+  UpdateMenuCmdUI(menu, target);
+  for (wxMenuItem* it : std::vector<wxMenuItem*>(menu->GetMenuItems().begin(), menu->GetMenuItems().end()))
+    if (!it->IsEnabled()) menu->Destroy(it);
   return menu;
 }
 }  // namespace
+
+void CObjectPage::ClearCapturedObject() {
+  m_headerObjects.clear();
+  m_headerTargets.clear();
+}
 
 void CObjectPage::EditLinkedSymbol() {
   if (m_bFilling || !m_pHeaderLink->IsShown() || !m_pHeaderLink->IsEnabled()) return;
@@ -112,17 +125,29 @@ void CObjectPage::EditLinkedSymbol() {
 void CObjectPage::CommitHeaderName() {
   if (m_bFilling || m_headerObjects.empty() || !m_pHeader->IsShown()) return;
   const HeaderValues v = object_header::Read(m_headerObjects);
-  const CString typed = FromWx(m_pHeaderName->GetValue());
+  // Blanks before and after the name are not kept.
+  CString typed = FromWx(m_pHeaderName->GetValue());
+  typed.Trim();
   // A mixed name shown as empty stays as it is until one is typed.
-  if ((v.name.determined && typed == v.name.value) || (!v.name.determined && typed.IsEmpty())) return;
-  if (!object_header::ApplyName(GetMovie(), m_headerObjects, typed)) RefreshPanel();
+  if ((v.name.determined && typed == v.name.value) || (!v.name.determined && typed.IsEmpty())) {
+    if (m_pHeaderName->GetValue() != ToWx(typed) && v.name.determined) m_pHeaderName->ChangeValue(ToWx(typed));
+    return;
+  }
+  // Every selected object takes the name, of the page's kind or not.
+  if (!object_header::ApplyName(GetMovie(), m_headerTargets, typed)) RefreshPanel();
 }
 
 void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName,
-                                bool scene) {
+                                bool scene, ObjectHeaderScope headerScope) {
   const bool tool = !toolName.IsEmpty();
   // A tool's defaults are no object of the movie: nothing to rename.
   m_headerObjects = shown && !tool && !scene ? objects : std::vector<CDorvoObj*>();
+  m_headerTargets = m_headerObjects;
+  if (!m_headerObjects.empty() && headerScope.selection)
+    for (CDorvoObj* o : *headerScope.selection)
+      if (o && std::find(m_headerTargets.begin(), m_headerTargets.end(), o) == m_headerTargets.end())
+        m_headerTargets.push_back(o);
+  m_bHeaderExternal = headerScope.external;
   m_pHeader->Show(shown && !objects.empty());
   if (!shown || objects.empty()) return;
   const HeaderValues v = object_header::Read(objects);
@@ -159,17 +184,14 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
   m_pHeaderTarget->Set3StateValue(!v.targetable.determined ? wxCHK_UNDETERMINED
                                   : v.targetable.value     ? wxCHK_CHECKED
                                                            : wxCHK_UNCHECKED);
-  m_pHeaderTarget->Enable(v.targetEditable);
+  // An external media object's Target box is never the user's to set.
+  m_pHeaderTarget->Enable(v.targetEditable && !m_bHeaderExternal);
   m_pHeaderLink->Enable(v.nameEditable);
-  // The library options: made afresh, each item as the movie allows it;
-  // the button works while any does.
+  // The library options: made afresh from the commands the movie allows
+  // for the selection; the button works while any does.
   m_pHeaderLibrary->SetMenu(nullptr);
-  m_headerLibraryMenu.reset(LibraryOptionsMenu(v.libraryLink));
-  UpdateMenuCmdUI(m_headerLibraryMenu.get(), XContextMenuManager::CommandTargetFor(this));
-  bool anyEnabled = false;
-  for (const wxMenuItem* item : m_headerLibraryMenu->GetMenuItems())
-    anyEnabled = anyEnabled || (!item->IsSeparator() && item->IsEnabled());
+  m_headerLibraryMenu.reset(LibraryOptionsMenu(v.libraryLink, XContextMenuManager::CommandTargetFor(this)));
   m_pHeaderLibrary->SetMenu(m_headerLibraryMenu.get());
-  m_pHeaderLibrary->Enable(anyEnabled);
+  m_pHeaderLibrary->Enable(m_headerLibraryMenu->GetMenuItemCount() > 0);
   m_pHeader->Layout();
 }

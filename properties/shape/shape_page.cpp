@@ -264,6 +264,10 @@ void CObjectPage::ReleaseDeletedObjects() {
   std::erase_if(m_shapes, gone);
   std::erase_if(m_texts, gone);
   std::erase_if(m_externals, gone);
+  // The header's own object gone: the header forgets what it showed.
+  if (!m_headerObjects.empty() && gone(m_headerObjects.front())) ClearCapturedObject();
+  std::erase_if(m_headerObjects, gone);
+  std::erase_if(m_headerTargets, gone);
 }
 
 void CObjectPage::EditFillTransform() {
@@ -575,35 +579,35 @@ void CObjectPage::RefreshPages() {
     // typed there, in one undo entry) with their Target box, or for an
     // instance of a library symbol the symbol (a link to edit it), and the
     // library options.
-    RefreshHeader(asObjects(clips), true);
+    RefreshHeader(asObjects(clips), true, CString(), false, {&selection, false});
     RefreshClipBox();
     m_pSummary->SetLabel(count(clips.size(), "movie clip", "movie clips"));
     Layout();
     return;
   }
   if (buttonPage) {
-    RefreshHeader(asObjects(buttons), true);
+    RefreshHeader(asObjects(buttons), true, CString(), false, {&selection, false});
     RefreshButtonBox(buttons);
     m_pSummary->SetLabel(count(buttons.size(), "button", "buttons"));
     Layout();
     return;
   }
   if (groupPage) {
-    RefreshHeader(asObjects(groups), true);
+    RefreshHeader(asObjects(groups), true, CString(), false, {&selection, false});
     RefreshGroupBox(groups);
     m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
     Layout();
     return;
   }
   if (externalPage) {
-    RefreshHeader(asObjects(externals), true);
+    RefreshHeader(asObjects(externals), true, CString(), false, {&selection, true});
     RefreshExternalBox(externals);
     m_pSummary->SetLabel(count(externals.size(), "external media", "external media"));
     Layout();
     return;
   }
   if (mediaPage) {
-    RefreshHeader(asObjects(streams), true);
+    RefreshHeader(asObjects(streams), true, CString(), false, {&selection, false});
     RefreshMediaBox(streams);
     const bool video = streams.front()->IsVideoObj();
     m_pSummary->SetLabel(count(streams.size(), video ? "video" : "sound", video ? "videos" : "sounds"));
@@ -611,7 +615,8 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (textPage) {
-    RefreshHeader(asObjects(m_texts), true, m_textTemplate ? GetMovie()->GetToolName() : CString());
+    RefreshHeader(asObjects(m_texts), true, m_textTemplate ? GetMovie()->GetToolName() : CString(), false,
+                  {&selection, false});
     RefreshTextBox();
     // The "Enter Text" window left open last time opens with the first
     // text the page shows.
@@ -626,7 +631,8 @@ void CObjectPage::RefreshPages() {
     Layout();
     return;
   }
-  RefreshHeader(asObjects(m_shapes), true, m_shapeTemplate ? GetMovie()->GetToolName() : CString());
+  RefreshHeader(asObjects(m_shapes), true, m_shapeTemplate ? GetMovie()->GetToolName() : CString(), false,
+                {&selection, false});
   // A shape that fills its overlaps has no line to edit: the controls go
   // to its fill.
   if (m_pEditTarget && m_pEditTarget->GetSelection() != 2 && !m_shapes.empty() &&

@@ -66,6 +66,15 @@ class wxStaticText;
 class wxStaticBitmap;
 class wxTextCtrl;
 
+// What the object pages' header edits beyond the objects it shows.
+struct ObjectHeaderScope {
+  // Every selected object, of the page's kind or not: a name or Target
+  // typed in the header goes to all of them.
+  const std::vector<CDorvoObj*>* selection = nullptr;
+  // The external media's page, whose Target box stays disabled.
+  bool external = false;
+};
+
 class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   DECLARE_DYNAMIC_INLINE(CObjectPage, CMoviePanel, "CObjectPage")
 
@@ -352,8 +361,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // edits (no name, Target box or library options then).
   // `scene`: the scene's header, its icon alone (the scene page has its own
   // name row; a scene is no target and no library item).
+  // `scope`: the selection a name or Target typed there goes to, and
+  // whether the page is the external media's.
   void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName = CString(),
-                     bool scene = false);
+                     bool scene = false, ObjectHeaderScope scope = ObjectHeaderScope());
   void CommitHeaderName();
   wxPanel* m_pHeader = nullptr;
   wxStaticBitmap* m_pHeaderIcon = nullptr;
@@ -373,7 +384,20 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   std::unique_ptr<wxMenu> m_headerLibraryMenu;
   // Edits the library symbol the shown instance links to (the hyperlink).
   void EditLinkedSymbol();
+  // The objects the header shows (the page's, the first one the page's
+  // own) and those a name or Target typed there goes to (the page's, then
+  // the other selected ones). Both let go of deleted objects.
   std::vector<CDorvoObj*> m_headerObjects;
+  std::vector<CDorvoObj*> m_headerTargets;
+  bool m_bHeaderExternal = false;
+
+ public:
+  // The header forgets the objects it shows and edits (its object is being
+  // deleted): it applies nothing until the page shows objects again.
+  void ClearCapturedObject();
+  const std::vector<CDorvoObj*>& GetHeaderObjects() const { return m_headerObjects; }
+
+ private:
   void CreateShapeLibrary(wxWindow* box, wxSizer* sizer);
   void RefreshShapeLibrary(bool any);
   void OnShapePicked();

@@ -793,6 +793,59 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   return e;
 }
 
+namespace {
+
+// The undo text of the first fill operation a commit runs that changes
+// something, in the order the operations run: the transform, the colours
+// (of a colour, a gradient or an image fill, the kind staying; a gradient's
+// type counts as its colours), the
+// gradient's modes, then the fill's kind and the winding flags. Each text
+// ends in "for " (one shape, whose name follows) or "within " (several,
+// their parent's name follows). Null when no fill operation changes
+// anything.
+const char16_t* FillOperationText(const ShapePageValues& was, const ShapePageEdits& e, bool within) {
+  const auto differs = [](const auto& mixed, const auto& value) { return !mixed.Is(value); };
+  const bool kindStays = !e.fillKind.set || was.fillKind.Is(e.fillKind.value);
+  const bool gradient = was.gradientFill.Is(true);
+  if (e.fillMatrix.set && differs(was.fillMatrix, e.fillMatrix.value))
+    return within ? u"Change fill transform within " : u"Change fill transform for ";
+  if (kindStays) {
+    if (e.fillColor.set && was.fillKind.Is(FillKind::Solid) && differs(was.fillColor, e.fillColor.value))
+      return within ? u"Change fill color within " : u"Change fill color for ";
+    // The gradient's type (linear or radial) is the gradient's, as its
+    // colours are.
+    if ((e.gradient.set && gradient && differs(was.gradient, e.gradient.value)) ||
+        (e.gradientType.set && gradient && differs(was.gradientType, e.gradientType.value)))
+      return within ? u"Change Gradient fill color within " : u"Change Gradient fill color for ";
+    if (e.imageFile.set && was.fillKind.Is(FillKind::Bitmap))
+      return within ? u"Change bitmap fill color within " : u"Change bitmap fill color for ";
+  }
+  if (gradient && ((e.linearRgb.set && differs(was.linearRgb, e.linearRgb.value)) ||
+                   (e.gradientSpread.set && differs(was.gradientSpread, e.gradientSpread.value)) ||
+                   (e.focalPoint.set && differs(was.focalPoint, e.focalPoint.value))))
+    return within ? u"Change Gradient mode within " : u"Change Gradient mode for ";
+  if ((e.fillKind.set && !kindStays) || (e.wholeShapeWinding.set && differs(was.wholeShapeWinding, e.wholeShapeWinding.value)) ||
+      (e.fillOverlaps.set && differs(was.fillOverlaps, e.fillOverlaps.value)))
+    return within ? u"Change fill style within " : u"Change fill style for ";
+  return nullptr;
+}
+
+// After the page's own "Changes to" entry, the fill operation tells the
+// change hook what it changes, once per commit: on the shape for one, on
+// their parent for several. The undo list keeps the first of the two
+// states when nothing was written between them.
+void LogFillOperation(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
+  if (shapes.empty()) return;
+  CDorvoObj* parent = shapes.front()->GetParentObj();
+  const bool within = shapes.size() > 1 && parent;
+  const char16_t* text = FillOperationText(Read(shapes, edits.fillTarget), edits, within);
+  if (!text) return;
+  CDorvoObj* target = within ? parent : shapes.front();
+  target->LogChange(CString(text) + target->GetNameOrTypeName(), 0, within ? 0 : 4);
+}
+
+}  // namespace
+
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const ShapePageEdits& edits) {
   // A shape whose properties are read-only keeps them while the others
   // change.
@@ -816,8 +869,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const Shap
   std::unique_ptr<CBitsJPEG> bits;
   if (!LoadImage(doc, edits, StyleDocumentOf(*shapes.front()), bits)) return false;
   DocUpdateScope scope(doc);
-  if (!edits.continuesUndoEntry)
+  if (!edits.continuesUndoEntry) {
     page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()), &edits.undoLabel);
+    LogFillOperation(shapes, edits);
+  }
   WriteStyles(shapes, edits, bits.get());
   // The next shape drawn takes the styles just given.
   if (IDocRoot* root = shapes.front()->GetDocRootInterface()) root->TakeTemplateFrom(shapes.front());

@@ -200,6 +200,14 @@ int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner,
   return RunMode(lexer, writer, owner, 3, place);
 }
 
+std::vector<CString> CollectEventMediaNames(CScriptLexer* lexer, CDorvoObj* owner, const SScriptPlace& place) {
+  CScriptCompileContext ctx(nullptr, 3);
+  SetOwner(ctx, owner);
+  ctx.place = place;
+  RunModeFromLexer(lexer, ctx);
+  return std::move(ctx.names);
+}
+
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
                             bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
                             std::vector<CString>* anchors, const SScriptPlace& place) {

@@ -103,6 +103,9 @@ bool EvaluateScriptConstantString(const CString& text, CString& out);
 int CompileEventScriptMode1(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
 int CompileEventScriptMode2(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
 int CompileEventScriptMode3(CScriptLexer* lexer, CSwf* writer, CDorvoObj* owner, const SScriptPlace& place = {});
+// The names of the library media the statements use (the sounds they start
+// or stop), in the order they stand, each as often as it is used.
+std::vector<CString> CollectEventMediaNames(CScriptLexer* lexer, CDorvoObj* owner, const SScriptPlace& place = {});
 int CompileEventScriptMode4(CScriptLexer* lexer, std::vector<CString>& names, bool& usesStop,
                             bool& usesFrameNavigation, bool& usesPreloadContent, CDorvoObj* owner,
                             std::vector<CString>* anchors = nullptr, const SScriptPlace& place = {});

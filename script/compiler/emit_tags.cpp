@@ -102,6 +102,12 @@ int Emit_StopSound(CScript_StopSound& self, CScriptCompileContext& ctx) {
   if (ctx.mode == 0) return EmitStatementPrologue(self, ctx);
   if (ctx.mode < 1 || ctx.mode > 3) return 0;
   const CString name = ConstantText(self.m_sound, ctx);
+  // The sound definitions pass without a writer only names the library
+  // media the script uses (what a copy of the script takes along).
+  if (ctx.mode == 3 && !ctx.writer) {
+    if (!name.IsEmpty()) ctx.names.push_back(name);
+    return 0;
+  }
   IDocRoot* doc = ctx.owner ? ctx.owner->GetDocRootInterface() : nullptr;
   CDorvoObj* item = doc ? doc->FindLibraryMedia(name) : nullptr;
   const CSmartHandle<CMediaCore> core = item ? item->GetMediaCoreOfItem() : CSmartHandle<CMediaCore>();

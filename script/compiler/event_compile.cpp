@@ -75,7 +75,14 @@ class CCompilerForEvents : public IEventCompiler {
       }
       case 1: return writer ? CompileEventScriptMode1(lexer.get(), writer, owner, place) : 0;
       case 2: return writer ? CompileEventScriptMode2(lexer.get(), writer, owner, place) : 0;
-      case 3: return writer ? CompileEventScriptMode3(lexer.get(), writer, owner, place) : 0;
+      case 3: {
+        if (writer) return CompileEventScriptMode3(lexer.get(), writer, owner, place);
+        // Without a writer: the library media the body names.
+        std::vector<CString> media = CollectEventMediaNames(lexer.get(), owner, place);
+        const int n = int(media.size());
+        if (names) names->insert(names->end(), media.begin(), media.end());
+        return n;
+      }
       case 5: {
         std::vector<CString> declared;
         const int n = CompileEventScriptMode5(lexer.get(), declared, owner, place);

@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "styles/gradient.h"
 #include "styles/ui/gradient_point_dialog.h"
 
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
@@ -67,9 +68,16 @@ CColor GradientBarModel::ColorAt(int ratio) const {
   return m_stops.back().color;
 }
 
-int GradientBarModel::HitMarker(int x) const {
-  auto holds = [&](int i) { return std::abs(x - XFromRatio(m_stops[size_t(i)].ratio)) <= kMarkerWidth / 2; };
-  if (m_selected >= 0 && holds(m_selected)) return m_selected;
+int GradientBarModel::HitMarker(int x, int y) const {
+  // The marker's outline: its tip 10 pixels above the bar's bottom, its
+  // shoulders 4 pixels to each side 3 pixels lower, down to the last row.
+  const int bottom = m_height;
+  auto holds = [&](int i) {
+    const int dx = std::abs(x - XFromRatio(m_stops[size_t(i)].ratio));
+    const int down = y - (bottom - kMarkerHeight);
+    if (down < 0 || y > bottom - 1 || dx > kMarkerWidth / 2) return false;
+    return down >= 3 || dx * 3 <= down * 4;
+  };
   for (int i = int(m_stops.size()) - 1; i >= 0; --i)
     if (holds(i)) return i;
   return -1;
@@ -231,12 +239,21 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
   Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
   SetMinSize(size);
   m_model.SetWidth(size.x);
+  m_model.SetHeight(size.y);
+  // Two gradients of the bar's own, black to white: the one shown until the
+  // owner hands one over, and the copy that copy mode edits.
+  const CColor ends[2] = {CColor(0, 0, 0, 255), CColor(255, 255, 255, 255)};
+  const BYTE ratios[2] = {0, 255};
+  m_gradient = CSmartHandle<CGradient>(new CGradient(false, ends, ratios, 2));
+  m_copy = CSmartHandle<CGradient>(new CGradient(false, ends, ratios, 2));
+  ShowGradientStops();
   Bind(wxEVT_PAINT, &CGradientBar::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CGradientBar::OnLeftDown, this);
   Bind(wxEVT_MOTION, &CGradientBar::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &CGradientBar::OnLeftUp, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     m_model.SetWidth(e.GetSize().x);
+    m_model.SetHeight(e.GetSize().y);
     Refresh(false);
     e.Skip();
   });
@@ -249,10 +266,50 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
   Bind(wxEVT_KEY_DOWN, &CGradientBar::OnKeyDown, this);
 }
 
+CGradientBar::~CGradientBar() = default;
+
 void CGradientBar::SetStops(std::vector<GradientBarStop> stops) {
   if (m_dragging >= 0) return;
   m_model.SetStops(std::move(stops));
+  WriteGradientStops();
   Refresh(false);
+}
+
+void CGradientBar::SetGradient(const CSmartHandle<CGradient>& gradient) {
+  if (gradient.IsNull() || m_dragging >= 0) return;
+  if (m_bEditCopy) {
+    m_copy->CopyFrom(gradient.GetPointer(), false);
+    m_copy->SetParent(nullptr);
+    m_gradient = m_copy;
+  } else {
+    m_gradient = gradient;
+  }
+  ShowGradientStops();
+  Refresh(false);
+}
+
+void CGradientBar::SetEditCopy(bool on) {
+  m_bEditCopy = on;
+  if (!on) return;
+  m_gradient = m_copy;
+  ShowGradientStops();
+  Refresh(false);
+}
+
+void CGradientBar::ShowGradientStops() {
+  std::vector<GradientBarStop> stops;
+  for (int i = 0; i < m_gradient->GetRecordCount(); ++i)
+    if (const CGradRecord* r = m_gradient->GetRecord(i)) stops.push_back({r->GetColor(), r->GetRatio()});
+  m_model.SetStops(std::move(stops));
+}
+
+void CGradientBar::WriteGradientStops() {
+  // The stops replace the gradient's; its kind, spread, interpolation and
+  // focal point stay.
+  if (m_gradient.IsNull()) return;
+  CGradient& g = *m_gradient;
+  g.RemoveAll();
+  for (const GradientBarStop& s : m_model.GetStops()) g.AddColorStop(s.color, BYTE(std::clamp(s.ratio, 0, 255)), true);
 }
 
 void CGradientBar::SetSelectedColor(const CColor& color) {
@@ -274,6 +331,8 @@ void CGradientBar::SendGestureChange() {
 }
 
 void CGradientBar::Send(const wxEventType& type) {
+  // The shown gradient has the stops before anyone hears of the change.
+  if (type == wxEVT_GRADIENT_BAR_CHANGED) WriteGradientStops();
   wxCommandEvent e(type, GetId());
   e.SetEventObject(this);
   e.SetInt(m_model.GetSelected());
@@ -285,6 +344,7 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   const wxSize s = GetClientSize();
   m_model.SetWidth(s.x);
+  m_model.SetHeight(s.y);
   dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
   dc.Clear();
   const bool enabled = IsEnabled();
@@ -348,11 +408,10 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
 
 void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   SetFocus();
-  m_changed = false;
   m_dragged = false;
   m_bReported = false;
   m_pressX = e.GetX();
-  int hit = m_model.HitMarker(e.GetX());
+  int hit = m_model.HitMarker(e.GetX(), e.GetY());
   if (hit < 0) {
     const int before = int(m_model.GetStops().size());
     hit = m_model.AddStopAt(e.GetX(), e.ShiftDown());
@@ -383,14 +442,15 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
 
 void CGradientBar::OnMotion(wxMouseEvent& e) {
   // What a click does here; the text is only replaced when it differs.
-  const wxString tip = m_model.HitMarker(e.GetX()) >= 0 ? wxString("Click to change color, drag to move")
+  const bool overMarker = m_model.HitMarker(e.GetX(), e.GetY()) >= 0;
+  const wxString tip = overMarker ? wxString("Click to change color, drag to move")
                        : m_model.GetSelected() < 0   ? wxString("Click to add new color")
                                                      : wxString();
   if (GetToolTipText() != tip) {
     if (tip.empty()) UnsetToolTip();
     else SetToolTip(tip);
   }
-  SetCursor(m_model.HitMarker(e.GetX()) >= 0 || m_dragging >= 0 ? MoveStopCursor() : wxCursor(wxCURSOR_ARROW));
+  SetCursor(overMarker || m_dragging >= 0 ? MoveStopCursor() : wxCursor(wxCURSOR_ARROW));
   if (m_dragging < 0 || !e.LeftIsDown()) return;
   if (!m_dragged && std::abs(e.GetX() - m_pressX) < wxSystemSettings::GetMetric(wxSYS_DRAG_X)) return;
   if (!m_dragged) m_label = GradientPointLabel("moved", m_model.GetSelected());
@@ -430,21 +490,15 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   if (HasCapture()) ReleaseMouse();
   const int index = m_dragging;
   m_dragging = -1;
-  // A stop dragged out of the zone and released there stays deleted.
+  // A stop dragged out of the zone and released there stays deleted; only
+  // the pointer's x decides that, a release above or below the bar leaves
+  // the stop where the drag put it.
   m_model.EndDrag();
-  // Dragged well below the bar: the stop goes.
-  if (index >= 0 && e.GetY() > GetClientSize().y + 2 * GradientBarModel::kMarkerHeight &&
-      m_model.GetSelected() >= 0 && m_model.RemoveStop(m_model.GetSelected())) {
-    m_changed = true;
-    m_label.clear();
-  }
   Refresh(false);
-  if (m_changed) SendGestureChange();
-  m_changed = false;
   m_bReported = false;
   // A click on a marker without a drag asks for its colour.
   if (index >= 0 && !m_dragged && m_editColourOnClick) {
-    const int hit = m_model.HitMarker(e.GetX());
+    const int hit = m_model.HitMarker(e.GetX(), e.GetY());
     if (hit >= 0) EditStopColour(hit);
   }
   m_dragged = false;
@@ -483,7 +537,7 @@ bool CGradientBar::EditStopColour(int index) {
 void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   wxPoint at = e.GetPosition();
   at = at == wxDefaultPosition ? wxPoint(m_model.XFromRatio(128), 0) : ScreenToClient(at);
-  const int hit = m_model.HitMarker(at.x);
+  const int hit = m_model.HitMarker(at.x, at.y);
   m_model.Select(hit);
   Refresh(false);
   wxMenu menu;

@@ -1,8 +1,9 @@
 // The gradient bar: a strip that shows a gradient's colour ramp with a
 // marker under it for each colour stop. A marker is dragged along the bar
 // to move its stop, a click on the bar between markers adds a stop of the
-// colour there, a marker dragged off the bar (down) removes its stop while
-// more than two remain, and so does Delete on the selected stop.
+// colour there, a marker dragged past either end of the bar removes its
+// stop while it is out there (the only stop is parked at that end instead),
+// and Delete removes the selected stop while another remains.
 // GradientBarModel is the mapping between stops and
 // pixels and the editing steps, without a toolkit; CGradientBar is the
 // control, which sends wxEVT_GRADIENT_BAR_CHANGED after every change of the
@@ -17,8 +18,10 @@
 
 #include <wx/window.h>
 
+#include "base/content/smart_handle.h"
 #include "base/values/color.h"
 
+class CGradient;
 class XColorButton;
 
 struct GradientBarStop {
@@ -38,14 +41,17 @@ class GradientBarModel {
   int GetSelected() const { return m_selected; }
   void Select(int index);
   void SetWidth(int width) { m_width = width; }
+  // The bar's height: the markers hang from its bottom edge.
+  void SetHeight(int height) { m_height = height; }
 
   int XFromRatio(int ratio) const;
   int RatioFromX(int x) const;
   // The colour of the ramp at a ratio (linear between the stops).
   CColor ColorAt(int ratio) const;
-  // The stop whose marker holds x (markers below the ramp), -1 for none;
-  // the selected one wins where markers overlap.
-  int HitMarker(int x) const;
+  // The stop whose marker holds the point (x, y), -1 for none. A marker is
+  // a pentagon hanging below the ramp, its tip at the stop's position;
+  // where markers overlap the later stop wins.
+  int HitMarker(int x, int y) const;
 
   // Moves stop `index` to the ratio at x; stops keep their order by ratio
   // (the moved stop passes its neighbours and stays selected). Answers the
@@ -102,6 +108,7 @@ class GradientBarModel {
   std::vector<GradientBarStop> m_stops;
   int m_selected = -1;
   int m_width = 200;
+  int m_height = 34;
   int m_maxStops = kMaxStops;
 };
 
@@ -121,8 +128,20 @@ class CGradientBar : public wxWindow {
   // Context menu commands.
   enum : int { kInsertPoint = 33901, kDeletePoint, kAdjustColor, kPointDetails, kReset };
   CGradientBar(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(180, 34));
+  ~CGradientBar() override;
   GradientBarModel& GetModel() { return m_model; }
+  // Shows `stops`; they become the shown gradient's stops.
   void SetStops(std::vector<GradientBarStop> stops);
+  // The gradient the bar shows and edits. Editing the owner's gradient (the
+  // default) the bar takes the handle and writes every change of the stops
+  // into that gradient, so that every holder of the handle sees it; in copy
+  // mode the bar copies the gradient (stops and settings) into a gradient
+  // of its own, without a parent, and edits only that.
+  void SetGradient(const CSmartHandle<CGradient>& gradient);
+  // Copy mode; turning it on makes the bar's own copy the shown gradient.
+  void SetEditCopy(bool on);
+  bool IsEditCopy() const { return m_bEditCopy; }
+  const CSmartHandle<CGradient>& GetGradient() const { return m_gradient; }
   // The selected stop's colour (the colour picker beside the bar sets it).
   void SetSelectedColor(const CColor& color);
   // With it on, a click on the ramp opens the colour menu for the stop it
@@ -156,9 +175,14 @@ class CGradientBar : public wxWindow {
   void OnLeftUp(wxMouseEvent& e);
   void OnKeyDown(wxKeyEvent& e);
   void Send(const wxEventType& type);
+  // The stops shown, read from the shown gradient; and written back to it.
+  void ShowGradientStops();
+  void WriteGradientStops();
   GradientBarModel m_model;
+  CSmartHandle<CGradient> m_gradient;
+  CSmartHandle<CGradient> m_copy;
+  bool m_bEditCopy = false;
   int m_dragging = -1;
-  bool m_changed = false;
   // A change of the present press was reported, and the one being reported
   // continues it.
   bool m_bReported = false;

@@ -1,8 +1,8 @@
 // Editing rules in Kovrin's own main frame, reached with simulated mouse and
 // keys: aligning inside a clip opened in place (the stage and the clip are
-// no target there); the paste commands with effects on the clipboard; Find
-// All, then a listed object deleted (and its deletion undone) before its
-// row is double-clicked; a selected background that fills the stage scaled
+// no target there); the paste commands with effects on the clipboard, and
+// Paste Here; Find All, then an undo that puts a listed object back and a
+// listed object deleted; a selected background that fills the stage scaled
 // by its corner; Sharpen and Delete on the points of two shapes; a click
 // beside a text being typed, and the caret's blink; Ctrl+Tab while a movie
 // is closed; a middle press in the middle of a drag. Each edit is one undo
@@ -200,11 +200,13 @@ TEST_F(EditingRulesScenario, AligningInsideAClipOpenedInPlace) {
 }
 
 // Effects on the clipboard: Paste pastes them onto the selected object,
-// Paste Centered and Paste In Place are greyed (they place objects) and
-// their key does nothing.
+// Paste Centered, Paste In Place and the stage's Paste Here are greyed
+// (they place objects) and their key does nothing. With an object copied,
+// Paste Here puts the copy where the stage's menu was opened.
 TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   CSymbolObj* red = AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
   CSymbolObj* blue = AddRect(u"blue", CDoubleRect(5000, 3000, 7000, 5000), CColor(30, 30, 220));
+  CSymbolObj* green = AddRect(u"green", CDoubleRect(8000, 1000, 9000, 2000), CColor(30, 160, 30));
   CEffectObj* move = CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList());
   move->SetStartFrame(0);
   move->SetDuration(10);
@@ -231,18 +233,68 @@ TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   EXPECT_TRUE(PumpUntil([&] { return blue->GetEffectList().GetEffects().size() == 1; }, 3));
   EXPECT_EQ(Undos(), before + 1);
   Shot("03-effects-pasted");
+  // The stage's Paste Here places what lands in the timeline: greyed with
+  // effects on the clipboard, on an object and beside the objects.
+  auto pasteHereOffered = [&](CDoublePoint at, bool choose) {
+    int offered = -1;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* item = menu.FindItem(WxIdFromCommand(33341));
+      offered = item && item->IsEnabled() ? 1 : 0;
+      return offered == 1 && choose ? item->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered >= 0; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    Pump(0.3);
+    return offered == 1;
+  };
+  EXPECT_FALSE(pasteHereOffered(P(300, 200), false)) << "on an object";
+  EXPECT_FALSE(pasteHereOffered(P(500, 60), false)) << "beside the objects";
+  EXPECT_EQ(Undos(), before + 1);
+  // The green rectangle copied: Paste Here puts the copy where the menu
+  // was opened, one undo entry.
+  m_scene->ClearSelection();
+  m_scene->SelectChild(green);
+  m_root->UpdateAllViews();
+  Pump(0.2);
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kCopy));
+  ASSERT_TRUE(PumpUntil([] { return !Services().HasClipboardFormat(CString(u"Dorvo.Effect")); }, 3));
+  // Pasted twice, at two points: the copies lie as far apart as the points.
+  auto pasteHereAt = [&](CDoublePoint at) -> CSymbolObj* {
+    const int children = m_scene->GetChildCount();
+    EXPECT_TRUE(pasteHereOffered(at, true));
+    EXPECT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3));
+    const std::vector<CSymbolObj*> selected = m_root->GetSelectedObjects();
+    return selected.size() == 1 && selected.front() != green ? selected.front() : nullptr;
+  };
+  CSymbolObj* first = pasteHereAt(P(450, 320));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Undos(), before + 2);
+  CSymbolObj* second = pasteHereAt(P(200, 300));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Undos(), before + 3);
+  const CDoublePoint apart = Bounds(first).TopLeft() - Bounds(second).TopLeft();
+  EXPECT_NEAR(apart.x, 250 * 20, 40);
+  EXPECT_NEAR(apart.y, 20 * 20, 40);
+  Shot("03b-pasted-here");
 }
 
-// Find All lists the text; the text deleted on the stage, its row's double
-// click shows nothing (the place lost its object); after Undo brings the
-// text back (a new object), the old row still shows nothing, and a new
-// Find All finds it again.
-TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClicked) {
+// Find All lists two texts. One is nudged and the nudge undone, which puts
+// a new text in its place: its row still goes to it, and Replace then
+// changes that text, not the other one selected before. The other text
+// deleted on the stage, its row leaves the list. Each edit one undo entry.
+TEST_F(EditingRulesScenario, FindAllRowsFollowTheirObjectsThroughUndoAndDeletion) {
+  auto addText = [&](const char16_t* name, const char16_t* words, double x, double y) {
+    auto* text = new CTextObj(words, m_scene);
+    m_scene->AddChildTail(text);
+    text->SetName(CString(name));
+    text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, x, y, 1));
+    return text;
+  };
   AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
-  auto* text = new CTextObj(u"A needle in the text", m_scene);
-  m_scene->AddChildTail(text);
-  text->SetName(CString(u"words"));
-  text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 4000, 4000, 1));
+  addText(u"words", u"A needle in the text", 4000, 4000);
+  addText(u"other", u"Another needle", 4000, 7000);
   Shown();
   ASSERT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
   CFindReplaceDlg* dlg = CFindReplaceDlg::GetOpen();
@@ -253,14 +305,21 @@ TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClick
   // Find All is among the advanced choices.
   test_support::PressControl(*dlg, CFindReplaceDlg::kIdAdvanced);
   test_support::PressControl(*dlg, CFindReplaceDlg::kIdFindAll);
-  ASSERT_TRUE(PumpUntil([&] { return !dlg->GetResults().empty(); }, 3));
-  int row = -1;
-  for (size_t i = 0; i < dlg->GetResults().size(); ++i)
-    if (dlg->GetResults()[i].object == text) row = int(i);
-  ASSERT_GE(row, 0);
   auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults));
   ASSERT_NE(list, nullptr);
-  auto doubleClickRow = [&] {
+  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 2; }, 3));
+  // The rows as the list shows them: the object's name first.
+  auto rowOf = [&](const char* name) {
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i, 0) == name) return i;
+    return -1;
+  };
+  auto doubleClickRow = [&](const char* name) {
+    // The window comes to the front first, as a user's click on it does.
+    dlg->Raise();
+    Pump(0.2);
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0) << name;
     wxRect r;
     ASSERT_TRUE(list->GetItemRect(row, r));
     const wxPoint at = list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2));
@@ -269,42 +328,71 @@ TEST_F(EditingRulesScenario, FindAllThenAListedObjectDeletedAndItsRowDoubleClick
     m_sim.MouseDblClick();
     Pump(0.4);
   };
-  // The row works while its object is there: the text is selected.
-  doubleClickRow();
-  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(text); }, 3));
+  auto onStage = [&] {
+    const wxRect stageRect = m_stage->GetScreenRect();
+    m_sim.MouseMove(stageRect.x + stageRect.width - 30, stageRect.y + stageRect.height - 30);
+    Pump(0.1);
+    m_stage->SetFocus();
+    Pump(0.1);
+  };
+  auto textOf = [&](const char16_t* name) {
+    auto* t = DYNAMIC_DOWNCAST(CTextObj, Find(name));
+    return t ? t->GetDisplayText() : CString();
+  };
+  // A row goes to its text.
+  doubleClickRow("words");
+  CSymbolObj* words = Find(u"words");
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(words); }, 3));
   Screenshot(dlg, "EditingRulesScenario-04-find-all");
-  // Deleted from the stage (its Delete key), one undo entry.
+  // Nudged by its arrow key, one undo entry; undone, a new text stands in
+  // its place.
+  // (The program may give the new text the old one's memory: whether the
+  // text was replaced is told by the text being let go of.)
+  bool wordsReplaced = false;
+  CDeletedObjectsWatch replaced([&] { wordsReplaced = wordsReplaced || (words && words->IsPendingDeletion()); });
   const size_t before = Undos();
-  const wxRect stageRect = m_stage->GetScreenRect();
-  m_sim.MouseMove(stageRect.x + stageRect.width - 30, stageRect.y + stageRect.height - 30);
-  Pump(0.1);
-  m_stage->SetFocus();
-  Pump(0.1);
-  Key(WXK_DELETE);
-  ASSERT_TRUE(PumpUntil([&] { return Find(u"words") == nullptr; }, 3));
-  EXPECT_EQ(Undos(), before + 1);
-  // Freed once the command's refresh is over: the place lets go of it.
-  ASSERT_TRUE(PumpUntil([&] { return dlg->GetResults()[size_t(row)].object == nullptr; }, 3));
-  doubleClickRow();
-  EXPECT_EQ(Find(u"words"), nullptr) << "nothing came back";
-  EXPECT_FALSE(m_scene->HasSelection());
-  // Undo brings a new text back; the old place still has nothing to show.
-  m_stage->SetFocus();
+  const CDoubleRect placed = Bounds(words);
+  onStage();
+  Key(WXK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == before + 1; }, 3));
+  ASSERT_NE(Bounds(Find(u"words")).left, placed.left);
+  wordsReplaced = false;
   Key('Z', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return Find(u"words") != nullptr; }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return wordsReplaced && Find(u"words") && Bounds(Find(u"words")).left == placed.left; }, 3));
+  words = nullptr;
+  // The other text selected by a click on it.
+  CSymbolObj* other = Find(u"other");
+  const CDoubleRect b = Bounds(other);
+  Key('v');
+  Click(P(b.CenterPoint().x / 20, b.CenterPoint().y / 20));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(other) && !m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
+  // The row of the text put back by the undo still goes to it ...
+  doubleClickRow("words");
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3))
+      << "the row of an object an undo put back shows it";
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(other));
+  // ... and Replace changes that text, one undo entry.
+  test_support::PressControl(*dlg, CFindReplaceDlg::kIdReplaceOne);
+  ASSERT_TRUE(PumpUntil([&] { return textOf(u"words") == CString(u"A pin in the text"); }, 3));
+  EXPECT_EQ(textOf(u"other"), CString(u"Another needle")) << "the other text is left alone";
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(dlg, "EditingRulesScenario-05-replaced-after-undo");
+  EXPECT_EQ(list->GetItemCount(), 2);
+  // The other text deleted from the stage (its Delete key), one undo
+  // entry: its row goes, the row of the first stays.
   m_scene->ClearSelection();
+  m_scene->SelectChild(Find(u"other"));
   m_root->UpdateAllViews();
-  Pump(0.2);
-  doubleClickRow();
-  EXPECT_FALSE(m_scene->HasSelection());
-  // Replace leaves the restored text as it is until a search finds it.
-  test_support::PressControl(*dlg, CFindReplaceDlg::kIdFindAll);
-  ASSERT_TRUE(PumpUntil([&] {
-    for (const SFindHit& h : dlg->GetResults())
-      if (h.object == Find(u"words")) return true;
-    return false;
-  }, 3));
-  Screenshot(dlg, "EditingRulesScenario-05-find-all-again");
+  onStage();
+  Key(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return Find(u"other") == nullptr; }, 3));
+  EXPECT_EQ(Undos(), before + 2);
+  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1; }, 3)) << "the deleted object's row goes";
+  EXPECT_EQ(rowOf("other"), -1);
+  EXPECT_EQ(rowOf("words"), 0);
+  doubleClickRow("words");
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
+  Screenshot(dlg, "EditingRulesScenario-06-deleted-row-gone");
 }
 
 // A rectangle that fills the stage, selected: its bottom-right handle lies

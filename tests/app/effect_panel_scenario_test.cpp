@@ -1039,7 +1039,7 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
 
 // The Filter page's own editors, driven with the mouse and keys: a
 // gradient glow's end stops (a click on the bar adds one, a drag moves it,
-// its colour and opacity come from its colour button, dragged off the bar
+// its colour and opacity come from its colour button, dragged past the bar's end
 // or Delete removes one) and a convolution's matrix (columns, an entry
 // typed, a row added); each edit one undo entry that leaves the start as it was. The
 // names' column is half the list wide until its heading is dragged; the
@@ -1143,8 +1143,12 @@ TEST_F(EffectPanelScenario, FilterPageStopsAndMatrixTakeTheMouseAndKeys) {
   Pump(0.1);
   Shot("filter-stops");
 
-  // Dragged off the bar, the stop goes.
-  drag(onMarker(moved), onMarker(moved) + wxPoint(0, 60));
+  // Dragged past the bar's left end, the stop goes (only the pointer's x
+  // counts: a drop below the bar would keep it).
+  {
+    const wxRect r = bar->GetScreenRect();
+    drag(onMarker(moved), wxPoint(r.x + model.XFromRatio(0) - 3 * GradientBarModel::kZoneMargin, onMarker(moved).y));
+  }
   ASSERT_TRUE(PumpUntil([&] { return stops(true).colours.size() == count; }, 3));
   EXPECT_EQ(Undos(), undos + 3);
   // Another added, selected with a click on it and deleted with Delete.

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "document/doc_command_table.h"
+#include "shell/command_table.h"
 #include "model/shape_object_factory.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -99,6 +101,7 @@
 #include "support/produced_swf.h"
 #include "support/rect_shape.h"
 #include "text/text_obj.h"
+#include "media/external_obj.h"
 
 namespace app_test {
 namespace pages_scenario {
@@ -239,6 +242,19 @@ class PropertyPagesScenario : public testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return Undos() == before + 1; }, 3)) << Undos() - before << " entries";
   }
   CLineStyle* LineOf(CGraphicObj* g) { return g->GetOwnCore()->GetFirstShape()->GetFirstLineStyle(); }
+  // The header's library options offer only commands that apply, each
+  // enabled, in the order Add to Library, Break Link, Change Linked
+  // Symbol, Edit Linked Symbol, Link to Symbol.
+  static void ExpectLibraryOptionsInOrder(const std::vector<std::pair<UINT, bool>>& offered) {
+    const std::vector<UINT> order = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kChangeLinkedSymbol,
+                                     doccmd::kEditLinked, doccmd::kLinkToSymbol};
+    size_t at = 0;
+    for (const auto& [command, enabled] : offered) {
+      EXPECT_TRUE(enabled) << command;
+      while (at < order.size() && order[at] != command) ++at;
+      EXPECT_LT(at, order.size()) << command << " is a library command, in its place";
+    }
+  }
 
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;
@@ -716,6 +732,117 @@ TEST_F(PropertyPagesScenario, ADraggedGradientStopMovesTheFillLive) {
     const std::vector<GradientStop> ramp = shape_page::Read({b}).gradient.value;
     return !ramp.empty() && ramp.front().ratio == 0;
   }, 5)) << "the undo puts the stop back where the drag began";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The Undo item after a fill colour change chosen on the page: one step,
+// named after the shape, or after the scene for two shapes changed
+// together.
+TEST_F(PropertyPagesScenario, TheUndoItemNamesAFillColourChange) {
+  CGraphicObj* c = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    c = AddShape(*m_scene, CColor(0, 120, 0), 4400, u"c");
+  }
+  wxMenuBar* menus = m_frame->GetMenuBar();
+  ASSERT_NE(menus, nullptr);
+  const auto undoItem = [&] {
+    menus->UpdateMenus();
+    const wxMenuItem* item = menus->FindItem(WxIdFromCommand(cmd::kEditUndo));
+    return item ? std::string(item->GetItemLabel().utf8_str()) : std::string("(no item)");
+  };
+  const auto fillOf = [](CGraphicObj* g) {
+    auto* solid = dynamic_cast<CFillSolid*>(g->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+    return solid ? solid->GetFillSolidColor() : CColor(1, 2, 3);
+  };
+  struct Case {
+    std::vector<CGraphicObj*> shapes;
+    CColor colour;
+    const char* step;
+  } cases[] = {{{m_a}, CColor(250, 200, 0), "&Undo Changes to a\tCtrl+Z"},
+               {{m_a, c}, CColor(0, 90, 250), "&Undo Changes to Intro\tCtrl+Z"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.step);
+    if (k.shapes.size() == 1) Select({k.shapes[0]});
+    else Select({k.shapes[0], k.shapes[1]});
+    ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Solid) &&
+                                       m_object->GetValues().shapeCount == int(k.shapes.size()); }, 3));
+    OneUndo("fill colour", [&] { PickColour(CObjectPage::kFillColor, k.colour); });
+    for (CGraphicObj* g : k.shapes) EXPECT_EQ(fillOf(g), k.colour) << g->GetName().ToUtf8();
+    EXPECT_EQ(undoItem(), k.step);
+  }
+  Screenshot(m_frame, "fill-colour-undo-item");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// Only the pointer's x decides whether a dragged stop leaves the bar: a stop
+// dropped well below the bar stays where the drag put it, one dragged past
+// the bar's end goes while the pointer is out there and stays gone when
+// released there. A press on the ramp above a marker adds a stop there
+// rather than taking the stop below it.
+TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
+  const auto stops = [&] { return shape_page::Read({m_b}).gradient.value; };
+  const wxRect r = bar->GetScreenRect();
+  const int markerY = r.y + r.height - 3;
+  const int leftX = r.x + bar->GetModel().XFromRatio(0);
+  // The ramp right above the first stop's marker: a new stop there, the
+  // stop below left where it is.
+  int menus = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (dynamic_cast<CColorMenuDlg*>(&d)) ++menus;
+    return int(wxID_CANCEL);
+  });
+  OneUndo("a press on the ramp above a marker", [&] {
+    m_sim.MouseMove(leftX, r.y + 4);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  });
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(menus, 1) << "the new stop's colour is asked for";
+  ASSERT_EQ(stops().size(), 3u) << "the press on the ramp adds a stop";
+  EXPECT_EQ(stops()[0].ratio, 0);
+  EXPECT_EQ(stops()[1].ratio, 0);
+  const auto drag = [&](int fromX, int toX, int toY) {
+    m_sim.MouseMove(fromX, markerY);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int step = 1; step <= 8; ++step) {
+      m_sim.MouseMove(fromX + (toX - fromX) * step / 8, markerY + (toY - markerY) * step / 8);
+      Pump(0.03);
+    }
+  };
+  // Dropped far below the bar, the pointer's x over the middle: the stop
+  // moved and stays.
+  const int middleX = r.x + bar->GetModel().XFromRatio(128);
+  OneUndo("a stop dropped below the bar", [&] {
+    drag(leftX, middleX, markerY + 80);
+    m_sim.MouseUp();
+    Pump(0.3);
+  });
+  Screenshot(m_frame, "gradient-stop-dropped-below");
+  ASSERT_EQ(stops().size(), 3u) << "a drop below the bar deletes nothing";
+  EXPECT_EQ(stops()[0].ratio, 0);
+  EXPECT_NEAR(stops()[1].ratio, 128, 4);
+  // Past the bar's left end by more than the zone's margin: gone at once
+  // (the shape follows), and still gone after the release out there.
+  OneUndo("a stop dragged past the end", [&] {
+    drag(r.x + bar->GetModel().XFromRatio(stops()[1].ratio), leftX - 3 * GradientBarModel::kZoneMargin, markerY);
+    EXPECT_TRUE(PumpUntil([&] { return stops().size() == 2u; }, 3)) << "the stop leaves while the pointer is out";
+    Screenshot(m_frame, "gradient-stop-off-the-end");
+    m_sim.MouseUp();
+    Pump(0.3);
+  });
+  ASSERT_EQ(stops().size(), 2u);
+  EXPECT_EQ(stops()[0].ratio, 0);
+  EXPECT_EQ(stops()[1].ratio, 255);
   m_doc->SetModifiedFlag(FALSE);
 }
 
@@ -1718,11 +1845,16 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   });
   ClickOn(CObjectPage::kHeaderLibrary);
   SetMenuTrackHookForTesting(nullptr);
-  const std::vector<UINT> commands = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kEditLinked,
-                                      doccmd::kLinkToSymbol, doccmd::kChangeLinkedSymbol};
-  ASSERT_EQ(offered.size(), commands.size());
-  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
-  EXPECT_TRUE(offered[2].second) << "Edit Linked Symbol is offered for an instance";
+  // What applies to an instance: Break Link and Edit Linked Symbol, no Add
+  // to Library; nothing offered that does not apply.
+  const auto has = [&](UINT command) {
+    return std::find_if(offered.begin(), offered.end(), [&](const auto& o) { return o.first == command; }) !=
+           offered.end();
+  };
+  ExpectLibraryOptionsInOrder(offered);
+  EXPECT_TRUE(has(doccmd::kEditLinked)) << "Edit Linked Symbol is offered for an instance";
+  EXPECT_TRUE(has(doccmd::kBreakLink));
+  EXPECT_FALSE(has(doccmd::kAddSelectionToLibrary)) << "an instance is in the library already";
   EXPECT_EQ(editLabel, "&Edit Linked Symbol Star") << "the item names the linked symbol";
   EXPECT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5)) << "the chosen command reaches the movie";
   if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
@@ -1780,11 +1912,13 @@ TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRena
   });
   ClickOn(CObjectPage::kHeaderLibrary);
   SetMenuTrackHookForTesting(nullptr);
-  const std::vector<UINT> commands = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kEditLinked,
-                                      doccmd::kLinkToSymbol, doccmd::kChangeLinkedSymbol};
-  ASSERT_EQ(offered.size(), commands.size());
-  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
-  EXPECT_TRUE(offered[0].second) << "Add to Library is offered for the clip";
+  // What applies to a clip of the stage: Add to Library; no Break Link or
+  // Edit Linked Symbol, which a clip without a link has nothing for.
+  ExpectLibraryOptionsInOrder(offered);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered[0].first, UINT(doccmd::kAddSelectionToLibrary)) << "Add to Library is offered for the clip";
+  for (const auto& [command, enabled] : offered)
+    EXPECT_TRUE(command != doccmd::kBreakLink && command != doccmd::kEditLinked) << command;
 
   // Both clips selected: the name typed in the header names both, one undo
   // entry for the two, "Changes to Intro".
@@ -1807,6 +1941,93 @@ TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRena
   EXPECT_FALSE(options->IsShown());
   EXPECT_EQ(captionItems(), 4);
   Screenshot(m_frame, "scene-header");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// A name typed in the header goes, without its blanks, to every selected
+// object, whatever its kind (the blanks alone change nothing): a clip and a text selected together (the
+// page of the first shows) both take it, one undo entry named after their scene.
+// An external media object's Target box stays disabled, while a name is
+// typed too.
+TEST_F(PropertyPagesScenario, TheHeaderNamesEverySelectedObjectOfAnyKind) {
+  Select({m_clip, m_text});
+  auto* name = Control<wxTextCtrl>(CObjectPage::kHeaderName);
+  auto* target = Control<CFlatCheckBox>(CObjectPage::kHeaderTarget);
+  ASSERT_TRUE(name && target);
+  // The page of the first of them, for its kind.
+  ASSERT_TRUE(PumpUntil([&] {
+    return (m_object->FindWindow(CObjectPage::kClipBox)->IsShown() || m_object->FindWindow(CObjectPage::kTextBox)->IsShown()) &&
+           name->IsShownOnScreen();
+  }, 5));
+  OneUndo("rename a clip and a text", [&] { TypeInto(CObjectPage::kHeaderName, "  hero  "); });
+  Screenshot(m_frame, "header-renamed-clip-and-text");
+  EXPECT_EQ(m_clip->GetName(), CString(u"hero"));
+  EXPECT_EQ(m_text->GetName(), CString(u"hero")) << "both, of different kinds";
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Changes to Intro"), -1) << label.ToUtf8();
+
+  CExternalObj* video = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    video = new CExternalObj(m_scene);
+    video->SetName(CString(u"Video"));
+    video->SetUrl(CString(u"clip.flv"));
+    m_scene->AddChildTail(video);
+  }
+  Select({video});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kExternalBox)->IsShown() && target->IsShownOnScreen(); }, 5));
+  EXPECT_EQ(name->GetValue(), "Video");
+  EXPECT_FALSE(target->IsEnabled()) << "an external media object's Target box is disabled";
+  Reveal(name);
+  TypeIntoField(m_sim, name, "Film");
+  EXPECT_TRUE(PumpUntil([&] { return video->GetName() == CString(u"Film"); }, 3));
+  EXPECT_FALSE(target->IsEnabled()) << "and stays so as a name is typed";
+  Screenshot(m_frame, "external-media-header");
+  // The same name with blanks around it is no change: no undo entry, the
+  // movie stays unmodified, the field shows the name.
+  m_doc->SetModifiedFlag(FALSE);
+  const size_t before = Undos();
+  TypeIntoField(m_sim, name, "  Film  ");
+  EXPECT_EQ(Undos(), before);
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(name->GetValue(), "Film");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The header lets go of an object deleted under it before the page shows
+// the selection again (a clip removed by a script while its name is being
+// typed): the typed name goes nowhere, nothing reads the freed clip.
+TEST_F(PropertyPagesScenario, TheHeaderForgetsAnObjectDeletedUnderIt) {
+  Select({m_clip});
+  auto* name = Control<wxTextCtrl>(CObjectPage::kHeaderName);
+  ASSERT_NE(name, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return name->IsShownOnScreen() && name->GetValue() == "clip"; }, 5));
+  Reveal(name);
+  const wxRect r = name->GetScreenRect();
+  m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  m_sim.MouseClick();
+  Pump(0.2);
+  name->SetFocus();
+  m_sim.Char('A', wxMOD_CONTROL);
+  m_sim.Text("gone");
+  ASSERT_TRUE(PumpUntil([&] { return name->GetValue() == "gone"; }, 3));
+  ASSERT_EQ(m_object->GetHeaderObjects().size(), 1u);
+  const size_t before = Undos();
+  // The clip goes without a refresh of the panels in between.
+  POSITION at = m_scene->GetChildren().Find(m_clip);
+  ASSERT_NE(at, nullptr);
+  m_scene->DeleteChildAt(at);
+  m_clip = nullptr;
+  CDorvoObj::DeletePendingObjects();
+  ASSERT_TRUE(m_object->GetHeaderObjects().empty()) << "the header still holds the deleted clip";
+  // The name edit loses the focus: the typed name would be applied now.
+  m_object->CommitPendingEdits();
+  Pump(0.3);
+  EXPECT_EQ(Undos(), before) << "nothing was renamed";
+  { DocUpdateScope scope(m_doc); }
+  EXPECT_TRUE(PumpUntil([&] { return !name->IsShownOnScreen() || name->GetValue() != "gone"; }, 3));
+  Screenshot(m_frame, "header-after-deletion");
   m_doc->SetModifiedFlag(FALSE);
 }
 

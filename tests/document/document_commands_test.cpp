@@ -1706,7 +1706,7 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   const unsigned forward = kFindEverything | kFindForward;
   SFindHit hit;
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.Object(), m.Find(u"clip"));
   EXPECT_EQ(hit.kind, SFindHit::kScript);
   EXPECT_EQ(hit.start, 7);
   EXPECT_EQ(hit.end, 13);
@@ -1720,27 +1720,27 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   EXPECT_FALSE(m.root->TakeScriptReveal(revealed, a, b)) << "taken once";
 
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"text"));
+  EXPECT_EQ(hit.Object(), m.Find(u"text"));
   EXPECT_EQ(hit.kind, SFindHit::kText);
   EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"text")));
   EXPECT_FALSE(m.scene->IsChildObjectSelected(m.Find(u"clip")));
   // From the last place the walk wraps to the first, unless told to stop.
   EXPECT_FALSE(m.root->FindText(CString(u"needle"), forward | kFindStopAtRoot));
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.Object(), m.Find(u"clip"));
   // Backwards from the clip's script: the text, wrapping the other way.
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"text"));
+  EXPECT_EQ(hit.Object(), m.Find(u"text"));
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.Object(), m.Find(u"clip"));
   // A search coming from another movie starts at this one's edge, whatever
   // is selected here: going up at the last place, going down at the first.
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything | kFindFromEnd | kFindStopAtRoot, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"text"));
+  EXPECT_EQ(hit.Object(), m.Find(u"text"));
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything | kFindFromEnd | kFindStopAtRoot, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"text")) << "from the end again, not from the place shown";
+  EXPECT_EQ(hit.Object(), m.Find(u"text")) << "from the end again, not from the place shown";
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward | kFindFromStart | kFindStopAtRoot, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.Object(), m.Find(u"clip"));
 
   // Whole words only: "need" is no word of its own here.
   EXPECT_FALSE(m.root->FindText(CString(u"need"), forward | kFindWholeWord));
@@ -1765,10 +1765,10 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   // replacement holds the text: "pin" becomes "pinpin" once, then the next.
   m.Find(u"clip")->SetScriptText(CString(u"pin pin\n"), false);
   ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
-  while (hit.object != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  while (hit.Object() != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
   ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"pinpin"), forward));
   ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
-  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.Object(), m.Find(u"clip"));
   EXPECT_EQ(hit.start, 7);
   ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"pinpin"), forward));
   EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pinpin pinpin\n"));
@@ -1777,7 +1777,7 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   // last: the user selected the second "pin" after the first was shown.
   m.Find(u"clip")->SetScriptText(CString(u"pin pin\n"), false);
   ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
-  while (hit.object != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  while (hit.Object() != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
   ASSERT_EQ(hit.start, 0);
   m.Find(u"clip")->SetScriptSelection(4, 7);
   ASSERT_TRUE(m.root->ReplaceInSelection(CString(u"pin"), CString(u"nail"), forward));
@@ -1790,7 +1790,7 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   EXPECT_EQ(m.UndoCount(), undoKept);
   // A name shown last, then a part of the script selected: the script part.
   ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
-  while (hit.object != m.Find(u"clip") || hit.kind != SFindHit::kName)
+  while (hit.Object() != m.Find(u"clip") || hit.kind != SFindHit::kName)
     ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
   m.Find(u"clip")->SetScriptText(CString(u"clip()\n"), false);
   m.Find(u"clip")->SetScriptSelection(0, 4);
@@ -2320,6 +2320,57 @@ TEST_F(DocumentCommandsTest, FindTreatsWindowsAndUnixLineBreaksAlike) {
   }
 }
 
+// A place found names its object by identity: an undo that puts a new
+// object in the old one's place keeps the place working (Replace changes
+// the object now in the movie, not the one the place was found in), a
+// deleted object's place changes nothing, and a place of another movie is
+// no place here.
+TEST_F(DocumentCommandsTest, PlacesFoundNameTheirObjectsAcrossAnUndo) {
+  SMovie m;
+  const std::vector<SFindHit> hits = m.root->FindInMovie(CString(u"needle"), kFindTexts);
+  ASSERT_EQ(hits.size(), 1u);
+  const SFindHit place = hits.front();
+  CSymbolObj* before = m.Find(u"text");
+  ASSERT_EQ(m.root->FindHitObject(place), before);
+  // Another object deleted and the deletion undone: the scene is read back.
+  m.Select({u"red"});
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kDelete));
+  m.doc.Undo();
+  CSymbolObj* after = m.Find(u"text");
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after, before) << "the undo made a new text";
+  EXPECT_EQ(m.root->FindHitObject(place), after);
+  // The scene was read back too.
+  m.scene = DYNAMIC_DOWNCAST(CSceneObj, after->GetParentObj());
+  ASSERT_NE(m.scene, nullptr);
+  m.scene->ClearSelection();
+  m.scene->SelectChild(after);
+  m.root->ShowFindHit(place, kFindTexts);
+  EXPECT_TRUE(m.root->SelectionHoldsText(CString(u"needle"), kFindTexts));
+  EXPECT_TRUE(m.root->ReplaceHit(place, CString(u"needle"), CString(u"pin"), kFindTexts));
+  EXPECT_EQ(TextOf(m)->GetDisplayText(), CString(u"Hello pin"));
+  // The text deleted: its place names nothing and replaces nothing.
+  const SFindHit pin = m.root->FindInMovie(CString(u"pin"), kFindTexts).at(0);
+  m.Select({u"text"});
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kDelete));
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_EQ(pin.Object(), nullptr);
+  EXPECT_EQ(m.root->FindHitObject(pin), nullptr);
+  const size_t undos = m.UndoCount();
+  EXPECT_FALSE(m.root->ReplaceHit(pin, CString(u"pin"), CString(u"x"), kFindTexts));
+  EXPECT_EQ(m.UndoCount(), undos);
+  // Undone, the text is back under its identity.
+  m.doc.Undo();
+  ASSERT_NE(m.Find(u"text"), nullptr);
+  EXPECT_EQ(m.root->FindHitObject(pin), m.Find(u"text"));
+  m.scene = DYNAMIC_DOWNCAST(CSceneObj, m.Find(u"text")->GetParentObj());
+  // A place of another movie.
+  SMovie other;
+  const SFindHit there = other.root->FindInMovie(CString(u"needle"), kFindTexts).at(0);
+  EXPECT_EQ(other.root->FindHitObject(there), other.Find(u"text"));
+  EXPECT_EQ(m.root->FindHitObject(there), nullptr);
+}
+
 // A search in part of a script keeps that part while each hit moves the
 // script selection onto itself: Find Next walks the hits inside it and
 // wraps within it, a Replace grows it, and the end of the search gives the
@@ -2348,7 +2399,11 @@ TEST_F(DocumentCommandsTest, FindNextInTheSelectedScriptKeepsItsRange) {
   SFindHit hit;
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), inPart, &hit));
   EXPECT_EQ(hit.start, 22);
+  int a0 = 0, b0 = 0;
+  // After the action the range stays; closing the search gives it back.
   m.root->EndSearch();
+  EXPECT_TRUE(m.root->ScriptSearchRange(clip, a0, b0) && a0 == 7 && b0 == 30);
+  m.root->CloseSearch();
   EXPECT_EQ(clip->GetScriptSelStart(), 7);
   EXPECT_EQ(clip->GetScriptSelEnd(), 30);
   // Another scope forgets the range: the selection is the range again.
@@ -2596,10 +2651,11 @@ TEST_F(DocumentCommandsTest, EventsTravelThroughTheClipboardIntoScriptsAndFrames
     RunDocumentCommand(m.doc, c.take);
     std::vector<BYTE> bytes;
     ASSERT_TRUE(Services().GetClipboard(CString(u"Dorvo.Event"), bytes));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n");
+    const char* const copied = "onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n";
+    EXPECT_EQ(CDocObj::EventTextOfClipboardBytes(bytes).ToUtf8(), copied);
     std::vector<BYTE> plain;
     ASSERT_TRUE(Services().GetClipboard(CString(kClipboardText), plain));
-    EXPECT_EQ(plain, bytes);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), copied);
     if (c.take == kCutEvent) {
       EXPECT_EQ(m.scene->GetRawScriptText(), CString(u"onFrame (9) {\n  c = 3;\n}\n"));
       EXPECT_EQ(m.UndoCount(), 1u);

@@ -12,6 +12,7 @@
 
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "document/doc_command_table.h"
 #include "document/media_warnings.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -21,6 +22,7 @@
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "media/video_obj.h"
+#include "model/event_list.h"
 #include "model/scene_obj.h"
 #include "platform/canvas.h"
 #include "platform/resources.h"
@@ -321,6 +323,61 @@ TEST(MediaLibraryItem, DuplicatesHaveACharacterOfTheirOwn) {
   EXPECT_EQ(&copy->GetCharacter()->GetMedia(), &item->GetCharacter()->GetMedia()) << "identical media are shared";
   copy->GetCharacter()->SetCompression(CMediaCharacter::kPcm);
   EXPECT_EQ(item->GetCharacter()->GetCompression(), CMediaCharacter::kAdpcm);
+}
+
+// Events copied take along the sounds their scripts start or stop. Pasted
+// into another movie, the sound joins its library in the paste's one undo
+// entry (undone, it goes again); pasted back into their own movie, nothing
+// is added twice. A name no library item has travels as nothing.
+TEST(MediaLibraryItem, CopiedEventsTakeTheSoundsTheirScriptsName) {
+  TempDir dir;
+  const std::string wav = WriteBytes(dir, "tone.wav", ToneWav(2000, 11025));
+  TMediaMovie from;
+  ASSERT_NE(from.Import(wav, 0, true), nullptr);
+  ASSERT_NE(from.root->FindLibraryMedia(CString(u"tone")), nullptr);
+  auto selectAllEvents = [](TMediaMovie& movie) {
+    CSceneObj* scene = movie.Scene();
+    movie.root->ClearSelectionQuiet();
+    movie.root->SelectChild(scene);
+    scene->ClearSelection();
+    CEventList& events = scene->GetEditEvents();
+    for (POSITION p = events.GetChildren().GetHeadPosition(); p; events.GetChildren().GetNext(p))
+      events.AddToSelection(p, false);
+    return events.GetChildCount();
+  };
+  const CString script(u"onFrame (1) {\n  playSound(\"tone\");\n}\nonFrame (2) {\n  stopSound(\"missing\");\n}\n");
+  ASSERT_TRUE(from.Scene()->SetScriptText(script, false));
+  ASSERT_EQ(selectAllEvents(from), 2);
+  // The movie made last holds the clipboard both movies use.
+  TMediaMovie to;
+  ASSERT_TRUE(IsDocumentCommandEnabled(*from.root, doccmd::kCopyEvent));
+  RunDocumentCommand(from.doc, doccmd::kCopyEvent);
+  ASSERT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Event")));
+
+  ASSERT_EQ(to.root->FindLibraryMedia(CString(u"tone")), nullptr);
+  to.root->ClearSelectionQuiet();
+  to.root->SelectChild(to.Scene());
+  to.doc.GetStateList()->Clear();
+  const int itemsBefore = to.root->EnsureLibrary()->GetChildCount();
+  ASSERT_TRUE(RunDocumentCommand(to.doc, doccmd::kPasteScript));
+  auto* sound = dynamic_cast<CMediaContentObj*>(to.root->FindLibraryMedia(CString(u"tone")));
+  ASSERT_NE(sound, nullptr) << "the sound came with the events";
+  EXPECT_TRUE(sound->HasAudio());
+  EXPECT_EQ(to.root->EnsureLibrary()->GetChildCount(), itemsBefore + 1) << "nothing for the missing name";
+  EXPECT_NE(to.Scene()->GetRawScriptText().Find(CString(u"playSound(\"tone\")")), -1);
+  EXPECT_EQ(to.doc.GetStateList()->GetCount(), 1u);
+  to.doc.Undo();
+  EXPECT_EQ(to.root->FindLibraryMedia(CString(u"tone")), nullptr);
+  EXPECT_EQ(to.Scene()->GetRawScriptText().Find(CString(u"playSound")), -1);
+
+  // Back into the movie they came from: its own sound serves them.
+  const int ownItems = from.root->EnsureLibrary()->GetChildCount();
+  from.root->ClearSelectionQuiet();
+  from.root->SelectChild(from.Scene());
+  ASSERT_TRUE(RunDocumentCommand(from.doc, doccmd::kPasteScript));
+  EXPECT_EQ(from.root->EnsureLibrary()->GetChildCount(), ownItems);
+  EXPECT_EQ(from.Scene()->GetEditEvents().GetChildCount(), 4);
+  EXPECT_EQ(static_cast<ScriptedServices&>(Services()).messages.size(), 0u) << "no question, no message";
 }
 
 // An import is one undo entry: undone, the library sound and its object

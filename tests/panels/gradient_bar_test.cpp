@@ -40,8 +40,33 @@ TEST(GradientBar, RampColoursAndMarkerHits) {
   EXPECT_EQ(m.ColorAt(0), kBlack);
   EXPECT_EQ(m.ColorAt(128), kRed);
   EXPECT_EQ(m.ColorAt(64).GetRed(), 128);
-  EXPECT_EQ(m.HitMarker(m.XFromRatio(128) + 3), 1);
-  EXPECT_EQ(m.HitMarker(m.XFromRatio(64)), -1);
+  EXPECT_EQ(m.HitMarker(m.XFromRatio(128) + 3, 31), 1);
+  EXPECT_EQ(m.HitMarker(m.XFromRatio(64), 31), -1);
+}
+
+// A marker is hit by its outline, the pentagon under the ramp with its tip
+// at the stop's position: not by the ramp above it, nor beside its tip;
+// where markers overlap the later stop wins.
+TEST(GradientBar, MarkersAreHitByTheirOutline) {
+  GradientBarModel m = Bar(264, {{kBlack, 0}, {kRed, 128}, {kWhite, 255}});
+  m.SetHeight(34);
+  const int x = m.XFromRatio(128);
+  struct Case {
+    int dx, y, hit;
+  } cases[] = {
+      {0, 33, 1},  {4, 33, 1},   {-4, 30, 1},  {5, 30, -1},  // the body, 4 pixels to each side
+      {0, 24, 1},  {1, 24, -1},                              // the tip
+      {3, 27, 1},  {4, 26, -1},  {-2, 26, 1},                // the slopes
+      {0, 23, -1}, {0, 5, -1},   {0, 34, -1},                // the ramp above, below the bar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.y);
+    EXPECT_EQ(m.HitMarker(x + c.dx, c.y), c.hit);
+  }
+  GradientBarModel same = Bar(264, {{kBlack, 100}, {kRed, 100}});
+  same.SetHeight(34);
+  same.Select(0);
+  EXPECT_EQ(same.HitMarker(same.XFromRatio(100), 31), 1) << "the later stop, selected or not";
 }
 
 TEST(GradientBar, EditingSteps) {

@@ -5171,7 +5171,8 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
     wxMouseEvent move(wxEVT_MOTION);
     move.SetEventObject(bar);
     move.m_x = x;
-    move.m_y = 30;
+    // Over the markers, which hang from the bar's bottom.
+    move.m_y = bar->GetClientSize().y - 3;
     bar->GetEventHandler()->ProcessEvent(move);
   };
   const GradientBarModel& m = bar->GetModel();
@@ -5182,6 +5183,59 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
   bar->GetModel().Select(1);
   moveTo(m.XFromRatio(128));
   EXPECT_EQ(bar->GetToolTipText(), "");
+  host->Destroy();
+  Pump(0.1);
+}
+
+// The bar edits the gradient its owner hands it: a stop dragged along the
+// bar moves in that gradient, as every holder of the handle sees it. In copy
+// mode the bar edits a copy of its own (stops and settings, no parent) and
+// the owner's gradient stays as it was.
+TEST_F(PanelWindows, TheGradientBarEditsTheOwnersGradientOrItsCopy) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  const auto mouse = [&](wxEventType type, int x, bool down) {
+    wxMouseEvent e(type);
+    e.SetEventObject(bar);
+    e.m_x = x;
+    e.m_y = bar->GetClientSize().y - 3;
+    e.m_leftDown = down;
+    bar->GetEventHandler()->ProcessEvent(e);
+  };
+  int reports = 0;
+  bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [&](wxCommandEvent& e) {
+    e.Skip();
+    // The gradient has the change by the time it is reported.
+    if (bar->GetGradient()->GetRecord(0)->GetRatio() > 0) ++reports;
+  });
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy mode" : "the owner's gradient");
+    reports = 0;
+    const CColor ends[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
+    const BYTE ratios[2] = {0, 255};
+    CSmartHandle<CGradient> owner(new CGradient(true, ends, ratios, 2));
+    owner->SetSpreadMode(CGradient::kSpreadReflect);
+    const CSmartHandle<CGradient> elsewhere = owner;
+    bar->SetEditCopy(copy);
+    bar->SetGradient(owner);
+    ASSERT_EQ(bar->GetModel().GetStops().size(), 2u);
+    const GradientBarModel& m = bar->GetModel();
+    mouse(wxEVT_LEFT_DOWN, m.XFromRatio(0), true);
+    for (int r = 16; r <= 128; r += 16) mouse(wxEVT_MOTION, m.XFromRatio(r), true);
+    mouse(wxEVT_LEFT_UP, m.XFromRatio(128), false);
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(bar->GetGradient()->GetRecord(0)->GetRatio(), 128);
+    EXPECT_EQ(bar->GetGradient()->GetRecordCount(), 2);
+    EXPECT_EQ(bar->GetGradient() == owner, !copy);
+    EXPECT_EQ(elsewhere->GetRecord(0)->GetRatio(), copy ? 0 : 128);
+    if (copy) {
+      EXPECT_EQ(bar->GetGradient()->GetSpreadMode(), CGradient::kSpreadReflect) << "the copy has the settings";
+      EXPECT_TRUE(bar->GetGradient()->IsRadial());
+      EXPECT_EQ(bar->GetGradient()->GetParent(), nullptr);
+    }
+  }
   host->Destroy();
   Pump(0.1);
 }

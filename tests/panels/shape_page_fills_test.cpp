@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panel_fixtures.h"
 #include "document/dorvo_doc.h"
@@ -914,3 +915,91 @@ TEST(ShapePageGradientType, ATypeChangeKeepsTheGradientAndItsModes) {
 }
 
 }  // namespace shape_page_fills_test
+
+namespace shape_page_fill_texts_test {
+
+using panels_test::AddShape;
+using shape_page_fills_test::kBlue;
+using shape_page_fills_test::kGreen;
+using shape_page_fills_test::kRed;
+
+// A movie document that keeps every label its change hook is called with.
+class CLabelsDoc : public CDorvoDoc {
+ public:
+  void AddUndoState(const CString& label, bool editingFlag, bool withLibrary, const int* path, int pathLength,
+                    bool force, int kind) override {
+    labels.push_back(label.ToUtf8());
+    CDorvoDoc::AddUndoState(label, editingFlag, withLibrary, path, pathLength, force, kind);
+  }
+  std::vector<std::string> labels;
+};
+
+struct LabelsMovie {
+  LabelsMovie() {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->ClearMovie();
+    root->SetSwfVersion(8);
+    scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+  }
+  ~LabelsMovie() { CDorvoObj::DeletePendingObjects(); }
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  CLabelsDoc doc;
+  CDocObj* root = nullptr;
+  CSceneObj* scene = nullptr;
+};
+
+// After the page's "Changes to" entry the fill operation that changes
+// something tells the change hook what it does, for the one shape or
+// within the parent of several; the undo list keeps the first state, so
+// the Undo item still reads "Changes to". An edit that changes nothing of
+// the fill tells nothing more.
+TEST(ShapePageFillTexts, TheChangeHookHearsTheFillOperation) {
+  const CColor kOrange(250, 140, 0);
+  struct Case {
+    const char* name;
+    std::function<void(ShapePageEdits&)> edit;
+    bool gradientFirst;  // the shapes start with a gradient fill
+    const char* text;    // the operation's text without "for " / "within "
+  } cases[] = {
+      {"colour", [&](ShapePageEdits& e) { e.fillColor = kOrange; }, false, "Change fill color "},
+      {"same colour", [](ShapePageEdits& e) { e.fillColor = kRed; }, false, nullptr},
+      {"kind", [](ShapePageEdits& e) { e.fillKind = FillKind::Radial; }, false, "Change fill style "},
+      {"stops", [](ShapePageEdits& e) { e.gradient = shape_page::TwoStops(kGreen, kBlue); }, true,
+       "Change Gradient fill color "},
+      {"spread", [](ShapePageEdits& e) { e.gradientSpread = 2; }, true, "Change Gradient mode "},
+      {"gradient type", [](ShapePageEdits& e) { e.gradientType = 1; }, true, "Change Gradient fill color "},
+      {"transform", [](ShapePageEdits& e) { e.fillMatrix = CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1); }, true,
+       "Change fill transform "},
+  };
+  for (const Case& c : cases)
+    for (const int count : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << count << " shape(s)");
+      LabelsMovie movie;
+      std::vector<CGraphicObj*> shapes = {AddShape(*movie.scene, kRed, 60, u"a")};
+      if (count == 2) shapes.push_back(AddShape(*movie.scene, kRed, 60, u"b"));
+      if (c.gradientFirst) {
+        ShapePageEdits gradient;
+        gradient.fillKind = FillKind::Linear;
+        ASSERT_TRUE(shape_page::Apply(&movie.doc, shapes, gradient));
+      }
+      ShapePageEdits edits;
+      c.edit(edits);
+      movie.doc.labels.clear();
+      const size_t states = movie.doc.GetStateList()->GetCount();
+      ASSERT_TRUE(shape_page::Apply(&movie.doc, shapes, edits));
+      const std::string subject = count == 1 ? "a" : "Scene 1";
+      std::vector<std::string> expected = {"Changes to " + subject};
+      if (c.text) expected.push_back(std::string(c.text) + (count == 1 ? "for " : "within ") + subject);
+      EXPECT_EQ(movie.doc.labels, expected);
+      EXPECT_EQ(movie.doc.GetStateList()->GetCount(), states + 1) << "one state for the edit";
+      CString undo;
+      ASSERT_TRUE(movie.doc.GetStateList()->CanUndo(&undo));
+      EXPECT_NE(undo.Find(CString::FromUtf8("Changes to " + subject)), -1) << undo.ToUtf8();
+    }
+}
+
+}  // namespace shape_page_fill_texts_test
