@@ -271,8 +271,8 @@ function(kovrin_add_gtests program label)
     endif()
     # A program of many tests keeps a processor busy; a window scenario
     # (one test per process) spends most of its time waiting for the
-    # display. CTest gets two slots per processor (scripts/test), and such a
-    # program takes both of its processor's, so that the scenarios fill the
+    # display. CTest gets three slots per processor (scripts/test), and such a
+    # program takes two of them, so that the scenarios fill the
     # time the display leaves over without crowding the programs.
     # Where CTest has no times of an earlier run (a fresh clone, as CI
     # builds), it starts tests in the order they are listed, and a long

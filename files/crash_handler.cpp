@@ -388,19 +388,77 @@ double Now() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Waits for the saving process; ends it when it outlasts the limit (a lock
-// the fault left held, or a copy that never finishes).
-void WaitForSaver(pid_t pid, int seconds) {
-  const double deadline = Now() + seconds;
+// The processor time a process has used (clock ticks) and its state letter,
+// from its stat line; false when it cannot be read. Only system calls and
+// plain parsing: this runs inside the fault handler.
+bool ReadProcessProgress(pid_t pid, long& ticks, char& state) {
+  char digits[16];
+  int count = 0;
+  for (unsigned v = unsigned(pid); count == 0 || v != 0; v /= 10) digits[count++] = char('0' + v % 10);
+  char path[40] = "/proc/";
+  size_t at = std::strlen(path);
+  while (count > 0) path[at++] = digits[--count];
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char line[512];
+  const ssize_t n = read(fd, line, sizeof line - 1);
+  close(fd);
+  if (n <= 0) return false;
+  line[n] = '\0';
+  // The name in parentheses may hold blanks: the fields count from its end.
+  const char* p = std::strrchr(line, ')');
+  if (!p) return false;
+  p += 2;
+  state = *p;
+  // After the state: fields 4 to 13, then utime (14) and stime (15).
+  int field = 3;
+  ticks = 0;
+  while (*p && field < 15) {
+    while (*p && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+    ++field;
+    if (field == 14 || field == 15) {
+      long v = 0;
+      for (const char* d = p; *d >= '0' && *d <= '9'; ++d) v = v * 10 + (*d - '0');
+      ticks += v;
+    }
+  }
+  return field == 15;
+}
+
+enum class ESaverEnd { kFinished, kStuck, kOvertime };
+
+// Waits for the saving process until `deadline`; ends it when it outlasts
+// it, or earlier when it sleeps without using the processor for a while: a
+// lock some other thread held at the moment of the copy, whose holder the
+// copy does not have, so it waits forever. The saving itself only computes
+// and writes.
+ESaverEnd WaitForSaver(pid_t pid, double deadline) {
+  constexpr double kStuckAfter = 1.0;
+  long lastTicks = -1;
+  double sameSince = Now();
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) return;
-    if (Now() > deadline) {
+    if (r == pid || (r < 0 && errno != EINTR)) return ESaverEnd::kFinished;
+    long ticks = 0;
+    char state = 0;
+    const double now = Now();
+    bool stuck = false;
+    if (ReadProcessProgress(pid, ticks, state)) {
+      if (ticks != lastTicks || state != 'S') {
+        lastTicks = ticks;
+        sameSince = now;
+      } else {
+        stuck = now - sameSince > kStuckAfter;
+      }
+    }
+    if (stuck || now > deadline) {
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      return;
+      return stuck ? ESaverEnd::kStuck : ESaverEnd::kOvertime;
     }
     const timespec pause {0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);
@@ -431,18 +489,26 @@ void OnFault(int sig, siginfo_t* info, void* context) {
     // runs in a copy of the process, where a lock the fault left held or
     // another thread can neither hang this process past the limit nor
     // change a movie while it is saved.
+    // A copy stuck on a lock that another thread held at that moment is
+    // made again a little later: the other threads go on meanwhile and let
+    // go of it. A lock this thread held stays held, and the limit ends that.
     const int seconds = g_saveSeconds;
-    const pid_t pid = ForkBare();
-    if (pid == 0) {
-      g_inSaver = 1;
-      signal(SIGALRM, SIG_DFL);
-      alarm(unsigned(seconds) + 1);
-      SaveCopies();
-      _exit(0);
+    const double deadline = Now() + seconds;
+    pid_t pid = -1;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      pid = ForkBare();
+      if (pid == 0) {
+        g_inSaver = 1;
+        signal(SIGALRM, SIG_DFL);
+        alarm(unsigned(seconds) + 1);
+        SaveCopies();
+        _exit(0);
+      }
+      if (pid < 0 || WaitForSaver(pid, deadline) != ESaverEnd::kStuck || Now() > deadline) break;
+      const timespec pause {0, 50 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
     }
-    if (pid > 0) {
-      WaitForSaver(pid, seconds);
-    } else {
+    if (pid < 0) {
       // No process to spare: save here, with the alarm as the bound.
       signal(SIGALRM, SIG_DFL);
       alarm(unsigned(seconds));

@@ -84,10 +84,14 @@ CQJValue Open(CQJScope* scope, const CQJValueArray& args) {
   CQJValue last;
   for (const CString& path : PathsOf(args)) {
     // Opened without becoming the active movie: the script goes on with the
-    // movie it works on.
-    CDorvoDoc* before = Movies()->GetActiveMovieDocument();
-    auto* doc = dynamic_cast<CDorvoDoc*>(Movies()->OpenDocumentFile(path));
-    if (before && before != Movies()->GetActiveMovieDocument()) Movies()->ActivateDocument(before, false);
+    // movie it works on. A movie open already is taken as it is.
+    CDorvoApp* app = CDorvoApp::Get();
+    CDorvoDoc* doc = app ? app->FindOpenDocumentByPath(path) : nullptr;
+    if (!doc) {
+      CDorvoDoc* before = Movies()->GetActiveMovieDocument();
+      doc = dynamic_cast<CDorvoDoc*>(Movies()->OpenDocumentFile(path));
+      if (before && before != Movies()->GetActiveMovieDocument()) Movies()->ActivateDocument(before, false);
+    }
     if (doc) last = ScriptObjectOfMovie(doc);
   }
   return last;

@@ -51,6 +51,7 @@
 #include "shell/help_dispatch.h"
 #include "shell/language.h"
 #include "shell/library_source.h"
+#include "shell/machine_checks.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "shell/recent_file_list.h"
@@ -297,6 +298,7 @@ bool CDorvoApp::OnInit() {
       if (auto* frame = dynamic_cast<CDorvoFrame*>(w)) frame->RefreshPanels();
   });
   SetHelpDispatcher(&help::DispatchHelp);
+  SetControlHelpDispatcher(&help::DispatchControlHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;
   // The program ends with its main window, even while windows it keeps
@@ -361,6 +363,10 @@ bool CDorvoApp::ProcessShellCommand(const CDorvoCommandLineInfo& info) {
   return m_pMovies->OpenDocumentFile(CString()) != nullptr;
 }
 
+CDorvoDoc* CDorvoApp::FindOpenDocumentByPath(const CString& path) const {
+  return m_pDocManager ? dynamic_cast<CDorvoDoc*>(m_pDocManager->FindOpenDocument(path)) : nullptr;
+}
+
 void CDorvoApp::OpenHandedOverFile(const CString& path) {
   if (CXMainFrame* frame = GetMainFrame()) {
     if (frame->IsIconized()) frame->Iconize(false);
@@ -408,6 +414,7 @@ int CDorvoApp::OnExit() {
   // The frame asked about every changed movie when it closed.
   InstallLibraryPickerSource(nullptr);
   SetHelpDispatcher(nullptr);
+  SetControlHelpDispatcher(nullptr);
   SetMainFramesRefresher(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
@@ -456,14 +463,18 @@ void CDorvoApp::OnUpdateCloseAll(CCmdUI* ui) {
 }
 
 void CDorvoApp::OnSaveAll() {
-  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
-    if (doc->IsModified() && !doc->DoFileSave()) return;
+  // A movie last written by another build is written again too, so that
+  // its file holds this build's format.
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) {
+    if (!SaveDocumentsChoice::NeedsSaving(doc)) continue;
+    if (!doc->DoFileSave()) return;
+    if (CDocObj* root = doc->GetDocObj()) root->SetSavedByBuild(root->GetCreatorString());
+  }
 }
 
 void CDorvoApp::OnUpdateSaveAll(CCmdUI* ui) {
-  bool any = false;
-  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) any = any || doc->IsModified();
-  ui->Enable(any);
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  ui->Enable(std::any_of(open.begin(), open.end(), &SaveDocumentsChoice::NeedsSaving));
 }
 
 void CDorvoApp::OnCloseOthers() {
@@ -473,14 +484,23 @@ void CDorvoApp::OnCloseOthers() {
     bool closed = false;
     for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false)) {
       if (doc == active) continue;
-      if (!doc->SaveModified()) return;
+      if (!doc->SaveModified()) {
+        PostAutoShowProjectWizard();
+        return;
+      }
       if (doc->IsUnclosable()) continue;
       doc->CloseDocument();
       closed = true;
       break;
     }
-    if (!closed) return;
+    if (!closed) break;
   }
+  // The movie left in front may be one the wizard panel leads.
+  PostAutoShowProjectWizard();
+}
+
+void CDorvoApp::PostAutoShowProjectWizard() {
+  if (m_pMovies) m_pMovies->PostAutoShowProjectWizard();
 }
 
 void CDorvoApp::OnUpdateCloseOthers(CCmdUI* ui) {
@@ -490,8 +510,9 @@ void CDorvoApp::OnUpdateCloseOthers(CCmdUI* ui) {
 void CDorvoApp::OnRevert() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
   if (!doc) return;
-  if (AfxMessageBox(kRevertQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  m_pMovies->GetTemplate().ReopenDocument(doc);
+  if (AfxMessageBox(kRevertQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) m_pMovies->GetTemplate().ReopenDocument(doc);
+  // Reopened or not, the movie may be one the wizard panel leads.
+  PostAutoShowProjectWizard();
 }
 
 void CDorvoApp::OnUpdateRevert(CCmdUI* ui) {
@@ -525,6 +546,7 @@ void CDorvoApp::OnPreferences() {
 
 void CDorvoApp::ShowStartupWarnings() {
   if (CDorvoObj::GetAlwaysSaveLogOption()) AfxMessageBox(kLogChangesWarning, MB_OK | MB_ICONINFORMATION);
+  ShowMachineWarnings(ReadMachineState());
   StartUpdateCheckIfDue();
 }
 
@@ -534,8 +556,9 @@ void CDorvoApp::OnResetSettings() {
   enum : UINT { kWarning = 6058, kReconfirm = 6210, kCancelled = 6298, kWillExit = 6178 };
   if (AfxMessageBox(kWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   if (AfxMessageBox(kReconfirm, MB_YESNO | MB_ICONWARNING) != IDYES) return;
-  // The movies close first, each offered its save; a cancel keeps all.
-  if (!OfferToSaveSeveralMovies(GetMainFrame()) || (m_pMovies && !m_pMovies->CloseAllMovies())) {
+  // Each changed movie is saved or given up, and running uploads are
+  // stopped, as for the program's end; a cancel or a No keeps everything.
+  if (m_pMovies && !m_pMovies->SaveAllModifiedAndStopUploads()) {
     AfxMessageBox(kCancelled, MB_OK | MB_ICONINFORMATION);
     return;
   }

@@ -14,6 +14,7 @@ class CMovieDocuments;
 class CXDocManager;
 class CXRecentFileList;
 class CDorvoFrame;
+class CDorvoDoc;
 
 // The address a web link command of the Help menu opens; empty for any
 // other command.
@@ -34,6 +35,9 @@ class CDorvoApp : public CXWinApp {
   // false when start-up cannot go on.
   bool ProcessShellCommand(const CDorvoCommandLineInfo& info);
   CMovieDocuments* GetMovieDocuments() const { return m_pMovies.get(); }
+  // The open movie (hidden ones included) of the file, the path made full
+  // as an open makes it; null when none is.
+  CDorvoDoc* FindOpenDocumentByPath(const CString& path) const;
   CXRecentFileList* GetRecentMovies() const { return m_pRecentMovies.get(); }
   CXRecentFileList* GetRecentProjects() const { return m_pRecentProjects.get(); }
   // A file handed over by a later start of the program: the frame comes to
@@ -99,6 +103,9 @@ class CDorvoApp : public CXWinApp {
   void ShowStartupWarnings();
 
  private:
+  // Asks the main frame to bring up the wizard panel when the movies left
+  // open want it (after Close Other Movies and Revert).
+  void PostAutoShowProjectWizard();
   // The language library in use; empty: the program's own texts.
   CString m_strResourceLibrary;
   CDorvoCommandLineInfo m_info;

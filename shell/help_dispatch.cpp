@@ -67,6 +67,11 @@ HelpPage ResolveHelpRequest(UINT command, DWORD data, bool shiftHeld) {
   }
 }
 
+HelpPage ResolveControlHelp(const DWORD* pairs) {
+  if (!pairs || !pairs[0]) return {true, 0};
+  return {true, LookupHelpTopic(pairs[1])};
+}
+
 CString FindInstalledHelpFile() {
   const CString folder = FindInstalledDataFolder(u"help");
   if (folder.IsEmpty()) return CString();
@@ -103,13 +108,18 @@ CString FindHelpFileByAsking() {
   return chosen.front();
 }
 
-void DispatchHelp(UINT command, wxWindow*, DWORD data) {
-  const HelpPage page = ResolveHelpRequest(command, data, IsShiftDown());
+namespace {
+void ShowHelpPage(const HelpPage& page) {
   if (!page.show) return;
   const CString file = FindHelpFileByAsking();
   if (file.IsEmpty()) return;
   // A page that cannot be opened is not worth a second message.
   Services().OpenWithDefault(HelpPagePath(file, page));
 }
+}  // namespace
+
+void DispatchHelp(UINT command, wxWindow*, DWORD data) { ShowHelpPage(ResolveHelpRequest(command, data, IsShiftDown())); }
+
+void DispatchControlHelp(wxWindow*, const DWORD* pairs) { ShowHelpPage(ResolveControlHelp(pairs)); }
 
 }  // namespace help

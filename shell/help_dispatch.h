@@ -36,6 +36,10 @@ struct HelpPage {
 // (0x10000, 0x10001, 0x20000, 0x20001, 0x50000, 0x50001, 0x40000-0x40014)
 // asked as context help show the index.
 HelpPage ResolveHelpRequest(UINT command, DWORD data, bool shiftHeld);
+// What help for a control (kControlPairs) shows: the topic registered for
+// the help id of the first pair, or the default page. `pairs`: control ids
+// with their help ids, ended by {0, 0}.
+HelpPage ResolveControlHelp(const DWORD* pairs);
 
 // The installed help's default page; empty when none is installed.
 CString FindInstalledHelpFile();
@@ -55,5 +59,7 @@ void ForgetChosenHelpFile();
 // The dispatcher the program installs: resolves the request and opens its
 // page with the desktop's browser.
 void DispatchHelp(UINT command, wxWindow* window, DWORD data);
+// The same for help for a control of a dialog.
+void DispatchControlHelp(wxWindow* window, const DWORD* pairs);
 
 }  // namespace help

@@ -12,6 +12,8 @@
 
 #include "controls/dropdown_picker.h"
 #include "controls/menu_button.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
 #include "document/html_template.h"
 #include "files/file_location.h"
 #include "platform/file.h"
@@ -20,6 +22,7 @@
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/file_tree_button.h"
 
 IMPLEMENT_DYNCREATE(CTemplatePrefsPage, CXPropertyPage)
 KOVRIN_PREFERENCE_PAGE(prefpage::kTemplates, CTemplatePrefsPage);
@@ -35,22 +38,6 @@ CString WithoutSlash(CString folder) {
   return folder;
 }
 
-// The files of a folder with the extension (without regard to case), sorted.
-std::vector<CString> TemplateFiles(const CString& folder, const CString& extension) {
-  std::vector<CString> files;
-  std::error_code ec;
-  if (folder.IsEmpty()) return files;
-  for (std::filesystem::directory_iterator it(folder.ToUtf8(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const CString path = CString::FromUtf8(it->path().string());
-    if (path.GetLength() >= extension.GetLength() &&
-        path.Right(extension.GetLength()).CompareNoCase(extension) == 0)
-      files.push_back(path);
-  }
-  std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); });
-  return files;
-}
-
 }  // namespace
 
 CTemplatePrefsPage::CTemplatePrefsPage() : CXPropertyPage(kTemplateId) {}
@@ -59,9 +46,21 @@ const CTemplatePrefsPage::KindIds& CTemplatePrefsPage::Ids(int kind) {
   return kind == kMovieKind ? kMovie : kind == kHtmlKind ? kHtml : kProject;
 }
 
-CMenuButton* CTemplatePrefsPage::GetDefaultFileButton(int kind) const {
+CFileTreeButton* CTemplatePrefsPage::GetDefaultFileButton(int kind) const {
   const int id = Ids(kind).defaultFile;
-  return id ? dynamic_cast<CMenuButton*>(FindWindow(id)) : nullptr;
+  return id ? dynamic_cast<CFileTreeButton*>(FindWindow(id)) : nullptr;
+}
+
+EContentTree CTemplatePrefsPage::TreeOf(int kind) {
+  return kind == kMovieKind  ? EContentTree::kMovieTemplates
+         : kind == kHtmlKind ? EContentTree::kHtmlTemplates
+                             : EContentTree::kProjectTemplates;
+}
+
+void CTemplatePrefsPage::ReloadTreesFromSettings() {
+  for (int kind = 0; kind < 3; ++kind) ReloadContentTree(TreeOf(kind));
+  for (int kind = 0; kind < 2; ++kind)
+    if (CFileTreeButton* button = GetDefaultFileButton(kind)) button->RebuildFromTree();
 }
 
 void CTemplatePrefsPage::CreateControls() {
@@ -85,7 +84,8 @@ void CTemplatePrefsPage::CreateControls() {
     if (ids.defaultFile) {
       auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
       fileRow->Add(new wxStaticText(this, wxID_ANY, "Default:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-      auto* button = new CComboboxButton(this, ids.defaultFile, false, wxDefaultPosition, wxSize(220, 24));
+      auto* button = new CFileTreeButton(this, ids.defaultFile, wxDefaultPosition, wxSize(220, 24));
+      button->SetTree(TreeOf(kind), ids.firstCommand, ids.lastCommand);
       fileRow->Add(button, 0);
       box->Add(fileRow, 0, wxALL, 2);
       Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnDefaultFileChosen(kind); }, ids.defaultFile);
@@ -118,6 +118,7 @@ BOOL CTemplatePrefsPage::OnInitDialog() {
     k.builtInFolder = WithoutSlash(loc.GetBuiltInFolder());
   }
   m_bShowOnStartup = movies.GetShowOnStartup();
+  ReloadContentTree(EContentTree::kProjectTemplates);
   for (int kind = 0; kind < 2; ++kind) RebuildFiles(kind);
   CXPropertyPage::OnInitDialog();
   UpdateData(FALSE);
@@ -126,18 +127,17 @@ BOOL CTemplatePrefsPage::OnInitDialog() {
 
 void CTemplatePrefsPage::RebuildFiles(int kind) {
   KindState& k = m_kinds[kind];
-  const CString folder = k.mode == 0 ? k.defaultFolder : k.folder;
-  const CString extension = kind == kMovieKind ? CString(u".qmv") : CHTMLTemplateLocation().GetExtension();
-  // The installed templates first, then the folder's own.
-  k.files = TemplateFiles(k.builtInFolder, extension);
-  for (const CString& f : TemplateFiles(folder, extension))
-    if (std::find(k.files.begin(), k.files.end(), f) == k.files.end()) k.files.push_back(f);
-  CMenuButton* button = GetDefaultFileButton(kind);
-  if (!button) return;
-  button->RebuildMenu();
-  const KindIds& ids = Ids(kind);
-  for (size_t i = 0; i < k.files.size() && ids.firstCommand + i <= ids.lastCommand; ++i)
-    button->AddString(CFile::TitleOfPath(k.files[i]), int(ids.firstCommand + i));
+  // The program's tree of the kind (what the New Movie dialog and the
+  // export pages list) follows the folder chosen here; OK keeps it, Cancel
+  // builds it again from the stored settings.
+  CFileSpec folder;
+  folder.SetFolderPath(k.mode == 0 ? k.defaultFolder : k.folder);
+  GetContentTree(TreeOf(kind)).Clear();
+  LoadContentTree(TreeOf(kind), folder);
+  if (CFileTreeButton* button = GetDefaultFileButton(kind)) {
+    button->RebuildFromTree();
+    k.files = button->GetListedFiles();
+  }
 }
 
 void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
@@ -150,13 +150,9 @@ void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
     DDX_RadioboxCheck(pDX, ids.useFolder, dynamic_cast<CXFlat*>(FindWindow(ids.useDefault)), useFolder);
     if (pDX->m_bSaveAndValidate && (useDefault || useFolder)) k.mode = useFolder;
     DDX_Text(pDX, ids.folder, k.folder);
-    if (CMenuButton* button = GetDefaultFileButton(kind); button && !pDX->m_bSaveAndValidate) {
-      auto it = std::find(k.files.begin(), k.files.end(), k.defaultFile);
-      if (it != k.files.end())
-        button->SelectById(int(ids.firstCommand + (it - k.files.begin())));
-      else
-        button->SelectByPosition(-1);
-      button->SetLabel(it != k.files.end() ? ToWx(CFile::TitleOfPath(k.defaultFile)) : wxString());
+    if (CFileTreeButton* button = GetDefaultFileButton(kind); button && !pDX->m_bSaveAndValidate) {
+      const bool listed = button->SelectFile(k.defaultFile);
+      button->SetLabel(listed ? ToWx(CFile::TitleOfPath(k.defaultFile)) : wxString());
       button->SetToolTip(ToWx(k.defaultFile));
     }
     if (!pDX->m_bSaveAndValidate) {
@@ -206,11 +202,10 @@ void CTemplatePrefsPage::OnBrowse(int kind) {
 
 void CTemplatePrefsPage::OnDefaultFileChosen(int kind) {
   UpdateData(TRUE);
-  CMenuButton* button = GetDefaultFileButton(kind);
+  CFileTreeButton* button = GetDefaultFileButton(kind);
   KindState& k = m_kinds[kind];
-  if (button && button->GetCurSel() > 0) {
-    const size_t index = size_t(button->GetCurSel()) - Ids(kind).firstCommand;
-    if (index < k.files.size()) k.defaultFile = k.files[index];
+  if (button) {
+    if (const CString chosen = button->GetSelectedFile(); !chosen.IsEmpty()) k.defaultFile = chosen;
   }
   UpdateData(FALSE);
 }
@@ -228,5 +223,8 @@ BOOL CTemplatePrefsPage::OnApply() {
     if (kind != kProjectKind) locations[kind]->SetDefaultFile(k.defaultFile);
   }
   movies.SetShowOnStartup(m_bShowOnStartup);
+  ReloadTreesFromSettings();
   return TRUE;
 }
+
+void CTemplatePrefsPage::OnCancel() { ReloadTreesFromSettings(); }

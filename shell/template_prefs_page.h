@@ -10,7 +10,8 @@
 #include "platform/cstring.h"
 #include "shell/framework/property_page.h"
 
-class CMenuButton;
+class CFileTreeButton;
+enum class EContentTree;
 
 class CTemplatePrefsPage : public CXPropertyPage {
   DECLARE_DYNCREATE(CTemplatePrefsPage)
@@ -35,6 +36,7 @@ class CTemplatePrefsPage : public CXPropertyPage {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnApply() override;
+  void OnCancel() override;
 
   // The user's actions (the controls' handlers; tests call them too).
   void OnModeChanged(int kind);
@@ -46,7 +48,9 @@ class CTemplatePrefsPage : public CXPropertyPage {
 
   // The template files the default-file button lists (sorted paths).
   const std::vector<CString>& GetFiles(int kind) const { return m_kinds[size_t(kind)].files; }
-  CMenuButton* GetDefaultFileButton(int kind) const;
+  CFileTreeButton* GetDefaultFileButton(int kind) const;
+  // The program's tree of template files of the kind.
+  static EContentTree TreeOf(int kind);
 
   struct KindState {
     int mode = 0;
@@ -61,6 +65,10 @@ class CTemplatePrefsPage : public CXPropertyPage {
 
  private:
   static const KindIds& Ids(int kind);
-  // The files of the kind's folder in use, in the default-file button.
+  // The kind's tree built from the folder in use, and the default-file
+  // button's menu from the tree.
   void RebuildFiles(int kind);
+  // The trees built again from the stored settings (after OK, or to undo
+  // what browsing rebuilt when the dialog is cancelled).
+  void ReloadTreesFromSettings();
 };

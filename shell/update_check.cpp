@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <memory>
@@ -21,7 +22,7 @@
 #include "shell/framework/about_dialog.h"
 #include "shell/framework/shell_launch.h"
 
-const char* const kDefaultUpdateUrl = "https://kovrin.example.org/latest-version.txt";
+const char* const kDefaultUpdateHost = "https://kovrin.example.org";
 
 namespace {
 
@@ -29,6 +30,10 @@ constexpr char16_t kSection[] = u"Options";
 constexpr UINT kNewerQuestion = 62001;
 constexpr UINT kLatestMessage = 62002;
 constexpr UINT kFailedStatus = 62003;
+constexpr UINT kAddressForm = 8005;
+constexpr UINT kLanguageCode = 7839;
+// The product's number in every address of its makers.
+constexpr int kProduct = 38;
 // The answer is a few lines; anything longer is not one.
 constexpr size_t kMaxAnswer = 16 * 1024;
 
@@ -56,7 +61,84 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Letters, digits and "-._~" stay; every other byte is %XX.
+std::string UrlEncoded(const std::string& value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// "scheme://authority" split; false when `url` has no such start.
+bool SplitAddress(const std::string& url, std::string& scheme, std::string& authority, std::string& rest) {
+  const size_t sep = url.find("://");
+  if (sep == std::string::npos) return false;
+  scheme = url.substr(0, sep);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  const size_t start = sep + 3;
+  const size_t end = url.find_first_of("/?#", start);
+  authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  rest = end == std::string::npos ? std::string() : url.substr(end);
+  return !authority.empty();
+}
+
+// The host part of an authority, without a port; empty when it holds a
+// user name or characters outside a host name.
+std::string HostOf(const std::string& authority) {
+  if (authority.find('@') != std::string::npos) return std::string();
+  std::string host = authority;
+  if (!host.empty() && host[0] == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string::npos) return std::string();
+    const std::string after = host.substr(close + 1);
+    host = host.substr(0, close + 1);
+    if (!after.empty() && (after[0] != ':' || after.size() == 1)) return std::string();
+  } else if (const size_t colon = host.find(':'); colon != std::string::npos) {
+    const std::string port = host.substr(colon + 1);
+    host = host.substr(0, colon);
+    if (port.empty() || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return std::string();
+  }
+  const bool plain = std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '[' || c == ']' || c == ':';
+  });
+  return plain ? host : std::string();
+}
+
+bool IsLoopbackHost(std::string host) {
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
+}
+
 }  // namespace
+
+bool IsSafeUpdateAddress(const std::string& url) {
+  std::string scheme, authority, rest;
+  if (!SplitAddress(url, scheme, authority, rest)) return false;
+  const std::string host = HostOf(authority);
+  if (host.empty()) return false;
+  return scheme == "https" || (scheme == "http" && IsLoopbackHost(host));
+}
+
+std::string UpdateCheckAddress(const std::string& host, const std::string& version, const std::string& language,
+                               bool preReleases) {
+  std::string base = host;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  std::string scheme, authority, rest;
+  if (!SplitAddress(base, scheme, authority, rest) || !rest.empty() || !IsSafeUpdateAddress(base)) return std::string();
+  const CString path = FormatString(kAddressForm, CString::FromUtf8(UrlEncoded(version)),
+                                    CString::FromUtf8(UrlEncoded(language)), kProduct, CString(),
+                                    CString(preReleases ? u"1" : u"0"));
+  return base + path.ToUtf8();
+}
 
 namespace {
 // The options of the check are read from the profile on first use and
@@ -93,7 +175,9 @@ UpdateSettings UpdateSettings::Read() {
   s.automated = IsAutoUpdateCheckOn();
   s.frequency = FrequencyChoice(GetUpdateCheckFrequency());
   s.preReleases = IsUpdatePreReleasesOn();
-  s.url = GetProfileString(kSection, u"Updates_URL", CString::FromUtf8(kDefaultUpdateUrl)).ToUtf8();
+  s.host = GetProfileString(kSection, u"Updates_Host", CString::FromUtf8(kDefaultUpdateHost)).ToUtf8();
+  s.url = UpdateCheckAddress(s.host, FileVersionInfo::Program().GetProductVersion().ToUtf8(),
+                             LoadString(kLanguageCode).ToUtf8(), s.preReleases);
   const std::string last = GetProfileString(kSection, u"Updates_LastCheck").ToUtf8();
   int64_t when = 0;
   if (std::from_chars(last.data(), last.data() + last.size(), when).ec == std::errc()) s.lastCheck = when;
@@ -211,8 +295,8 @@ int AbortWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_of
 UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
                                  int timeoutSeconds, const std::atomic<bool>* cancel) {
   UpdateCheckResult r;
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-    r.error = "not an HTTP address: " + url;
+  if (!IsSafeUpdateAddress(url)) {
+    r.error = "not an address the check may ask: " + url;
     return r;
   }
   CURL* curl = HttpClientReady() ? curl_easy_init() : nullptr;
@@ -223,6 +307,8 @@ UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& curr
   std::string body;
   char error[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Only the loopback is asked in plain http (IsSafeUpdateAddress), and
+  // redirects lead to https only.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

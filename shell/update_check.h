@@ -1,6 +1,8 @@
-// The check for a newer version of the program. The address comes from the
-// settings (Options/Updates_URL); the answer is a short text of "key: value"
-// lines:
+// The check for a newer version of the program. It asks the update host of
+// the settings (Options/Updates_Host, an https:// address; plain http only
+// on this machine's own loopback) for
+// "/downloadupdate.php?p=38&b=<version>&l=<language>&checkfreq=&showprerel=<0|1>";
+// the answer is a short text of "key: value" lines:
 //
 //   version: 1.4.0          the latest release
 //   prerelease: 1.5.0-beta2 the latest test version (optional)
@@ -51,6 +53,8 @@ struct UpdateSettings {
   // 0 every run, 1 daily, 2 weekly, 3 monthly.
   int frequency = 2;
   bool preReleases = false;
+  // The update host ("https://host[:port]") and the address asked there.
+  std::string host;
   std::string url;
   // Seconds since the epoch of the last automatic check; 0 never.
   int64_t lastCheck = 0;
@@ -62,8 +66,18 @@ struct UpdateSettings {
   static void WriteLastCheck(int64_t when);
 };
 
-// The default address asked when the settings name none.
-extern const char* const kDefaultUpdateUrl;
+// The update host asked when the settings name none.
+extern const char* const kDefaultUpdateHost;
+
+// The address of the check on `host` for the program's version, its
+// language code and the pre-release choice (the values URL-encoded); empty
+// when the host is not an https:// address (nor http:// on the loopback)
+// or holds a path, query or characters outside a host name.
+std::string UpdateCheckAddress(const std::string& host, const std::string& version, const std::string& language,
+                               bool preReleases);
+// Whether the check may ask `url`: https, or http to 127.0.0.1, [::1] or
+// localhost.
+bool IsSafeUpdateAddress(const std::string& url);
 
 // Reads the answer's text; false when it names no valid version.
 bool ParseUpdateAnswer(const std::string& text, UpdateAnswer& out);

@@ -294,6 +294,12 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     ApplyCursor();
     return;
   }
+  // A handle without a counter, an auto shape's point that is no counter:
+  // the click is theirs, without a menu.
+  if (pointTool && m_ctrl.IsPointWithoutMenu(CDoublePoint(at.x, at.y))) {
+    ApplyCursor();
+    return;
+  }
   if (CStageController::SPointMenu pm; pointTool && m_ctrl.PreparePointMenu(CDoublePoint(at.x, at.y), pm)) {
     ShowPointMenu(at, pm);
     return;

@@ -119,6 +119,9 @@ class CStageController {
   // Whether the window has the keyboard: a caret shows only then.
   void SetStageFocused(bool focused);
   bool IsStageFocused() const { return m_stageFocused; }
+  // Puts the mouse pointer at a point of the window (window pixels): the
+  // first step of a slice brings it back from the menu to its point.
+  std::function<void(const CDoublePoint& window)> onWarpPointer;
 
   // ---- view ----
   CStageView& View() { return m_view; }
@@ -387,6 +390,11 @@ class CStageController {
   // point (kept for RunCounterCommand); false when there is none.
   bool PrepareCounterMenu(const CDoublePoint& window);
   bool RunCounterCommand(unsigned command);
+  // Whether a right click at a window point falls on a point that has no
+  // menu of its own and takes the click: a selected object's component
+  // handle without a counter, or a defining point of a selected auto shape
+  // that is not one of its counters. No other menu shows there.
+  bool IsPointWithoutMenu(const CDoublePoint& window);
 
   // ---- tools ----
   // Tools that live above the stage (the component tools): made by the
@@ -662,6 +670,7 @@ class CStageController {
   CShapeRecord* m_pointRecord = nullptr;
   double m_pointT = 0;
   bool m_pointVertex = false;
+  CDoublePoint m_pointMenuAt;  // where the point's menu was asked for (window pixels)
   // A pending slice: its shape, the index of its part and of its start
   // vertex's record in that part; the pointer's last place (window).
   CGraphicObj* m_sliceShape = nullptr;

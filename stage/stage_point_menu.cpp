@@ -71,6 +71,7 @@ bool CStageController::PreparePointMenu(const CDoublePoint& window, SPointMenu& 
   m_pointRecord = nullptr;
   out = SPointMenu();
   m_pointer = window;
+  m_pointMenuAt = window;
   if (!GetTimeline()) return false;
   // The points have their menu where they are edited: in the Subselection
   // mode, and with the pen (not while Ctrl lends the select tool); never
@@ -196,6 +197,9 @@ bool CStageController::RunPointCommand(unsigned command) {
       m_sliceShape = g;
       m_slicePart = partIndex;
       m_sliceRecord = index;
+      // The pointer comes back from the menu to the point, where the
+      // slice's line starts.
+      if (onWarpPointer) onWarpPointer(m_pointMenuAt);
       InvalidateAllWindow();
       return true;
     }
@@ -254,9 +258,9 @@ bool CStageController::RunPointCommand(unsigned command) {
           if (r->CanMakeSharp()) r->StraightenAtVertex();
         return controls() != before;
       });
-    case kPointRemove:
+    case kPointRemove: {
       if (!vertex) return false;
-      return shapeEdit(u"Remove anchor from ", [&](CSymbolObj& timeline) {
+      const bool removed = shapeEdit(u"Remove anchor from ", [&](CSymbolObj&) {
         if (!g->GetOwnCore()) return false;
         const std::vector<CShapeRecord*> doomed = actedOn();
         std::vector<std::pair<CShapeRecord*, CGraphicObj*>> owned;
@@ -286,11 +290,25 @@ bool CStageController::RunPointCommand(unsigned command) {
             continue;
           }
           it = shapes.erase(it);
-          timeline.SelectChild(s);
-          timeline.DeleteSelectedChildren();
+          // The emptied shape leaves its parent alone: the other shapes and
+          // their selected points stay as they were.
+          CDorvoObj* parent = s->GetParent();
+          POSITION at = parent ? parent->FindChild(s) : nullptr;
+          if (!at) continue;
+          parent->DeleteChildAt(at);
+          // The panels list the objects left.
+          parent->UpdateAllViews();
+          // A group's outline is what is left in it (a button keeps its
+          // states' own).
+          if (auto* group = dynamic_cast<CSymbolObj*>(parent); group && !group->IsButtonObj())
+            group->InvalidateBoundsCache();
         }
         return true;
       });
+      // The selection may have lost a shape and points.
+      if (removed) NotifySelectionChanged();
+      return removed;
+    }
     case kPointInsert:
     case kPointCloseShape:
       break;
@@ -410,6 +428,25 @@ bool CStageController::PrepareCounterMenu(const CDoublePoint& window) {
       m_counterHandle = h;
       return true;
     }
+  }
+  return false;
+}
+
+bool CStageController::IsPointWithoutMenu(const CDoublePoint& window) {
+  SyncViewMatrix();
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    if (o->IsLocked()) continue;
+    if (auto* g = dynamic_cast<CGraphicObj*>(o); g && g->IsAutoShape()) {
+      CShapeWithStyle* part = g->GetOwnCore() ? g->GetOwnCore()->GetFirstShape() : nullptr;
+      if (!part || AutoShapeCounterAt(g, window) >= 0) continue;
+      const CMatrix3 toWindow = ShapeToWindowTwips(g);
+      for (POSITION pos = part->GetHeadPosition(); pos;)
+        if ((toWindow.TransformPointPerspective(part->GetNext(pos)->GetPoint(0)) / 20.0).Distance(window) <= 4)
+          return true;
+    }
+    CRect r;
+    const int h = HitTestComponentHandle(*o, window * 20.0, r);
+    if (h >= 0 && GetHandleCounter(*o, h) == kNoHandleCounter) return true;
   }
   return false;
 }

@@ -401,6 +401,9 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     if (run) m_caretTimer->Start(CStageController::kCaretBlinkMs);
     else m_caretTimer->Stop();
   };
+  m_ctrl.onWarpPointer = [this](const CDoublePoint& w) {
+    WarpPointer(int(std::lround(w.x)), int(std::lround(w.y)));
+  };
   m_ctrl.SetStageFocused(false);
   // The rulers' markers go when the pointer leaves the stage.
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
@@ -507,6 +510,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
 CStageWindow::~CStageWindow() {
   m_caretTimer->Stop();
   m_ctrl.onCaretTimer = nullptr;
+  m_ctrl.onWarpPointer = nullptr;
   m_playTimers->End();
   m_playback->Stop();
   m_ctrl.onInvalidate = nullptr;

@@ -344,7 +344,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
   }
   // A press on the text being edited moves the caret (Shift extends the
   // selection; a double click selects the word there, a third click the
-  // paragraph).
+  // line).
   if (m_edited && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
     m_typing = false;
     const bool triple = m.clicks == 1 && m_afterDouble && m.window.Distance(m_doubleAt) <= 4 &&
@@ -365,14 +365,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
       m_doubleAt = m.window;
       g_doubleTime = std::chrono::steady_clock::now();
     } else if (triple) {
-      // The whole paragraph, its break too (the caret then stands at the
-      // next paragraph's start).
-      int from = 0, to = 0;
-      m_edited->ParagraphAt(m_caret, from, to);
-      m_anchor = from;
-      m_caret = to;
-      m_caretAtEnd = m_anchorAtEnd = false;
-      MirrorCaret();
+      SelectLineAtCaret();
     }
     Repaint();
     TypingChanged();
@@ -386,7 +379,17 @@ void CTextTool::OnPress(const SStageMouse& m) {
   // without a caret, and no new text goes on top of it.
   if (auto* text = dynamic_cast<CTextObj*>(TextUnder(m.window))) {
     if (text->IsLocked() || text->IsLockedOwn() || !MayEditHere()) {
+      // Selected as a click selects (Shift adds it to the selection), and
+      // shown as a text that may not be edited here.
+      CSymbolObj* timeline = m_stage.GetTimeline();
+      const POSITION at = timeline ? timeline->FindChild(text) : nullptr;
+      if (at && CSelectTool::MayChangeSelection(m_stage) && !timeline->IsChildSelected(at)) {
+        if (m.shift) timeline->AddToSelection(at, true);
+        else timeline->SelectChild(text);
+        m_stage.NotifySelectionChanged();
+      }
       m_overNoEdit = true;
+      m_stage.InvalidateAllWindow();
       return;
     }
     m_pressEndedEdit = false;
@@ -516,6 +519,20 @@ void CTextTool::OnHover(const SStageMouse& m) {
   m_overVertical = under && under->IsVerticalOrientation();
   m_overNoEdit = !MayEditHere() || (under && (under->IsLocked() || under->IsLockedOwn()));
   if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
+}
+
+void CTextTool::SelectLineAtCaret() {
+  // The line the caret stands on as laid out (a wrapped line of a
+  // paragraph is a line of its own), without the paragraph's break; the
+  // caret at its end.
+  bool endFlag = false;
+  const int from = Target(CTextContent::kCaretLineHome, nullptr);
+  const int to = Target(CTextContent::kCaretLineEnd, &endFlag);
+  m_anchor = from;
+  m_anchorAtEnd = false;
+  m_caret = to;
+  m_caretAtEnd = endFlag;
+  MirrorCaret();
 }
 
 CDoubleRect CTextTool::GetBoxFeedback() const {

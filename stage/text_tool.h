@@ -116,6 +116,8 @@ class CTextTool : public CStageTool {
   // A caret key's move from the caret (or the anchor), against the text's
   // layout; `atLineEnd` tells whether the target is a wrapped line's end.
   int Target(int move, bool* atLineEnd = nullptr, bool fromAnchor = false) const;
+  // Selects the whole laid-out line at the caret (a third click).
+  void SelectLineAtCaret();
   void Repaint();
 
   // A box handle's drag goes through the select tool's resizing.

@@ -9,6 +9,7 @@
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -97,12 +98,57 @@ KeyboardMap KeysOfMenus(wxMenuBar* bar) {
 
 }  // namespace
 
+// A context menu's events go to the menu and the window that popped it up,
+// not to the frame: the frame hears of them here. A menu of a window inside
+// this frame, or of a window outside every main frame (a floating panel, a
+// dialog) when this is the program's main window, shows its highlighted
+// item's prompt in this frame's message pane until it closes.
+class CXMainFrame::PopupPromptFilter : public wxEventFilter {
+ public:
+  explicit PopupPromptFilter(CXMainFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+  ~PopupPromptFilter() override { wxEvtHandler::RemoveFilter(this); }
+  PopupPromptFilter(const PopupPromptFilter&) = delete;
+  PopupPromptFilter& operator=(const PopupPromptFilter&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MENU_HIGHLIGHT && type != wxEVT_MENU_CLOSE) return Event_Skip;
+    auto& e = static_cast<wxMenuEvent&>(event);
+    if (!IsOurPopup(e.GetMenu())) return Event_Skip;
+    if (type == wxEVT_MENU_HIGHLIGHT)
+      m_frame.ShowMenuItemPrompt(e.GetMenuId(), e.GetMenu());
+    else if (!e.GetMenu()->GetParent())
+      m_frame.DoGiveHelp(wxString(), false);
+    return Event_Skip;
+  }
+
+ private:
+  bool IsOurPopup(wxMenu* menu) const {
+    if (!menu) return false;
+    wxMenu* top = menu;
+    while (top->GetParent()) top = top->GetParent();
+    // The menu bar's menus reach the frame on their own.
+    if (top->GetMenuBar()) return false;
+    wxWindow* invoker = top->GetInvokingWindow();
+    if (!invoker) return false;
+    wxWindow* owner = wxGetTopLevelParent(invoker);
+    if (owner == &m_frame) return true;
+    if (dynamic_cast<CXMainFrame*>(owner)) return false;
+    return wxTheApp && wxTheApp->GetTopWindow() == &m_frame;
+  }
+
+  CXMainFrame& m_frame;
+};
+
 CXMainFrame::CXMainFrame()
     : m_pWorkspace(std::make_unique<CXWorkspace>()),
       m_pKeys(std::make_unique<KeyboardMap>()),
-      m_pToolbars(std::make_unique<ToolbarSet>()) {}
+      m_pToolbars(std::make_unique<ToolbarSet>()) {
+  m_pPopupPrompts = std::make_unique<PopupPromptFilter>(*this);
+}
 
 CXMainFrame::~CXMainFrame() {
+  m_pPopupPrompts.reset();
   // Panels go before the dock manager that placed them.
   m_pDockManager.reset();
 }
@@ -142,14 +188,14 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   return true;
 }
 
-void CXMainFrame::OnMenuHighlight(wxMenuEvent& e) {
+void CXMainFrame::OnMenuHighlight(wxMenuEvent& e) { ShowMenuItemPrompt(e.GetMenuId(), e.GetMenu()); }
+
+void CXMainFrame::ShowMenuItemPrompt(int id, wxMenu* menu) {
   // The command's prompt from the command texts; an item the table does not
   // know shows its own help text, and a separator or a submenu title
   // nothing.
   CString prompt;
-  const int id = e.GetMenuId();
   if (id >= 0 && !LookupCommandText(CommandFromWxId(id), &prompt, nullptr)) {
-    wxMenu* menu = e.GetMenu();
     wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
     if (!item && GetMenuBar()) item = GetMenuBar()->FindItem(id);
     if (item) prompt = FromWx(item->GetHelp());

@@ -198,6 +198,12 @@ class CXMainFrame : public CXMTIFrameWnd {
   // closes. Toolbar buttons give their prompt (their long help) the same way.
   void OnMenuHighlight(wxMenuEvent& e);
   void DoGiveHelp(const wxString& text, bool show) override;
+  // The prompt of item `id` of `menu` in the message pane.
+  void ShowMenuItemPrompt(int id, wxMenu* menu);
+  // Context menus (popped up by a window, not the menu bar's) tell their
+  // highlight to the frame of their window through this filter.
+  class PopupPromptFilter;
+  std::unique_ptr<PopupPromptFilter> m_pPopupPrompts;
   // Whether a key typed in `focus` may run a command of the keyboard map:
   // not in a field that takes typing, nor in a window of its own (a
   // dialog). Derived frames know more such windows.

@@ -1,6 +1,11 @@
 #include "shell/framework/tooltips.h"
 
 #include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/cursor.h>
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
+#include <wx/dialog.h>
 #include <wx/statbox.h>
 #include <wx/tooltip.h>
 
@@ -26,6 +31,100 @@ bool IsStandardControl(UINT id, wxWindow* w) {
 void SetHelpDispatcher(HelpDispatcher dispatcher) { g_help = dispatcher; }
 void HelpDispatch(UINT command, wxWindow* window, DWORD data) {
   if (g_help) g_help(command, window, data);
+}
+
+namespace {
+ControlHelpDispatcher g_controlHelp = nullptr;
+}  // namespace
+
+void SetControlHelpDispatcher(ControlHelpDispatcher dispatcher) { g_controlHelp = dispatcher; }
+void HelpDispatchForControl(wxWindow* window, const DWORD* pairs) {
+  if (g_controlHelp) g_controlHelp(window, pairs);
+}
+
+void OnAutoToolTipsHelp(wxWindow* host, wxHelpEvent& e, UINT contextHelpId) {
+  wxWindow* w = dynamic_cast<wxWindow*>(e.GetEventObject());
+  if (!w) w = host;
+  const int id = w->GetId();
+  if (e.GetOrigin() == wxHelpEvent::Origin_HelpButton && w != host && id > 0) {
+    const DWORD pairs[] = {DWORD(id), DWORD(0x50000 + id), 0, 0};
+    HelpDispatchForControl(w, pairs);
+    return;
+  }
+  HelpDispatch(1, w, DWORD(id > 0 ? 0x50000 + id : contextHelpId));
+}
+
+namespace {
+
+// Click-for-help mode of a dialog: the pointer shows a question mark, and
+// the next click on a control of the dialog asks that control's help (as a
+// help event of the control) instead of acting on it. Escape, or a click
+// elsewhere, ends the mode with nothing shown.
+class ClickForHelpMode : public wxEventFilter {
+ public:
+  static bool Start(wxDialog* dialog) {
+    if (Current() || !dialog) return false;
+    Current() = new ClickForHelpMode(dialog);
+    return true;
+  }
+  int FilterEvent(wxEvent& event) override {
+    // The dialog went (closed in the mode): the mode goes with it.
+    if (!m_dialog) {
+      End();
+      return Event_Skip;
+    }
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
+      wxWindow* clicked = dynamic_cast<wxWindow*>(event.GetEventObject());
+      const bool inDialog = clicked && m_dialog && wxGetTopLevelParent(clicked) == m_dialog.get();
+      End();
+      if (inDialog && type == wxEVT_LEFT_DOWN && clicked != m_dialog.get()) {
+        wxHelpEvent help(wxEVT_HELP, clicked->GetId(), wxGetMousePosition(), wxHelpEvent::Origin_HelpButton);
+        help.SetEventObject(clicked);
+        clicked->GetEventHandler()->ProcessEvent(help);
+      }
+      // The click only asked for help.
+      return Event_Processed;
+    }
+    if (type == wxEVT_KEY_DOWN && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+      End();
+      return Event_Processed;
+    }
+    return Event_Skip;
+  }
+
+ private:
+  explicit ClickForHelpMode(wxDialog* dialog) : m_dialog(dialog) {
+    m_dialog->SetCursor(wxCursor(wxCURSOR_QUESTION_ARROW));
+    wxEvtHandler::AddFilter(this);
+  }
+  static ClickForHelpMode*& Current() {
+    static ClickForHelpMode* mode = nullptr;
+    return mode;
+  }
+  // Leaves the filters at once; the object goes once the event is done.
+  void End() {
+    if (Current() != this) return;
+    Current() = nullptr;
+    wxEvtHandler::RemoveFilter(this);
+    if (m_dialog) m_dialog->SetCursor(wxNullCursor);
+    if (wxTheApp)
+      wxTheApp->CallAfter([this] { delete this; });
+  }
+
+  wxWeakRef<wxDialog> m_dialog;
+};
+
+}  // namespace
+
+bool StartClickForHelpOnKey(wxWindow* host, const wxKeyEvent& e) {
+  if (e.GetKeyCode() != WXK_F1 || e.GetModifiers() != wxMOD_SHIFT) return false;
+  // In dialogs only: in the main frame Shift+F1 is a command of its
+  // keyboard map.
+  auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(host));
+  if (!dialog) return false;
+  ClickForHelpMode::Start(dialog);
+  return true;
 }
 
 UINT MapStandardToolTipId(UINT id) {

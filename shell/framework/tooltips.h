@@ -45,17 +45,29 @@ class CXAutoToolTips : public CXWndMultipleInheritance {
 using HelpDispatcher = void (*)(UINT command, wxWindow* window, DWORD data);
 void SetHelpDispatcher(HelpDispatcher dispatcher);
 void HelpDispatch(UINT command, wxWindow* window, DWORD data);
+// Help for a control (HELP_WM_HELP, 12): `pairs` lists control ids, each
+// with its help id, ended by a {0, 0} pair. Installed by the application.
+using ControlHelpDispatcher = void (*)(wxWindow* window, const DWORD* pairs);
+void SetControlHelpDispatcher(ControlHelpDispatcher dispatcher);
+void HelpDispatchForControl(wxWindow* window, const DWORD* pairs);
+
+// A help request that reached a dialog, page or panel (F1 on one of its
+// controls, or a click on a control in click-for-help mode): F1 asks help
+// for the control's id + 0x50000 (the host's own context id for the host
+// itself); a click in click-for-help mode asks help for that control.
+void OnAutoToolTipsHelp(wxWindow* host, wxHelpEvent& e, UINT contextHelpId);
+// Shift+F1 in a dialog starts click-for-help mode: the pointer asks which
+// control, and a click on one asks its help. True when the key was that.
+bool StartClickForHelpOnKey(wxWindow* host, const wxKeyEvent& e);
 
 template <class T>
 class TXAutoToolTips : public T, public CXAutoToolTips {
  public:
   template <class... A>
   explicit TXAutoToolTips(A&&... args) : T(std::forward<A>(args)...), CXAutoToolTips(this) {
-    this->Bind(wxEVT_HELP, [this](wxHelpEvent& e) {
-      wxWindow* w = dynamic_cast<wxWindow*>(e.GetEventObject());
-      if (!w) w = this;
-      const int id = w->GetId();
-      HelpDispatch(1, w, DWORD(id > 0 ? 0x50000 + id : GetContextHelpId()));
+    this->Bind(wxEVT_HELP, [this](wxHelpEvent& e) { OnAutoToolTipsHelp(this, e, GetContextHelpId()); });
+    this->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (!StartClickForHelpOnKey(this, e)) e.Skip();
     });
   }
 };

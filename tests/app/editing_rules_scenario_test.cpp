@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_env.h"
@@ -31,10 +33,12 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/symbol_component_handles.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
@@ -47,23 +51,23 @@
 #include "stage/stage_window.h"
 #include "stage/select_tool.h"
 #include "stage/text_tool.h"
+#include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
 #include "support/wx_screenshot.h"
+#include "styles/fill_style_array.h"
 #include "text/text_obj.h"
 
 namespace app_test {
 namespace {
 
-class EditingRulesScenario : public testing::Test {
+class EditingRulesScenario : public StageScenarioFixture {
  protected:
+  EditingRulesScenario() : StageScenarioFixture("EditingRulesScenario", 0.2) {}
   void SetUp() override {
-    ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = FrameWithNoMovies();
-    m_stage = m_frame->GetStage();
-    ASSERT_NE(m_stage, nullptr);
-    Pump(0.3);
+    StageScenarioFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
     ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
     ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
@@ -80,8 +84,6 @@ class EditingRulesScenario : public testing::Test {
     CloseEveryMovieUnasked();
     Pump(0.2);
   }
-  CStageController& Stage() { return m_stage->Controller(); }
-  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
   CSymbolObj* Find(const char16_t* name) {
     return DYNAMIC_DOWNCAST(CSymbolObj, m_scene->FindDescendantByName(CString(name), true, nullptr, true));
   }
@@ -104,54 +106,10 @@ class EditingRulesScenario : public testing::Test {
     Pump(0.3);
   }
   size_t Undos() { return m_movie->GetStateList()->GetCount(); }
-  // Movie pixels to the stage window's pixels.
-  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
-  void MoveTo(CDoublePoint w) {
-    const wxPoint s = m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
-    m_sim.MouseMove(s.x, s.y);
-    Pump(0.03);
-  }
-  void PressAndMove(CDoublePoint from, CDoublePoint to) {
-    MoveTo(from);
-    m_sim.MouseDown();
-    Pump(0.05);
-    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
-    Pump(0.1);
-  }
-  void Drag(CDoublePoint from, CDoublePoint to) {
-    PressAndMove(from, to);
-    m_sim.MouseUp();
-    Pump(0.2);
-  }
-  void Click(CDoublePoint at) {
-    MoveTo(at);
-    m_sim.MouseClick();
-    Pump(0.15);
-  }
-  // A key with the pointer resting on the stage.
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    m_sim.Char(key, modifiers);
-    Pump(0.2);
-  }
-  void Shot(const std::string& name) {
-    Pump(0.2);
-    m_stage->Refresh(false);
-    m_stage->Update();
-    Pump(0.1);
-    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "EditingRulesScenario-" + name);
-  }
-  CDoubleRect Bounds(CSymbolObj* o) {
-    CDoubleRect b;
-    o->GetBoundsInParent(b, nullptr, true);
-    return b;
-  }
 
-  CDorvoFrame* m_frame = nullptr;
-  CStageWindow* m_stage = nullptr;
   CDorvoDoc* m_movie = nullptr;
   CDocObj* m_root = nullptr;
   CSceneObj* m_scene = nullptr;
-  test_support::SentInput m_sim;
 };
 
 // A clip opened in place by a double click: with "To Stage" (or "To
@@ -630,6 +588,246 @@ TEST_F(EditingRulesScenario, AMiddlePressDuringADragLeavesTheDragToEnd) {
   m_sim.MouseUp(wxMOUSE_BTN_MIDDLE);
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return !IsMouseAnchorShown(m_stage); }, 3));
+}
+
+// A line and an ellipse selected in the Subselection mode, points of the
+// ellipse selected: Remove Vertex from the menu of an end of the line (a
+// point not selected) leaves the line without an edge and so takes it
+// away, one undo entry; the ellipse and its selected points stay selected.
+TEST_F(EditingRulesScenario, RemoveVertexThatEmptiesOneOfTwoSelectedShapes) {
+  Shown();
+  Key('l');
+  Drag(P(100, 300), P(200, 300));
+  Key('e');
+  Drag(P(300, 100), P(400, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  auto* line = dynamic_cast<CGraphicObj*>(m_scene->GetChildAt(m_scene->GetChildren().GetTailPosition()));
+  auto* ellipse = dynamic_cast<CGraphicObj*>(m_scene->GetChildren().GetHead());
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(ellipse, nullptr);
+  Key('v');
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 2; }, 3));
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  // The points of the ellipse alone: a band over both shapes, then the
+  // line's two taken out again with Shift.
+  auto onlyEllipsePoints = [&] {
+    const std::vector<CShapeRecord*> records = Stage().PointSelection().GetRecords();
+    return !records.empty() && std::all_of(records.begin(), records.end(), [&](CShapeRecord* r) {
+      return r->GetShapeCore() == ellipse->GetOwnCore();
+    });
+  };
+  Drag(P(80, 80), P(420, 320));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().PointSelection().GetRecords().size() >= 6; }, 3));
+  for (const CDoublePoint end : {P(100, 300), P(200, 300)}) {
+    MoveTo(end);
+    m_sim.KeyDown(WXK_SHIFT);
+    m_sim.MouseClick();
+    m_sim.KeyUp(WXK_SHIFT);
+    Pump(0.2);
+  }
+  ASSERT_TRUE(PumpUntil(onlyEllipsePoints, 3));
+  ASSERT_EQ(m_scene->GetSelection().GetCount(), 2);
+  const size_t points = Stage().PointSelection().GetRecords().size();
+  Shot("16-line-and-ellipse-points");
+  const size_t undos = Undos();
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(CStageController::kPointRemove));
+    offered = item && item->IsEnabled();
+    return offered ? item->GetId() : wxID_NONE;
+  });
+  MoveTo(P(200, 300));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == 1; }, 5)) << "the emptied line goes";
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(m_scene->GetChildren().GetHead(), ellipse);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(ellipse)) << "the other shape stays selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_TRUE(onlyEllipsePoints());
+  EXPECT_EQ(Stage().PointSelection().GetRecords().size(), points) << "its points stay selected";
+  Shot("17-line-removed-ellipse-points-kept");
+}
+
+// The first Slice, on a vertex and on an edge, brings the pointer back
+// from the menu to the point it was chosen for, where the slice's line
+// starts; a press lets the pending slice go.
+TEST_F(EditingRulesScenario, TheFirstSliceBringsThePointerBackToItsPoint) {
+  Shown();
+  Key('r');
+  Drag(P(100, 100), P(200, 180));
+  ASSERT_EQ(m_scene->GetChildCount(), 1);
+  Key('v');
+  Key('a');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 3));
+  Click(P(150, 140));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetSelection().GetCount() == 1; }, 3));
+  struct Case {
+    const char* name;
+    CDoublePoint movie;
+  };
+  const Case cases[] = {{"vertex", {100, 100}}, {"edge", {150, 180}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDoublePoint at = P(c.movie.x, c.movie.y);
+    const wxPoint menuItem = Screen(P(420, 330));
+    bool offered = false;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* slice = menu.FindItem(WxIdFromCommand(CStageController::kPointSlice));
+      offered = slice && slice->IsEnabled();
+      // The user goes to the menu's item to choose it.
+      m_sim.MouseMove(menuItem);
+      return offered ? slice->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Stage().HasPendingSlice(); }, 5));
+    const wxPoint want = Screen(at);
+    wxPoint pointer;
+    EXPECT_TRUE(PumpUntil([&] {
+      pointer = wxGetMousePosition();
+      return std::abs(pointer.x - want.x) <= 1 && std::abs(pointer.y - want.y) <= 1;
+    }, 3)) << "the pointer is at " << pointer.x << "," << pointer.y << ", not at " << want.x << "," << want.y;
+    Shot(std::string("18-slice-pending-on-") + c.name);
+    // A press in the Subselection mode lets it go (after the time of a
+    // double click).
+    Pump(0.8);
+    Click(P(150, 140));
+    EXPECT_TRUE(PumpUntil([&] { return !Stage().HasPendingSlice(); }, 3));
+    Pump(0.8);
+  }
+}
+
+// A locked text under the text tool: a click selects it and shows that it
+// may not be edited; no caret, no new text on top of it, no undo entry.
+TEST_F(EditingRulesScenario, TheTextToolSelectsALockedTextWithoutEditingIt) {
+  AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
+  auto* text = new CTextObj(u"Locked words", m_scene);
+  m_scene->AddChildTail(text);
+  text->SetName(CString(u"locked"));
+  text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 4000, 4000, 1));
+  text->SetLocked(true);
+  Shown();
+  Key('t');
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  const CRect box = Stage().GetObjectWindowRect(text);
+  ASSERT_GT(box.Width(), 4);
+  const CDoublePoint on((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+  const size_t undos = Undos();
+  const int children = m_scene->GetChildCount();
+  Click(on);
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(text); }, 3)) << "the locked text is selected";
+  EXPECT_EQ(m_scene->GetSelection().GetCount(), 1);
+  EXPECT_EQ(tool->GetEditedText(), nullptr) << "no caret in it";
+  EXPECT_EQ(m_scene->GetChildCount(), children) << "no new text on top";
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(Stage().GetCursor(), EStageCursor::kNotAllowed);
+  Shot("19-locked-text-selected");
+}
+
+// Three clicks in quick succession on a text wrapped in its box: the
+// second selects the word, the third the whole line clicked (a wrapped
+// line of the paragraph, not the paragraph).
+TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
+  Shown();
+  Key('t');
+  Drag(P(100, 100), P(190, 140));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  m_sim.Text("one two three four");
+  ASSERT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one two three four"); }, 5));
+  text->Relayout();
+  ASSERT_GE(text->lineStarts.size(), 2u) << "the paragraph wraps";
+  // Near the start of the text's top line (the box shows the lines it has
+  // room for, scrolled to the caret).
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  const double middle = (text->lineOrigins[0].x + text->lineOrigins[0].y) / 2;
+  const CDoublePoint onFirst =
+      view.TransformPoint(CDoublePoint((text->charPositions[1].x + text->charPositions[1].y) / 2, middle)) / 20.0;
+  MoveTo(onFirst);
+  m_sim.MouseDblClick();
+  m_sim.MouseClick();
+  // The selection is one wrapped line, from its start to its end.
+  auto oneLine = [&] {
+    const int from = std::min(tool->GetAnchor(), tool->GetCaret()), to = std::max(tool->GetAnchor(), tool->GetCaret());
+    for (size_t k = 0; k + 1 < text->lineStarts.size(); ++k)
+      if (from == text->lineStarts[k] && to == text->lineStarts[k + 1]) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(oneLine, 3)) << "selected: " << tool->GetSelectedText().ToUtf8();
+  EXPECT_LT(tool->GetSelectedText().GetLength(), text->text.GetLength()) << "not the paragraph";
+  EXPECT_EQ(tool->GetEditedText(), text);
+  Shot("20-triple-click-line");
+}
+
+// A right click on a point of a selected object that has no menu of its
+// own is that point's: on a component handle without a counter, on an
+// auto shape's defining point that is no counter (a corner of its box), no
+// menu at all shows. On the object's body beside it its menu shows as ever.
+TEST_F(EditingRulesScenario, ARightClickOnAPointWithoutACounterShowsNoMenu) {
+  CSymbolObj* box = AddRect(u"box", CDoubleRect(2000, 2000, 6000, 4000), CColor(200, 60, 60));
+  ASSERT_TRUE(AddHandle(*box, CString(u"plain"), CString(), -(16 + 4), -2147483647 - 1, CDoublePoint(2000, 1000)));
+  // A four-sided polygon in the box from (400, 100) to (500, 200), its
+  // counter in the middle, its size parameter on the right side.
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddRect(u"polygon", CDoubleRect(0, 0, 100, 100), CColor(0, 0, 255)));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{8000, 2000}, 0}, {{10000, 4000}, 0}, {{9000, 3000}, 4}, {{10000, 3000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  polygon->SetMatrix(CMatrix3());
+  ASSERT_TRUE(polygon->IsAutoShape());
+  Shown();
+  Key('v');
+  Stage().SyncViewMatrix();
+  struct Case {
+    const char* name;
+    CSymbolObj* object;
+    CDoublePoint body;  // movie pixels
+    CDoublePoint point;  // window pixels
+  };
+  const Case cases[] = {
+      {"handle-without-counter", box, {250, 180}, box->GetHandlePoint(0, true) / 20.0},
+      {"auto-shape-box-corner", polygon, {450, 125}, P(500, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pump(0.8);  // the click is no double click
+    Click(P(c.body.x, c.body.y));
+    ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(c.object) && m_scene->HasSingleSelection(); }, 3));
+    const size_t undos = Undos();
+    std::vector<wxPoint> menus;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint& at) {
+      menus.push_back(at);
+      return int(wxID_NONE);
+    });
+    MoveTo(c.point);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(0.2);
+    // The body's menu comes after the point's click was handled.
+    MoveTo(P(c.body.x, c.body.y));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return !menus.empty(); }, 5));
+    Pump(0.2);
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    EXPECT_EQ(menus.size(), 1u) << "a menu showed on the point";
+    EXPECT_EQ(Undos(), undos);
+    Shot(std::string("21-") + c.name);
+  }
 }
 
 }  // namespace

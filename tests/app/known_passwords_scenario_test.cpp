@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -81,6 +82,26 @@ class Hand {
   test_support::SentInput m_sim;
 };
 
+// Opens Tools > Options on the Passwords page, shown on the screen, and lets
+// `work` act on it as the user would; answers the dialog's result.
+int WithPasswordsPage(const std::function<void(wxDialog&, CPasswordManagerPage&, CKnownPasswordsListCtrl&, Hand&)>& work) {
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CPasswordManagerPage));
+  SetModalHookForTesting([&](wxDialog& host) {
+    CPasswordManagerPage* page = PageIn(host);
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(wxID_CANCEL);
+    host.Show();
+    host.Raise();
+    EXPECT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
+    Hand hand(host);
+    work(host, *page, *page->GetList(), hand);
+    return 0;
+  });
+  const int result = dlg.DoModal();
+  SetModalHookForTesting(nullptr);
+  return result;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -94,45 +115,31 @@ TEST(KnownPasswordsScenario, RowsTypedInPlaceAreExportedAfterARestart) {
   ScopedServices<> services;
   // The first session: two rows typed in place, Apply; the first one's
   // password changed in place, OK.
-  {
-    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CPasswordManagerPage));
-    SetModalHookForTesting([&](wxDialog& host) {
-      CPasswordManagerPage* page = PageIn(host);
-      EXPECT_NE(page, nullptr);
-      if (!page) return int(wxID_CANCEL);
-      host.Show();
-      host.Raise();
-      EXPECT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
-      CKnownPasswordsListCtrl& list = *page->GetList();
-      Hand hand(host);
-      hand.ClickButton(CPasswordManagerPage::kIdAdd);
-      EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 1 && list.GetEditBox(); }, 3)) << "Add opens the new row";
-      hand.Type(list, "Open,Sesame");
-      hand.Key(WXK_TAB);
-      EXPECT_EQ(list.GetCurrentColumn(), 1) << "Tab goes on to the description";
-      hand.Type(list, "the cave");
-      // Enter in the last row: a new row at the end, open on its password.
-      hand.Key(WXK_RETURN);
-      EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 2 && list.GetEditBox() && list.GetCurrentRow() == 1; }, 3));
-      hand.Type(list, "second");
-      hand.Key(WXK_TAB);
-      hand.Type(list, "two");
-      Screenshot(&host, "passwords-typed");
-      EXPECT_EQ(list.GetItemText(0, 0), "********") << "a stored cell shows stars";
-      hand.ClickButton(kApplyButton);
-      EXPECT_TRUE(PumpUntil([&] { return GetKnownPasswordCount() == 2; }, 3)) << "Apply saves the rows";
-      EXPECT_EQ(GetKnownPasswordDescription(1), CString(u"two"));
-      // A click on the first password opens it with its text; typed over.
-      hand.ClickCell(list, 0, 0);
-      EXPECT_EQ(list.GetEditBox()->GetValue(), "Open,Sesame");
-      hand.Type(list, "Changed,Sesame");
-      Screenshot(&host, "passwords-edited-in-place");
-      hand.ClickButton(kIdOk);
-      return 0;
-    });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    SetModalHookForTesting(nullptr);
-  }
+  EXPECT_EQ(WithPasswordsPage([&](wxDialog& host, CPasswordManagerPage&, CKnownPasswordsListCtrl& list, Hand& hand) {
+    hand.ClickButton(CPasswordManagerPage::kIdAdd);
+    EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 1 && list.GetEditBox(); }, 3)) << "Add opens the new row";
+    hand.Type(list, "Open,Sesame");
+    hand.Key(WXK_TAB);
+    EXPECT_EQ(list.GetCurrentColumn(), 1) << "Tab goes on to the description";
+    hand.Type(list, "the cave");
+    // Enter in the last row: a new row at the end, open on its password.
+    hand.Key(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 2 && list.GetEditBox() && list.GetCurrentRow() == 1; }, 3));
+    hand.Type(list, "second");
+    hand.Key(WXK_TAB);
+    hand.Type(list, "two");
+    Screenshot(&host, "passwords-typed");
+    EXPECT_EQ(list.GetItemText(0, 0), "********") << "a stored cell shows stars";
+    hand.ClickButton(kApplyButton);
+    EXPECT_TRUE(PumpUntil([&] { return GetKnownPasswordCount() == 2; }, 3)) << "Apply saves the rows";
+    EXPECT_EQ(GetKnownPasswordDescription(1), CString(u"two"));
+    // A click on the first password opens it with its text; typed over.
+    hand.ClickCell(list, 0, 0);
+    EXPECT_EQ(list.GetEditBox()->GetValue(), "Open,Sesame");
+    hand.Type(list, "Changed,Sesame");
+    Screenshot(&host, "passwords-edited-in-place");
+    hand.ClickButton(kIdOk);
+  }), IDOK);
   ASSERT_EQ(GetKnownPasswordCount(), 2);
   EXPECT_EQ(FindKnownPasswordText(u"Changed,Sesame"), 0);
   EXPECT_EQ(FindKnownPasswordText(u"Open,Sesame"), -1);
@@ -150,35 +157,21 @@ TEST(KnownPasswordsScenario, RowsTypedInPlaceAreExportedAfterARestart) {
   kovrin::test::TempDir dir;
   const std::string exported = dir.File("passwords.xml");
   services->fileAnswers.push_back({CString::FromUtf8(exported)});
-  {
-    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CPasswordManagerPage));
-    SetModalHookForTesting([&](wxDialog& host) {
-      CPasswordManagerPage* page = PageIn(host);
-      EXPECT_NE(page, nullptr);
-      if (!page) return int(wxID_CANCEL);
-      host.Show();
-      host.Raise();
-      EXPECT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
-      CKnownPasswordsListCtrl& list = *page->GetList();
-      EXPECT_EQ(list.GetItemCount(), 2);
-      if (list.GetItemCount() != 2) return int(wxID_CANCEL);
-      EXPECT_EQ(list.GetItemText(0, 0), "********");
-      EXPECT_EQ(list.GetItemText(1, 1), "two");
-      Hand hand(host);
-      hand.ClickCell(list, 1, 0);
-      EXPECT_EQ(list.GetEditBox()->GetValue(), "second") << "the text came back from the keyring";
-      hand.Key(WXK_ESCAPE);
-      EXPECT_EQ(list.GetActiveEditor(), nullptr) << "Escape closes the editor, not the dialog";
-      Screenshot(&host, "passwords-after-restart");
-      EXPECT_TRUE(page->FindWindow(CPasswordManagerPage::kIdExport)->IsEnabled()) << "the saved list can be exported";
-      hand.ClickButton(CPasswordManagerPage::kIdExport);
-      EXPECT_TRUE(PumpUntil([&] { return !ReadAll(exported).empty(); }, 3));
-      hand.ClickButton(kIdCancel);
-      return 0;
-    });
-    dlg.DoModal();
-    SetModalHookForTesting(nullptr);
-  }
+  WithPasswordsPage([&](wxDialog& host, CPasswordManagerPage& page, CKnownPasswordsListCtrl& list, Hand& hand) {
+    EXPECT_EQ(list.GetItemCount(), 2);
+    if (list.GetItemCount() != 2) return;
+    EXPECT_EQ(list.GetItemText(0, 0), "********");
+    EXPECT_EQ(list.GetItemText(1, 1), "two");
+    hand.ClickCell(list, 1, 0);
+    EXPECT_EQ(list.GetEditBox()->GetValue(), "second") << "the text came back from the keyring";
+    hand.Key(WXK_ESCAPE);
+    EXPECT_EQ(list.GetActiveEditor(), nullptr) << "Escape closes the editor, not the dialog";
+    Screenshot(&host, "passwords-after-restart");
+    EXPECT_TRUE(page.FindWindow(CPasswordManagerPage::kIdExport)->IsEnabled()) << "the saved list can be exported";
+    hand.ClickButton(CPasswordManagerPage::kIdExport);
+    EXPECT_TRUE(PumpUntil([&] { return !ReadAll(exported).empty(); }, 3));
+    hand.ClickButton(kIdCancel);
+  });
   ASSERT_EQ(services->fileRequests.size(), 1u);
   EXPECT_TRUE(services->fileRequests[0].save);
   const std::string bytes = ReadAll(exported);
@@ -205,30 +198,16 @@ TEST(KnownPasswordsLockedKeyring, ApplyTellsTheUserTheTextsWereNotKept) {
   ForgetKnownPasswordsForTesting(true);
   ClearKnownPasswords(true);
   ScopedServices<> services;
-  {
-    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CPasswordManagerPage));
-    SetModalHookForTesting([&](wxDialog& host) {
-      CPasswordManagerPage* page = PageIn(host);
-      EXPECT_NE(page, nullptr);
-      if (!page) return int(wxID_CANCEL);
-      host.Show();
-      host.Raise();
-      EXPECT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
-      CKnownPasswordsListCtrl& list = *page->GetList();
-      Hand hand(host);
-      hand.ClickButton(CPasswordManagerPage::kIdAdd);
-      hand.Type(list, "locked,out");
-      hand.Key(WXK_TAB);
-      hand.Type(list, "behind the door");
-      hand.ClickButton(kApplyButton);
-      EXPECT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 5)) << "the user is told";
-      Screenshot(&host, "passwords-keyring-refused");
-      hand.ClickButton(kIdOk);
-      return 0;
-    });
-    dlg.DoModal();
-    SetModalHookForTesting(nullptr);
-  }
+  WithPasswordsPage([&](wxDialog& host, CPasswordManagerPage&, CKnownPasswordsListCtrl& list, Hand& hand) {
+    hand.ClickButton(CPasswordManagerPage::kIdAdd);
+    hand.Type(list, "locked,out");
+    hand.Key(WXK_TAB);
+    hand.Type(list, "behind the door");
+    hand.ClickButton(kApplyButton);
+    EXPECT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 5)) << "the user is told";
+    Screenshot(&host, "passwords-keyring-refused");
+    hand.ClickButton(kIdOk);
+  });
   ASSERT_FALSE(services->messages.empty());
   const CString& told = services->messages[0].text;
   EXPECT_NE(told.Find(CString(u"keyring did not take")), -1) << told.ToUtf8();

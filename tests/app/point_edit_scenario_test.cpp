@@ -38,6 +38,7 @@
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
 #include "stage/select_tool.h"
+#include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "support/wx_screenshot.h"
@@ -45,57 +46,9 @@
 namespace app_test {
 namespace {
 
-class PointEditScenario : public testing::Test {
+class PointEditScenario : public StageScenarioFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = FrameWithNoMovies();
-    m_stage = m_frame->GetStage();
-    ASSERT_NE(m_stage, nullptr);
-    Pump(0.3);
-  }
-  CStageController& Stage() { return m_stage->Controller(); }
-  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
-  int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : -1; }
-  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
-  void MoveTo(CDoublePoint w) {
-    const wxPoint s = m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
-    m_sim.MouseMove(s.x, s.y);
-    Pump(0.03);
-  }
-  // Pressed at `from` and moved to `to`; the button stays down.
-  void PressAndMove(CDoublePoint from, CDoublePoint to) {
-    MoveTo(from);
-    m_sim.MouseDown();
-    Pump(0.05);
-    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
-    Pump(0.1);
-  }
-  void Release() {
-    m_sim.MouseUp();
-    Pump(0.2);
-  }
-  void Drag(CDoublePoint from, CDoublePoint to) {
-    PressAndMove(from, to);
-    Release();
-  }
-  void Click(CDoublePoint at) {
-    MoveTo(at);
-    m_sim.MouseClick();
-    Pump(0.15);
-  }
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    m_sim.Char(key, modifiers);
-    Pump(0.15);
-  }
-  // The frame as on the screen, with the stage as it painted itself.
-  void Shot(const std::string& name) {
-    Pump(0.2);
-    m_stage->Refresh(false);
-    m_stage->Update();
-    Pump(0.1);
-    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "PointEditScenario-" + name);
-  }
+  PointEditScenario() : StageScenarioFixture("PointEditScenario") {}
   // Point `k` of record `index` of a shape's first part, on the window.
   CDoublePoint PointOf(CGraphicObj* g, int index, int k) {
     CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
@@ -110,10 +63,6 @@ class PointEditScenario : public testing::Test {
     ADD_FAILURE() << "no record " << index;
     return {};
   }
-
-  CDorvoFrame* m_frame = nullptr;
-  CStageWindow* m_stage = nullptr;
-  test_support::SentInput m_sim;
 };
 
 TEST_F(PointEditScenario, DoubleClickPartnerPreviewDragMarkAndAKeyframeCorner) {

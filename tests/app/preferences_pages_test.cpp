@@ -6,6 +6,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 
 #include "app_env.h"
@@ -21,9 +22,13 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
+#include "shell/framework/shell_launch.h"
 #include "shell/framework/wx_services.h"
 #include "shell/preferences.h"
 #include "shell/template_prefs_page.h"
+#include "shell/file_tree_button.h"
+#include "files/file_tree.h"
+#include "shell/framework/command_ids.h"
 #include "shell/update_check.h"
 #include "shell/update_prefs_page.h"
 #include "stage/stage_controller.h"
@@ -33,6 +38,8 @@
 #include "support/artifacts.h"
 #include "files/file_location.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -394,15 +401,96 @@ TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
   stored.SetShowOnStartup(true);
 }
 
+namespace {
+bool TreeLists(const CFileTree& tree, const CString& path) {
+  for (const CFileSpec& f : tree.GetFiles())
+    if (f.GetFullPath() == path) return true;
+  for (const auto& sub : tree.GetSubFolders())
+    if (TreeLists(*sub, path)) return true;
+  return false;
+}
+}  // namespace
+
+// The default movie template is chosen from the folder's tree: a template
+// in a sub-folder is an item of that sub-folder's submenu. OK makes the
+// program's template tree (what the New Movie dialog lists) the folder's;
+// Cancel leaves it as the stored settings make it.
+TEST(PreferencesDialog, TheTemplatesPageListsSubFoldersAndOkOrCancelSetsTheProgramsTree) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  kovrin::test::TempDir dir;
+  std::filesystem::create_directories(dir.File("Banners"));
+  std::ofstream(dir.File("plain.qmv")) << "x";
+  std::ofstream(dir.File("Banners/wide.qmv")) << "x";
+  const CString folder = CString::FromUtf8(dir.path());
+  const CString wide = CString::FromUtf8(dir.File("Banners/wide.qmv"));
+  WriteProfileInt(u"Options", u"MovieTemplatesMode", 0);
+  ReloadContentTree(EContentTree::kMovieTemplates);
+  ASSERT_FALSE(TreeLists(GetContentTree(EContentTree::kMovieTemplates), wide));
+  ScopedServices<ScriptedServices> services;
+  for (const int button : {2, 1}) {  // Cancel, then OK
+    SCOPED_TRACE(button == 1 ? "OK" : "Cancel");
+    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CTemplatePrefsPage));
+    bool ran = false;
+    SetModalHookForTesting([&](wxDialog& host) {
+      ran = true;
+      auto* page = dynamic_cast<CTemplatePrefsPage*>(dlg.PageAt(dlg.GetActiveIndex()));
+      EXPECT_NE(page, nullptr);
+      if (!page) return int(IDCANCEL);
+      HandleFlatCheckKey(*dynamic_cast<CRadioboxButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder)), ' ');
+      EXPECT_TRUE(PumpUntil([&] { return page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled(); }, 3));
+      EXPECT_TRUE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, folder));
+      CFileTreeButton* files = page->GetDefaultFileButton(CTemplatePrefsPage::kMovieKind);
+      EXPECT_NE(files, nullptr);
+      if (!files) return int(IDCANCEL);
+      // The sub-folder is a submenu holding its template.
+      wxMenuItem* sub = nullptr;
+      for (wxMenuItem* item : files->GetPopupMenu()->GetMenuItems())
+        if (item->IsSubMenu() && item->GetItemLabelText() == "Banners") sub = item;
+      EXPECT_NE(sub, nullptr) << "the sub-folder's submenu";
+      const int command = FindFileCommandId(wide);
+      EXPECT_TRUE(sub && sub->GetSubMenu()->FindItem(WxIdFromCommand(UINT(command))));
+      const std::vector<CString>& listed = page->GetFiles(CTemplatePrefsPage::kMovieKind);
+      EXPECT_NE(std::find(listed.begin(), listed.end(), wide), listed.end());
+      EXPECT_TRUE(files->SelectById(command));
+      page->OnDefaultFileChosen(CTemplatePrefsPage::kMovieKind);
+      EXPECT_EQ(page->m_kinds[CTemplatePrefsPage::kMovieKind].defaultFile, wide);
+      EXPECT_EQ(files->GetLabel(), "wide");
+      host.Show();
+      Pump(0.3);
+      if (button == 1) Screenshot(&host, "templates-page-sub-folder");
+      dlg.PressButton(button);
+      return 0;
+    });
+    dlg.DoModal();
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(ran);
+    const bool ok = button == 1;
+    EXPECT_EQ(TreeLists(GetContentTree(EContentTree::kMovieTemplates), wide), ok);
+    CMovieTemplateLocation stored;
+    EXPECT_EQ(stored.GetMode(), ok ? 1 : 0);
+    EXPECT_EQ(stored.GetDefaultFilePath() == wide, ok);
+  }
+  CMovieTemplateLocation stored;
+  stored.SetMode(0);
+  stored.SetDefaultFile(CString());
+  ReloadContentTree(EContentTree::kMovieTemplates);
+}
+
 TEST(PreferencesDialog, CheckForUpdateAsksTheAddressOfTheSettings) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
   test_support::TinyHttpServer server("HTTP/1.0 200 OK\r\n\r\nversion: 999.0\ndownload: https://example.test/999\n");
-  WriteProfileString(u"Options", u"Updates_URL", CString::FromUtf8(server.Url("/latest")));
+  WriteProfileString(u"Options", u"Updates_Host", CString::FromUtf8(server.Url("")));
   ScopedServices<ScriptedServices> services;
   services->messageAnswers.push_back(MessageBoxResult{IDNO});
   ASSERT_TRUE(Frame()->ExecuteCommand(CUpdatePrefsPage::kCheckCommand));
   EXPECT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 15));
-  WriteProfileString(u"Options", u"Updates_URL", CString());
+  WriteProfileString(u"Options", u"Updates_Host", CString());
+  // The address the check asks on the update host: the program's version,
+  // its language and the product, no test versions.
+  const std::string version = FileVersionInfo::Program().GetProductVersion().ToUtf8();
+  EXPECT_EQ(server.request.rfind("GET /downloadupdate.php?p=38&b=" + version + "&l=ENU&checkfreq=&showprerel=0 HTTP/", 0),
+            0u)
+      << server.request;
   ASSERT_EQ(services->messages.size(), 1u);
   EXPECT_NE(services->messages[0].text.ToUtf8().find("999.0"), std::string::npos);
   EXPECT_TRUE(services->opened.empty()) << "No: the download page stays closed";

@@ -87,6 +87,7 @@
 #include "stage/select_tool.h"
 #include "stage/text_tool.h"
 #include "stage/stage_window.h"
+#include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "text/text_obj.h"
@@ -131,61 +132,19 @@ uint32_t OverWhite(uint32_t v) {
   return (c(16) << 16) | (c(8) << 8) | c(0);
 }
 
-class StageScenario : public testing::Test {
+class StageScenario : public StageScenarioFixture {
  protected:
+  StageScenario() : StageScenarioFixture("StageScenario") {}
   void SetUp() override {
+    // (The driver's timer needs the application.)
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_driver = std::make_unique<StageModalDriver>();
-    m_frame = FrameWithNoMovies();
-    m_stage = m_frame->GetStage();
-    ASSERT_NE(m_stage, nullptr);
-    Pump(0.3);
+    StageScenarioFixture::SetUp();
   }
-  CStageController& Stage() { return m_stage->Controller(); }
-  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
-  int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : -1; }
-  // A document pixel of the stage on the screen.
-  wxPoint Screen(CDoublePoint window) {
-    return m_stage->ClientToScreen(wxPoint(int(std::lround(window.x)), int(std::lround(window.y))));
-  }
-  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
   // A point of the window beside everything drawn (and off the rulers).
   CDoublePoint Beside() {
     const wxSize s = m_stage->GetClientSize();
     return CDoublePoint(s.x - 25, s.y - 25);
-  }
-  void MoveTo(CDoublePoint w) {
-    const wxPoint s = Screen(w);
-    m_sim.MouseMove(s.x, s.y);
-    Pump(0.03);
-  }
-  void Drag(CDoublePoint from, CDoublePoint to, int modifier = 0, int steps = 6) {
-    MoveTo(from);
-    if (modifier) m_sim.KeyDown(modifier);
-    m_sim.MouseDown();
-    Pump(0.05);
-    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (double(i) / steps));
-    m_sim.MouseUp();
-    if (modifier) m_sim.KeyUp(modifier);
-    Pump(0.2);
-  }
-  void Click(CDoublePoint at) {
-    MoveTo(at);
-    m_sim.MouseClick();
-    Pump(0.15);
-  }
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    m_sim.Char(key, modifiers);
-    Pump(0.15);
-  }
-  // The frame as on the screen, with the stage as it painted itself (the
-  // screen's copy of a window the toolkit double-buffers can lag behind).
-  void Shot(const std::string& name) {
-    Pump(0.2);
-    m_stage->Refresh(false);
-    m_stage->Update();
-    Pump(0.1);
-    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "StageScenario-" + name);
   }
   CGraphicObj* Shape(int fromTop) {
     int i = 0;
@@ -338,9 +297,6 @@ class StageScenario : public testing::Test {
     Pump(0.3);
   }
 
-  CDorvoFrame* m_frame = nullptr;
-  CStageWindow* m_stage = nullptr;
-  test_support::SentInput m_sim;
   std::unique_ptr<StageModalDriver> m_driver;
 };
 

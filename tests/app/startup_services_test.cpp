@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "shell/framework/shell_launch.h"
 #include "shell/language.h"
+#include "shell/machine_checks.h"
 #include "shell/update_check.h"
 #include "document/upload_publish.h"
 #include "support/artifacts.h"
@@ -182,6 +183,46 @@ TEST(UpdateCheck, AnswersAreReadAndJudged) {
   EXPECT_TRUE(a.download.empty());
 }
 
+// The address asked is formed on the update host of the settings; a host
+// that is not https (plain http only on the loopback), or that brings a
+// user, a path or stray characters, gives no address, and the values go
+// into the query encoded.
+TEST(UpdateCheck, TheAddressIsFormedOnASafeUpdateHost) {
+  const std::string query = "/downloadupdate.php?p=38&b=1.2.3&l=ENU&checkfreq=&showprerel=0";
+  const struct {
+    const char* host;
+    std::string address;
+  } cases[] = {
+      {"https://updates.example.test", "https://updates.example.test" + query},
+      {"https://updates.example.test:8443/", "https://updates.example.test:8443" + query},
+      {"HTTPS://Updates.Example.Test", "HTTPS://Updates.Example.Test" + query},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080" + query},
+      {"http://localhost", "http://localhost" + query},
+      {"http://[::1]:81", "http://[::1]:81" + query},
+      {"http://updates.example.test", ""},
+      {"ftp://updates.example.test", ""},
+      {"file:///etc/passwd", ""},
+      {"https://user@updates.example.test", ""},
+      {"https://updates.example.test/latest.txt", ""},
+      {"https://updates.example.test?x=1", ""},
+      {"https://updates.example.test:80x", ""},
+      {"https://updates.example.test:", ""},
+      {"https://up dates.example.test", ""},
+      {"https://", ""},
+      {"updates.example.test", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpdateCheckAddress(c.host, "1.2.3", "ENU", false), c.address) << c.host;
+  EXPECT_EQ(UpdateCheckAddress("https://u.test", "1.0 beta&b=9", "EN#", true),
+            "https://u.test/downloadupdate.php?p=38&b=1.0%20beta%26b%3D9&l=EN%23&checkfreq=&showprerel=1");
+  // What the check itself refuses to ask.
+  for (const char* url : {"http://updates.example.test/x", "file:///etc/passwd", "gopher://127.0.0.1/"}) {
+    const UpdateCheckResult r = CheckForUpdate(url, "1.0.0", false, 2);
+    EXPECT_EQ(r.status, UpdateCheckResult::kFailed) << url;
+    EXPECT_NE(r.error.find("not an address the check may ask"), std::string::npos) << r.error;
+  }
+}
+
 TEST(UpdateCheck, IsDueByTheChosenFrequency) {
   constexpr int64_t kDay = 86400, kNow = 1'800'000'000;
   const struct {
@@ -212,7 +253,8 @@ TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
   EXPECT_TRUE(s.automated);
   EXPECT_EQ(s.frequency, 2) << "a stored -1 shows as weekly";
   EXPECT_FALSE(s.preReleases);
-  EXPECT_EQ(s.url, kDefaultUpdateUrl);
+  EXPECT_EQ(s.host, kDefaultUpdateHost);
+  EXPECT_EQ(s.url.rfind(std::string(kDefaultUpdateHost) + "/downloadupdate.php?p=38&b=", 0), 0u) << s.url;
   EXPECT_EQ(GetUpdateCheckFrequency(), -1) << "the option itself as stored";
   // The options one at a time: their defaults again write nothing.
   SetAutoUpdateCheck(true);
@@ -249,7 +291,7 @@ TEST(UpdateCheck, TheFirstStartAsksNobodyAndStartsTheInterval) {
     TinyHttpServer gone("");
     port = gone.Port();
   }
-  WriteProfileString(u"Options", u"Updates_URL", CString::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/"));
+  WriteProfileString(u"Options", u"Updates_Host", CString::FromUtf8("http://127.0.0.1:" + std::to_string(port)));
   const auto now = [] {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -362,6 +404,80 @@ TEST(UpdateCheck, ACancelledCheckEndsAtOnce) {
   std::string error = r.error;
   std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   EXPECT_NE(error.find("abort"), std::string::npos) << r.error;
+}
+
+// ---------------------------------------------------------------------------
+// The machine
+
+// The kernel's files of a machine, as a test folder: one processor or
+// several, some memory, power supplies.
+struct MachineFiles {
+  kovrin::test::TempDir dir;
+  std::string Proc() const { return dir.File("proc"); }
+  std::string Power() const { return dir.File("power"); }
+  void Write(int processors, const char* memTotalLine) {
+    std::filesystem::create_directories(Proc());
+    std::ofstream cpu(Proc() + "/cpuinfo");
+    for (int i = 0; i < processors; ++i) cpu << "processor\t: " << i << "\nmodel name\t: Test CPU\n\n";
+    std::ofstream(Proc() + "/meminfo") << "MemFree:        1000 kB\n" << memTotalLine << "\nSwapTotal: 0 kB\n";
+  }
+  void Supply(const char* name, const char* type, const char* level) {
+    std::filesystem::create_directories(Power() + "/" + name);
+    std::ofstream(Power() + "/" + name + "/type") << type << "\n";
+    if (level) std::ofstream(Power() + "/" + name + "/capacity_level") << level << "\n";
+  }
+};
+
+TEST(MachineWarnings, ASlowComputerAndACriticalBatteryAreToldWithTheirReasons) {
+  const CString slowCpu(u"that has a slow CPU (eg 386)\n");
+  const CString littleMemory(u"that does not have enough RAM (<5M)\n");
+  const struct {
+    const char* what;
+    int processors;
+    const char* memTotal;
+    const char* battery;  // capacity level of a battery; null: none
+    CString reasons;
+    bool batteryWarning;
+  } cases[] = {
+      {"a usual machine", 8, "MemTotal:       16318412 kB", "Normal", CString(), false},
+      {"one processor", 1, "MemTotal:       16318412 kB", nullptr, slowCpu, false},
+      {"little memory", 4, "MemTotal:         262144 kB", nullptr, littleMemory, false},
+      {"both", 1, "MemTotal:         262144 kB", nullptr, slowCpu + littleMemory, false},
+      {"memory not told", 2, "MemTotal: lots", nullptr, CString(), false},
+      {"no processor listed", 0, "MemTotal:       16318412 kB", nullptr, CString(), false},
+      {"critical battery", 8, "MemTotal:       16318412 kB", "Critical", CString(), true},
+      {"low is not critical", 8, "MemTotal:       16318412 kB", "Low", CString(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MachineFiles files;
+    files.Write(c.processors, c.memTotal);
+    // A mains supply says nothing of a battery.
+    files.Supply("AC", "Mains", "Critical");
+    if (c.battery) files.Supply("BAT0", "Battery", c.battery);
+    const MachineState machine = ReadMachineState(files.Proc(), files.Power());
+    EXPECT_EQ(machine.processors, c.processors);
+    EXPECT_EQ(SlowComputerReasons(machine), c.reasons);
+    EXPECT_EQ(machine.batteryCritical, c.batteryWarning);
+    ScopedServices<ScriptedServices> services;
+    ShowMachineWarnings(machine);
+    std::vector<CString> expected;
+    if (!c.reasons.IsEmpty())
+      expected.push_back(CString(u"This is a slow computer\n") + c.reasons + u"\nPerformance may be affected");
+    if (c.batteryWarning)
+      expected.push_back(CString(
+          u"Your batteries are critical\nI would advise not running this application for long periods of time"));
+    ASSERT_EQ(services->messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(services->messages[i].text, expected[i]);
+      EXPECT_EQ(services->messages[i].style & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    }
+  }
+  // Files that are not there: nothing known, nothing said.
+  const MachineState none = ReadMachineState("/nonexistent-proc", "/nonexistent-power");
+  EXPECT_EQ(none.processors, 0);
+  EXPECT_EQ(none.memoryBytes, 0u);
+  EXPECT_TRUE(SlowComputerReasons(none).IsEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,17 @@ constexpr double kMeanBound = 3.0;
 constexpr int kMaxSide = 400;
 // A file of swf/ (without a frame count of its own) runs this many frames.
 constexpr int kDefaultFrames = 12;
+// The instrumented builds look for memory and undefined-behaviour faults in
+// the import, the export and the player's run of what was exported; the
+// comparison with the original, whose own run the player's corpus tests
+// already make under the same instruments, is the ordinary build's. Playing
+// each original once more there took half of this test's time, and this
+// test a third of the whole instrumented run.
+#if defined(__SANITIZE_ADDRESS__) || defined(KOVRIN_SANITIZED_BUILD)
+constexpr bool kCompareWithOriginal = false;
+#else
+constexpr bool kCompareWithOriginal = true;
+#endif
 // Actions one script run may take before the player stops it.
 constexpr int64_t kActionLimit = 2000000;
 
@@ -230,8 +241,12 @@ TEST(SwfReexportPlay, EveryCorpusFilePlaysAsTheOriginalAfterReexport) {
     const double scale = std::min(1.0, double(kMaxSide) * 20.0 / std::max<LONG>(1, std::max(stage.Width(), stage.Height())));
     const int w = std::max(1, int(std::lround(stage.Width() / 20.0 * scale)));
     const int h = std::max(1, int(std::lround(stage.Height() / 20.0 * scale)));
-    const SRun want = Play(std::vector<BYTE>(bytes.begin(), bytes.end()), file.path.string(), file.frames, stage, w, h);
     SRun got;
+    if (!kCompareWithOriginal) {
+      if (exported) Play(again, file.path.string(), file.frames, stage, w, h);
+      continue;
+    }
+    const SRun want = Play(std::vector<BYTE>(bytes.begin(), bytes.end()), file.path.string(), file.frames, stage, w, h);
     if (exported) {
       kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(again.begin(), again.end()),
                                   "SwfReexportPlay." + fs::path(file.name).parent_path().string() + "." +

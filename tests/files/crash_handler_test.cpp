@@ -3,10 +3,12 @@
 // next start reads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -191,6 +193,51 @@ TEST(CrashHandler, ASaverThatHangsIsGivenUpAndTheCrashStillListed) {
   const PendingRecovery pending = ReadPendingRecovery();
   EXPECT_FALSE(pending.IsEmpty());
   EXPECT_TRUE(pending.movies.empty());
+  ClearPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+}
+
+// A lock another thread held at the very moment of the fault: the copy that
+// saves has no such thread, so it would wait for it forever. It is made
+// again once the other threads, still running, have let go of it, and the
+// movie is saved well within the limit.
+TEST(CrashHandler, ALockAnotherThreadHeldAtTheFaultDoesNotCostTheCopy) {
+  TempDir docs;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+    CCrashHandler handler;
+    CCrashHandler::SetSaveTimeLimit(20);
+    static std::mutex shared;
+    static std::atomic<bool> holding{false};
+    std::thread other([] {
+      std::lock_guard<std::mutex> hold(shared);
+      holding = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    while (!holding) std::this_thread::yield();
+    CCrashHandler::SetRecoverySaver([](const CString& folder) -> std::vector<RecoveredMovie> {
+      std::lock_guard<std::mutex> wait(shared);
+      const CString path = folder + CCrashHandler::RecoveryCopyName(0);
+      const int fd = open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || write(fd, "saved", 5) != 5) return {};
+      close(fd);
+      return {{path, CString(), CString(u"Movie1")}};
+    });
+    Fault();
+    other.join();
+    _exit(0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs.path()));
+  const PendingRecovery pending = ReadPendingRecovery();
+  ASSERT_EQ(pending.movies.size(), 1u) << "after " << seconds << " s";
+  EXPECT_EQ(kovrin::test::ReadFileText(pending.movies[0].copyPath.ToUtf8()), "saved");
+  EXPECT_LT(seconds, 15.0) << "the copy was made again, not given up at the limit";
   ClearPendingRecovery();
   SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
 }

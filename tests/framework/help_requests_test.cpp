@@ -47,6 +47,25 @@ TEST(HelpRequests, ShowTheRegisteredTopicOrTheDefaultPageOrNothing) {
   EXPECT_EQ(help::LookupHelpTopic(0x50123), 0u);
 }
 
+// Help for a control of a dialog: the list pairs control ids with their
+// help ids; the first pair's help id names the topic.
+TEST(HelpRequests, HelpForAControlShowsTheTopicOfItsFirstPairsHelpId) {
+  help::RegisterHelpTopic(0x50123, 702);
+  const DWORD registered[] = {0x123, 0x50123, 0x124, 0x50124, 0, 0};
+  const DWORD unknown[] = {0x124, 0x50124, 0x123, 0x50123, 0, 0};
+  const DWORD empty[] = {0, 0};
+  const struct {
+    const DWORD* pairs;
+    UINT topic;
+  } cases[] = {{registered, 702}, {unknown, 0}, {empty, 0}, {nullptr, 0}};
+  for (const auto& c : cases) {
+    const help::HelpPage page = help::ResolveControlHelp(c.pairs);
+    EXPECT_TRUE(page.show);
+    EXPECT_EQ(page.topic, c.topic);
+  }
+  help::RegisterHelpTopic(0x50123, 0);
+}
+
 TEST(HelpRequests, ATopicWithoutItsOwnPageShowsTheHelpFile) {
   kovrin::test::TempDir dir;
   const CString index = CString::FromUtf8(dir.File("index.html"));

@@ -3009,7 +3009,7 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
 // A text wrapped in its box: End, Up, Down and a click past a line's last
 // letter leave the caret at the end of the wrapped line (drawn after that
 // letter), not at the start of the next; Ctrl+End stops before a final
-// line break; a third click selects the paragraph.
+// line break; a third click selects the line clicked, not its paragraph.
 TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
   m_stage.SetTool(EStageTool::kText);
   auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
@@ -3098,15 +3098,16 @@ TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
   m_stage.KeyDown(kStageKeyBackspace, false, false);
   m_stage.KeyDown(kStageKeyHome, false, true);
 
-  // Three clicks: the whole first paragraph with its break (not only the
-  // line clicked), the caret at the next paragraph's start.
+  // Three clicks: the wrapped first line clicked (not the rest of its
+  // paragraph), the caret at that line's end.
   const CDoublePoint onFirst = view.TransformPoint(CDoublePoint(
       (text->charPositions[1].x + text->charPositions[1].y) / 2, middle0)) / 20.0;
   Click(onFirst);
   Click(onFirst, false, 2);
   Click(onFirst);
   EXPECT_EQ(tool->GetAnchor(), 0);
-  EXPECT_EQ(tool->GetCaret(), paragraph);
+  expectAtEndOf(0, wrap1);
+  EXPECT_EQ(tool->GetSelectedText(), text->text.Mid(0, wrap1));
   m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
