@@ -11,6 +11,7 @@
 #include "components/script_engine_internal.h"
 #include "platform/stack_room.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_nodes.h"
@@ -336,7 +337,7 @@ CQJValue Binary(Kind k, const CQJValue& l, const CQJValue& r, CScript* node) {
     }
     default: {
       CQJValue out;
-      static_cast<CScript_BinaryOp*>(node)->ApplyBinary(out, l, r, nullptr);
+      ApplyBinary(*static_cast<CScript_BinaryOp*>(node), out, l, r, nullptr);
       return out;
     }
   }
@@ -716,7 +717,7 @@ CQJValue Interpreter::Eval(CScript* n, CQJScope& scope) {
   switch (k) {
     case Kind::kLiteral: {
       CQJValue out;
-      n->Evaluate(out, nullptr);
+      Evaluate(*n, out, nullptr);
       return out;
     }
     case Kind::kName: return ReadName(n, scope);
@@ -725,7 +726,7 @@ CQJValue Interpreter::Eval(CScript* n, CQJScope& scope) {
       auto* u = static_cast<CScript_UnaryOp*>(n);
       const CQJValue operand = Eval(u->GetOperand().GetPointer(), scope);
       CQJValue out;
-      u->ApplyUnary(out, operand, nullptr);
+      ApplyUnary(*u, out, operand, nullptr);
       return out;
     }
     case Kind::kDelete: {

@@ -9,6 +9,7 @@
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_parser.h"
 #include "script/frontend/script_source.h"
+#include "script/frontend/script_typing.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!tree.IsNull()) {
     tree->GetText();
-    tree->GetStaticTypeName(nullptr);
+    ScriptTyping().GetStaticTypeName(*tree);
   }
   ReportPendingScriptError(CString(), &lexer);
   int outerStart, start, end, outerEnd;

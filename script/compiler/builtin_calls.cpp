@@ -13,6 +13,8 @@
 #include "model/util/target_paths.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/builtin_emitter.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
@@ -23,7 +25,8 @@ bool NamesEqual(const CScriptCompileContext* ctx, const CString& a, const char16
   return ScriptNamesEqualInContext(a, CString(b), ctx);
 }
 
-bool NameInCallList(const CScriptCompileContext* ctx, const CString& name, std::initializer_list<const char16_t*> list) {
+bool NameInCallList(const CScriptCompileContext* ctx, const CString& name,
+                    std::initializer_list<const char16_t*> list) {
   for (const char16_t* b : list)
     if (NamesEqual(ctx, name, b)) return true;
   return false;
@@ -57,15 +60,15 @@ bool FindCalledName(const CScript_MethodCall& call, CScriptCompileContext* ctx, 
   }
   if (auto* sub = dynamic_cast<CScript_Subscript*>(callee)) {
     object = sub->GetOperand().GetPointer();
-    if (!sub->GetRight()->IsConstant(ctx)) return false;
+    if (!IsConstant(*sub->GetRight(), ctx)) return false;
     CQJValue key;
-    sub->GetRight()->EvaluateConstant(key, ctx);
+    EvaluateConstant(*sub->GetRight(), key, ctx);
     name = key.ToString();
     return true;
   }
-  if (!callee->IsConstant(ctx)) return false;
+  if (!IsConstant(*callee, ctx)) return false;
   CQJValue v;
-  callee->EvaluateConstant(v, ctx);
+  EvaluateConstant(*callee, v, ctx);
   name = v.ToString();
   return true;
 }
@@ -84,14 +87,14 @@ bool EvaluateCall(const CScript_MethodCall& call, CScriptCompileContext* ctx, CQ
   if (!IsPureBuiltinName(ctx, name)) return false;
   std::vector<CQJValue> values;
   for (const CScriptHandle& a : call.GetArguments()) {
-    if (!a->IsConstant(ctx)) return false;
+    if (!IsConstant(*a, ctx)) return false;
     values.emplace_back();
-    a->EvaluateConstant(values.back(), ctx);
+    EvaluateConstant(*a, values.back(), ctx);
   }
   if (object && !IsMathOrStringObject(ctx, object)) {
-    if (!object->IsConstant(ctx)) return false;
+    if (!IsConstant(*object, ctx)) return false;
     CQJValue self;
-    object->EvaluateConstant(self, ctx);
+    EvaluateConstant(*object, self, ctx);
     return EvaluatePureBuiltin(ctx, name, &self, values, out);
   }
   return EvaluatePureBuiltin(ctx, name, nullptr, values, out);
@@ -143,37 +146,37 @@ int EmitExpressionCall(CScriptCompileContext& ctx, CScript_MethodCall& call, con
 // ---------------------------------------------------------------------------
 // The node
 
-CString CScript_MethodCall::GetCalledName() const {
-  if (!IsComplete() || !m_operand->IsIdentifier()) return CString();
-  return m_operand->GetName();
+CString GetCalledName(const CScript_MethodCall& self) {
+  if (!self.IsComplete() || !self.m_operand->IsIdentifier()) return CString();
+  return self.m_operand->GetName();
 }
 
-bool CScript_MethodCall::IsConstant(CScriptCompileContext* ctx) const {
-  if (!IsComplete()) return false;
-  for (const CScriptHandle& a : m_arguments)
-    if (!a->IsConstant(ctx)) return false;
+bool IsConstant_MethodCall(const CScript_MethodCall& self, CScriptCompileContext* ctx) {
+  if (!self.IsComplete()) return false;
+  for (const CScriptHandle& a : self.m_arguments)
+    if (!IsConstant(*a, ctx)) return false;
   CQJValue v;
-  return EvaluateCall(*this, ctx, v);
+  return EvaluateCall(self, ctx, v);
 }
 
-void CScript_MethodCall::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_MethodCall(CScript_MethodCall& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!IsComplete()) return;
-  if (EvaluateCall(*this, ctx, out)) return;
-  ReportCannotEvaluate(nullptr, GetText());
+  if (!self.IsComplete()) return;
+  if (EvaluateCall(self, ctx, out)) return;
+  ReportCannotEvaluate(nullptr, self.GetText());
 }
 
-CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  const CString name = GetCalledName();
+CString GetStaticTypeName_MethodCall(const CScript_MethodCall& self, CScriptCompileContext* ctx) {
+  const CString name = GetCalledName(self);
   if (name.IsEmpty()) return CString();
   if (name == u"[") return u"Array";
   if (name == u"{") return u"Object";
   if (name == u"new") {
-    return m_arguments.empty() || m_arguments[0].IsNull() ? CString()
-                                                          : ScriptTypeName(m_arguments[0]->GetReferenceText());
+    return self.m_arguments.empty() || self.m_arguments[0].IsNull() ? CString()
+                                                          : ScriptTypeName(GetReferenceText(*self.m_arguments[0]));
   }
   if (NamesEqual(ctx, name, u"getProperty"))
-    return m_arguments.empty() ? CString() : m_arguments.back()->GetStaticTypeName(ctx);
+    return self.m_arguments.empty() ? CString() : GetStaticTypeName(*self.m_arguments.back(), ctx);
   if (NameInCallList(ctx, name,
                  {u"abs",      u"acos",       u"acosdeg",  u"approach",  u"asin",          u"asindeg",
                   u"atan",     u"atandeg",    u"atan2",    u"atan2deg",  u"chance",        u"clamp",
@@ -203,34 +206,34 @@ CString CScript_MethodCall::GetStaticTypeName(CScriptCompileContext* ctx) const 
                   u"targetPath", u"toString", u"toLowerCase", u"toUpperCase", u"trim", u"trimLeft", u"trimRight"}))
     return u"String";
   if (NameInCallList(ctx, name, {u"concat", u"slice"})) {
-    if (m_arguments.empty()) return CString();
-    const CString first = m_arguments[0]->GetStaticTypeName(ctx);
+    if (self.m_arguments.empty()) return CString();
+    const CString first = GetStaticTypeName(*self.m_arguments[0], ctx);
     return first == u"Array" || first == u"String" ? first : CString();
   }
   return CString();
 }
 
-int CScript_MethodCall::Emit(CScriptCompileContext& ctx) {
+int Emit_MethodCall(CScript_MethodCall& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
+  if (!self.IsComplete()) return 0;
   if (ctx.mode != 0) {
     // Passes see every nested node (functions, flags of the navigation).
     int n = 0;
-    const CString name = GetCalledName();
-    if (!name.IsEmpty()) EmitBuiltinFunctionCall(ctx, *this, name, m_arguments);
-    n += m_operand->EmitDiscard(ctx);
-    for (const CScriptHandle& a : m_arguments) n += a->EmitDiscard(ctx);
+    const CString name = GetCalledName(self);
+    if (!name.IsEmpty()) EmitBuiltinFunctionCall(ctx, self, name, self.m_arguments);
+    n += EmitDiscard(*self.m_operand, ctx);
+    for (const CScriptHandle& a : self.m_arguments) n += EmitDiscard(*a, ctx);
     return n;
   }
-  const CString name = GetCalledName();
-  if (name.IsEmpty() && ctx.inTargetBody && !IsMemberCallByName(*m_operand)) {
+  const CString name = GetCalledName(self);
+  if (name.IsEmpty() && ctx.inTargetBody && !IsMemberCallByName(*self.m_operand)) {
     // The frame call of SWF 4 would run in the with object's timeline,
     // where the called value means something else: refused.
-    ReportBuiltinExpecting(ctx, 8827, QuoteScriptText(m_operand->GetText(), kQuoteLimitTwo), *this);
+    ReportBuiltinExpecting(ctx, 8827, QuoteScriptText(self.m_operand->GetText(), kQuoteLimitTwo), self);
     return GiveNoValue(ctx);
   }
-  int n = !name.IsEmpty() ? EmitBuiltinFunctionCall(ctx, *this, name, m_arguments)
-                          : EmitExpressionCall(ctx, *this, m_arguments);
+  int n = !name.IsEmpty() ? EmitBuiltinFunctionCall(ctx, self, name, self.m_arguments)
+                          : EmitExpressionCall(ctx, self, self.m_arguments);
   if (!ctx.ok) ctx.valueCount = 0;
   return n;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_node.h"
 
 class CQJValue;

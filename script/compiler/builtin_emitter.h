@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/compiler/compile_context.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_node.h"
 #include "swf/format/swf_action_sequence.h"
 
@@ -11,6 +12,6 @@ struct BuiltinEmitter : SActionSequence {
 
   explicit BuiltinEmitter(CScriptCompileContext& c) : SActionSequence{*c.writer}, ctx(c) {}
 
-  void Value(CScript& node) { n += node.EmitValue(ctx); }
-  void Value(const CScriptHandle& node) { n += node->EmitValue(ctx); }
+  void Value(CScript& node) { n += EmitValue(node, ctx); }
+  void Value(const CScriptHandle& node) { n += EmitValue(*node, ctx); }
 };

@@ -11,6 +11,8 @@
 #include "script/compiler/builtin_emitter.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/compiler/scene_lookup.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
@@ -263,8 +265,8 @@ int EmitSceneFrameJump(CScriptCompileContext& ctx, const CScript& call, const CS
   BuiltinEmitter e(ctx);
   SScriptSceneInfo info;
   CQJValue frameValue;
-  const bool constFrame = frame.IsConstant(&ctx);
-  if (constFrame) frame.EvaluateConstant(frameValue, &ctx);
+  const bool constFrame = IsConstant(frame, &ctx);
+  if (constFrame) EvaluateConstant(frame, frameValue, &ctx);
   // A text that does not read as a number is a label, whatever the version:
   // SWF 4 rules would turn every such text into 0, the scene's start.
   const double frameNumber =
@@ -305,7 +307,7 @@ int EmitSceneFrameJump(CScriptCompileContext& ctx, const CScript& call, const CS
     }
     e.Str(target + frameText);
   } else {
-    const bool stringFrame = frame.GetStaticTypeName(&ctx) == u"String";
+    const bool stringFrame = GetStaticTypeName(frame, &ctx) == u"String";
     if (frameLoaded && stringFrame) {
       ReportBuiltinExpecting(ctx, 8805, QuotedText(frame), call);
       return GiveNoValue(ctx);
@@ -432,7 +434,7 @@ int EmitBuiltinFunctionCall(CScriptCompileContext& ctx, const CScript& call, con
   }
   if (is(u"frameLoaded")) {
     if (!countIs(1, 1)) return 0;
-    if (args[0]->GetStaticTypeName(&ctx) == u"String") {
+    if (GetStaticTypeName(*args[0], &ctx) == u"String") {
       ReportBuiltinExpecting(ctx, 8805, QuotedText(*args[0]), call);
       return GiveNoValue(ctx);
     }
@@ -512,7 +514,7 @@ int EmitBuiltinFunctionCall(CScriptCompileContext& ctx, const CScript& call, con
   if (is(u"toString")) {
     if (!countIs(1, 2)) return 0;
     if (count == 2) {
-      if (!args[1]->IsOfType(&ctx, u"Number")) {
+      if (!IsOfType(*args[1], &ctx, u"Number")) {
         ReportArgumentNotNumber(ctx, name, 2, *args[1], call);
         return GiveNoValue(ctx);
       }

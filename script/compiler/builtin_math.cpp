@@ -288,7 +288,7 @@ void CheckMathArguments(CScriptCompileContext& ctx, const CScript& call, const C
   const int count = int(args.size());
   auto numbers = [&](int k) {
     for (int i = 0; i < k; ++i) {
-      if (!args[size_t(i)]->IsOfType(&ctx, u"Number")) {
+      if (!IsOfType(*args[size_t(i)], &ctx, u"Number")) {
         ReportArgumentNotNumber(ctx, name, i + 1, *args[size_t(i)], call);
         return;
       }

@@ -5,6 +5,8 @@
 #include "model/util/target_paths.h"
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/builtin_emitter.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 
@@ -128,7 +130,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   }
   if (is(u"toString")) {
     if (swf5) {
-      if (count > 0 && !object->IsOfType(&ctx, u"Number")) {
+      if (count > 0 && !IsOfType(*object, &ctx, u"Number")) {
         ReportArgumentCountRange(ctx, name, 0, 1, count, call);
         return GiveNoValue(ctx);
       }
@@ -195,7 +197,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
   if (is(u"frameLoaded")) {
     if (!countIs(1, 1)) return 0;
     CScript& frame = *args[0];
-    if (frame.GetStaticTypeName(&ctx) == u"String") {
+    if (GetStaticTypeName(frame, &ctx) == u"String") {
       ReportBuiltinExpecting(ctx, 8805, QuoteScriptText(frame.GetText(), kQuoteLimitTwo), call);
       return GiveNoValue(ctx);
     }
@@ -337,7 +339,7 @@ int EmitBuiltinMethodCall(CScriptCompileContext& ctx, const CScript& call, const
     const bool negative = constNumber && number < 0;
     if (GetStaticTargetPath(ctx, path, object, known) && frame.IsLiteral() && !negative) {
       CQJValue v;
-      frame.Evaluate(v, &ctx);
+      Evaluate(frame, v, &ctx);
       e.Str(MakeRelativeTargetPath(known) + u":" + v.ToString());
     } else {
       e.n += EmitTargetExpression(ctx, path, object);

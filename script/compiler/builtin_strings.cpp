@@ -67,8 +67,8 @@ void WrapPosition(BuiltinEmitter& e, int r, bool fromEnd) {
 
 void PushPosition(BuiltinEmitter& e, CScript& index) {
   CQJValue v;
-  if (index.IsConstant(&e.ctx)) {
-    index.EvaluateConstant(v, &e.ctx);
+  if (IsConstant(index, &e.ctx)) {
+    EvaluateConstant(index, v, &e.ctx);
     e.Int(LONG(v.ToInt()) + 1);
   } else {
     e.Value(index);
@@ -188,9 +188,9 @@ void EmitIndexOf(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args,
   bool pConst = true;
   LONG p = 1;
   if (hasStart) {
-    if (args[1]->IsConstant(&e.ctx)) {
+    if (IsConstant(*args[1], &e.ctx)) {
       CQJValue v;
-      args[1]->EvaluateConstant(v, &e.ctx);
+      EvaluateConstant(*args[1], v, &e.ctx);
       p = LONG(v.ToInt()) + 1;
     } else {
       pConst = false;
@@ -378,7 +378,7 @@ void EmitTrim(BuiltinEmitter& e, CScript& text, bool left, bool right) {
   for (LONG field : toEnd) e.Here(field);
 }
 
-bool TypeIs(CScriptCompileContext& ctx, CScript& node, const char16_t* type) { return node.IsOfType(&ctx, type); }
+bool TypeIs(CScriptCompileContext& ctx, CScript& node, const char16_t* type) { return IsOfType(node, &ctx, type); }
 
 // The types of the arguments in order; reports the first that fails.
 bool CheckArgumentTypes(CScriptCompileContext& ctx, const CScript& call, const CString& name,

@@ -11,6 +11,8 @@
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
@@ -45,7 +47,7 @@ void ReportWithin(CScriptCompileContext& ctx, const CString& expected, const CSt
 void ReportArgumentType(CScriptCompileContext& ctx, const CString& name, int position, const CScript& argument,
                         const CScript& call, const char16_t* type) {
   const CString expected = FormatString(8602, name, position, CString(type));
-  CString found = argument.GetStaticTypeName(&ctx);
+  CString found = GetStaticTypeName(argument, &ctx);
   if (!found.IsEmpty()) found += u' ';
   found += QuoteScriptText(argument.GetText(), kQuoteLimitTwo);
   ReportWithin(ctx, expected, found, call);
@@ -107,17 +109,17 @@ int GiveNoValue(CScriptCompileContext& ctx) {
 }
 
 bool ConstantNumberOf(CScriptCompileContext& ctx, CScript& node, double& out) {
-  if (!node.IsConstant(&ctx)) return false;
+  if (!IsConstant(node, &ctx)) return false;
   CQJValue v;
-  node.EvaluateConstant(v, &ctx);
+  EvaluateConstant(node, v, &ctx);
   out = v.ToNumber();
   return true;
 }
 
 bool ConstantStringOf(CScriptCompileContext& ctx, CScript& node, CString& out) {
-  if (!node.IsConstant(&ctx)) return false;
+  if (!IsConstant(node, &ctx)) return false;
   CQJValue v;
-  node.EvaluateConstant(v, &ctx);
+  EvaluateConstant(node, v, &ctx);
   out = v.ToString();
   return true;
 }
@@ -129,7 +131,7 @@ namespace {
 
 int EmitArgumentsFrom(CScriptCompileContext& ctx, const CScriptNodeArray& args, size_t from) {
   int n = 0;
-  for (size_t i = args.size(); i-- > from;) n += args[i]->EmitValue(ctx);
+  for (size_t i = args.size(); i-- > from;) n += EmitValue(*args[i], ctx);
   return n + ctx.writer->ActionPushInteger(LONG(args.size() - from));
 }
 
@@ -137,14 +139,14 @@ int EmitArgumentsFrom(CScriptCompileContext& ctx, const CScriptNodeArray& args, 
 
 int EmitGlobalFunctionCall(CScriptCompileContext& ctx, const CString& name, const CScriptNodeArray& args) {
   int n = 0;
-  for (size_t i = args.size(); i-- > 0;) n += args[i]->EmitValue(ctx);
+  for (size_t i = args.size(); i-- > 0;) n += EmitValue(*args[i], ctx);
   n += ctx.writer->CallFunctionNamed(int(args.size()), name);
   return FinishBuiltin(ctx, n, true);
 }
 
 int EmitMethodCall(CScriptCompileContext& ctx, CScript& object, const CString& method, const CScriptNodeArray& args) {
   int n = EmitArgumentsFrom(ctx, args, 0);
-  n += object.EmitValue(ctx);
+  n += EmitValue(object, ctx);
   n += ctx.writer->ActionPushString(method);
   n += ctx.writer->ActionCallMethod();
   return FinishBuiltin(ctx, n, true);
@@ -153,7 +155,7 @@ int EmitMethodCall(CScriptCompileContext& ctx, CScript& object, const CString& m
 int EmitMethodCallOnFirstArgument(CScriptCompileContext& ctx, const CString& method, const CScriptNodeArray& args) {
   if (args.empty()) return GiveNoValue(ctx);
   int n = EmitArgumentsFrom(ctx, args, 1);
-  n += args[0]->EmitValue(ctx);
+  n += EmitValue(*args[0], ctx);
   n += ctx.writer->ActionPushString(method);
   n += ctx.writer->ActionCallMethod();
   return FinishBuiltin(ctx, n, true);
@@ -174,7 +176,7 @@ int EmitArrayLiteral(CScriptCompileContext& ctx, const CScript& call, const CScr
   int n = 0;
   for (size_t i = 0; i < elements.size(); ++i) {
     if (i > 0) n += w.ActionPushString(u",") + w.ActionStringAdd();
-    n += elements[i]->EmitValue(ctx);
+    n += EmitValue(*elements[i], ctx);
     if (i > 0) n += w.ActionStringAdd();
   }
   ReportBuiltinRefused(ctx, 8829, 8808, call);
@@ -202,11 +204,11 @@ int EmitObjectLiteral(CScriptCompileContext& ctx, const CScript& call, const CSc
       keyText = key.GetName();
     } else {
       CQJValue v;
-      key.EvaluateConstant(v, &ctx);
+      EvaluateConstant(key, v, &ctx);
       keyText = v.ToString();
     }
     n += w.ActionPushString(keyText);
-    n += pairs[i - 1]->EmitValue(ctx);
+    n += EmitValue(*pairs[i - 1], ctx);
   }
   n += w.ActionPushInteger(LONG(pairs.size() / 2));
   n += w.ActionInitObject();
@@ -239,16 +241,16 @@ int EmitNewExpression(CScriptCompileContext& ctx, const CScript& call, const CSc
     n += w.ActionPushString(w.JoinTargetAndName(CString(), name));
     n += w.ActionNewObject();
   } else if (auto* dot = dynamic_cast<CScript_Dot*>(&cls)) {
-    n += dot->GetOperand()->EmitValue(ctx);
+    n += EmitValue(*dot->GetOperand(), ctx);
     n += w.ActionPushString(dot->GetRight()->GetName());
     n += w.ActionNewMethod();
   } else if (auto* sub = dynamic_cast<CScript_Subscript*>(&cls)) {
-    n += sub->GetOperand()->EmitValue(ctx);
-    n += sub->GetRight()->EmitValue(ctx);
+    n += EmitValue(*sub->GetOperand(), ctx);
+    n += EmitValue(*sub->GetRight(), ctx);
     n += w.ActionNewMethod();
   } else {
     // A class given as a value: constructed as a method without a name.
-    n += cls.EmitValue(ctx);
+    n += EmitValue(cls, ctx);
     n += w.ActionPushUndefined();
     n += w.ActionNewMethod();
   }
@@ -266,7 +268,7 @@ bool StaticPathOf(CScriptCompileContext& ctx, CScript& node, CString& out, int d
   if (depth > 64) return false;
   if (node.IsStringLiteral()) {
     CQJValue v;
-    node.Evaluate(v, &ctx);
+    Evaluate(node, v, &ctx);
     out = v.ToString();
     return true;
   }
@@ -327,7 +329,7 @@ bool GetStaticTargetPath(CScriptCompileContext& ctx, const CString& path, CScrip
 
 int EmitTargetValue(CScriptCompileContext& ctx, const CString& path, CScript* object) {
   if (ctx.Version() < 5) return EmitTargetExpression(ctx, path, object);
-  if (object && path.IsEmpty()) return object->EmitValue(ctx);
+  if (object && path.IsEmpty()) return EmitValue(*object, ctx);
   CSwf& w = *ctx.writer;
   if (path.IsEmpty()) return w.ActionPushString(u"this") + w.ActionGetVariable();
   const LONG before = w.GetActionsBegun();
@@ -350,22 +352,22 @@ int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object,
   const bool isThis = named && IsTimelineName(ctx, *object, u"this");
   const bool isRoot = named && IsTimelineName(ctx, *object, u"_root");
   const bool isParent = named && IsTimelineName(ctx, *object, u"_parent");
-  if (named && !ctx.foldingDisabled && element->IsConstant(&ctx)) {
+  if (named && !ctx.foldingDisabled && IsConstant(*element, &ctx)) {
     CQJValue value;
-    element->EvaluateConstant(value, &ctx);
+    EvaluateConstant(*element, value, &ctx);
     const CString text = value.ToString();
     return w.ActionPushString(isThis || isRoot || isParent ? text : object->GetName() + u"[" + text + u"]");
   }
-  if (isThis) return element->EmitValue(ctx);
+  if (isThis) return EmitValue(*element, ctx);
   if (isRoot || isParent) {
     // A variable of the timeline is named after a colon; without one the
     // name is a clip's path.
     int n = w.ActionPushString(CString(isRoot ? u"/" : u"../") + (variable ? u":" : u""));
-    n += element->EmitValue(ctx);
+    n += EmitValue(*element, ctx);
     return n + w.ActionStringAdd();
   }
   int n = w.ActionPushString((named ? object->GetName() : CString()) + u"[");
-  n += element->EmitValue(ctx);
+  n += EmitValue(*element, ctx);
   n += w.ActionStringAdd();
   n += w.ActionPushString(u"]");
   return n + w.ActionStringAdd();
@@ -394,14 +396,14 @@ int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScrip
       }
     }
     if (auto* call = dynamic_cast<CScript_UnaryOp*>(object); call && object->IsEvalCall() && call->IsComplete())
-      return call->GetOperand()->EmitValue(ctx);
+      return EmitValue(*call->GetOperand(), ctx);
   }
-  return object->EmitValue(ctx);
+  return EmitValue(*object, ctx);
 }
 
 int EmitTargetProperty(CScriptCompileContext& ctx, const CString& path, CScript* object) {
   if (ctx.Version() >= 5) {
-    if (object && path.IsEmpty()) return object->EmitValue(ctx) + ctx.writer->ActionTargetPath();
+    if (object && path.IsEmpty()) return EmitValue(*object, ctx) + ctx.writer->ActionTargetPath();
     return ctx.writer->ActionPushString(MakeRelativeTargetPath(path));
   }
   int n = EmitTargetExpression(ctx, path, object);
@@ -421,7 +423,7 @@ int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript*
     began = BuiltinTarget::kNested;
     int n = BeginTargetBlock(ctx);
     if (isStatic) return n + w.BeginTellTarget(known);
-    n += ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : object->EmitValue(ctx);
+    n += ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : EmitValue(*object, ctx);
     w.ActionSetTarget2();
     return n + 1;
   }
@@ -430,7 +432,7 @@ int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript*
     w.ActionSetTarget(known);
     return 1;
   }
-  int n = ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : object->EmitValue(ctx);
+  int n = ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : EmitValue(*object, ctx);
   w.ActionSetTarget2();
   return n + 1;
 }

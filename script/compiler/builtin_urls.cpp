@@ -39,9 +39,9 @@ bool IsLiteralArgument(const CScript& node) { return node.IsLiteral(); }
 
 int GetURLMethodCode(CScript* method, CScriptCompileContext& ctx) {
   if (!method) return 0;
-  if (!method->IsConstant(&ctx)) return -1;
+  if (!IsConstant(*method, &ctx)) return -1;
   CQJValue v;
-  method->EvaluateConstant(v, &ctx);
+  EvaluateConstant(*method, v, &ctx);
   const CString text = v.ToString();
   if (text.IsEmpty()) return 0;
   if (text.CompareNoCase(u"GET") == 0) return 1;
@@ -60,23 +60,23 @@ int EmitLevelString(CScriptCompileContext& ctx, CScript& level) {
   CSwf& w = *ctx.writer;
   if (IsLiteralArgument(level)) {
     CQJValue v;
-    level.Evaluate(v, &ctx);
+    Evaluate(level, v, &ctx);
     return w.ActionPushString(u"_level" + v.ToString());
   }
   int n = w.ActionPushString(u"_level");
-  n += level.EmitValue(ctx);
+  n += EmitValue(level, ctx);
   return n + w.ActionStringAdd();
 }
 
 int EmitUnescapedUrl(CScriptCompileContext& ctx, CScript& url) {
-  int n = url.EmitValue(ctx);
+  int n = EmitValue(url, ctx);
   if (ctx.Version() >= 5 && ctx.writer->IsFinalExport()) n += ctx.writer->CallFunctionNamed(1, u"unescape");
   return n;
 }
 
 int EmitUrlArguments(CScriptCompileContext& ctx, const CScriptNodeArray& args) {
   int n = 0;
-  for (size_t i = args.size(); i-- > 0;) n += i == 0 ? EmitUnescapedUrl(ctx, *args[0]) : args[i]->EmitValue(ctx);
+  for (size_t i = args.size(); i-- > 0;) n += i == 0 ? EmitUnescapedUrl(ctx, *args[0]) : EmitValue(*args[i], ctx);
   return n + ctx.writer->ActionPushInteger(LONG(args.size()));
 }
 
@@ -124,8 +124,8 @@ int EmitMailTo(CScriptCompileContext& ctx, const CScript& call, const CScriptNod
   if (count == 5) parts.push_back({args[2].GetPointer(), u"bcc="});
   parts.push_back({args[count - 2].GetPointer(), u"subject="});
   parts.push_back({args[count - 1].GetPointer(), u"body="});
-  bool allConstant = args[0]->IsConstant(&ctx);
-  for (const Part& p : parts) allConstant = allConstant && p.node->IsConstant(&ctx);
+  bool allConstant = IsConstant(*args[0], &ctx);
+  for (const Part& p : parts) allConstant = allConstant && IsConstant(*p.node, &ctx);
   if (allConstant) {
     CString to;
     ConstantStringOf(ctx, *args[0], to);

@@ -9,6 +9,8 @@
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
 #include "model/symbol_obj.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_event_parser.h"
 #include "script/frontend/script_lexer.h"
@@ -114,13 +116,13 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
 int CompileStatementsFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
   return CompileFromLexer(
       lexer, ctx, [](CScriptParser& parser) { return parser.ParseStatementList(); },
-      [&ctx](CScript& tree) { return tree.EmitDiscard(ctx); });
+      [&ctx](CScript& tree) { return EmitDiscard(tree, ctx); });
 }
 
 int CompileExpressionFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
   return CompileFromLexer(
       lexer, ctx, [](CScriptParser& parser) { return parser.ParseExpression(false); },
-      [&ctx](CScript& tree) { return tree.EmitValue(ctx); }, true);
+      [&ctx](CScript& tree) { return EmitValue(tree, ctx); }, true);
 }
 
 int CompileEventBodyFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, int kind) {
@@ -155,7 +157,7 @@ int RunModeFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx) {
     return 0;
   }
   ctx.ok = true;
-  const int n = tree->Emit(ctx) + PatchReturnJumps(ctx);
+  const int n = Emit(*tree, ctx) + PatchReturnJumps(ctx);
   if (!ctx.ok && ctx.mode >= 1 && ctx.mode <= 3) {
     if (!HasScriptError()) {
       RecordFirstScriptError(GetScriptErrorState().nodeText);
@@ -371,7 +373,7 @@ void EvaluateText(CQJValue& out, const CString& text, CScriptCompileContext& ctx
     return;
   }
   ctx.ok = true;
-  tree->Evaluate(out, &ctx);
+  Evaluate(*tree, out, &ctx);
   if (!ctx.ok) ReportExpressionFailure(lexer);
 }
 
@@ -464,11 +466,11 @@ bool IsConstantText(const CString& text, CQJValue* out) {
   ctx.ok = true;
   ctx.evaluationSteps = 0;
   ctx.evaluationDepth = 0;
-  bool constant = !tree.IsNull() && lexer.Token().IsEnd() && tree->IsConstant(&ctx);
+  bool constant = !tree.IsNull() && lexer.Token().IsEnd() && IsConstant(*tree, &ctx);
   if (constant && out) {
     const ConversionRules rules(ctx);
     *out = CQJValue();
-    tree->Evaluate(*out, &ctx);
+    Evaluate(*tree, *out, &ctx);
     constant = ctx.ok;
   }
   RestoreScriptErrorState(saved);

@@ -11,6 +11,8 @@
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
@@ -63,14 +65,14 @@ class HiddenDeclarations {
 
 // Every statement has made itself the current statement before it runs its
 // prologue. The position text is built only when something is written.
-int CScript::EmitStatementPrologue(CScriptCompileContext& ctx) {
-  if (m_debugLineEmitted || !HasSource() || ctx.mode != 0 || !ctx.writer) return 0;
-  m_debugLineEmitted = true;
+int EmitStatementPrologue(CScript& self, CScriptCompileContext& ctx) {
+  if (self.m_debugLineEmitted || !self.HasSource() || ctx.mode != 0 || !ctx.writer) return 0;
+  self.m_debugLineEmitted = true;
   CSwf& w = *ctx.writer;
   const bool traceLine = CSwf::IsDebugOutputEnabled() && w.IsTraceOutputKept();
   const bool debugLine = w.IsFinalExport() && ctx.Version() > 5;
   if (!traceLine && !debugLine) return 0;
-  const CString location = GetLocationText();
+  const CString location = self.GetLocationText();
   const LONG before = w.GetActionsBegun();
   w.ActionTraceScriptLine(location);
   if (debugLine) {
@@ -96,7 +98,7 @@ CString GetTargetPathText(const CScript& node, CScriptCompileContext& ctx) {
   }
   if (node.IsStringLiteral()) {
     CQJValue value;
-    const_cast<CScript&>(node).Evaluate(value, &ctx);
+    Evaluate(const_cast<CScript&>(node), value, &ctx);
     return MakeRelativeTargetPath(value.ToString());
   }
   if (node.IsVariable()) {
@@ -113,9 +115,9 @@ CString GetTargetPathText(const CScript& node, CScriptCompileContext& ctx) {
   }
   if (node.IsEvalCall()) {
     const auto* call = static_cast<const CScript_UnaryOp*>(&node);
-    if (!call->IsComplete() || !call->GetOperand()->IsConstant(&ctx)) return CString();
+    if (!call->IsComplete() || !IsConstant(*call->GetOperand(), &ctx)) return CString();
     CQJValue value;
-    call->GetOperand()->EvaluateConstant(value, &ctx);
+    EvaluateConstant(*call->GetOperand(), value, &ctx);
     return value.ToString();
   }
   return CString();
@@ -128,7 +130,7 @@ int EndTargetBlock(CScriptCompileContext& ctx) { return ctx.writer->EndTellTarge
 // expression (an eval call stands for its argument), from SWF 5 the value.
 int EmitTargetValue(CScript& target, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
-  if (ctx.Version() >= 5) return target.EmitValue(ctx);
+  if (ctx.Version() >= 5) return EmitValue(target, ctx);
   int n = EmitTargetExpression(ctx, CString(), &target);
   n += ctx.writer->ActionPushInteger(11);
   n += ctx.writer->ActionGetProperty();
@@ -181,7 +183,7 @@ int EmitBodyInTarget(CScriptCompileContext& ctx, const CString& path, CScript& t
   const bool exits = OpenTargetBlockExits(ctx);
   int n = BeginTargetBlock(ctx);
   n += EmitSetTargetFor(ctx, path, &target);
-  n += body.EmitDiscard(ctx);
+  n += EmitDiscard(body, ctx);
   n += EndTargetBlock(ctx);
   if (exits) n += CloseTargetBlockExits(ctx);
   ctx.valueCount = 0;
@@ -191,18 +193,18 @@ int EmitBodyInTarget(CScriptCompileContext& ctx, const CString& path, CScript& t
 }  // namespace
 
 // tellTarget (t) s: the target set, the body, the target put back.
-int CScript_TellTarget::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_TellTarget(CScript_TellTarget& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
-  int n = EmitStatementPrologue(ctx);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *self.m_body);
+  int n = EmitStatementPrologue(self, ctx);
   CDorvoObj* const timelineParent = ctx.timelineParent;
   const bool inTargetBody = ctx.inTargetBody;
   ctx.timelineParent = nullptr;
   // A tellTarget body compiles every call as frame code does.
   ctx.inTargetBody = false;
-  n += EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
+  n += EmitBodyInTarget(ctx, GetTargetPathText(*self.m_first, ctx), *self.m_first, *self.m_body);
   ctx.timelineParent = timelineParent;
   ctx.inTargetBody = inTargetBody;
   return n;
@@ -210,26 +212,26 @@ int CScript_TellTarget::Emit(CScriptCompileContext& ctx) {
 
 // with (o) s: from SWF 5 the With block; below, the body runs with the
 // object's path as its target, as in tellTarget.
-int CScript_With::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_With(CScript_With& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
-  int n = EmitStatementPrologue(ctx);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *self.m_body);
+  int n = EmitStatementPrologue(self, ctx);
   if (ctx.Version() < 5) {
     const bool inTargetBody = ctx.inTargetBody;
     ctx.inTargetBody = true;
-    n += EmitBodyInTarget(ctx, GetTargetPathText(*m_first, ctx), *m_first, *m_body);
+    n += EmitBodyInTarget(ctx, GetTargetPathText(*self.m_first, ctx), *self.m_first, *self.m_body);
     ctx.inTargetBody = inTargetBody;
     return n;
   }
   CSwf& w = *ctx.writer;
-  n += m_first->EmitValue(ctx);
+  n += EmitValue(*self.m_first, ctx);
   LONG size = -1;
   n += w.ActionWith(size);
   {
     const HiddenDeclarations hidden(ctx);
-    n += m_body->EmitDiscard(ctx);
+    n += EmitDiscard(*self.m_body, ctx);
   }
   n += w.EndWithBlock(size);
   ctx.valueCount = 0;
@@ -239,32 +241,32 @@ int CScript_With::Emit(CScriptCompileContext& ctx) {
 // ---------------------------------------------------------------------------
 // try / catch / finally (SWF 7)
 
-int CScript_Catch::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Catch(CScript_Catch& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  int n = ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
-  n += m_body->EmitDiscard(ctx);
+  if (!self.IsComplete()) return 0;
+  int n = ctx.mode == 0 ? EmitStatementPrologue(self, ctx) : 0;
+  n += EmitDiscard(*self.m_body, ctx);
   ctx.valueCount = 0;
   return n;
 }
 
-int CScript_Try::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Try(CScript_Try& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
   if (ctx.mode != 0) {
-    int n = m_tryBody.IsNull() ? 0 : m_tryBody->EmitDiscard(ctx);
-    for (const CScriptHandle& c : m_catches)
-      if (!c.IsNull()) n += c->EmitDiscard(ctx);
-    if (!m_finallyBody.IsNull()) n += m_finallyBody->EmitDiscard(ctx);
+    int n = self.m_tryBody.IsNull() ? 0 : EmitDiscard(*self.m_tryBody, ctx);
+    for (const CScriptHandle& c : self.m_catches)
+      if (!c.IsNull()) n += EmitDiscard(*c, ctx);
+    if (!self.m_finallyBody.IsNull()) n += EmitDiscard(*self.m_finallyBody, ctx);
     return n;
   }
-  int n = EmitStatementPrologue(ctx);
-  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, *this, 8820);
+  int n = EmitStatementPrologue(self, ctx);
+  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, self, 8820);
   std::vector<CScript_Catch*> clauses;
   bool hasTyped = false, hasUntyped = false;
   CString catchName;
-  for (const CScriptHandle& h : m_catches) {
+  for (const CScriptHandle& h : self.m_catches) {
     auto* clause = dynamic_cast<CScript_Catch*>(h.GetPointer());
     if (!clause || !clause->IsComplete()) continue;
     clauses.push_back(clause);
@@ -275,20 +277,20 @@ int CScript_Try::Emit(CScriptCompileContext& ctx) {
   // One untyped clause takes the exception in its variable; every other
   // form needs it in register 0 to test, define or throw it again.
   const bool inRegister = hasTyped || clauses.size() != 1;
-  const int flags = (clauses.empty() ? 0 : 1) | (m_finallyBody.IsNull() ? 0 : 2) | (inRegister ? 4 : 0);
+  const int flags = (clauses.empty() ? 0 : 1) | (self.m_finallyBody.IsNull() ? 0 : 2) | (inRegister ? 4 : 0);
   CSwf& w = *ctx.writer;
   SSwfTryBlock block;
   n += w.ActionTry(block, flags, catchName, 0);
   n += w.BeginTryBody(block);
-  if (!m_tryBody.IsNull()) n += m_tryBody->EmitDiscard(ctx);
+  if (!self.m_tryBody.IsNull()) n += EmitDiscard(*self.m_tryBody, ctx);
   n += w.EndTryBlock(block, !clauses.empty());
   if (hasTyped) {
     for (CScript_Catch* clause : clauses) {
       if (clause->GetCondition().IsNull()) continue;
       n += w.BeginTypedCatch(block);
-      n += clause->GetCondition()->EmitValue(ctx);
+      n += EmitValue(*clause->GetCondition(), ctx);
       n += w.EmitCatchTypeTest(block, clause->GetFirst()->GetName());
-      n += clause->EmitDiscard(ctx);
+      n += EmitDiscard(*clause, ctx);
       n += w.EndCatchClause(block, true);
     }
   }
@@ -296,14 +298,14 @@ int CScript_Try::Emit(CScriptCompileContext& ctx) {
     for (CScript_Catch* clause : clauses) {
       if (!clause->GetCondition().IsNull()) continue;
       n += w.BeginCatchAll(block, clause->GetFirst()->GetName(), inRegister);
-      n += clause->EmitDiscard(ctx);
+      n += EmitDiscard(*clause, ctx);
       n += w.EndCatchClause(block, false);
     }
   } else if (hasTyped) {
     n += w.EmitRethrow(block);
   }
   n += w.EndCatchBlock(block);
-  if (!m_finallyBody.IsNull()) n += m_finallyBody->EmitDiscard(ctx);
+  if (!self.m_finallyBody.IsNull()) n += EmitDiscard(*self.m_finallyBody, ctx);
   n += w.PatchJumpHere(block);
   ctx.valueCount = 0;
   return n;
@@ -392,11 +394,11 @@ int EndImports(CScriptCompileContext& ctx, const SScriptImports& imports) {
 // include: the included text is spliced in by the reader; the directive
 // only marks its place.
 
-int CScript_Include::Emit(CScriptCompileContext& ctx) {
+int Emit_Include(CScript_Include& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  SetCurrentStatement();
-  return ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
+  if (!self.IsComplete()) return 0;
+  SetCurrentStatement(self);
+  return ctx.mode == 0 ? EmitStatementPrologue(self, ctx) : 0;
 }
 
-void CScript_Include::Evaluate(CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
+void Evaluate_Include(CScript_Include& /*self*/, CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }

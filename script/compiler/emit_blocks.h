@@ -6,6 +6,7 @@
 
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_node.h"
 
 class CScript;

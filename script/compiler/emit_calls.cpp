@@ -5,6 +5,8 @@
 
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -42,20 +44,20 @@ int EmitFunctionBodyCode(CScriptCompileContext& ctx, CScript_Function& f, CScrip
     w.ActionNot();
     LONG skip = -1;
     w.ActionIf(skip);
-    parameter->EmitStoreReference(ctx);
-    defaults[i]->EmitValue(ctx);
-    parameter->EmitStore(ctx);
+    EmitStoreReference(*parameter, ctx);
+    EmitValue(*defaults[i], ctx);
+    EmitStore(*parameter, ctx);
     w.PatchBranchHere(skip);
   }
   // The rest parameter holds the arguments after the declared ones.
   if (CScript* rest = f.GetRestParameter().GetPointer()) {
-    rest->EmitStoreReference(ctx);
+    EmitStoreReference(*rest, ctx);
     w.ActionPushInteger(LONG(parameters.size()));
     w.CallMethodOnPath(1, CString(u"arguments"), CString(u"slice"));
-    rest->EmitStore(ctx);
+    EmitStore(*rest, ctx);
   }
   if (declarations) EmitClassPass(ctx, *declarations, ClassPass::kInstanceVariables);
-  if (!f.GetBody().IsNull()) f.GetBody()->EmitDiscard(ctx);
+  if (!f.GetBody().IsNull()) EmitDiscard(*f.GetBody(), ctx);
   BalanceStackToZero(ctx);
   --ctx.functionDepth;
   ctx.valueWanted = wanted;
@@ -128,21 +130,21 @@ int EmitClassFunctionValue(CScriptCompileContext& ctx, CScript_Function& f, CScr
   return ActionsSince(w, before);
 }
 
-int CScript_Function::Emit(CScriptCompileContext& ctx) {
+int Emit_Function(CScript_Function& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (ctx.mode != 0) return m_body.IsNull() ? 0 : m_body->EmitDiscard(ctx);
+  if (ctx.mode != 0) return self.m_body.IsNull() ? 0 : EmitDiscard(*self.m_body, ctx);
   if (ctx.Version() < 5) {
-    SetCurrentStatement();
-    return ReportStatementNeedsVersion(ctx, *this, 8816);
+    SetCurrentStatement(self);
+    return ReportStatementNeedsVersion(ctx, self, 8816);
   }
-  if (m_isGetter || m_isSetter) {
-    if (ctx.ok) ReportCannotCompileNode(ctx, *this);
+  if (self.m_isGetter || self.m_isSetter) {
+    if (ctx.ok) ReportCannotCompileNode(ctx, self);
     return 0;
   }
   // A declaration defines the name and leaves nothing; a function literal
   // leaves the function.
-  if (m_isDeclaration && !ctx.valueWanted) return EmitFunctionDefinition(ctx, *this, m_name, false, nullptr);
-  const int n = EmitFunctionDefinition(ctx, *this, CString(), false, nullptr);
+  if (self.m_isDeclaration && !ctx.valueWanted) return EmitFunctionDefinition(ctx, self, self.m_name, false, nullptr);
+  const int n = EmitFunctionDefinition(ctx, self, CString(), false, nullptr);
   ctx.valueCount = 1;
   return n;
 }

@@ -4,6 +4,8 @@
 // setters, the static variables and the static methods on the class.
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -36,7 +38,7 @@ int EmitConstructor(CScriptCompileContext& ctx, CScript_Function& f, CScript* de
   ctx.valueCount = 0;
   if (ctx.mode != 0 || !f.IsComplete() || f.GetFunctionName() != ctx.functionName || !WritesClassFunctions(ctx))
     return 0;
-  f.SetCurrentStatement();
+  SetCurrentStatement(f);
   if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, f, 8816);
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
@@ -69,7 +71,7 @@ int EmitMethod(CScriptCompileContext& ctx, CScript_Function& f, bool isStatic) {
   ctx.valueCount = 0;
   if (ctx.mode != 0 || !f.IsComplete() || f.GetFunctionName() == ctx.functionName || !WritesClassFunctions(ctx))
     return 0;
-  f.SetCurrentStatement();
+  SetCurrentStatement(f);
   if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, f, 8816);
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
@@ -124,9 +126,9 @@ int EmitClassPassFrom(CScriptCompileContext& ctx, CScript& node, ClassPass pass,
   if (auto* declaration = dynamic_cast<CScript_VariableStatement*>(&node)) {
     if (ctx.mode != 0) return 0;
     if (pass == ClassPass::kInstanceVariables)
-      return declaration->EmitDeclaration(ctx, CScript_VariableStatement::Form::kInstance);
+      return EmitDeclaration(*declaration, ctx, CScript_VariableStatement::Form::kInstance);
     if (pass == ClassPass::kStaticVariableDeclaration)
-      return declaration->EmitDeclaration(ctx, CScript_VariableStatement::Form::kStatic);
+      return EmitDeclaration(*declaration, ctx, CScript_VariableStatement::Form::kStatic);
     return 0;
   }
   if (auto* function = dynamic_cast<CScript_Function*>(&node)) {

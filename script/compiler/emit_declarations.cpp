@@ -6,10 +6,14 @@
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
+
+using Form = CScript_VariableStatement::Form;
 
 namespace {
 
@@ -32,38 +36,38 @@ constexpr int kMaxConstantDepth = 64;
 // ---------------------------------------------------------------------------
 // Variables that are constants
 
-bool CScript_Variable::IsConstant(CScriptCompileContext* ctx) const {
-  if (m_name == u"$export" || m_name == u"$internal") return true;
+bool IsConstant_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {
+  if (self.m_name == u"$export" || self.m_name == u"$internal") return true;
   if (!ctx) return false;
-  const auto it = ctx->constants.find(m_name);
+  const auto it = ctx->constants.find(self.m_name);
   if (it == ctx->constants.end() || it->second.IsNull() || ctx->evaluationDepth >= kMaxConstantDepth) return false;
   ++ctx->evaluationDepth;
-  const bool constant = it->second->IsConstant(ctx);
+  const bool constant = IsConstant(*it->second, ctx);
   --ctx->evaluationDepth;
   return constant;
 }
 
-void CScript_Variable::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Variable(CScript_Variable& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
   if (ctx) {
-    const auto it = ctx->constants.find(m_name);
+    const auto it = ctx->constants.find(self.m_name);
     if (it != ctx->constants.end() && !it->second.IsNull() && ctx->evaluationDepth < kMaxConstantDepth &&
-        it->second->IsConstant(ctx)) {
+        IsConstant(*it->second, ctx)) {
       ++ctx->evaluationDepth;
-      it->second->Evaluate(out, ctx);
+      Evaluate(*it->second, out, ctx);
       --ctx->evaluationDepth;
       return;
     }
     // A design-time evaluation reads the variables of its scope.
-    if (ctx->scope && ctx->scope->LookupVariable(m_name, out).GetPointer()) return;
+    if (ctx->scope && ctx->scope->LookupVariable(self.m_name, out).GetPointer()) return;
   }
-  if (m_name == u"$export") {
+  if (self.m_name == u"$export") {
     out = CQJValue(ctx ? ctx->Version() : 0);
-  } else if (m_name == u"$internal") {
+  } else if (self.m_name == u"$internal") {
     out = CQJValue(!ctx || !ctx->writer || ctx->writer->IsFinalExport());
   } else {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    ReportCannotEvaluate(nullptr, GetText());
+    ReportCannotEvaluate(nullptr, self.GetText());
     if (ctx) ctx->ok = false;
   }
 }
@@ -71,72 +75,75 @@ void CScript_Variable::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
 // ---------------------------------------------------------------------------
 // Declarations
 
-void CScript_VariableStatement::RecordConstant(CScriptCompileContext& ctx, const CString& name) {
-  if (m_isConst && !m_initializer.IsNull() && m_initializer->IsConstant(&ctx)) ctx.SetConstant(name, m_initializer);
+void RecordConstant(CScript_VariableStatement& self, CScriptCompileContext& ctx, const CString& name) {
+  if (self.m_isConst && !self.m_initializer.IsNull() && IsConstant(*self.m_initializer, &ctx))
+    ctx.SetConstant(name, self.m_initializer);
 }
 
-void CScript_VariableStatement::RecordDeclaredType(CScriptCompileContext& ctx, const CString& name) {
-  if (!ctx.nameTexts.count(name)) ctx.SetNameText(name, m_typeName);
+void RecordDeclaredType(CScript_VariableStatement& self, CScriptCompileContext& ctx, const CString& name) {
+  if (!ctx.nameTexts.count(name)) ctx.SetNameText(name, self.m_typeName);
 }
 
-bool CScript_VariableStatement::CheckDeclaration(CScriptCompileContext& ctx) {
-  const CString name = m_first->GetName();
-  CString type = m_typeName;
+bool CheckDeclaration(CScript_VariableStatement& self, CScriptCompileContext& ctx) {
+  const CString name = self.m_first->GetName();
+  CString type = self.m_typeName;
   const auto declared = ctx.nameTexts.find(name);
   if (declared != ctx.nameTexts.end() && declared->second != type) {
     if (!type.IsEmpty()) {
       RecordFirstScriptError(GetScriptErrorState().nodeText);
       ReportScriptErrorArgs(nullptr, 8623, name, declared->second.IsEmpty() ? CString(u"*") : declared->second, type,
-                            QuoteScriptText(GetText()));
+                            QuoteScriptText(self.GetText()));
       FailDeclaration(ctx);
       return false;
     }
     type = declared->second;
   }
-  if (!m_isConst && ctx.constants.count(name)) {
+  if (!self.m_isConst && ctx.constants.count(name)) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    ReportScriptErrorArgs(nullptr, 8622, name, QuoteScriptText(GetText()));
+    ReportScriptErrorArgs(nullptr, 8622, name, QuoteScriptText(self.GetText()));
     FailDeclaration(ctx);
     return false;
   }
-  if (!type.IsEmpty() && !m_initializer.IsNull() && !m_initializer->IsOfType(&ctx, type)) {
+  if (!type.IsEmpty() && !self.m_initializer.IsNull() && !IsOfType(*self.m_initializer, &ctx, type)) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    const CString actual = m_initializer->GetStaticTypeName(&ctx);
+    const CString actual = GetStaticTypeName(*self.m_initializer, &ctx);
     ReportExpectingWithin(nullptr, FormatString(8612, type),
-                          actual + u" " + QuoteScriptText(m_initializer->GetText(), kQuoteLimitTwo),
-                          QuoteScriptText(GetText(), kQuoteLimitTwo));
+                          actual + u" " + QuoteScriptText(self.m_initializer->GetText(), kQuoteLimitTwo),
+                          QuoteScriptText(self.GetText(), kQuoteLimitTwo));
     FailDeclaration(ctx);
     return false;
   }
   return true;
 }
 
-int CScript_VariableStatement::Emit(CScriptCompileContext& ctx) { return EmitDeclaration(ctx, Form::kLocal); }
+int Emit_VariableStatement(CScript_VariableStatement& self, CScriptCompileContext& ctx) {
+  return EmitDeclaration(self, ctx, Form::kLocal);
+}
 
-int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form form) {
+int EmitDeclaration(CScript_VariableStatement& self, CScriptCompileContext& ctx, Form form) {
   ctx.valueCount = 0;
-  SetCurrentStatement();
-  if (!IsComplete() || (ctx.mode != 0 && ctx.mode != 5)) return 0;
-  const CString name = m_first->GetName();
+  SetCurrentStatement(self);
+  if (!self.IsComplete() || (ctx.mode != 0 && ctx.mode != 5)) return 0;
+  const CString name = self.m_first->GetName();
   if (ctx.mode == 5) {
     for (const CString& known : ctx.declaredNames)
       if (ScriptNamesEqualInContext(known, name, &ctx)) return 1;
     ctx.declaredNames.push_back(name);
     return 1;
   }
-  int n = EmitStatementPrologue(ctx);
-  RecordConstant(ctx, name);
-  RecordDeclaredType(ctx, name);
-  if (!ctx.writer || !CheckDeclaration(ctx)) return n;
+  int n = EmitStatementPrologue(self, ctx);
+  RecordConstant(self, ctx, name);
+  RecordDeclaredType(self, ctx, name);
+  if (!ctx.writer || !CheckDeclaration(self, ctx)) return n;
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
-  CString type = m_typeName;
+  CString type = self.m_typeName;
   if (type.IsEmpty()) {
     const auto declared = ctx.nameTexts.find(name);
     if (declared != ctx.nameTexts.end()) type = declared->second;
   }
-  const bool hasInitializer = !m_initializer.IsNull();
-  const CString valueType = hasInitializer ? m_initializer->GetStaticTypeName(&ctx) : CString();
+  const bool hasInitializer = !self.m_initializer.IsNull();
+  const CString valueType = hasInitializer ? GetStaticTypeName(*self.m_initializer, &ctx) : CString();
   const bool convert = !type.IsEmpty() && type != u"Object" && hasInitializer && valueType != type &&
                        !(IsNumericTypeName(type) && IsNumericTypeName(valueType));
   const CString target = form == Form::kStatic ? ctx.definitionTarget : CString(u"this");
@@ -145,7 +152,7 @@ int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form 
     // declaration without a value assigns its own value so that it exists.
     w.PushNamePath(name);
     if (hasInitializer) {
-      m_initializer->EmitValue(ctx);
+      EmitValue(*self.m_initializer, ctx);
       if (convert) {
         if (IsNumericTypeName(type)) w.ActionToNumber();
         else if (type == u"Boolean") w.ActionNotNot();
@@ -160,7 +167,7 @@ int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form 
     else w.PushAssignTarget(target, name);
     const bool cast = convert && !IsBuiltinValueType(type);
     if (cast && ctx.Version() >= 7) w.GetVariableNamed(type);
-    m_initializer->EmitValue(ctx);
+    EmitValue(*self.m_initializer, ctx);
     if (convert) {
       if (type == u"int" || type == u"uint") w.ActionToInteger();
       else if (type == u"Number") w.ActionToNumber();
@@ -206,7 +213,7 @@ int CScript_VariableStatement::EmitDeclaration(CScriptCompileContext& ctx, Form 
     w.ActionPushUndefined();
     w.SetMemberOrVariable(target, name);
   }
-  if (m_isConst && form != Form::kLocal && ctx.Version() >= 5) {
+  if (self.m_isConst && form != Form::kLocal && ctx.Version() >= 5) {
     // A constant member is read-only and cannot be deleted.
     w.ActionPushInteger(6);
     w.ActionPushString(name);

@@ -10,6 +10,8 @@
 #include "script/compiler/builtin_calls.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
@@ -18,91 +20,91 @@
 // ---------------------------------------------------------------------------
 // The base of every node
 
-int CScript::EmitValue(CScriptCompileContext& ctx) {
+int EmitValue(CScript& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (ctx.mode != 0) return Emit(ctx);
+  if (ctx.mode != 0) return Emit(self, ctx);
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = true;
   int n = 0;
-  if (!ctx.foldingDisabled && ctx.writer && IsConstant(&ctx)) {
+  if (!ctx.foldingDisabled && ctx.writer && IsConstant(self, &ctx)) {
     CQJValue value;
-    EvaluateConstant(value, &ctx);
+    EvaluateConstant(self, value, &ctx);
     n += PushScriptValue(*ctx.writer, value);
     ctx.valueCount = 1;
   } else {
-    n += Emit(ctx);
+    n += Emit(self, ctx);
   }
   n += BalanceStackToOne(ctx);
   ctx.valueWanted = wanted;
   return n;
 }
 
-int CScript::EmitDiscard(CScriptCompileContext& ctx) {
+int EmitDiscard(CScript& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (ctx.mode != 0) return Emit(ctx);
+  if (ctx.mode != 0) return Emit(self, ctx);
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = false;
   int n = 0;
-  if (ctx.foldingDisabled || !IsConstant(&ctx)) {
-    n += Emit(ctx);
+  if (ctx.foldingDisabled || !IsConstant(self, &ctx)) {
+    n += Emit(self, ctx);
     n += BalanceStackToZero(ctx);
   }
   ctx.valueWanted = wanted;
   return n;
 }
 
-int CScript::EmitAsWanted(CScriptCompileContext& ctx) {
-  if (ctx.mode != 0) return Emit(ctx);
-  return ctx.valueWanted ? EmitValue(ctx) : EmitDiscard(ctx);
+int EmitAsWanted(CScript& self, CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return Emit(self, ctx);
+  return ctx.valueWanted ? EmitValue(self, ctx) : EmitDiscard(self, ctx);
 }
 
-int CScript::Emit(CScriptCompileContext& ctx) {
+int Emit_Node(CScript& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (ctx.mode == 0) ReportCannotCompileNode(ctx, *this);
+  if (ctx.mode == 0) ReportCannotCompileNode(ctx, self);
   return 0;
 }
 
-int CScript::EmitNot(CScriptCompileContext& ctx) {
-  if (ctx.mode != 0) return Emit(ctx);
-  if (!ctx.valueWanted) return EmitDiscard(ctx);
-  if (!ctx.foldingDisabled && IsConstant(&ctx)) {
+int EmitNot_Node(CScript& self, CScriptCompileContext& ctx) {
+  if (ctx.mode != 0) return Emit(self, ctx);
+  if (!ctx.valueWanted) return EmitDiscard(self, ctx);
+  if (!ctx.foldingDisabled && IsConstant(self, &ctx)) {
     CQJValue value;
-    EvaluateConstant(value, &ctx);
+    EvaluateConstant(self, value, &ctx);
     ctx.valueCount = 1;
     return PushScriptValue(*ctx.writer, CQJValue(!value.ToBoolean()));
   }
-  int n = EmitValue(ctx);
+  int n = EmitValue(self, ctx);
   n += ctx.writer->ActionNot();
   ctx.valueCount = 1;
   return n;
 }
 
 // A node that is no reference cannot be assigned, read as one or deleted.
-int CScript::EmitStoreReference(CScriptCompileContext& ctx) { return Emit(ctx); }
-int CScript::EmitUpdateReference(CScriptCompileContext& ctx) { return Emit(ctx); }
-int CScript::EmitStore(CScriptCompileContext& ctx) {
+int EmitStoreReference_Node(CScript& self, CScriptCompileContext& ctx) { return Emit(self, ctx); }
+int EmitUpdateReference_Node(CScript& self, CScriptCompileContext& ctx) { return Emit(self, ctx); }
+int EmitStore_Node(CScript& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   return 0;
 }
-int CScript::EmitLoad(CScriptCompileContext& ctx) {
+int EmitLoad_Node(CScript& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
   return 0;
 }
-int CScript::EmitDeleteReference(CScriptCompileContext& ctx) { return Emit(ctx); }
-int CScript::EmitDelete(CScriptCompileContext& ctx) {
+int EmitDeleteReference_Node(CScript& self, CScriptCompileContext& ctx) { return Emit(self, ctx); }
+int EmitDelete_Node(CScript& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
   return 0;
 }
 
-void CScript::SetCurrentStatement() const { SetCompilerNodeText(GetLocationText(), GetText()); }
+void SetCurrentStatement(const CScript& self) { SetCompilerNodeText(self.GetLocationText(), self.GetText()); }
 
 // ---------------------------------------------------------------------------
 // Literals
 
-int CScript_Literal::Emit(CScriptCompileContext& ctx) {
+int Emit_Literal(CScript_Literal& self, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
   CQJValue value;
-  Evaluate(value, &ctx);
+  Evaluate(self, value, &ctx);
   ctx.valueCount = 1;
   return PushScriptValue(*ctx.writer, value);
 }
@@ -110,10 +112,10 @@ int CScript_Literal::Emit(CScriptCompileContext& ctx) {
 // ---------------------------------------------------------------------------
 // Variables: a name pushed, then GetVariable, SetVariable or Delete2
 
-int CScript_Variable::Emit(CScriptCompileContext& ctx) {
+int Emit_Variable(CScript_Variable& self, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
   // Below SWF 5 there are no objects: this is the current timeline's path.
-  if (ctx.Version() < 5 && ScriptNamesEqualInContext(m_name, CString(u"this"), &ctx)) {
+  if (ctx.Version() < 5 && ScriptNamesEqualInContext(self.m_name, CString(u"this"), &ctx)) {
     ctx.valueCount = 1;
     return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushIntAsFloat(11) +
            ctx.writer->ActionGetProperty();
@@ -121,39 +123,41 @@ int CScript_Variable::Emit(CScriptCompileContext& ctx) {
   // A class the script imports is read by its full name (a static call,
   // instanceof, a class passed as a value).
   CString qualified;
-  if (ctx.writer->FindImportAlias(m_name, qualified) && qualified != m_name) {
+  if (ctx.writer->FindImportAlias(self.m_name, qualified) && qualified != self.m_name) {
     ctx.valueCount = 1;
     return PushQualifiedNameValue(*ctx.writer, qualified);
   }
-  int n = ctx.writer->ActionPushString(m_name);
-  return n + EmitLoad(ctx);
+  int n = ctx.writer->ActionPushString(self.m_name);
+  return n + EmitLoad(self, ctx);
 }
 
-int CScript_Variable::EmitStoreReference(CScriptCompileContext& ctx) {
+int EmitStoreReference_Variable(CScript_Variable& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
-  return ctx.mode == 0 ? ctx.writer->ActionPushString(m_name) : 0;
+  return ctx.mode == 0 ? ctx.writer->ActionPushString(self.m_name) : 0;
 }
 
-int CScript_Variable::EmitUpdateReference(CScriptCompileContext& ctx) {
+int EmitUpdateReference_Variable(CScript_Variable& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 2;
   if (ctx.mode != 0) return 0;
   // Below SWF 5 there is no duplicate: the name is pushed twice.
-  return ctx.writer->ActionPushString(m_name) + ctx.writer->ActionPushString(m_name);
+  return ctx.writer->ActionPushString(self.m_name) + ctx.writer->ActionPushString(self.m_name);
 }
 
-int CScript_Variable::EmitStore(CScriptCompileContext& ctx) {
+int EmitStore_Variable(CScript_Variable& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   return ctx.mode == 0 ? ctx.writer->ActionSetVariable() : 0;
 }
 
-int CScript_Variable::EmitLoad(CScriptCompileContext& ctx) {
+int EmitLoad_Variable(CScript_Variable& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
   return ctx.mode == 0 ? ctx.writer->ActionGetVariable() : 0;
 }
 
-int CScript_Variable::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); }
+int EmitDeleteReference_Variable(CScript_Variable& self, CScriptCompileContext& ctx) {
+  return EmitStoreReference(self, ctx);
+}
 
-int CScript_Variable::EmitDelete(CScriptCompileContext& ctx) {
+int EmitDelete_Variable(CScript_Variable& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
   if (ctx.mode != 0) return 0;
   if (ctx.Version() >= 5) return ctx.writer->ActionDelete2();
@@ -211,110 +215,110 @@ bool CheckWritableProperty(CScriptCompileContext& ctx, const CScript_Property& p
 
 }  // namespace
 
-int CScript_Property::Emit(CScriptCompileContext& ctx) {
+int Emit_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
   CSwf& w = *ctx.writer;
   const bool swf5 = ctx.Version() >= 5;
   const LONG before = w.GetActionsBegun();
-  const bool xGlobal = PropertyNameIs(ctx, m_name, u"_xmouseglobal");
-  if (xGlobal || PropertyNameIs(ctx, m_name, u"_ymouseglobal")) {
+  const bool xGlobal = PropertyNameIs(ctx, self.m_name, u"_xmouseglobal");
+  if (xGlobal || PropertyNameIs(ctx, self.m_name, u"_ymouseglobal")) {
     // The mouse-follower clip stays under the mouse on the main timeline.
     if (w.NeedsMouseClip()) {
       w.ActionGetPropertyOfTarget(u"/_mse", xGlobal ? 0 : 1);
     } else {
       w.ActionGetPropertyOfTarget(u"/", xGlobal ? 20 : 21);
     }
-  } else if (PropertyNameIs(ctx, m_name, u"_root")) {
+  } else if (PropertyNameIs(ctx, self.m_name, u"_root")) {
     if (swf5) {
       w.GetVariableOrPath(u"_root");
     } else {
       w.PushTargetPathString(u"/");
     }
-  } else if (PropertyNameIs(ctx, m_name, u"_parent")) {
+  } else if (PropertyNameIs(ctx, self.m_name, u"_parent")) {
     if (swf5) {
       w.GetVariableOrPath(u"_parent");
     } else {
       w.ActionGetPropertyOfTarget(u"..", 11);
     }
-  } else if (IsLevelName(ctx, m_name)) {
+  } else if (IsLevelName(ctx, self.m_name)) {
     if (swf5) {
-      w.GetVariableOrPath(m_name);
+      w.GetVariableOrPath(self.m_name);
     } else {
-      w.PushTargetPathString(m_name);
+      w.PushTargetPathString(self.m_name);
     }
-  } else if (m_propertyIndex >= 0) {
+  } else if (self.m_propertyIndex >= 0) {
     if (swf5) {
-      w.GetVariableOrPath(m_name);
+      w.GetVariableOrPath(self.m_name);
     } else {
-      if (!CheckPropertyNumber(ctx, *this)) return 0;
-      w.ActionGetPropertyOfThis(m_propertyIndex);
+      if (!CheckPropertyNumber(ctx, self)) return 0;
+      w.ActionGetPropertyOfThis(self.m_propertyIndex);
     }
   } else if (swf5) {
-    w.GetVariableOrPath(m_name);
+    w.GetVariableOrPath(self.m_name);
   } else {
-    w.GetVariableNamed(m_name);
+    w.GetVariableNamed(self.m_name);
   }
   ctx.valueCount = 1;
   return ActionsSince(w, before);
 }
 
-int CScript_Property::EmitStoreReference(CScriptCompileContext& ctx) {
+int EmitStoreReference_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
-  if (!CheckWritableProperty(ctx, *this)) return 0;
+  if (!CheckWritableProperty(ctx, self)) return 0;
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   if (ctx.Version() >= 5) {
-    w.PushNamePath(m_name);
+    w.PushNamePath(self.m_name);
     ctx.valueCount = 1;
   } else {
-    w.PushPropertyTarget(CString(), m_propertyIndex);
-    ctx.valueCount = w.IsRelayedProperty(m_propertyIndex) ? 1 : 2;
+    w.PushPropertyTarget(CString(), self.m_propertyIndex);
+    ctx.valueCount = w.IsRelayedProperty(self.m_propertyIndex) ? 1 : 2;
   }
   return ActionsSince(w, before);
 }
 
-int CScript_Property::EmitUpdateReference(CScriptCompileContext& ctx) {
+int EmitUpdateReference_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
   CSwf& w = *ctx.writer;
-  int n = EmitStoreReference(ctx);
+  int n = EmitStoreReference(self, ctx);
   if (!ctx.ok) return n;
   const int stored = ctx.valueCount;
   const LONG before = w.GetActionsBegun();
   if (ctx.Version() >= 5) {
-    w.PushVariableName(m_name);
+    w.PushVariableName(self.m_name);
     ctx.valueCount = stored + 1;
   } else {
-    w.PushPropertyOfTarget(CString(), m_propertyIndex);
-    ctx.valueCount = stored + (w.IsRelayedProperty(m_propertyIndex) ? 1 : 2);
+    w.PushPropertyOfTarget(CString(), self.m_propertyIndex);
+    ctx.valueCount = stored + (w.IsRelayedProperty(self.m_propertyIndex) ? 1 : 2);
   }
   return n + ActionsSince(w, before);
 }
 
-int CScript_Property::EmitStore(CScriptCompileContext& ctx) {
+int EmitStore_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (ctx.mode != 0 || !ctx.ok) return 0;
   CSwf& w = *ctx.writer;
   if (ctx.Version() >= 5) return w.ActionSetVariable();
-  return w.ActionSetPropertyByIndex(CString(), m_propertyIndex);
+  return w.ActionSetPropertyByIndex(CString(), self.m_propertyIndex);
 }
 
-int CScript_Property::EmitLoad(CScriptCompileContext& ctx) {
+int EmitLoad_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 1;
   if (ctx.mode != 0 || !ctx.ok) return 0;
   CSwf& w = *ctx.writer;
   if (ctx.Version() >= 5) return w.ActionGetVariable();
-  return w.ActionGetPropertyByIndex(CString(), m_propertyIndex);
+  return w.ActionGetPropertyByIndex(CString(), self.m_propertyIndex);
 }
 
-int CScript_Property::EmitDeleteReference(CScriptCompileContext& ctx) {
+int EmitDeleteReference_Property(CScript_Property& self, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
-  return RefuseProperty(ctx, *this, 8824);
+  return RefuseProperty(ctx, self, 8824);
 }
 
-int CScript_Property::EmitDelete(CScriptCompileContext& ctx) {
+int EmitDelete_Property(CScript_Property& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   return 0;
 }
@@ -328,7 +332,7 @@ namespace {
 
 int EmitMemberName(CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
   if (isDot) return ctx.writer->ActionPushString(right->GetName());
-  return right->EmitValue(ctx);
+  return EmitValue(*right, ctx);
 }
 
 // obj._x below SWF 5: the object's target path and the property number.
@@ -367,7 +371,7 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
                         const CScriptHandle& right, bool isDot) {
   ctx.valueCount = 0;
   if (!node.IsComplete()) return 0;
-  if (ctx.mode != 0) return object->EmitDiscard(ctx) + right->EmitDiscard(ctx);
+  if (ctx.mode != 0) return EmitDiscard(*object, ctx) + EmitDiscard(*right, ctx);
   if (IsSwf4ClipProperty(ctx, right, isDot)) {
     const int index = static_cast<const CScript_Property&>(*right).GetPropertyIndex();
     // _quality, _xmouse and _ymouse have no number of an SWF 4 property.
@@ -383,7 +387,7 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
     return n;
   }
   if (!RequireSwf5(ctx, node)) return 0;
-  int n = object->EmitValue(ctx);
+  int n = EmitValue(*object, ctx);
   n += EmitMemberName(ctx, right, isDot);
   ctx.valueCount = 2;
   return n;
@@ -421,117 +425,123 @@ bool IsSwf4StringLength(CScriptCompileContext& ctx, const CScriptHandle& right, 
 int EmitMemberValue(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
                     const CScriptHandle& right, bool isDot) {
   if (node.IsComplete() && ctx.mode == 0 && IsSwf4StringLength(ctx, right, isDot)) {
-    int n = object->EmitValue(ctx);
+    int n = EmitValue(*object, ctx);
     n += ctx.writer->ActionMBStringLength();
     ctx.valueCount = 1;
     return n;
   }
   int n = EmitMemberReference(ctx, node, object, right, isDot);
-  return n + node.EmitLoad(ctx);
+  return n + EmitLoad(node, ctx);
 }
 
 }  // namespace
 
-int CScript_Dot::Emit(CScriptCompileContext& ctx) {
-  if (const int code = FoldKeyConstant(); code >= 0) {
+int Emit_Dot(CScript_Dot& self, CScriptCompileContext& ctx) {
+  if (const int code = FoldKeyConstant(self); code >= 0) {
     ctx.valueCount = 0;
     if (ctx.mode != 0 || !ctx.ok) return 0;
     ctx.valueCount = 1;
     return ctx.writer->ActionPushInteger(code);
   }
-  return EmitMemberValue(ctx, *this, m_operand, m_right, true);
+  return EmitMemberValue(ctx, self, self.m_operand, self.m_right, true);
 }
 
-int CScript_Subscript::Emit(CScriptCompileContext& ctx) { return EmitMemberValue(ctx, *this, m_operand, m_right, false); }
+int Emit_Subscript(CScript_Subscript& self, CScriptCompileContext& ctx) {
+  return EmitMemberValue(ctx, self, self.m_operand, self.m_right, false);
+}
 
-#define KOVRIN_MEMBER_ACCESS(Class, isDot)                                                            \
-  int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                         \
-    return EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                                \
-  }                                                                                                   \
-  int Class::EmitUpdateReference(CScriptCompileContext& ctx) {                                        \
-    return EmitMemberUpdateReference(ctx, *this, m_operand, m_right, isDot);                          \
-  }                                                                                                   \
-  int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); }      \
-  int Class::EmitStore(CScriptCompileContext& ctx) {                                                  \
-    ctx.valueCount = 0;                                                                               \
-    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
-    if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionSetProperty();              \
-    if (IsSwf4PathVariable(ctx, m_right, isDot)) return ctx.writer->ActionSetVariable();              \
-    return ctx.writer->ActionSetMember();                                                             \
-  }                                                                                                   \
-  int Class::EmitLoad(CScriptCompileContext& ctx) {                                                   \
-    ctx.valueCount = 1;                                                                               \
-    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
-    if (IsSwf4ClipProperty(ctx, m_right, isDot)) return ctx.writer->ActionGetProperty();              \
-    if (IsSwf4PathVariable(ctx, m_right, isDot)) return ctx.writer->ActionGetVariable();              \
-    return ctx.writer->ActionGetMember();                                                             \
-  }                                                                                                   \
-  int Class::EmitDelete(CScriptCompileContext& ctx) {                                                 \
-    ctx.valueCount = 1;                                                                               \
-    if (ctx.mode != 0 || !ctx.ok) return 0;                                                           \
-    if (IsSwf4PathVariable(ctx, m_right, isDot)) {                                                    \
-      /* No delete below SWF 5: the variable becomes undefined. */                                    \
-      return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +                    \
-             ctx.writer->ActionPushBoolean(true);                                                     \
-    }                                                                                                 \
-    return ctx.writer->ActionDelete();                                                                \
+// The references of member access, by name (".") or by value ("[]").
+
+int EmitStoreReference_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  return EmitMemberReference(ctx, self, self.m_operand, self.m_right, self.IsDot());
+}
+int EmitUpdateReference_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  return EmitMemberUpdateReference(ctx, self, self.m_operand, self.m_right, self.IsDot());
+}
+int EmitDeleteReference_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  return EmitStoreReference(self, ctx);
+}
+int EmitStore_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  if (IsSwf4ClipProperty(ctx, self.m_right, self.IsDot())) return ctx.writer->ActionSetProperty();
+  if (IsSwf4PathVariable(ctx, self.m_right, self.IsDot())) return ctx.writer->ActionSetVariable();
+  return ctx.writer->ActionSetMember();
+}
+int EmitLoad_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  if (IsSwf4ClipProperty(ctx, self.m_right, self.IsDot())) return ctx.writer->ActionGetProperty();
+  if (IsSwf4PathVariable(ctx, self.m_right, self.IsDot())) return ctx.writer->ActionGetVariable();
+  return ctx.writer->ActionGetMember();
+}
+int EmitDelete_MemberAccess(CScript_BinaryOp& self, CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  if (IsSwf4PathVariable(ctx, self.m_right, self.IsDot())) {
+    // No delete below SWF 5: the variable becomes undefined.
+    return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +
+           ctx.writer->ActionPushBoolean(true);
   }
-
-KOVRIN_MEMBER_ACCESS(CScript_Dot, true)
-KOVRIN_MEMBER_ACCESS(CScript_Subscript, false)
-#undef KOVRIN_MEMBER_ACCESS
+  return ctx.writer->ActionDelete();
+}
 
 // ---------------------------------------------------------------------------
 // Parentheses pass everything to their operand.
 
-int CScript_Paren::Emit(CScriptCompileContext& ctx) { return m_operand->EmitAsWanted(ctx); }
-int CScript_Paren::EmitStoreReference(CScriptCompileContext& ctx) { return m_operand->EmitStoreReference(ctx); }
-int CScript_Paren::EmitUpdateReference(CScriptCompileContext& ctx) { return m_operand->EmitUpdateReference(ctx); }
-int CScript_Paren::EmitStore(CScriptCompileContext& ctx) { return m_operand->EmitStore(ctx); }
-int CScript_Paren::EmitLoad(CScriptCompileContext& ctx) { return m_operand->EmitLoad(ctx); }
-int CScript_Paren::EmitDeleteReference(CScriptCompileContext& ctx) { return m_operand->EmitDeleteReference(ctx); }
-int CScript_Paren::EmitDelete(CScriptCompileContext& ctx) { return m_operand->EmitDelete(ctx); }
+int Emit_Paren(CScript_Paren& self, CScriptCompileContext& ctx) { return EmitAsWanted(*self.m_operand, ctx); }
+int EmitStoreReference_Paren(CScript_Paren& self, CScriptCompileContext& ctx) {
+  return EmitStoreReference(*self.m_operand, ctx);
+}
+int EmitUpdateReference_Paren(CScript_Paren& self, CScriptCompileContext& ctx) {
+  return EmitUpdateReference(*self.m_operand, ctx);
+}
+int EmitStore_Paren(CScript_Paren& self, CScriptCompileContext& ctx) { return EmitStore(*self.m_operand, ctx); }
+int EmitLoad_Paren(CScript_Paren& self, CScriptCompileContext& ctx) { return EmitLoad(*self.m_operand, ctx); }
+int EmitDeleteReference_Paren(CScript_Paren& self, CScriptCompileContext& ctx) {
+  return EmitDeleteReference(*self.m_operand, ctx);
+}
+int EmitDelete_Paren(CScript_Paren& self, CScriptCompileContext& ctx) { return EmitDelete(*self.m_operand, ctx); }
 
 // ---------------------------------------------------------------------------
 // eval(name) and variable(name): a variable whose name is computed.
 
-#define KOVRIN_COMPUTED_VARIABLE(Class)                                                        \
-  int Class::Emit(CScriptCompileContext& ctx) { return EmitStoreReference(ctx) + EmitLoad(ctx); } \
-  int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                  \
-    int n = m_operand->EmitValue(ctx);                                                         \
-    ctx.valueCount = 1;                                                                        \
-    return n;                                                                                  \
-  }                                                                                            \
-  int Class::EmitUpdateReference(CScriptCompileContext& ctx) {                                 \
-    int n = EmitStoreReference(ctx);                                                           \
-    if (ctx.mode == 0 && ctx.ok) {                                                             \
-      /* No duplicate below SWF 5: the name is computed twice. */                             \
-      n += ctx.Version() >= 5 ? ctx.writer->ActionPushDuplicate() : EmitStoreReference(ctx);   \
-    }                                                                                          \
-    ctx.valueCount = 2;                                                                        \
-    return n;                                                                                  \
-  }                                                                                            \
-  int Class::EmitStore(CScriptCompileContext& ctx) {                                           \
-    ctx.valueCount = 0;                                                                        \
-    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionSetVariable() : 0;                      \
-  }                                                                                            \
-  int Class::EmitLoad(CScriptCompileContext& ctx) {                                            \
-    ctx.valueCount = 1;                                                                        \
-    return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionGetVariable() : 0;                      \
-  }                                                                                            \
-  int Class::EmitDeleteReference(CScriptCompileContext& ctx) { return EmitStoreReference(ctx); } \
-  int Class::EmitDelete(CScriptCompileContext& ctx) {                                          \
-    ctx.valueCount = 1;                                                                        \
-    if (ctx.mode != 0 || !ctx.ok) return 0;                                                    \
-    if (ctx.Version() >= 5) return ctx.writer->ActionDelete2();                                \
-    /* No delete below SWF 5: the variable becomes undefined. */                              \
-    return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +               \
-           ctx.writer->ActionPushBoolean(true);                                                \
+int Emit_ComputedVariable(CScript_UnaryOp& self, CScriptCompileContext& ctx) {
+  return EmitStoreReference(self, ctx) + EmitLoad(self, ctx);
+}
+int EmitStoreReference_ComputedVariable(CScript_UnaryOp& self, CScriptCompileContext& ctx) {
+  int n = EmitValue(*self.m_operand, ctx);
+  ctx.valueCount = 1;
+  return n;
+}
+int EmitUpdateReference_ComputedVariable(CScript_UnaryOp& self, CScriptCompileContext& ctx) {
+  int n = EmitStoreReference(self, ctx);
+  if (ctx.mode == 0 && ctx.ok) {
+    // No duplicate below SWF 5: the name is computed twice.
+    n += ctx.Version() >= 5 ? ctx.writer->ActionPushDuplicate() : EmitStoreReference(self, ctx);
   }
-
-KOVRIN_COMPUTED_VARIABLE(CScript_EvalCall)
-KOVRIN_COMPUTED_VARIABLE(CScript_VariableCall)
-#undef KOVRIN_COMPUTED_VARIABLE
+  ctx.valueCount = 2;
+  return n;
+}
+int EmitStore_ComputedVariable(CScript_UnaryOp& /*self*/, CScriptCompileContext& ctx) {
+  ctx.valueCount = 0;
+  return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionSetVariable() : 0;
+}
+int EmitLoad_ComputedVariable(CScript_UnaryOp& /*self*/, CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  return ctx.mode == 0 && ctx.ok ? ctx.writer->ActionGetVariable() : 0;
+}
+int EmitDeleteReference_ComputedVariable(CScript_UnaryOp& self, CScriptCompileContext& ctx) {
+  return EmitStoreReference(self, ctx);
+}
+int EmitDelete_ComputedVariable(CScript_UnaryOp& /*self*/, CScriptCompileContext& ctx) {
+  ctx.valueCount = 1;
+  if (ctx.mode != 0 || !ctx.ok) return 0;
+  if (ctx.Version() >= 5) return ctx.writer->ActionDelete2();
+  // No delete below SWF 5: the variable becomes undefined.
+  return ctx.writer->ActionPushUndefined() + ctx.writer->ActionSetVariable() +
+         ctx.writer->ActionPushBoolean(true);
+}
 
 // ---------------------------------------------------------------------------
 // Unary operators
@@ -543,8 +553,8 @@ template <class F>
 int EmitUnary(CScriptCompileContext& ctx, CScript_UnaryOp& node, F&& actions) {
   ctx.valueCount = 0;
   if (!node.IsComplete()) return 0;
-  if (ctx.mode != 0) return node.GetOperand()->EmitDiscard(ctx);
-  int n = node.GetOperand()->EmitValue(ctx);
+  if (ctx.mode != 0) return EmitDiscard(*node.GetOperand(), ctx);
+  int n = EmitValue(*node.GetOperand(), ctx);
   if (!ctx.ok) return n;
   n += actions(*ctx.writer);
   ctx.valueCount = 1;
@@ -553,36 +563,37 @@ int EmitUnary(CScriptCompileContext& ctx, CScript_UnaryOp& node, F&& actions) {
 
 }  // namespace
 
-int CScript_LogicalNOT::Emit(CScriptCompileContext& ctx) {
-  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionNot(); });
+int Emit_LogicalNOT(CScript_LogicalNOT& self, CScriptCompileContext& ctx) {
+  return EmitUnary(ctx, self, [](CSwf& w) { return w.ActionNot(); });
 }
 
 // The negation of a negation is the operand's value as a condition.
-int CScript_LogicalNOT::EmitNot(CScriptCompileContext& ctx) {
+int EmitNot_LogicalNOT(CScript_LogicalNOT& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0 || !ctx.valueWanted) return EmitDiscard(ctx);
-  int n = m_operand->EmitValue(ctx);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0 || !ctx.valueWanted) return EmitDiscard(self, ctx);
+  int n = EmitValue(*self.m_operand, ctx);
   ctx.valueCount = 1;
   return n;
 }
 
-void CScript_LogicalNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+void ApplyUnary_LogicalNOT(CScript_LogicalNOT& /*self*/, CQJValue& out, const CQJValue& operand,
+                           CScriptCompileContext*) {
   out = CQJValue(!operand.ToBoolean());
 }
 
 // Below SWF 5 there is no TypeOf: a value equal (as text) to itself plus 0
 // is a number, one equal to its double negation a boolean, anything else a
 // string (so an undefined value is a string).
-int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
-  if (ctx.mode != 0 || ctx.Version() >= 5 || !IsComplete())
-    return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionTypeOf(); });
+int Emit_TypeOf(CScript_TypeOf& self, CScriptCompileContext& ctx) {
+  if (ctx.mode != 0 || ctx.Version() >= 5 || !self.IsComplete())
+    return EmitUnary(ctx, self, [](CSwf& w) { return w.ActionTypeOf(); });
   ctx.valueCount = 0;
-  if (!ctx.valueWanted) return m_operand->EmitDiscard(ctx);
+  if (!ctx.valueWanted) return EmitDiscard(*self.m_operand, ctx);
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   w.PushTempVariablePath(0);
-  m_operand->EmitValue(ctx);
+  EmitValue(*self.m_operand, ctx);
   if (!ctx.ok) return int(w.GetActionsBegun() - before);
   w.ActionStoreRegister(0);
   w.ActionPushInteger(0);
@@ -610,30 +621,31 @@ int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
   return int(w.GetActionsBegun() - before);
 }
 
-int CScript_BitwiseNOT::Emit(CScriptCompileContext& ctx) {
-  if (ctx.mode == 0 && !RequireBitwiseOperators(ctx, *this)) return 0;
-  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionBitXor(); });
+int Emit_BitwiseNOT(CScript_BitwiseNOT& self, CScriptCompileContext& ctx) {
+  if (ctx.mode == 0 && !RequireBitwiseOperators(ctx, self)) return 0;
+  return EmitUnary(ctx, self, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionBitXor(); });
 }
 
-CString CScript_BitwiseNOT::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  return !m_operand.IsNull() && m_operand->GetStaticTypeName(ctx) == u"uint" ? u"uint" : u"int";
+CString GetStaticTypeName_BitwiseNOT(const CScript_BitwiseNOT& self, CScriptCompileContext* ctx) {
+  return !self.m_operand.IsNull() && GetStaticTypeName(*self.m_operand, ctx) == u"uint" ? u"uint" : u"int";
 }
 
-void CScript_BitwiseNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+void ApplyUnary_BitwiseNOT(CScript_BitwiseNOT& /*self*/, CQJValue& out, const CQJValue& operand,
+                           CScriptCompileContext*) {
   out = CQJValue(int(~std::uint32_t(operand.ToIntegerActionInt())));
 }
 
-int CScript_Negative::Emit(CScriptCompileContext& ctx) {
-  return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionMultiply(); });
+int Emit_Negative(CScript_Negative& self, CScriptCompileContext& ctx) {
+  return EmitUnary(ctx, self, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionMultiply(); });
 }
 
-CString CScript_Negative::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  const CString t = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Negative(const CScript_Negative& self, CScriptCompileContext* ctx) {
+  const CString t = self.m_operand.IsNull() ? CString() : GetStaticTypeName(*self.m_operand, ctx);
   if (!IsNumericTypeName(t)) return u"Number";
   return t == u"uint" ? CString(u"int") : t;
 }
 
-void CScript_Negative::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+void ApplyUnary_Negative(CScript_Negative& /*self*/, CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
   if (operand.GetKind() == CQJValue::kUnsigned) {
     const DWORD u = operand.ToUInt();
     out = u < 0x80000000u ? CQJValue(-int(u)) : CQJValue(-double(u));
@@ -645,21 +657,21 @@ void CScript_Negative::ApplyUnary(CQJValue& out, const CQJValue& operand, CScrip
   }
 }
 
-int CScript_Positive::Emit(CScriptCompileContext& ctx) {
-  const bool numeric = !m_operand.IsNull() && IsNumericTypeName(m_operand->GetStaticTypeName(&ctx));
-  return EmitUnary(ctx, *this, [&](CSwf& w) {
+int Emit_Positive(CScript_Positive& self, CScriptCompileContext& ctx) {
+  const bool numeric = !self.m_operand.IsNull() && IsNumericTypeName(GetStaticTypeName(*self.m_operand, &ctx));
+  return EmitUnary(ctx, self, [&](CSwf& w) {
     if (numeric) return 0;
     // No conversion action below SWF 5: adding 0 converts.
     return ctx.Version() >= 5 ? w.ActionToNumber() : w.ActionPushInteger(0) + w.ActionAdd();
   });
 }
 
-CString CScript_Positive::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  const CString t = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Positive(const CScript_Positive& self, CScriptCompileContext* ctx) {
+  const CString t = self.m_operand.IsNull() ? CString() : GetStaticTypeName(*self.m_operand, ctx);
   return IsNumericTypeName(t) ? t : CString(u"Number");
 }
 
-void CScript_Positive::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+void ApplyUnary_Positive(CScript_Positive& /*self*/, CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
   if (operand.GetKind() == CQJValue::kUnsigned) {
     out = operand;
   } else if (operand.IsInteger()) {
@@ -670,22 +682,22 @@ void CScript_Positive::ApplyUnary(CQJValue& out, const CQJValue& operand, CScrip
   }
 }
 
-int CScript_Void::Emit(CScriptCompileContext& ctx) {
+int Emit_Void(CScript_Void& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  int n = m_operand->EmitDiscard(ctx);
+  if (!self.IsComplete()) return 0;
+  int n = EmitDiscard(*self.m_operand, ctx);
   if (ctx.mode != 0) return n;
   n += ctx.writer->ActionPushUndefined();
   ctx.valueCount = 1;
   return n;
 }
 
-int CScript_Delete::Emit(CScriptCompileContext& ctx) {
+int Emit_Delete(CScript_Delete& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  int n = m_operand->EmitDeleteReference(ctx);
+  if (!self.IsComplete()) return 0;
+  int n = EmitDeleteReference(*self.m_operand, ctx);
   if (ctx.mode != 0 || !ctx.ok) return n;
-  n += m_operand->EmitDelete(ctx);
+  n += EmitDelete(*self.m_operand, ctx);
   ctx.valueCount = 1;
   return n;
 }
@@ -694,34 +706,35 @@ int CScript_Delete::Emit(CScriptCompileContext& ctx) {
 // Increments and decrements: the update reference, the old value, the step,
 // the store; a wanted value is kept in register 0.
 
-int CScript_PrePostOp::Emit(CScriptCompileContext& ctx) {
+int Emit_PrePostOp(CScript_PrePostOp& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx);
-  const bool increment = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PostIncrement*>(this);
-  const bool prefix = dynamic_cast<CScript_PreIncrement*>(this) || dynamic_cast<CScript_PreDecrement*>(this);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitDiscard(*self.m_operand, ctx);
+  const EScriptKind kind = self.Kind();
+  const bool increment = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPostIncrement;
+  const bool prefix = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPreDecrement;
   const bool wanted = ctx.valueWanted;
   CSwf& w = *ctx.writer;
   if (wanted && ctx.Version() < 5) {
     // The store reference first; the old or new value goes through the
     // temporary variable that stands for register 0.
-    int n = m_operand->EmitStoreReference(ctx);
+    int n = EmitStoreReference(*self.m_operand, ctx);
     w.PushTempVariablePath(0);
-    n += m_operand->EmitValue(ctx);
+    n += EmitValue(*self.m_operand, ctx);
     if (!ctx.ok) return n;
     if (!prefix) {
-      if (!IsNumericTypeName(m_operand->GetStaticTypeName(&ctx))) n += w.ActionToNumber();
+      if (!IsNumericTypeName(GetStaticTypeName(*self.m_operand, &ctx))) n += w.ActionToNumber();
       n += w.ActionStoreRegister(0);
     }
     n += w.ActionPushInteger(1) + (increment ? w.ActionAdd() : w.ActionSubtract());
     if (prefix) n += w.ActionStoreRegister(0);
-    n += m_operand->EmitStore(ctx);
+    n += EmitStore(*self.m_operand, ctx);
     n += w.ActionPushRegister(0);
     ctx.valueCount = 1;
     return n;
   }
-  int n = m_operand->EmitUpdateReference(ctx);
-  n += m_operand->EmitLoad(ctx);
+  int n = EmitUpdateReference(*self.m_operand, ctx);
+  n += EmitLoad(*self.m_operand, ctx);
   if (!ctx.ok) return n;
   if (wanted && !prefix) n += w.ActionStoreRegister(0);
   if (ctx.Version() >= 5) {
@@ -730,7 +743,7 @@ int CScript_PrePostOp::Emit(CScriptCompileContext& ctx) {
     n += w.ActionPushInteger(1) + (increment ? w.ActionAdd() : w.ActionSubtract());
   }
   if (wanted && prefix) n += w.ActionStoreRegister(0);
-  n += m_operand->EmitStore(ctx);
+  n += EmitStore(*self.m_operand, ctx);
   ctx.valueCount = 0;
   if (wanted) {
     n += w.ActionPushRegister(0);
@@ -796,7 +809,7 @@ bool SwapsOperands(BinaryKind k, CScriptCompileContext& ctx, const CScript_Compa
   switch (k) {
     case BinaryKind::kGt:
     case BinaryKind::kLe:
-      return ctx.Version() < 6 || (cmp && cmp->UsesNumericCompare(ctx));
+      return ctx.Version() < 6 || (cmp && UsesNumericCompare(*cmp, ctx));
     case BinaryKind::kGtString:
     case BinaryKind::kLeString:
       return ctx.Version() < 6;
@@ -824,8 +837,8 @@ bool IsBitwise(BinaryKind k) {
 int EmitComparisonActions(CScriptCompileContext& ctx, const CScript_Comparison& node, BinaryKind k, bool negated) {
   CSwf& w = *ctx.writer;
   const int v = ctx.Version();
-  const bool useString = node.UsesStringCompare(ctx);
-  const bool useNumeric = node.UsesNumericCompare(ctx);
+  const bool useString = UsesStringCompare(node, ctx);
+  const bool useNumeric = UsesNumericCompare(node, ctx);
   auto equality = [&] {
     if (useString) return w.ActionStringEquals();
     if (useNumeric) return w.ActionEquals();
@@ -881,7 +894,7 @@ int EmitBinaryActions(CScriptCompileContext& ctx, const CScript& node, BinaryKin
   switch (k) {
     case BinaryKind::kAdd:
       if (ctx.Version() >= 5) return w.ActionAdd2();
-      return node.GetStaticTypeName(&ctx) == u"String" ? w.ActionStringAdd() : w.ActionAdd();
+      return GetStaticTypeName(node, &ctx) == u"String" ? w.ActionStringAdd() : w.ActionAdd();
     case BinaryKind::kNumericAdd: return w.ActionAdd();
     case BinaryKind::kStringAdd: return w.ActionStringAdd();
     case BinaryKind::kSubtract: return w.ActionSubtract();
@@ -904,19 +917,19 @@ int EmitBinaryActions(CScriptCompileContext& ctx, const CScript& node, BinaryKin
 // A numeric compile-time operand of an arithmetic shortcut.
 bool NumericConstant(CScriptCompileContext& ctx, const CScriptHandle& operand, const CScriptHandle& other,
                      double& value) {
-  if (!operand->IsConstant(&ctx) || !IsNumericTypeName(operand->GetStaticTypeName(&ctx)) ||
-      !IsNumericTypeName(other->GetStaticTypeName(&ctx)))
+  if (!IsConstant(*operand, &ctx) || !IsNumericTypeName(GetStaticTypeName(*operand, &ctx)) ||
+      !IsNumericTypeName(GetStaticTypeName(*other, &ctx)))
     return false;
   CQJValue v;
-  operand->EvaluateConstant(v, &ctx);
+  EvaluateConstant(*operand, v, &ctx);
   value = v.ToNumber();
   return true;
 }
 
 bool EmptyStringConstant(CScriptCompileContext& ctx, const CScriptHandle& operand) {
-  if (!operand->IsConstant(&ctx) || operand->GetStaticTypeName(&ctx) != u"String") return false;
+  if (!IsConstant(*operand, &ctx) || GetStaticTypeName(*operand, &ctx) != u"String") return false;
   CQJValue v;
-  operand->EvaluateConstant(v, &ctx);
+  EvaluateConstant(*operand, v, &ctx);
   return v.ToString().IsEmpty();
 }
 
@@ -926,7 +939,7 @@ bool EmitShortcut(CScriptCompileContext& ctx, CScript_BinaryOp& node, BinaryKind
   CSwf& w = *ctx.writer;
   const CScriptHandle left = node.GetOperand(), right = node.GetRight();
   auto only = [&](const CScriptHandle& h, int step) {
-    n += h->EmitValue(ctx);
+    n += EmitValue(*h, ctx);
     if (step > 0) n += ctx.Version() >= 5 ? w.ActionIncrement() : w.ActionPushInteger(1) + w.ActionAdd();
     if (step < 0) n += ctx.Version() >= 5 ? w.ActionDecrement() : w.ActionPushInteger(1) + w.ActionSubtract();
     ctx.valueCount = 1;
@@ -940,11 +953,11 @@ bool EmitShortcut(CScriptCompileContext& ctx, CScript_BinaryOp& node, BinaryKind
   double c = 0;
   switch (k) {
     case BinaryKind::kAdd:
-      if (node.GetStaticTypeName(&ctx) == u"String") {
+      if (GetStaticTypeName(node, &ctx) == u"String") {
         const bool alone = ctx.Version() < 5;
-        if (EmptyStringConstant(ctx, left) && (alone || right->GetStaticTypeName(&ctx) == u"String"))
+        if (EmptyStringConstant(ctx, left) && (alone || GetStaticTypeName(*right, &ctx) == u"String"))
           return only(right, 0);
-        if (EmptyStringConstant(ctx, right) && (alone || left->GetStaticTypeName(&ctx) == u"String"))
+        if (EmptyStringConstant(ctx, right) && (alone || GetStaticTypeName(*left, &ctx) == u"String"))
           return only(left, 0);
         return false;
       }
@@ -976,9 +989,9 @@ bool EmitShortcut(CScriptCompileContext& ctx, CScript_BinaryOp& node, BinaryKind
       const bool shift = k == BinaryKind::kShiftLeft || k == BinaryKind::kShiftRight ||
                          k == BinaryKind::kShiftRightUnsigned;
       if (NumericConstant(ctx, left, right, c))
-        return c == 0 && (k == BinaryKind::kBitAnd || shift) && right->IsSideEffectFree() && zero();
+        return c == 0 && (k == BinaryKind::kBitAnd || shift) && IsSideEffectFree(*right) && zero();
       return k == BinaryKind::kBitAnd && NumericConstant(ctx, right, left, c) && c == 0 &&
-             left->IsSideEffectFree() && zero();
+             IsSideEffectFree(*left) && zero();
     }
     default:
       return false;
@@ -991,19 +1004,19 @@ int EmitSwf4Modulo(CScriptCompileContext& ctx, CScript_BinaryOp& node) {
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   const CScriptHandle a = node.GetOperand(), b = node.GetRight();
-  const bool aConstant = a->IsConstant(&ctx), bConstant = b->IsConstant(&ctx);
+  const bool aConstant = IsConstant(*a, &ctx), bConstant = IsConstant(*b, &ctx);
   if (!aConstant) {
     w.PushNamePath(u"_n");
-    a->EmitValue(ctx);
+    EmitValue(*a, ctx);
   }
   if (!bConstant) {
     w.PushNamePath(u"_d");
-    b->EmitValue(ctx);
+    EmitValue(*b, ctx);
     w.ActionSetVariable();
   }
   auto left = [&](bool first) {
     if (aConstant) {
-      a->EmitValue(ctx);
+      EmitValue(*a, ctx);
     } else {
       if (first) w.ActionSetVariable();
       w.GetVariableNamed(u"_n");
@@ -1011,7 +1024,7 @@ int EmitSwf4Modulo(CScriptCompileContext& ctx, CScript_BinaryOp& node) {
   };
   auto right = [&] {
     if (bConstant) {
-      b->EmitValue(ctx);
+      EmitValue(*b, ctx);
     } else {
       w.GetVariableNamed(u"_d");
     }
@@ -1033,19 +1046,19 @@ int EmitSwf4Modulo(CScriptCompileContext& ctx, CScript_BinaryOp& node) {
 int EmitSwf4ModuloAssignment(CScriptCompileContext& ctx, CScript& target, CScript& value, bool wanted) {
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
-  const bool constant = value.IsConstant(&ctx);
-  target.EmitStoreReference(ctx);
+  const bool constant = IsConstant(value, &ctx);
+  EmitStoreReference(target, ctx);
   w.PushNamePath(u"_n");
-  target.EmitValue(ctx);
+  EmitValue(target, ctx);
   w.ActionSetVariable();
   if (!constant) {
     w.PushNamePath(u"_d");
-    value.EmitValue(ctx);
+    EmitValue(value, ctx);
     w.ActionSetVariable();
   }
   auto divisor = [&] {
     if (constant) {
-      value.EmitValue(ctx);
+      EmitValue(value, ctx);
     } else {
       w.GetVariableNamed(u"_d");
     }
@@ -1059,9 +1072,9 @@ int EmitSwf4ModuloAssignment(CScriptCompileContext& ctx, CScript& target, CScrip
   w.ActionMultiply();
   w.ActionSubtract();
   if (!ctx.ok) return int(w.GetActionsBegun() - before);
-  target.EmitStore(ctx);
+  EmitStore(target, ctx);
   ctx.valueCount = 0;
-  if (wanted) target.EmitValue(ctx);
+  if (wanted) EmitValue(target, ctx);
   return int(w.GetActionsBegun() - before);
 }
 
@@ -1100,8 +1113,8 @@ int Order(const CQJValue& a, const CQJValue& b) {
 
 }  // namespace
 
-void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, const CQJValue& givenRight,
-                                     CScriptCompileContext* ctx) {
+void ApplyBinary_Arithmetic(CScript_Arithmetic& self, CQJValue& out, const CQJValue& givenLeft,
+                            const CQJValue& givenRight, CScriptCompileContext* ctx) {
   const int version = ctx ? ctx->Version() : 0;
   // Below SWF 5 undefined and null are written as empty texts, which the
   // player reads as 0: a folded constant reads them so as well.
@@ -1110,7 +1123,7 @@ void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, c
     return emptyTexts && (v.IsUndefined() || v.IsNull()) ? CQJValue(u"") : v;
   };
   const CQJValue left = written(givenLeft), right = written(givenRight);
-  const BinaryKind k = KindOf(this);
+  const BinaryKind k = KindOf(&self);
   const int a = left.ToIntegerActionInt(), b = right.ToIntegerActionInt();
   // Below SWF 5 the player answers a division or modulo by zero with the
   // text "#ERROR#"; a folded constant must say the same.
@@ -1131,12 +1144,12 @@ void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, c
     case BinaryKind::kShiftRightUnsigned: out = CQJValue(int(std::uint32_t(a) >> (b & 31))); return;
     default: break;
   }
-  CScript_BinaryOp::ApplyBinary(out, left, right, ctx);
+  ApplyBinary_BinaryOp(self, out, left, right, ctx);
 }
 
-void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right,
-                                     CScriptCompileContext*) {
-  const BinaryKind k = KindOf(this);
+void ApplyBinary_Comparison(CScript_Comparison& self, CQJValue& out, const CQJValue& left, const CQJValue& right,
+                            CScriptCompileContext*) {
+  const BinaryKind k = KindOf(&self);
   bool result = false;
   const int order = Order(left, right);
   // From SWF 5 a player's order test with NaN has no answer: undefined, and
@@ -1144,7 +1157,7 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
   const bool ordering = k == BinaryKind::kLt || k == BinaryKind::kGt || k == BinaryKind::kLe || k == BinaryKind::kGe;
   if (ordering && order == 2 && CQJValue::PlayerRules() >= 5) {
     const bool complement = k == BinaryKind::kLe || k == BinaryKind::kGe;
-    out = complement != m_comparisonFlag ? CQJValue(true) : CQJValue();
+    out = complement != self.m_comparisonFlag ? CQJValue(true) : CQJValue();
     return;
   }
   const int text = CompareCodeUnits(left.ToString(), right.ToString());
@@ -1166,7 +1179,7 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
     default: break;
   }
   // The complementary relation when negated: NaN makes both orderings false.
-  if (m_comparisonFlag) {
+  if (self.m_comparisonFlag) {
     switch (k) {
       case BinaryKind::kLt: result = order == 1 || order == 0; break;
       case BinaryKind::kGe: result = order == -1; break;
@@ -1178,8 +1191,8 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
   out = CQJValue(result);
 }
 
-bool CScript_Comparison::UsesStringCompare(CScriptCompileContext& ctx) const {
-  switch (KindOf(this)) {
+bool UsesStringCompare(const CScript_Comparison& self, CScriptCompileContext& ctx) {
+  switch (KindOf(&self)) {
     case BinaryKind::kEqString:
     case BinaryKind::kNeString:
     case BinaryKind::kLtString:
@@ -1190,51 +1203,51 @@ bool CScript_Comparison::UsesStringCompare(CScriptCompileContext& ctx) const {
     default:
       break;
   }
-  if (!ctx.writer || ctx.Version() >= 5 || !IsComplete()) return false;
-  const CString l = m_operand->GetStaticTypeName(&ctx), r = m_right->GetStaticTypeName(&ctx);
+  if (!ctx.writer || ctx.Version() >= 5 || !self.IsComplete()) return false;
+  const CString l = GetStaticTypeName(*self.m_operand, &ctx), r = GetStaticTypeName(*self.m_right, &ctx);
   return (l == u"String" && !IsNumericTypeName(r)) || (r == u"String" && !IsNumericTypeName(l));
 }
 
-bool CScript_Comparison::UsesNumericCompare(CScriptCompileContext& ctx) const {
-  if (IsComplete() && ctx.writer && ctx.Version() < 5) return !UsesStringCompare(ctx);
+bool UsesNumericCompare(const CScript_Comparison& self, CScriptCompileContext& ctx) {
+  if (self.IsComplete() && ctx.writer && ctx.Version() < 5) return !UsesStringCompare(self, ctx);
   return false;
 }
 
-int CScript_Comparison::EmitNot(CScriptCompileContext& ctx) {
+int EmitNot_Comparison(CScript_Comparison& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  m_comparisonFlag = !m_comparisonFlag;
-  const int n = EmitValue(ctx);
-  m_comparisonFlag = !m_comparisonFlag;
+  self.m_comparisonFlag = !self.m_comparisonFlag;
+  const int n = EmitValue(self, ctx);
+  self.m_comparisonFlag = !self.m_comparisonFlag;
   return n;
 }
 
-int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
+int Emit_Arithmetic(CScript_Arithmetic& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  const BinaryKind k = KindOf(this);
-  if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
-  const auto* comparison = dynamic_cast<const CScript_Comparison*>(this);
-  if (!ctx.valueWanted && !comparison) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
-  if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, *this);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitDiscard(*self.m_operand, ctx) + EmitDiscard(*self.m_right, ctx);
+  const BinaryKind k = KindOf(&self);
+  if (k == BinaryKind::kUnknown) return Emit_Node(self, ctx);
+  const auto* comparison = dynamic_cast<const CScript_Comparison*>(&self);
+  if (!ctx.valueWanted && !comparison) return EmitDiscard(*self.m_operand, ctx) + EmitDiscard(*self.m_right, ctx);
+  if (IsBitwise(k) && !RequireBitwiseOperators(ctx, self)) return 0;
+  if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, self);
   int n = 0;
-  if (!comparison && EmitShortcut(ctx, *this, k, n)) return n;
+  if (!comparison && EmitShortcut(ctx, self, k, n)) return n;
   // A comparison with undefined reads its other operand knowing that it may
   // be undefined: the debug resolver stays out of it.
   const bool quiet = comparison && ctx.valueWanted &&
-                     (m_operand->IsUndefinedLiteral() || m_right->IsUndefinedLiteral());
+                     (self.m_operand->IsUndefinedLiteral() || self.m_right->IsUndefinedLiteral());
   if (quiet) ctx.writer->IncrementStackDepth();
   if (SwapsOperands(k, ctx, comparison)) {
-    n += m_right->EmitValue(ctx);
-    n += m_operand->EmitValue(ctx);
+    n += EmitValue(*self.m_right, ctx);
+    n += EmitValue(*self.m_operand, ctx);
   } else {
-    n += m_operand->EmitValue(ctx);
-    n += m_right->EmitValue(ctx);
+    n += EmitValue(*self.m_operand, ctx);
+    n += EmitValue(*self.m_right, ctx);
   }
   if (quiet) ctx.writer->DecrementStackDepth();
   if (!ctx.ok) return n;
-  n += EmitBinaryActions(ctx, *this, k);
+  n += EmitBinaryActions(ctx, self, k);
   ctx.valueCount = 1;
   return n;
 }
@@ -1246,9 +1259,9 @@ namespace {
 int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool isAnd) {
   ctx.valueCount = 0;
   if (!node.IsComplete()) return 0;
-  if (ctx.mode != 0) return node.GetOperand()->EmitDiscard(ctx) + node.GetRight()->EmitDiscard(ctx);
+  if (ctx.mode != 0) return EmitDiscard(*node.GetOperand(), ctx) + EmitDiscard(*node.GetRight(), ctx);
   CSwf& w = *ctx.writer;
-  int n = node.GetOperand()->EmitValue(ctx);
+  int n = EmitValue(*node.GetOperand(), ctx);
   if (ctx.Version() < 5) {
     // No duplicate action: the result is a boolean when the left operand
     // decides. a && b: left, If L1, false, Jump L2, L1: right, L2.
@@ -1258,12 +1271,12 @@ int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool is
     if (isAnd) {
       n += w.ActionPushBoolean(false);
     } else {
-      n += node.GetRight()->EmitValue(ctx);
+      n += EmitValue(*node.GetRight(), ctx);
     }
     n += w.ActionJump(over);
     n += w.PatchBranchHere(taken);
     if (isAnd) {
-      n += node.GetRight()->EmitValue(ctx);
+      n += EmitValue(*node.GetRight(), ctx);
     } else {
       n += w.ActionPushBoolean(true);
     }
@@ -1276,7 +1289,7 @@ int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool is
   LONG skip = -1;
   n += w.ActionIf(skip);
   n += w.ActionPop();
-  n += node.GetRight()->EmitValue(ctx);
+  n += EmitValue(*node.GetRight(), ctx);
   n += w.PatchBranchHere(skip);
   ctx.valueCount = 1;
   return n;
@@ -1284,36 +1297,36 @@ int EmitShortCircuit(CScriptCompileContext& ctx, CScript_BinaryOp& node, bool is
 
 }  // namespace
 
-int CScript_LogicalAND::Emit(CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, *this, true); }
-int CScript_LogicalOR::Emit(CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, *this, false); }
+int Emit_LogicalAND(CScript_LogicalAND& self, CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, self, true); }
+int Emit_LogicalOR(CScript_LogicalOR& self, CScriptCompileContext& ctx) { return EmitShortCircuit(ctx, self, false); }
 
-int CScript_Comma::Emit(CScriptCompileContext& ctx) {
+int Emit_Comma(CScript_Comma& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  int n = m_operand->EmitDiscard(ctx);
-  n += m_right->EmitAsWanted(ctx);
+  if (!self.IsComplete()) return 0;
+  int n = EmitDiscard(*self.m_operand, ctx);
+  n += EmitAsWanted(*self.m_right, ctx);
   return n;
 }
 
-int CScript_Conditional::Emit(CScriptCompileContext& ctx) {
+int Emit_Conditional(CScript_Conditional& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
+  if (!self.IsComplete()) return 0;
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
-    return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx) + m_third->EmitDiscard(ctx);
+    return EmitDiscard(*self.m_operand, ctx) + EmitDiscard(*self.m_right, ctx) + EmitDiscard(*self.m_third, ctx);
   }
   CSwf& w = *ctx.writer;
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = true;
-  int n = m_operand->EmitNot(ctx);
+  int n = EmitNot(*self.m_operand, ctx);
   n += BalanceStackToOne(ctx);
   ctx.valueWanted = wanted;
   LONG toElse = -1, toEnd = -1;
   n += w.ActionIf(toElse);
-  n += m_right->EmitAsWanted(ctx);
+  n += EmitAsWanted(*self.m_right, ctx);
   n += w.ActionJump(toEnd);
   n += w.PatchBranchHere(toElse);
-  n += m_third->EmitAsWanted(ctx);
+  n += EmitAsWanted(*self.m_third, ctx);
   n += w.PatchBranchHere(toEnd);
   ctx.valueCount = ctx.valueWanted ? 1 : 0;
   return n;
@@ -1322,12 +1335,12 @@ int CScript_Conditional::Emit(CScriptCompileContext& ctx) {
 // ---------------------------------------------------------------------------
 // Assignments
 
-int CScript_Assign::Emit(CScriptCompileContext& ctx) {
+int Emit_Assign(CScript_Assign& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  if (!m_operand->IsWritable() && !m_operand->IsEvalCall()) {
-    ReportCannotCompileNode(ctx, *this);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitDiscard(*self.m_operand, ctx) + EmitDiscard(*self.m_right, ctx);
+  if (!IsWritable(*self.m_operand) && !self.m_operand->IsEvalCall()) {
+    ReportCannotCompileNode(ctx, self);
     return 0;
   }
   const bool wanted = ctx.valueWanted;
@@ -1336,31 +1349,31 @@ int CScript_Assign::Emit(CScriptCompileContext& ctx) {
   CSwf& w = *ctx.writer;
   const bool swf4 = ctx.Version() < 5;
   int n = 0;
-  if (typeid(*this) == typeid(CScript_Assign)) {
-    n += m_operand->EmitStoreReference(ctx);
+  if (typeid(self) == typeid(CScript_Assign)) {
+    n += EmitStoreReference(*self.m_operand, ctx);
     if (wanted) w.PushTempVariablePath(0);
-    n += m_right->EmitValue(ctx);
+    n += EmitValue(*self.m_right, ctx);
   } else {
-    const BinaryKind k = KindOf(this);
-    if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
-    if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
-    if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *m_operand, *m_right, wanted);
+    const BinaryKind k = KindOf(&self);
+    if (k == BinaryKind::kUnknown) return Emit_Node(self, ctx);
+    if (IsBitwise(k) && !RequireBitwiseOperators(ctx, self)) return 0;
+    if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *self.m_operand, *self.m_right, wanted);
     if (swf4 && wanted) {
       // The temporary's path goes below the old value.
-      n += m_operand->EmitStoreReference(ctx);
+      n += EmitStoreReference(*self.m_operand, ctx);
       w.PushTempVariablePath(0);
-      n += m_operand->EmitValue(ctx);
+      n += EmitValue(*self.m_operand, ctx);
     } else {
-      n += m_operand->EmitUpdateReference(ctx);
-      n += m_operand->EmitLoad(ctx);
+      n += EmitUpdateReference(*self.m_operand, ctx);
+      n += EmitLoad(*self.m_operand, ctx);
     }
-    n += m_right->EmitValue(ctx);
+    n += EmitValue(*self.m_right, ctx);
     if (!ctx.ok) return n;
-    n += EmitBinaryActions(ctx, *this, k);
+    n += EmitBinaryActions(ctx, self, k);
   }
   if (!ctx.ok) return n;
   if (wanted) n += w.ActionStoreRegister(0);
-  n += m_operand->EmitStore(ctx);
+  n += EmitStore(*self.m_operand, ctx);
   ctx.valueCount = 0;
   if (wanted) {
     n += w.ActionPushRegister(0);

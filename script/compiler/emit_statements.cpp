@@ -7,6 +7,8 @@
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -113,7 +115,7 @@ namespace {
 int EmitConditionNot(CScriptCompileContext& ctx, const CScriptHandle& cond) {
   const bool wanted = ctx.valueWanted;
   ctx.valueWanted = true;
-  int n = cond->EmitNot(ctx);
+  int n = EmitNot(*cond, ctx);
   n += BalanceStackToOne(ctx);
   ctx.valueWanted = wanted;
   return n;
@@ -125,13 +127,13 @@ int EmitConditionNot(CScriptCompileContext& ctx, const CScriptHandle& cond) {
 // whole list, the functions exist before code that calls them), then the
 // statements in order, a pragma again at its own place. Import statements
 // open their with blocks and class names around the whole list.
-int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
+int Emit_Semicolon(CScript_Semicolon& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
+  if (!self.IsComplete()) return 0;
   int n = 0;
   if (ctx.mode != 0) {
-    for (const CScriptHandle& s : m_statements) n += s->EmitDiscard(ctx);
-    if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
+    for (const CScriptHandle& s : self.m_statements) n += EmitDiscard(*s, ctx);
+    if (!self.m_body.IsNull()) n += EmitDiscard(*self.m_body, ctx);
     ctx.valueCount = 0;
     return n;
   }
@@ -142,10 +144,10 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   if (outermost) {
     ctx.symbolImportsOpen = true;
     CScriptNodeArray all = SymbolImportNodes(ctx);
-    all.insert(all.end(), m_statements.begin(), m_statements.end());
+    all.insert(all.end(), self.m_statements.begin(), self.m_statements.end());
     n += EmitImports(ctx, all, imports);
   } else {
-    n += EmitImports(ctx, m_statements, imports);
+    n += EmitImports(ctx, self.m_statements, imports);
   }
   // A refused statement fails the compile and leaves nothing of itself,
   // but the code after it (here and around a function this list is the
@@ -156,7 +158,7 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   const bool isolate = ctx.ok;
   auto emit = [&](CScript& statement) {
     CStatementMark mark(ctx);
-    const int wrote = statement.EmitDiscard(ctx);
+    const int wrote = EmitDiscard(statement, ctx);
     if (isolate && !ctx.ok) {
       ++ctx.refusedStatements;
       ctx.ok = true;
@@ -165,12 +167,12 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
     n += wrote;
   };
   const bool folding = ctx.foldingDisabled;
-  for (const CScriptHandle& s : m_statements)
+  for (const CScriptHandle& s : self.m_statements)
     if (s->IsPragma() || IsFunctionDeclaration(s)) emit(*s);
   ctx.foldingDisabled = folding;
-  for (const CScriptHandle& s : m_statements)
+  for (const CScriptHandle& s : self.m_statements)
     if (!IsFunctionDeclaration(s) && !s->IsPackageAndClass()) emit(*s);
-  if (!m_body.IsNull()) emit(*m_body);
+  if (!self.m_body.IsNull()) emit(*self.m_body);
   ctx.foldingDisabled = folding;
   n += EndImports(ctx, imports);
   if (outermost) ctx.symbolImportsOpen = false;
@@ -178,67 +180,67 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   return n;
 }
 
-int CScript_Empty::Emit(CScriptCompileContext& ctx) {
+int Emit_Empty(CScript_Empty& /*self*/, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   return 0;
 }
 
-int CScript_Pragma::Emit(CScriptCompileContext& ctx) {
+int Emit_Pragma(CScript_Pragma& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (dynamic_cast<CScript_PragmaOptimizeConstants*>(this)) ctx.foldingDisabled = m_setting == 0;
+  if (self.Kind() == EScriptKind::kPragmaOptimizeConstants) ctx.foldingDisabled = self.m_setting == 0;
   return 0;
 }
 
-int CScript_ExpressionStatement::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_ExpressionStatement(CScript_ExpressionStatement& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (m_first.IsNull()) return 0;
-  const int n = ctx.mode == 0 ? EmitStatementPrologue(ctx) : 0;
-  return n + m_first->EmitDiscard(ctx);
+  if (self.m_first.IsNull()) return 0;
+  const int n = ctx.mode == 0 ? EmitStatementPrologue(self, ctx) : 0;
+  return n + EmitDiscard(*self.m_first, ctx);
 }
 
-int CScript_Trace::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Trace(CScript_Trace& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (m_first.IsNull()) return 0;
+  if (self.m_first.IsNull()) return 0;
   // Only the action code has a trace: the passes that collect tags, sounds
   // and facts do not see the traced expression, which a movie without
   // trace output leaves out altogether.
   if (ctx.mode != 0) return 0;
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   // A movie without trace output leaves the traced expression out
   // altogether: trace(f()) does not call f there.
   if (ctx.writer->IsTraceOutputKept()) {
-    n += m_first->EmitValue(ctx);
+    n += EmitValue(*self.m_first, ctx);
     n += ctx.writer->ActionTrace();
   }
   ctx.valueCount = 0;
   return n;
 }
 
-int CScript_IfElse::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_IfElse(CScript_IfElse& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
   int n = 0;
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
-    for (size_t i = 0; i < m_branches.size(); ++i) {
-      if (!m_conditions[i].IsNull()) n += m_conditions[i]->EmitDiscard(ctx);
-      if (!m_branches[i].IsNull()) n += m_branches[i]->EmitDiscard(ctx);
+    for (size_t i = 0; i < self.m_branches.size(); ++i) {
+      if (!self.m_conditions[i].IsNull()) n += EmitDiscard(*self.m_conditions[i], ctx);
+      if (!self.m_branches[i].IsNull()) n += EmitDiscard(*self.m_branches[i], ctx);
     }
     return n;
   }
   CSwf& w = *ctx.writer;
-  n += EmitStatementPrologue(ctx);
+  n += EmitStatementPrologue(self, ctx);
   std::vector<LONG> ends;
-  for (size_t i = 0; i < m_branches.size(); ++i) {
-    const bool last = i + 1 == m_branches.size();
+  for (size_t i = 0; i < self.m_branches.size(); ++i) {
+    const bool last = i + 1 == self.m_branches.size();
     LONG next = -1;
-    if (!m_conditions[i].IsNull()) {
-      n += EmitConditionNot(ctx, m_conditions[i]);
+    if (!self.m_conditions[i].IsNull()) {
+      n += EmitConditionNot(ctx, self.m_conditions[i]);
       n += w.ActionIf(next);
     }
-    if (!m_branches[i].IsNull()) n += m_branches[i]->EmitDiscard(ctx);
+    if (!self.m_branches[i].IsNull()) n += EmitDiscard(*self.m_branches[i], ctx);
     if (!last) {
       LONG end = -1;
       n += w.ActionJump(end);
@@ -306,17 +308,17 @@ int DrainEnumeration(CSwf& w) {
 }  // namespace
 
 // while (c) s:   top: !c; If end; s; Jump top; end:
-int CScript_While::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_While(CScript_While& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *self.m_body);
   CSwf& w = *ctx.writer;
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   LoopScope loop(ctx, Here(w, n), false, false);
-  n += EmitConditionNot(ctx, m_first);
+  n += EmitConditionNot(ctx, self.m_first);
   n += loop.LeaveIfTrue();
-  n += m_body->EmitDiscard(ctx);
+  n += EmitDiscard(*self.m_body, ctx);
   n += JumpBack(w, loop.Get().continueTarget);
   n += loop.Close();
   ctx.valueCount = 0;
@@ -325,20 +327,20 @@ int CScript_While::Emit(CScriptCompileContext& ctx) {
 
 // do s while (c):   Jump body; top: !c; If end; body: s; Jump top; end:
 // (continue tests the condition again).
-int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_DoWhile(CScript_DoWhile& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  if (ctx.mode != 0) return EmitBodyInPass(ctx, *m_body);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode != 0) return EmitBodyInPass(ctx, *self.m_body);
   CSwf& w = *ctx.writer;
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   LONG enter = -1;
   n += w.ActionJump(enter);
   LoopScope loop(ctx, Here(w, n), false, false);
-  n += EmitConditionNot(ctx, m_first);
+  n += EmitConditionNot(ctx, self.m_first);
   n += loop.LeaveIfTrue();
   n += w.PatchBranchHere(enter);
-  n += m_body->EmitDiscard(ctx);
+  n += EmitDiscard(*self.m_body, ctx);
   n += JumpBack(w, loop.Get().continueTarget);
   n += loop.Close();
   ctx.valueCount = 0;
@@ -347,35 +349,35 @@ int CScript_DoWhile::Emit(CScriptCompileContext& ctx) {
 
 // for (i; c; u) s:   i; Jump test; top: u; test: !c; If end; s; Jump top; end:
 // A missing condition is a node of the plain base class.
-int CScript_For::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_For(CScript_For& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
-  const CScript* second = m_second.GetPointer();
+  if (!self.IsComplete()) return 0;
+  const CScript* second = self.m_second.GetPointer();
   const bool hasCondition = second && typeid(*second) != typeid(CScript);
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
     int n = 0;
-    if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
-    if (hasCondition) n += m_second->EmitValue(ctx);
-    if (!m_third.IsNull()) n += m_third->EmitDiscard(ctx);
-    return n + m_body->EmitDiscard(ctx);
+    if (!self.m_first.IsNull()) n += EmitDiscard(*self.m_first, ctx);
+    if (hasCondition) n += EmitValue(*self.m_second, ctx);
+    if (!self.m_third.IsNull()) n += EmitDiscard(*self.m_third, ctx);
+    return n + EmitDiscard(*self.m_body, ctx);
   }
   CSwf& w = *ctx.writer;
-  int n = EmitStatementPrologue(ctx);
-  if (!m_first.IsNull()) n += m_first->EmitDiscard(ctx);
+  int n = EmitStatementPrologue(self, ctx);
+  if (!self.m_first.IsNull()) n += EmitDiscard(*self.m_first, ctx);
   LONG enter = -1;
-  if (!m_third.IsNull()) n += w.ActionJump(enter);
+  if (!self.m_third.IsNull()) n += w.ActionJump(enter);
   LoopScope loop(ctx, Here(w, n), false, false);
-  if (!m_third.IsNull()) {
-    n += m_third->EmitDiscard(ctx);
+  if (!self.m_third.IsNull()) {
+    n += EmitDiscard(*self.m_third, ctx);
     n += w.PatchBranchHere(enter);
   }
   if (hasCondition) {
-    n += EmitConditionNot(ctx, m_second);
+    n += EmitConditionNot(ctx, self.m_second);
     n += loop.LeaveIfTrue();
   }
-  n += m_body->EmitDiscard(ctx);
+  n += EmitDiscard(*self.m_body, ctx);
   n += JumpBack(w, loop.Get().continueTarget);
   n += loop.Close();
   ctx.valueCount = 0;
@@ -389,67 +391,67 @@ int CScript_For::Emit(CScriptCompileContext& ctx) {
 // r:1[r:0]. A nested loop takes register 1 over, so the object also rides
 // on the stack above the names while the body runs, and goes back into
 // register 1 at the top of each round.
-int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_ForIn(CScript_ForIn& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (!IsComplete()) return 0;
+  if (!self.IsComplete()) return 0;
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
-    return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
+    return EmitValue(*self.m_second, ctx) + EmitDiscard(*self.m_body, ctx);
   }
-  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, *this, 8816);
+  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, self, 8816);
   // SWF 5 enumerates a variable by its name: the object must name one.
-  if (ctx.Version() < 6 && !m_second->IsIdentifier() && !m_second->IsEvalCall()) {
+  if (ctx.Version() < 6 && !self.m_second->IsIdentifier() && !self.m_second->IsEvalCall()) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    ReportExpecting(nullptr, LoadString(8828), QuoteScriptText(m_second->GetText(), kQuoteLimitTwo));
+    ReportExpecting(nullptr, LoadString(8828), QuoteScriptText(self.m_second->GetText(), kQuoteLimitTwo));
     ctx.ok = false;
     return 0;
   }
   CSwf& w = *ctx.writer;
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   if (ctx.Version() >= 6) {
-    n += m_second->EmitValue(ctx);
-    if (m_isForEach) n += w.ActionStoreRegister(1);
+    n += EmitValue(*self.m_second, ctx);
+    if (self.m_isForEach) n += w.ActionStoreRegister(1);
     n += w.ActionEnumerate2();
-  } else if (m_second->IsIdentifier()) {
+  } else if (self.m_second->IsIdentifier()) {
     // SWF 5 enumerates a variable by its name.
-    if (m_isForEach) {
-      n += m_second->EmitValue(ctx);
+    if (self.m_isForEach) {
+      n += EmitValue(*self.m_second, ctx);
       n += w.ActionStoreRegisterAndPop(1);
     }
-    n += w.ActionPushString(m_second->GetName());
+    n += w.ActionPushString(self.m_second->GetName());
     n += w.ActionEnumerate();
-  } else if (m_second->IsEvalCall()) {
+  } else if (self.m_second->IsEvalCall()) {
     // eval(x) names the variable by the value of x: that name is what SWF 5
     // enumerates.
-    if (m_isForEach) {
-      n += m_second->EmitValue(ctx);
+    if (self.m_isForEach) {
+      n += EmitValue(*self.m_second, ctx);
       n += w.ActionStoreRegisterAndPop(1);
     }
-    n += m_second->EmitStoreReference(ctx);
+    n += EmitStoreReference(*self.m_second, ctx);
     n += w.ActionEnumerate();
   }
-  if (m_isForEach) n += w.ActionPushRegister(1);
+  if (self.m_isForEach) n += w.ActionPushRegister(1);
   {
     LoopScope loop(ctx, Here(w, n), false, true);
-    if (m_isForEach) n += w.ActionStoreRegisterAndPop(1);
+    if (self.m_isForEach) n += w.ActionStoreRegisterAndPop(1);
     n += w.ActionStoreRegister(0);
     n += w.ActionPushRegister(0);
     n += w.ActionPushNull();
     n += w.ActionEquals2();
     n += loop.LeaveIfTrue();
     n += w.ActionPop();
-    n += m_first->EmitStoreReference(ctx);
-    if (m_isForEach) {
+    n += EmitStoreReference(*self.m_first, ctx);
+    if (self.m_isForEach) {
       n += w.ActionPushRegister(1);
       n += w.ActionPushRegister(0);
       n += w.ActionGetMember();
     } else {
       n += w.ActionPushRegister(0);
     }
-    n += m_first->EmitStore(ctx);
-    if (m_isForEach) n += w.ActionPushRegister(1);
-    n += m_body->EmitDiscard(ctx);
+    n += EmitStore(*self.m_first, ctx);
+    if (self.m_isForEach) n += w.ActionPushRegister(1);
+    n += EmitDiscard(*self.m_body, ctx);
     n += JumpBack(w, loop.Get().continueTarget);
     n += loop.Close();
   }
@@ -458,19 +460,19 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
   return n;
 }
 
-int CScript_Break::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Break(CScript_Break& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
   if (ctx.mode != 0 || ctx.loops.empty()) return 0;
   LONG field = -1;
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   n += ctx.writer->ActionJump(field);
   ctx.loops.back().breaks.push_back(field);
   return n;
 }
 
-int CScript_Continue::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Continue(CScript_Continue& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
   if (ctx.mode != 0) return 0;
   // The innermost loop (a switch passes continue on to its loop); a target
@@ -481,12 +483,12 @@ int CScript_Continue::Emit(CScriptCompileContext& ctx) {
     if (loop.isTargetBlock) {
       if (!HasLoopToContinue(ctx, i)) return 0;
       LONG field = -1;
-      int n = EmitStatementPrologue(ctx);
+      int n = EmitStatementPrologue(self, ctx);
       n += ctx.writer->ActionJump(field);
       loop.continues.push_back(field);
       return n;
     }
-    const int n = EmitStatementPrologue(ctx);
+    const int n = EmitStatementPrologue(self, ctx);
     return n + JumpBack(*ctx.writer, loop.continueTarget);
   }
   return 0;
@@ -494,21 +496,21 @@ int CScript_Continue::Emit(CScriptCompileContext& ctx) {
 
 // switch (d) { ... }: d in register 0; one test per case, then a jump to
 // the default or the end; the bodies follow in order.
-int CScript_Switch::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Switch(CScript_Switch& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (m_first.IsNull()) return 0;
+  if (self.m_first.IsNull()) return 0;
   int n = 0;
   if (ctx.mode != 0) {
     const KeptScanFlags kept(ctx);
-    for (size_t i = 0; i < m_cases.size(); ++i) {
-      if (!m_cases[i].IsNull()) n += m_cases[i]->EmitValue(ctx);
-      if (!m_caseBodies[i].IsNull()) n += m_caseBodies[i]->EmitDiscard(ctx);
+    for (size_t i = 0; i < self.m_cases.size(); ++i) {
+      if (!self.m_cases[i].IsNull()) n += EmitValue(*self.m_cases[i], ctx);
+      if (!self.m_caseBodies[i].IsNull()) n += EmitDiscard(*self.m_caseBodies[i], ctx);
     }
     return n;
   }
   CSwf& w = *ctx.writer;
-  n += EmitStatementPrologue(ctx);
+  n += EmitStatementPrologue(self, ctx);
   const LONG continueTarget = -1;
   LoopScope loop(ctx, continueTarget, true, false);
   // Below SWF 5 a register is a temporary variable, whose path goes under
@@ -517,20 +519,20 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
   LONG before = w.GetActionsBegun();
   if (swf4) w.PushTempVariablePath(0);
   n += ActionsSince(w, before);
-  n += m_first->EmitValue(ctx);
+  n += EmitValue(*self.m_first, ctx);
   n += w.ActionStoreRegisterAndPop(0);
-  std::vector<LONG> branches(m_cases.size(), -1);
-  size_t defaultIndex = m_cases.size();
-  for (size_t i = 0; i < m_cases.size(); ++i) {
-    const CScriptHandle& c = m_cases[i];
+  std::vector<LONG> branches(self.m_cases.size(), -1);
+  size_t defaultIndex = self.m_cases.size();
+  for (size_t i = 0; i < self.m_cases.size(); ++i) {
+    const CScriptHandle& c = self.m_cases[i];
     if (c.IsNull()) {
-      if (m_caseBodies[i].IsNull()) defaultIndex = i;
+      if (self.m_caseBodies[i].IsNull()) defaultIndex = i;
       continue;
     }
-    if (!ctx.foldingDisabled && c->IsConstant(&ctx)) {
+    if (!ctx.foldingDisabled && IsConstant(*c, &ctx)) {
       n += w.ActionPushRegister(0);
       CQJValue value;
-      c->EvaluateConstant(value, &ctx);
+      EvaluateConstant(*c, value, &ctx);
       n += PushScriptValue(w, value);
     } else {
       // The case expression may use register 0: the discriminant is put back.
@@ -544,14 +546,14 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
         before = w.GetActionsBegun();
         w.PushTempVariablePath(1);
         n += ActionsSince(w, before);
-        n += c->EmitValue(ctx);
+        n += EmitValue(*c, ctx);
         n += w.ActionStoreRegisterAndPop(1);
         n += w.ActionStoreRegisterAndPop(0);
         n += w.ActionPushRegister(0);
         n += w.ActionPushRegister(1);
       } else {
         n += w.ActionPushRegister(0);
-        n += c->EmitValue(ctx);
+        n += EmitValue(*c, ctx);
         n += w.ActionStoreRegisterAndPop(1);
         n += w.ActionStoreRegister(0);
         n += w.ActionPushRegister(1);
@@ -560,20 +562,20 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
     if (ctx.Version() >= 5) {
       n += w.ActionEquals2();
     } else {
-      n += c->GetStaticTypeName(&ctx) == u"String" ? w.ActionStringEquals() : w.ActionEquals();
+      n += GetStaticTypeName(*c, &ctx) == u"String" ? w.ActionStringEquals() : w.ActionEquals();
     }
     n += w.ActionIf(branches[i]);
   }
-  if (defaultIndex < m_cases.size()) {
+  if (defaultIndex < self.m_cases.size()) {
     n += w.ActionJump(branches[defaultIndex]);
   } else {
     LONG field = -1;
     n += w.ActionJump(field);
     loop.Get().breaks.push_back(field);
   }
-  for (size_t i = 0; i < m_cases.size(); ++i) {
-    if (!m_caseBodies[i].IsNull()) {
-      n += m_caseBodies[i]->EmitDiscard(ctx);
+  for (size_t i = 0; i < self.m_cases.size(); ++i) {
+    if (!self.m_caseBodies[i].IsNull()) {
+      n += EmitDiscard(*self.m_caseBodies[i], ctx);
     } else if (branches[i] >= 0) {
       n += w.PatchBranchHere(branches[i]);
     }
@@ -583,14 +585,14 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
   return n;
 }
 
-int CScript_Return::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Return(CScript_Return& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (ctx.mode != 0) return m_first.IsNull() ? 0 : m_first->EmitDiscard(ctx);
+  if (ctx.mode != 0) return self.m_first.IsNull() ? 0 : EmitDiscard(*self.m_first, ctx);
   CSwf& w = *ctx.writer;
   // The enumerations of the for-in loops around it leave the stack first
   // (every one of them: a switch in between changes nothing).
-  int n = EmitStatementPrologue(ctx);
+  int n = EmitStatementPrologue(self, ctx);
   for (const Loop& l : ctx.loops)
     if (l.isForIn) n += DrainEnumeration(w);
   if (ctx.Version() < 5) {
@@ -599,26 +601,26 @@ int CScript_Return::Emit(CScriptCompileContext& ctx) {
     const LONG before = w.GetActionsBegun();
     w.PushVariablePath(u"/", u"_");
     n += ActionsSince(w, before);
-    n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
+    n += self.m_first.IsNull() ? w.ActionPushUndefined() : EmitValue(*self.m_first, ctx);
     n += w.ActionSetVariable(u"/", u"_");
     n += w.ActionJumpRecorded(&ctx.returnJumps);
     ctx.valueCount = 0;
     return n;
   }
-  n += m_first.IsNull() ? w.ActionPushUndefined() : m_first->EmitValue(ctx);
+  n += self.m_first.IsNull() ? w.ActionPushUndefined() : EmitValue(*self.m_first, ctx);
   n += w.ActionReturn();
   ctx.valueCount = 0;
   return n;
 }
 
-int CScript_Throw::Emit(CScriptCompileContext& ctx) {
-  SetCurrentStatement();
+int Emit_Throw(CScript_Throw& self, CScriptCompileContext& ctx) {
+  SetCurrentStatement(self);
   ctx.valueCount = 0;
-  if (m_first.IsNull()) return 0;
-  if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
-  int n = EmitStatementPrologue(ctx);
-  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, *this, 8820);
-  n += m_first->EmitValue(ctx);
+  if (self.m_first.IsNull()) return 0;
+  if (ctx.mode != 0) return EmitDiscard(*self.m_first, ctx);
+  int n = EmitStatementPrologue(self, ctx);
+  if (ctx.Version() < 7) return n + ReportStatementNeedsVersion(ctx, self, 8820);
+  n += EmitValue(*self.m_first, ctx);
   n += ctx.writer->ActionThrow();
   ctx.valueCount = 0;
   return n;

@@ -3,6 +3,8 @@
 #include "components/values/qj_value.h"
 #include "platform/resources.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_node.h"
@@ -32,8 +34,7 @@ bool RequireBitwiseOperators(CScriptCompileContext& ctx, const CScript& node) {
   return false;
 }
 
-int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, unsigned expectedId,
-                              unsigned foundId) {
+int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, unsigned expectedId, unsigned foundId) {
   RecordFirstScriptError(GetScriptErrorState().nodeText);
   ReportExpectingWithin(nullptr, LoadString(expectedId), LoadString(foundId), QuoteScriptText(node.GetText()));
   ctx.ok = false;
@@ -80,7 +81,7 @@ bool ScriptStrictEquals(const CQJValue& a, const CQJValue& b) {
 
 int EmitBodyInPass(CScriptCompileContext& ctx, CScript& body) {
   const KeptScanFlags kept(ctx);
-  return body.EmitDiscard(ctx);
+  return EmitDiscard(body, ctx);
 }
 
 int ActionsSince(const CSwf& w, LONG before) { return int(w.GetActionsBegun() - before); }

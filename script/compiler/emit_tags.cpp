@@ -7,6 +7,8 @@
 #include "model/dorvo_obj.h"
 #include "model/scene_obj.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_codes.h"
@@ -18,35 +20,35 @@ namespace {
 // evaluation reports it).
 CString ConstantText(const CScriptHandle& node, CScriptCompileContext& ctx) {
   CQJValue value;
-  node->EvaluateConstant(value, &ctx);
+  EvaluateConstant(*node, value, &ctx);
   return value.ToString();
 }
 
 }  // namespace
 
-int CScript_SetLabel::Emit(CScriptCompileContext& ctx) {
+int Emit_SetLabel(CScript_SetLabel& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  SetCurrentStatement();
-  if (!IsComplete()) return 0;
-  if (ctx.mode == 0) return EmitStatementPrologue(ctx);
+  SetCurrentStatement(self);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode == 0) return EmitStatementPrologue(self, ctx);
   if (ctx.mode == 4) {
-    const CString label = ConstantText(m_label, ctx);
+    const CString label = ConstantText(self.m_label, ctx);
     ctx.names.push_back(label);
-    if (m_isAnchor) ctx.anchorNames.push_back(label);
+    if (self.m_isAnchor) ctx.anchorNames.push_back(label);
     return 1;
   }
   if (ctx.mode != 1) return 0;
   if (ctx.writer) {
-    const CString label = ConstantText(m_label, ctx);
+    const CString label = ConstantText(self.m_label, ctx);
     CSwf& w = *ctx.writer;
     w.BeginTag(SwfTag::kFrameLabel);
     w.WriteString(label);
     // A named anchor carries the anchor byte after its label.
-    if (m_isAnchor) w.WriteU8(1);
+    if (self.m_isAnchor) w.WriteU8(1);
     w.EndTag();
     CDorvoObj* timeline = ctx.owner ? ctx.owner->GetEnclosingTimeline() : nullptr;
     // Anchors of the main timeline need SWF 6: the document keeps them.
-    if (m_isAnchor && timeline && !timeline->IsSpriteObj()) {
+    if (self.m_isAnchor && timeline && !timeline->IsSpriteObj()) {
       if (IDocRoot* doc = ctx.owner->GetDocRootInterface()) doc->AddNamedAnchor(label);
     }
     // A label names one frame: of its clip, or of the whole movie for a
@@ -56,7 +58,7 @@ int CScript_SetLabel::Emit(CScriptCompileContext& ctx) {
     if (!unique) {
       RecordFirstScriptError(GetScriptErrorState().nodeText);
       ReportScriptErrorArgs(nullptr, 8601, QuoteScriptText(label, kQuoteLimitTwo),
-                            QuoteScriptText(GetText(), kQuoteLimitTwo));
+                            QuoteScriptText(self.GetText(), kQuoteLimitTwo));
       ctx.valueCount = 0;
       ctx.ok = false;
     }
@@ -64,10 +66,10 @@ int CScript_SetLabel::Emit(CScriptCompileContext& ctx) {
   return 1;
 }
 
-int CScript_PreloadContent::Emit(CScriptCompileContext& ctx) {
+int Emit_PreloadContent(CScript_PreloadContent& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  SetCurrentStatement();
-  if (ctx.mode == 0) return EmitStatementPrologue(ctx);
+  SetCurrentStatement(self);
+  if (ctx.mode == 0) return EmitStatementPrologue(self, ctx);
   if (ctx.mode == 4) ctx.usesPreloadContent = true;
   if (ctx.mode != 1 || !ctx.writer) return 0;
   // The definitions that wait for the preload frame go into this frame.
@@ -93,13 +95,13 @@ int SoundEffectNumber(const CString& name) {
 // and the statement's StartSound record follows (modes 1 and 2). A sound the
 // frame pass cannot find is an error of the frame's script; the button
 // passes leave it out silently.
-int CScript_StopSound::Emit(CScriptCompileContext& ctx) {
+int Emit_StopSound(CScript_StopSound& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  SetCurrentStatement();
-  if (!IsComplete()) return 0;
-  if (ctx.mode == 0) return EmitStatementPrologue(ctx);
+  SetCurrentStatement(self);
+  if (!self.IsComplete()) return 0;
+  if (ctx.mode == 0) return EmitStatementPrologue(self, ctx);
   if (ctx.mode < 1 || ctx.mode > 3) return 0;
-  const CString name = ConstantText(m_sound, ctx);
+  const CString name = ConstantText(self.m_sound, ctx);
   // The sound definitions pass without a writer only names the library
   // media the script uses (what a copy of the script takes along).
   if (ctx.mode == 3 && !ctx.writer) {
@@ -117,37 +119,37 @@ int CScript_StopSound::Emit(CScriptCompileContext& ctx) {
         source.characterId = sound->GetCharacterId();
         source.sampleCount = sound->GetExportedSampleCount();
         source.rateCode = sound->GetSampleRateIndexSetting();
-        WriteSoundRecord(*ctx.writer, source, ctx.mode == 1, ctx);
+        WriteSoundRecord(self, *ctx.writer, source, ctx.mode == 1, ctx);
       }
     }
     return 1;
   }
   if (ctx.mode == 1) {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
-    ReportScriptErrorArgs(nullptr, 8617, name, QuoteScriptText(GetText()));
+    ReportScriptErrorArgs(nullptr, 8617, name, QuoteScriptText(self.GetText()));
     ctx.ok = false;
   }
   return 0;
 }
 
-void CScript_StopSound::WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
-                                         CScriptCompileContext&) {
+void WriteSoundRecord_StopSound(CScript_StopSound& /*self*/, CSwf& writer, const SSwfSoundSource& sound,
+                                bool withHeader, CScriptCompileContext&) {
   writer.WriteStopSound(sound, withHeader);
 }
 
-void CScript_PlaySound::WriteSoundRecord(CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
-                                         CScriptCompileContext& ctx) {
+void WriteSoundRecord_PlaySound(CScript_PlaySound& self, CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
+                                CScriptCompileContext& ctx) {
   // Options: no-multiple, volume, loops, fade in, fade out, effect.
   auto option = [&](int i) {
     CQJValue value;
-    if (!m_options[i].IsNull()) m_options[i]->EvaluateConstant(value, &ctx);
+    if (!self.m_options[i].IsNull()) EvaluateConstant(*self.m_options[i], value, &ctx);
     return value;
   };
-  const bool noMultiple = !m_options[0].IsNull() && option(0).ToBoolean();
-  const double volume = m_options[1].IsNull() ? 100.0 : option(1).ToNumber();
-  const int loops = m_options[2].IsNull() ? 1 : option(2).ToInt();
-  const bool fadeIn = !m_options[3].IsNull() && option(3).ToBoolean();
-  const bool fadeOut = !m_options[4].IsNull() && option(4).ToBoolean();
-  const int effect = m_options[5].IsNull() ? 0 : SoundEffectNumber(option(5).ToString());
+  const bool noMultiple = !self.m_options[0].IsNull() && option(0).ToBoolean();
+  const double volume = self.m_options[1].IsNull() ? 100.0 : option(1).ToNumber();
+  const int loops = self.m_options[2].IsNull() ? 1 : option(2).ToInt();
+  const bool fadeIn = !self.m_options[3].IsNull() && option(3).ToBoolean();
+  const bool fadeOut = !self.m_options[4].IsNull() && option(4).ToBoolean();
+  const int effect = self.m_options[5].IsNull() ? 0 : SoundEffectNumber(option(5).ToString());
   writer.WriteStartSound(sound, withHeader, noMultiple, volume, loops, fadeIn, fadeOut, effect);
 }

@@ -5,6 +5,8 @@
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
@@ -22,39 +24,40 @@ CString TestedTypeName(CScript& right, CScriptCompileContext& ctx) {
 
 }  // namespace
 
-void CScript_Instanceof::ApplyBinary(CQJValue& out, const CQJValue&, const CQJValue&, CScriptCompileContext*) {
+void ApplyBinary_Instanceof(CScript_Instanceof& /*self*/, CQJValue& out, const CQJValue&, const CQJValue&,
+                            CScriptCompileContext*) {
   out = CQJValue(false);
 }
 
-void CScript_In::ApplyBinary(CQJValue& out, const CQJValue&, const CQJValue&, CScriptCompileContext*) {
+void ApplyBinary_In(CScript_In& /*self*/, CQJValue& out, const CQJValue&, const CQJValue&, CScriptCompileContext*) {
   out = CQJValue(false);
 }
 
-int CScript_Instanceof::Emit(CScriptCompileContext& ctx) {
+int Emit_Instanceof(CScript_Instanceof& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete() || ctx.mode != 0) return 0;
+  if (!self.IsComplete() || ctx.mode != 0) return 0;
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   if (ctx.Version() < 5) {
     w.PushTempVariablePath(0);
-    m_operand->EmitValue(ctx);
+    EmitValue(*self.m_operand, ctx);
     w.ActionStoreRegisterAndPop(0);
   } else {
     w.IncrementStackDepth();
-    m_operand->EmitValue(ctx);
+    EmitValue(*self.m_operand, ctx);
     w.DecrementStackDepth();
   }
-  EmitTypeTest(ctx);
+  EmitTypeTest(self, ctx);
   ctx.valueCount = 1;
   return ActionsSince(w, before);
 }
 
-int CScript_Instanceof::EmitTypeTest(CScriptCompileContext& ctx) {
+int EmitTypeTest_Instanceof(CScript_Instanceof& self, CScriptCompileContext& ctx) {
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   if (ctx.Version() < 5) {
     // Only clips and objects exist as such: a value that is not empty.
-    const CString type = TestedTypeName(*m_right, ctx);
+    const CString type = TestedTypeName(*self.m_right, ctx);
     if (TypeIs(ctx, type, u"Object") || TypeIs(ctx, type, u"MovieClip")) {
       w.ActionPushRegister(0);
       w.ActionPushString(CString());
@@ -68,7 +71,7 @@ int CScript_Instanceof::EmitTypeTest(CScriptCompileContext& ctx) {
     // prototype sought. The false below is the result unless a link matches.
     w.ActionStoreRegisterAndPop(0);
     w.ActionPushBoolean(false);
-    m_right->EmitValue(ctx);
+    EmitValue(*self.m_right, ctx);
     w.ActionPushString(CString(u"prototype"));
     w.ActionGetMember();
     w.ActionStoreRegisterAndPop(1);
@@ -95,17 +98,17 @@ int CScript_Instanceof::EmitTypeTest(CScriptCompileContext& ctx) {
     w.PatchBranchHere(endOfChain);
     w.PatchBranchHere(matched);
   } else {
-    m_right->EmitValue(ctx);
+    EmitValue(*self.m_right, ctx);
     w.ActionInstanceOf();
   }
   ctx.valueCount = 1;
   return ActionsSince(w, before);
 }
 
-int CScript_Is::EmitTypeTest(CScriptCompileContext& ctx) {
+int EmitTypeTest_Is(CScript_Is& self, CScriptCompileContext& ctx) {
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
-  const CString type = TestedTypeName(*m_right, ctx);
+  const CString type = TestedTypeName(*self.m_right, ctx);
   const bool swf5 = ctx.Version() >= 5;
   w.IncrementStackDepth();
   auto typeOfIs = [&](const char16_t* name) {
@@ -161,7 +164,7 @@ int CScript_Is::EmitTypeTest(CScriptCompileContext& ctx) {
     if (swf5) typeOfIs(u"string");
     else w.ActionPushBoolean(true);
   } else {
-    CScript_Instanceof::EmitTypeTest(ctx);
+    EmitTypeTest_Instanceof(self, ctx);
   }
   w.DecrementStackDepth();
   ctx.valueCount = 1;
@@ -170,30 +173,30 @@ int CScript_Is::EmitTypeTest(CScriptCompileContext& ctx) {
 
 // name in obj: the member named by the left operand (its name, not its
 // value; a computed left operand gives the name by its value).
-int CScript_In::Emit(CScriptCompileContext& ctx) {
+int Emit_In(CScript_In& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
-  if (!IsComplete() || ctx.mode != 0) return 0;
+  if (!self.IsComplete() || ctx.mode != 0) return 0;
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
-  const bool named = m_operand->IsIdentifier();
-  const CString name = m_operand->GetName();
+  const bool named = self.m_operand->IsIdentifier();
+  const CString name = self.m_operand->GetName();
   auto pushName = [&](const CString& prefix) {
     if (named) {
       w.ActionPushString(prefix + name);
     } else if (prefix.IsEmpty()) {
-      m_operand->EmitValue(ctx);
+      EmitValue(*self.m_operand, ctx);
     } else {
       w.ActionPushString(prefix);
-      m_operand->EmitValue(ctx);
+      EmitValue(*self.m_operand, ctx);
       w.ActionStringAdd();
     }
   };
   if (ctx.Version() < 5) {
     // The variable of the target's path: "path:name".
-    CScript* target = m_right.GetPointer();
+    CScript* target = self.m_right.GetPointer();
     if (target->IsEvalCall() && static_cast<CScript_UnaryOp*>(target)->IsComplete())
       target = static_cast<CScript_UnaryOp*>(target)->GetOperand().GetPointer();
-    target->EmitValue(ctx);
+    EmitValue(*target, ctx);
     pushName(CString(u":"));
     w.ActionStringAdd();
     w.ActionGetVariable();
@@ -202,7 +205,7 @@ int CScript_In::Emit(CScriptCompileContext& ctx) {
     w.ActionNot();
   } else if (ctx.Version() == 5) {
     w.IncrementStackDepth();
-    m_right->EmitValue(ctx);
+    EmitValue(*self.m_right, ctx);
     pushName(CString());
     w.ActionGetMember();
     w.DecrementStackDepth();
@@ -212,7 +215,7 @@ int CScript_In::Emit(CScriptCompileContext& ctx) {
   } else {
     pushName(CString());
     w.ActionPushInteger(1);
-    m_right->EmitValue(ctx);
+    EmitValue(*self.m_right, ctx);
     w.ActionPushString(CString(u"hasOwnProperty"));
     w.ActionCallMethod();
   }

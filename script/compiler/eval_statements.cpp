@@ -5,6 +5,8 @@
 // script that loops for ever cannot hang the design-time engine.
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 
@@ -44,154 +46,154 @@ bool Condition(const CScriptHandle& condition, CScriptCompileContext* ctx) {
   const CScript* node = condition.GetPointer();
   if (!node || typeid(*node) == typeid(CScript)) return true;
   CQJValue value;
-  condition->Evaluate(value, ctx);
+  Evaluate(*condition, value, ctx);
   return value.ToBoolean();
 }
 
 }  // namespace
 
-void CScript_Semicolon::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Semicolon(CScript_Semicolon& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || !IsComplete()) return;
-  for (const CScriptHandle& s : m_statements) {
-    s->Evaluate(out, ctx);
+  if (!ctx || !self.IsComplete()) return;
+  for (const CScriptHandle& s : self.m_statements) {
+    Evaluate(*s, out, ctx);
     if (Stopped(*ctx)) return;
   }
-  if (!m_body.IsNull()) m_body->Evaluate(out, ctx);
+  if (!self.m_body.IsNull()) Evaluate(*self.m_body, out, ctx);
 }
 
-void CScript_Empty::Evaluate(CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
+void Evaluate_Empty(CScript_Empty& /*self*/, CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
 
 // Pragmas steer the compile; they have no value.
-void CScript_Pragma::Evaluate(CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
+void Evaluate_Pragma(CScript_Pragma& /*self*/, CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
 
-void CScript_ExpressionStatement::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_ExpressionStatement(CScript_ExpressionStatement& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_first.IsNull()) m_first->Evaluate(out, ctx);
+  if (!self.m_first.IsNull()) Evaluate(*self.m_first, out, ctx);
 }
 
-void CScript_VariableStatement::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_VariableStatement(CScript_VariableStatement& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || !IsComplete()) return;
-  const CString name = m_first->GetName();
-  RecordConstant(*ctx, name);
-  RecordDeclaredType(*ctx, name);
+  if (!ctx || !self.IsComplete()) return;
+  const CString name = self.m_first->GetName();
+  RecordConstant(self, *ctx, name);
+  RecordDeclaredType(self, *ctx, name);
   // Without a design-time scope there is no variable to store into; the
   // declaration is only checked and its initializer run.
-  if (CheckDeclaration(*ctx) && !m_initializer.IsNull()) m_initializer->Evaluate(out, ctx);
+  if (CheckDeclaration(self, *ctx) && !self.m_initializer.IsNull()) Evaluate(*self.m_initializer, out, ctx);
 }
 
-void CScript_Break::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Break(CScript_Break& /*self*/, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
   if (ctx) ctx->breaking = true;
 }
 
-void CScript_Continue::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Continue(CScript_Continue& /*self*/, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
   if (ctx) ctx->continuing = true;
 }
 
-void CScript_Return::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Return(CScript_Return& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
   if (!ctx) return;
   ctx->returning = true;
-  if (m_first.IsNull()) return;
-  m_first->Evaluate(out, ctx);
+  if (self.m_first.IsNull()) return;
+  Evaluate(*self.m_first, out, ctx);
   ctx->returnValue = out;
 }
 
-void CScript_Throw::Evaluate(CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
+void Evaluate_Throw(CScript_Throw& /*self*/, CQJValue& out, CScriptCompileContext*) { out = CQJValue(); }
 
 // The value is traced by the design-time scope; without one it is only
 // computed.
-void CScript_Trace::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Trace(CScript_Trace& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (m_first.IsNull()) return;
+  if (self.m_first.IsNull()) return;
   CQJValue value;
-  m_first->Evaluate(value, ctx);
+  Evaluate(*self.m_first, value, ctx);
 }
 
-void CScript_IfElse::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_IfElse(CScript_IfElse& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  for (size_t i = 0; i < m_branches.size(); ++i) {
-    if (!m_conditions[i].IsNull()) {
+  for (size_t i = 0; i < self.m_branches.size(); ++i) {
+    if (!self.m_conditions[i].IsNull()) {
       CQJValue condition;
-      m_conditions[i]->Evaluate(condition, ctx);
+      Evaluate(*self.m_conditions[i], condition, ctx);
       out = CQJValue(condition.ToBoolean());
       if (!condition.ToBoolean()) continue;
     }
-    if (!m_branches[i].IsNull()) m_branches[i]->Evaluate(out, ctx);
+    if (!self.m_branches[i].IsNull()) Evaluate(*self.m_branches[i], out, ctx);
     return;
   }
 }
 
-void CScript_Switch::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Switch(CScript_Switch& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || m_first.IsNull()) return;
+  if (!ctx || self.m_first.IsNull()) return;
   CQJValue discriminant;
-  m_first->Evaluate(discriminant, ctx);
+  Evaluate(*self.m_first, discriminant, ctx);
   bool matched = false;
-  for (size_t i = 0; i < m_cases.size() && !Stopped(*ctx); ++i) {
-    if (!m_caseBodies[i].IsNull()) {
-      if (matched) m_caseBodies[i]->Evaluate(out, ctx);
-    } else if (m_cases[i].IsNull()) {
+  for (size_t i = 0; i < self.m_cases.size() && !Stopped(*ctx); ++i) {
+    if (!self.m_caseBodies[i].IsNull()) {
+      if (matched) Evaluate(*self.m_caseBodies[i], out, ctx);
+    } else if (self.m_cases[i].IsNull()) {
       matched = true;
     } else if (!matched) {
       CQJValue value;
-      m_cases[i]->EvaluateConstant(value, ctx);
+      EvaluateConstant(*self.m_cases[i], value, ctx);
       matched = ScriptStrictEquals(value, discriminant);
     }
   }
   ctx->breaking = false;
 }
 
-void CScript_While::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_While(CScript_While& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || !IsComplete()) return;
-  while (NextTurn(*ctx, *this) && Condition(m_first, ctx) && ctx->ok) {
-    m_body->Evaluate(out, ctx);
+  if (!ctx || !self.IsComplete()) return;
+  while (NextTurn(*ctx, self) && Condition(self.m_first, ctx) && ctx->ok) {
+    Evaluate(*self.m_body, out, ctx);
     if (!AfterBody(*ctx)) return;
   }
 }
 
-void CScript_DoWhile::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_DoWhile(CScript_DoWhile& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || !IsComplete()) return;
+  if (!ctx || !self.IsComplete()) return;
   do {
-    m_body->Evaluate(out, ctx);
+    Evaluate(*self.m_body, out, ctx);
     if (!AfterBody(*ctx)) return;
-  } while (NextTurn(*ctx, *this) && Condition(m_first, ctx) && ctx->ok);
+  } while (NextTurn(*ctx, self) && Condition(self.m_first, ctx) && ctx->ok);
 }
 
-void CScript_For::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_For(CScript_For& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!ctx || !IsComplete()) return;
+  if (!ctx || !self.IsComplete()) return;
   CQJValue ignored;
-  if (!m_first.IsNull()) m_first->Evaluate(ignored, ctx);
-  while (NextTurn(*ctx, *this) && Condition(m_second, ctx) && ctx->ok) {
-    m_body->Evaluate(out, ctx);
+  if (!self.m_first.IsNull()) Evaluate(*self.m_first, ignored, ctx);
+  while (NextTurn(*ctx, self) && Condition(self.m_second, ctx) && ctx->ok) {
+    Evaluate(*self.m_body, out, ctx);
     if (!AfterBody(*ctx)) return;
-    if (!m_third.IsNull()) m_third->Evaluate(ignored, ctx);
+    if (!self.m_third.IsNull()) Evaluate(*self.m_third, ignored, ctx);
   }
 }
 
-void CScript_Try::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Try(CScript_Try& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_tryBody.IsNull()) m_tryBody->Evaluate(out, ctx);
-  if (!m_finallyBody.IsNull()) m_finallyBody->Evaluate(out, ctx);
+  if (!self.m_tryBody.IsNull()) Evaluate(*self.m_tryBody, out, ctx);
+  if (!self.m_finallyBody.IsNull()) Evaluate(*self.m_finallyBody, out, ctx);
 }
 
-void CScript_Catch::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Catch(CScript_Catch& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_body.IsNull()) m_body->Evaluate(out, ctx);
+  if (!self.m_body.IsNull()) Evaluate(*self.m_body, out, ctx);
 }
 
-void CScript_With::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_With(CScript_With& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_body.IsNull()) m_body->Evaluate(out, ctx);
+  if (!self.m_body.IsNull()) Evaluate(*self.m_body, out, ctx);
 }
 
-void CScript_TellTarget::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_TellTarget(CScript_TellTarget& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_body.IsNull()) m_body->Evaluate(out, ctx);
+  if (!self.m_body.IsNull()) Evaluate(*self.m_body, out, ctx);
 }

@@ -8,6 +8,8 @@
 #include "model/util/key_codes.h"
 #include "model/util/target_paths.h"
 #include "script/compiler/compile_context.h"
+#include "script/compiler/node_kinds.h"
+#include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_names.h"
 #include "script/frontend/script_nodes.h"
@@ -37,21 +39,21 @@ CString TypeOfName(const CQJValue& v) {
 // ---------------------------------------------------------------------------
 // CScript defaults
 
-void CScript::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) {
+void Evaluate_Node(CScript& self, CQJValue& out, CScriptCompileContext* /*ctx*/) {
   out = CQJValue();
-  ReportCannotEvaluate(nullptr, GetText());
+  ReportCannotEvaluate(nullptr, self.GetText());
 }
 
-void CScript::EvaluateConstant(CQJValue& out, CScriptCompileContext* ctx) { Evaluate(out, ctx); }
+void EvaluateConstant_Node(CScript& self, CQJValue& out, CScriptCompileContext* ctx) { Evaluate(self, out, ctx); }
 
-bool CScript::IsConstant(CScriptCompileContext* /*ctx*/) const { return false; }
+bool IsConstant_Node(const CScript& /*self*/, CScriptCompileContext* /*ctx*/) { return false; }
 
-CString CScript::GetStaticTypeName(CScriptCompileContext* /*ctx*/) const { return CString(); }
+CString GetStaticTypeName_Node(const CScript& /*self*/, CScriptCompileContext* /*ctx*/) { return CString(); }
 
-CString CScript::GetReferenceText() const { return GetText(); }
+CString GetReferenceText_Node(const CScript& self) { return self.GetText(); }
 
-bool CScript::IsOfType(CScriptCompileContext* ctx, const CString& expected) const {
-  const CString actual = GetStaticTypeName(ctx);
+bool IsOfType_Node(const CScript& self, CScriptCompileContext* ctx, const CString& expected) {
+  const CString actual = GetStaticTypeName(self, ctx);
   if (actual.IsEmpty() || actual == expected) return true;
   if (actual == u"void" || expected == u"void" || expected == u"Null") return false;
   if (expected.IsEmpty() || actual == u"Object" || expected == u"Object") return true;
@@ -71,64 +73,76 @@ bool CScript::IsOfType(CScriptCompileContext* ctx, const CString& expected) cons
   return true;
 }
 
-CString CScript_Statement::GetStaticTypeName(CScriptCompileContext* /*ctx*/) const { return u"void"; }
+CString GetStaticTypeName_Statement(const CScript_Statement& /*self*/, CScriptCompileContext* /*ctx*/) {
+  return u"void";
+}
 
 // ---------------------------------------------------------------------------
 // Literals
 
-void CScript_Literal::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue(m_literalText); }
+void Evaluate_Literal(CScript_Literal& self, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  out = CQJValue(self.m_literalText);
+}
 
-void CScript_Number::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) {
-  if (m_isInt) {
-    out = CQJValue(int(m_int));
-  } else if (m_isUnsigned) {
-    out = CQJValue::FromUnsigned(DWORD(m_int));
+void Evaluate_Number(CScript_Number& self, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  if (self.m_isInt) {
+    out = CQJValue(int(self.m_int));
+  } else if (self.m_isUnsigned) {
+    out = CQJValue::FromUnsigned(DWORD(self.m_int));
   } else {
-    out = CQJValue(m_value);
+    out = CQJValue(self.m_value);
   }
 }
 
-CString CScript_Number::GetStaticTypeName(CScriptCompileContext* /*ctx*/) const {
-  if (m_isInt) return u"int";
-  if (m_isUnsigned) return u"uint";
+CString GetStaticTypeName_Number(const CScript_Number& self, CScriptCompileContext* /*ctx*/) {
+  if (self.m_isInt) return u"int";
+  if (self.m_isUnsigned) return u"uint";
   return u"Number";
 }
 
-void CScript_Boolean::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue(m_value); }
+void Evaluate_Boolean(CScript_Boolean& self, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  out = CQJValue(self.m_value);
+}
 
-void CScript_Null::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue::Null(); }
+void Evaluate_Null(CScript_Null& /*self*/, CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue::Null(); }
 
-bool CScript_Null::IsOfType(CScriptCompileContext* /*ctx*/, const CString& type) const {
+bool IsOfType_Null(const CScript_Null& /*self*/, CScriptCompileContext* /*ctx*/, const CString& type) {
   if (type.IsEmpty()) return true;
   return !(IsNumericTypeName(type) || type == u"Boolean" || type == u"void");
 }
 
-void CScript_VoidConstant::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue(); }
+void Evaluate_VoidConstant(CScript_VoidConstant& /*self*/, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  out = CQJValue();
+}
 
-void CScript_Undefined::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue(); }
+void Evaluate_Undefined(CScript_Undefined& /*self*/, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  out = CQJValue();
+}
 
-void CScript_Placeholder::Evaluate(CQJValue& out, CScriptCompileContext* /*ctx*/) { out = CQJValue(); }
+void Evaluate_Placeholder(CScript_Placeholder& /*self*/, CQJValue& out, CScriptCompileContext* /*ctx*/) {
+  out = CQJValue();
+}
 
 // ---------------------------------------------------------------------------
 // Identifiers
 
-bool CScript_Variable::IsWritable() const {
-  return !IsConstant(nullptr) && !IsClassName(m_name) && !IsClassOrConstantName(m_name);
+bool IsWritable_Variable(const CScript_Variable& self) {
+  return !IsConstant(self, nullptr) && !IsClassName(self.m_name) && !IsClassOrConstantName(self.m_name);
 }
 
-CString CScript_Variable::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  if (m_name == u"$export") return u"uint";
-  if (m_name == u"$internal") return u"Boolean";
-  if (m_name == u"$version") return u"String";
+CString GetStaticTypeName_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {
+  if (self.m_name == u"$export") return u"uint";
+  if (self.m_name == u"$internal") return u"Boolean";
+  if (self.m_name == u"$version") return u"String";
   // The type a declaration in scope wrote after its colon.
   if (ctx) {
-    const auto it = ctx->nameTexts.find(m_name);
+    const auto it = ctx->nameTexts.find(self.m_name);
     if (it != ctx->nameTexts.end() && !it->second.IsEmpty()) return it->second;
     // A constant has the type of its value.
-    const auto constant = ctx->constants.find(m_name);
+    const auto constant = ctx->constants.find(self.m_name);
     if (constant != ctx->constants.end() && !constant->second.IsNull() && ctx->evaluationDepth < 64) {
       ++ctx->evaluationDepth;
-      const CString type = constant->second->GetStaticTypeName(ctx);
+      const CString type = GetStaticTypeName(*constant->second, ctx);
       --ctx->evaluationDepth;
       return type;
     }
@@ -136,14 +150,15 @@ CString CScript_Variable::GetStaticTypeName(CScriptCompileContext* ctx) const {
   return CString();
 }
 
-CString CScript_Property::GetStaticTypeName(CScriptCompileContext* /*ctx*/) const {
-  if (m_propertyIndex >= 0) {
-    if (IsNumericClipProperty(m_propertyIndex)) return u"Number";
-    if (IsBooleanClipProperty(m_propertyIndex)) return u"Boolean";
+CString GetStaticTypeName_Property(const CScript_Property& self, CScriptCompileContext* /*ctx*/) {
+  if (self.m_propertyIndex >= 0) {
+    if (IsNumericClipProperty(self.m_propertyIndex)) return u"Number";
+    if (IsBooleanClipProperty(self.m_propertyIndex)) return u"Boolean";
     return u"String";
   }
-  if (m_name == u"_root" || m_name == u"_parent" || m_name.Left(6) == u"_level") return u"MovieClip";
-  if (m_name.CompareNoCase(CString(u"_xmouseglobal")) == 0 || m_name.CompareNoCase(CString(u"_ymouseglobal")) == 0)
+  if (self.m_name == u"_root" || self.m_name == u"_parent" || self.m_name.Left(6) == u"_level") return u"MovieClip";
+  if (self.m_name.CompareNoCase(CString(u"_xmouseglobal")) == 0 ||
+      self.m_name.CompareNoCase(CString(u"_ymouseglobal")) == 0)
     return u"Number";
   return u"String";
 }
@@ -151,71 +166,84 @@ CString CScript_Property::GetStaticTypeName(CScriptCompileContext* /*ctx*/) cons
 // ---------------------------------------------------------------------------
 // Operators
 
-void CScript_UnaryOp::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_UnaryOp(CScript_UnaryOp& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!IsComplete()) return;
+  if (!self.IsComplete()) return;
   CQJValue operand;
-  m_operand->Evaluate(operand, ctx);
-  ApplyUnary(out, operand, ctx);
+  Evaluate(*self.m_operand, operand, ctx);
+  ApplyUnary(self, out, operand, ctx);
 }
 
-void CScript_UnaryOp::ApplyUnary(CQJValue& out, const CQJValue& /*operand*/, CScriptCompileContext* /*ctx*/) {
+void ApplyUnary_UnaryOp(CScript_UnaryOp& self, CQJValue& out, const CQJValue& /*operand*/,
+                        CScriptCompileContext* /*ctx*/) {
   out = CQJValue();
-  ReportCannotEvaluate(nullptr, GetText());
+  ReportCannotEvaluate(nullptr, self.GetText());
 }
 
-bool CScript_UnaryOp::IsSideEffectFree() const { return !m_operand.IsNull() && m_operand->IsSideEffectFree(); }
-bool CScript_UnaryOp::IsCalculationOnly() const { return !m_operand.IsNull() && m_operand->IsCalculationOnly(); }
-bool CScript_UnaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  return !m_operand.IsNull() && m_operand->IsConstant(ctx);
+bool IsSideEffectFree_UnaryOp(const CScript_UnaryOp& self) {
+  return !self.m_operand.IsNull() && IsSideEffectFree(*self.m_operand);
+}
+bool IsCalculationOnly_UnaryOp(const CScript_UnaryOp& self) {
+  return !self.m_operand.IsNull() && IsCalculationOnly(*self.m_operand);
+}
+bool IsConstant_UnaryOp(const CScript_UnaryOp& self, CScriptCompileContext* ctx) {
+  return !self.m_operand.IsNull() && IsConstant(*self.m_operand, ctx);
 }
 
-CString CScript_UnaryOpReturningSameTypeAsArg::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  return m_operand.IsNull() ? CString(u"void") : m_operand->GetStaticTypeName(ctx);
+CString GetStaticTypeName_UnaryOpReturningSameTypeAsArg(const CScript_UnaryOpReturningSameTypeAsArg& self,
+                                                        CScriptCompileContext* ctx) {
+  return self.m_operand.IsNull() ? CString(u"void") : GetStaticTypeName(*self.m_operand, ctx);
 }
-CString CScript_UnaryOpReturningVoid::GetStaticTypeName(CScriptCompileContext*) const { return u"void"; }
-CString CScript_UnaryOpReturningBoolean::GetStaticTypeName(CScriptCompileContext*) const { return u"Boolean"; }
-CString CScript_UnaryOpReturningNumeric::GetStaticTypeName(CScriptCompileContext*) const { return u"Number"; }
-CString CScript_UnaryOpReturningString::GetStaticTypeName(CScriptCompileContext*) const { return u"String"; }
+CString GetStaticTypeName_UnaryOpReturningVoid(const CScript_UnaryOpReturningVoid& /*self*/, CScriptCompileContext*) {
+  return u"void";
+}
+CString GetStaticTypeName_UnaryOpReturningBoolean(const CScript_UnaryOpReturningBoolean& /*self*/,
+                                                  CScriptCompileContext*) {
+  return u"Boolean";
+}
+CString GetStaticTypeName_UnaryOpReturningNumeric(const CScript_UnaryOpReturningNumeric& /*self*/,
+                                                  CScriptCompileContext*) {
+  return u"Number";
+}
+CString GetStaticTypeName_UnaryOpReturningString(const CScript_UnaryOpReturningString& /*self*/,
+                                                 CScriptCompileContext*) {
+  return u"String";
+}
 
-void CScript_Paren::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) { out = operand; }
-void CScript_Void::ApplyUnary(CQJValue& out, const CQJValue&, CScriptCompileContext*) { out = CQJValue(); }
-void CScript_TypeOf::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+void ApplyUnary_Paren(CScript_Paren& /*self*/, CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  out = operand;
+}
+void ApplyUnary_Void(CScript_Void& /*self*/, CQJValue& out, const CQJValue&, CScriptCompileContext*) {
+  out = CQJValue();
+}
+void ApplyUnary_TypeOf(CScript_TypeOf& /*self*/, CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
   out = CQJValue(TypeOfName(operand));
 }
 
-CScriptHandle CScript_ArgPlusNaryOp::GetArgument(int i) const {
-  return i >= 0 && size_t(i) < m_arguments.size() ? m_arguments[size_t(i)] : CScriptHandle();
-}
-
-bool CScript_ArgPlusNaryOp::IsComplete() const {
-  if (m_operand.IsNull()) return false;
-  for (const CScriptHandle& a : m_arguments)
-    if (a.IsNull()) return false;
-  return true;
-}
-
-void CScript_BinaryOp::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_BinaryOp(CScript_BinaryOp& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!IsComplete()) return;
+  if (!self.IsComplete()) return;
   CQJValue left, right;
-  m_operand->Evaluate(left, ctx);
-  m_right->Evaluate(right, ctx);
-  ApplyBinary(out, left, right, ctx);
+  Evaluate(*self.m_operand, left, ctx);
+  Evaluate(*self.m_right, right, ctx);
+  ApplyBinary(self, out, left, right, ctx);
 }
 
-void CScript_BinaryOp::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) { out = operand; }
+void ApplyUnary_BinaryOp(CScript_BinaryOp& /*self*/, CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
+  out = operand;
+}
 
-void CScript_BinaryOp::ApplyBinary(CQJValue& out, const CQJValue&, const CQJValue&, CScriptCompileContext*) {
+void ApplyBinary_BinaryOp(CScript_BinaryOp& self, CQJValue& out, const CQJValue&, const CQJValue&,
+                          CScriptCompileContext*) {
   out = CQJValue();
-  ReportCannotEvaluate(nullptr, GetText());
+  ReportCannotEvaluate(nullptr, self.GetText());
 }
 
-bool CScript_BinaryOp::IsSideEffectFree() const {
-  return IsComplete() && m_operand->IsSideEffectFree() && m_right->IsSideEffectFree();
+bool IsSideEffectFree_BinaryOp(const CScript_BinaryOp& self) {
+  return self.IsComplete() && IsSideEffectFree(*self.m_operand) && IsSideEffectFree(*self.m_right);
 }
-bool CScript_BinaryOp::IsCalculationOnly() const {
-  return IsComplete() && m_operand->IsCalculationOnly() && m_right->IsCalculationOnly();
+bool IsCalculationOnly_BinaryOp(const CScript_BinaryOp& self) {
+  return self.IsComplete() && IsCalculationOnly(*self.m_operand) && IsCalculationOnly(*self.m_right);
 }
 namespace {
 
@@ -228,52 +256,57 @@ bool IsEqualityTest(const CScript_BinaryOp& op) {
 
 }  // namespace
 
-bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  if (!IsComplete() || !m_operand->IsConstant(ctx) || !m_right->IsConstant(ctx)) return false;
+bool IsConstant_BinaryOp(const CScript_BinaryOp& self, CScriptCompileContext* ctx) {
+  if (!self.IsComplete() || !IsConstant(*self.m_operand, ctx) || !IsConstant(*self.m_right, ctx)) return false;
   // Before SWF 7 undefined counts as 0 or "" beside a number or a text: the
   // movie's player, not the compiler, works such an operation out.
   if (ctx && ctx->Version() < 7) {
-    auto plain = [](const CScriptHandle& n) { return n->IsUndefinedLiteral() || dynamic_cast<CScript_Null*>(n.GetPointer()); };
-    if ((m_operand->IsUndefinedLiteral() || m_right->IsUndefinedLiteral()) && !(plain(m_operand) && plain(m_right)))
+    auto plain = [](const CScriptHandle& n) {
+      return n->IsUndefinedLiteral() || dynamic_cast<CScript_Null*>(n.GetPointer());
+    };
+    const CScriptHandle& left = self.m_operand;
+    const CScriptHandle& right = self.m_right;
+    if ((left->IsUndefinedLiteral() || right->IsUndefinedLiteral()) && !(plain(left) && plain(right)))
       return false;
   }
   // From SWF 7 null counts as NaN in a calculation or an order comparison,
   // where the compiler reads it as 0: the movie's player works it out.
-  if (ctx && ctx->Version() >= 7 && dynamic_cast<const CScript_Arithmetic*>(this) && !IsEqualityTest(*this)) {
+  if (ctx && ctx->Version() >= 7 && dynamic_cast<const CScript_Arithmetic*>(&self) && !IsEqualityTest(self)) {
     auto isNull = [](const CScriptHandle& n) { return dynamic_cast<CScript_Null*>(n.GetPointer()) != nullptr; };
-    if (isNull(m_operand) || isNull(m_right)) return false;
+    if (isNull(self.m_operand) || isNull(self.m_right)) return false;
   }
   return true;
 }
 
-bool CScript_TernaryOp::IsSideEffectFree() const {
-  return IsComplete() && CScript_BinaryOp::IsSideEffectFree() && m_third->IsSideEffectFree();
+bool IsSideEffectFree_TernaryOp(const CScript_TernaryOp& self) {
+  return self.IsComplete() && IsSideEffectFree_BinaryOp(self) && IsSideEffectFree(*self.m_third);
 }
-bool CScript_TernaryOp::IsCalculationOnly() const {
-  return IsComplete() && CScript_BinaryOp::IsCalculationOnly() && m_third->IsCalculationOnly();
+bool IsCalculationOnly_TernaryOp(const CScript_TernaryOp& self) {
+  return self.IsComplete() && IsCalculationOnly_BinaryOp(self) && IsCalculationOnly(*self.m_third);
 }
-bool CScript_TernaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  return IsComplete() && CScript_BinaryOp::IsConstant(ctx) && m_third->IsConstant(ctx);
+bool IsConstant_TernaryOp(const CScript_TernaryOp& self, CScriptCompileContext* ctx) {
+  return self.IsComplete() && IsConstant_BinaryOp(self, ctx) && IsConstant(*self.m_third, ctx);
 }
 
-CString CScript_Arithmetic::GetStaticTypeName(CScriptCompileContext*) const { return u"Number"; }
-CString CScript_Comparison::GetStaticTypeName(CScriptCompileContext*) const { return u"Boolean"; }
-CString CScript_Instanceof::GetStaticTypeName(CScriptCompileContext*) const { return u"Boolean"; }
-CString CScript_In::GetStaticTypeName(CScriptCompileContext*) const { return u"Boolean"; }
+CString GetStaticTypeName_Arithmetic(const CScript_Arithmetic& /*self*/, CScriptCompileContext*) { return u"Number"; }
+CString GetStaticTypeName_Comparison(const CScript_Comparison& /*self*/, CScriptCompileContext*) { return u"Boolean"; }
+CString GetStaticTypeName_Instanceof(const CScript_Instanceof& /*self*/, CScriptCompileContext*) { return u"Boolean"; }
+CString GetStaticTypeName_In(const CScript_In& /*self*/, CScriptCompileContext*) { return u"Boolean"; }
 
-CString CScript_Add::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  if (m_isNumericAdd) return u"Number";
-  if (m_isStringAdd) return u"String";
-  const CString l = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
-  const CString r = m_right.IsNull() ? CString() : m_right->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Add(const CScript_Add& self, CScriptCompileContext* ctx) {
+  if (self.m_isNumericAdd) return u"Number";
+  if (self.m_isStringAdd) return u"String";
+  const CString l = self.m_operand.IsNull() ? CString() : GetStaticTypeName(*self.m_operand, ctx);
+  const CString r = self.m_right.IsNull() ? CString() : GetStaticTypeName(*self.m_right, ctx);
   if (l == r) return l;
   if (l == u"String" || r == u"String") return u"String";
   if (IsNumericTypeName(l) && IsNumericTypeName(r)) return u"Number";
   return CString();
 }
 
-void CScript_Add::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right, CScriptCompileContext*) {
-  const bool concatenate = m_isStringAdd || (!m_isNumericAdd && (left.IsString() || right.IsString()));
+void ApplyBinary_Add(CScript_Add& self, CQJValue& out, const CQJValue& left, const CQJValue& right,
+                     CScriptCompileContext*) {
+  const bool concatenate = self.m_isStringAdd || (!self.m_isNumericAdd && (left.IsString() || right.IsString()));
   if (concatenate) {
     out = CQJValue(left.ToString() + right.ToString());
   } else {
@@ -281,10 +314,10 @@ void CScript_Add::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValu
   }
 }
 
-CString CScript_Logical::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  if (!IsComplete()) return CString();
-  const CString l = m_operand->GetStaticTypeName(ctx);
-  return l == m_right->GetStaticTypeName(ctx) ? l : CString();
+CString GetStaticTypeName_Logical(const CScript_Logical& self, CScriptCompileContext* ctx) {
+  if (!self.IsComplete()) return CString();
+  const CString l = GetStaticTypeName(*self.m_operand, ctx);
+  return l == GetStaticTypeName(*self.m_right, ctx) ? l : CString();
 }
 
 namespace {
@@ -295,44 +328,44 @@ bool DecidingOperandIsATruth(const CScriptCompileContext* ctx) { return ctx && c
 
 }  // namespace
 
-void CScript_LogicalAND::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_LogicalAND(CScript_LogicalAND& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue(false);
-  if (!IsComplete()) return;
+  if (!self.IsComplete()) return;
   CQJValue left;
-  m_operand->Evaluate(left, ctx);
+  Evaluate(*self.m_operand, left, ctx);
   if (left.ToBoolean()) {
-    m_right->Evaluate(out, ctx);
+    Evaluate(*self.m_right, out, ctx);
   } else {
     out = DecidingOperandIsATruth(ctx) ? CQJValue(false) : left;
   }
 }
 
-void CScript_LogicalOR::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_LogicalOR(CScript_LogicalOR& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue(false);
-  if (!IsComplete()) return;
+  if (!self.IsComplete()) return;
   CQJValue left;
-  m_operand->Evaluate(left, ctx);
+  Evaluate(*self.m_operand, left, ctx);
   if (left.ToBoolean()) {
     out = DecidingOperandIsATruth(ctx) ? CQJValue(true) : left;
   } else {
-    m_right->Evaluate(out, ctx);
+    Evaluate(*self.m_right, out, ctx);
   }
 }
 
-CString CScript_Comma::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  return m_right.IsNull() ? CString() : m_right->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Comma(const CScript_Comma& self, CScriptCompileContext* ctx) {
+  return self.m_right.IsNull() ? CString() : GetStaticTypeName(*self.m_right, ctx);
 }
 
-void CScript_Comma::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Comma(CScript_Comma& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!m_operand.IsNull()) m_operand->Evaluate(out, ctx);
-  if (!m_right.IsNull()) m_right->Evaluate(out, ctx);
+  if (!self.m_operand.IsNull()) Evaluate(*self.m_operand, out, ctx);
+  if (!self.m_right.IsNull()) Evaluate(*self.m_right, out, ctx);
 }
 
-int CScript_Dot::FoldKeyConstant() const {
-  if (!IsComplete() || !m_operand->IsIdentifier() || !m_right->IsIdentifier()) return -1;
-  if (m_operand->GetName() != CString(u"Key")) return -1;
-  const CString member = m_right->GetName();
+int FoldKeyConstant(const CScript_Dot& self) {
+  if (!self.IsComplete() || !self.m_operand->IsIdentifier() || !self.m_right->IsIdentifier()) return -1;
+  if (self.m_operand->GetName() != CString(u"Key")) return -1;
+  const CString member = self.m_right->GetName();
   // One letter is that letter's upper-case code; "N" and a digit the digit's.
   if (member.GetLength() == 1) {
     const char16_t c = member[0];
@@ -344,62 +377,65 @@ int CScript_Dot::FoldKeyConstant() const {
   return NamedKeyCode(member.ToUtf8(), true);
 }
 
-void CScript_Dot::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
-  if (const int code = FoldKeyConstant(); code >= 0) {
+void Evaluate_Dot(CScript_Dot& self, CQJValue& out, CScriptCompileContext* ctx) {
+  if (const int code = FoldKeyConstant(self); code >= 0) {
     out = CQJValue(code);
     return;
   }
-  CScript_BinaryOp::Evaluate(out, ctx);
+  Evaluate_BinaryOp(self, out, ctx);
 }
 
-bool CScript_Dot::IsConstant(CScriptCompileContext* ctx) const {
-  if (FoldKeyConstant() >= 0) return true;
-  if (!IsComplete() || !m_operand->IsIdentifier()) return false;
-  const CString object = m_operand->GetName();
+bool IsConstant_Dot(const CScript_Dot& self, CScriptCompileContext* ctx) {
+  if (FoldKeyConstant(self) >= 0) return true;
+  if (!self.IsComplete() || !self.m_operand->IsIdentifier()) return false;
+  const CString object = self.m_operand->GetName();
   const int version = 0;
   for (const char16_t* n : {u"Math", u"String", u"Array", u"Key"})
-    if (ScriptNamesEqual(object, n, version)) return m_right->IsConstant(ctx);
+    if (ScriptNamesEqual(object, n, version)) return IsConstant(*self.m_right, ctx);
   return false;
 }
 
-bool CScript_Dot::IsWritable() const { return !IsConstant(nullptr) && !m_right.IsNull() && !m_right->IsConstant(nullptr); }
+bool IsWritable_Dot(const CScript_Dot& self) {
+  return !IsConstant(self, nullptr) && !self.m_right.IsNull() && !IsConstant(*self.m_right, nullptr);
+}
 
-CString CScript_Dot::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  if (!m_right.IsNull() && (m_right->IsDot() || m_right->IsProperty())) return m_right->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Dot(const CScript_Dot& self, CScriptCompileContext* ctx) {
+  const CScriptHandle& right = self.m_right;
+  if (!right.IsNull() && (right->IsDot() || right->IsProperty())) return GetStaticTypeName(*right, ctx);
   return CString();
 }
 
-CString CScript_Dot::GetReferenceText() const {
-  if (!IsComplete()) return GetText();
-  return m_operand->GetReferenceText() + u"." + m_right->GetReferenceText();
+CString GetReferenceText_Dot(const CScript_Dot& self) {
+  if (!self.IsComplete()) return self.GetText();
+  return GetReferenceText(*self.m_operand) + u"." + GetReferenceText(*self.m_right);
 }
 
-CString CScript_Assign::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  const CString target = m_operand.IsNull() ? CString() : m_operand->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Assign(const CScript_Assign& self, CScriptCompileContext* ctx) {
+  const CString target = self.m_operand.IsNull() ? CString() : GetStaticTypeName(*self.m_operand, ctx);
   if (!target.IsEmpty()) return target;
-  return m_right.IsNull() ? CString() : m_right->GetStaticTypeName(ctx);
+  return self.m_right.IsNull() ? CString() : GetStaticTypeName(*self.m_right, ctx);
 }
 
-CString CScript_Conditional::GetStaticTypeName(CScriptCompileContext* ctx) const {
-  CString t1 = m_right.IsNull() ? CString() : m_right->GetStaticTypeName(ctx);
-  CString t2 = m_third.IsNull() ? CString() : m_third->GetStaticTypeName(ctx);
+CString GetStaticTypeName_Conditional(const CScript_Conditional& self, CScriptCompileContext* ctx) {
+  CString t1 = self.m_right.IsNull() ? CString() : GetStaticTypeName(*self.m_right, ctx);
+  CString t2 = self.m_third.IsNull() ? CString() : GetStaticTypeName(*self.m_third, ctx);
   if (t1 == t2) return t1;
   if (t1 == u"Null") t1.Empty();
   if (t2 == u"Null") t2.Empty();
   if (t1.IsEmpty()) return t2;
   if (t2.IsEmpty()) return t1;
-  const bool a = m_right->IsOfType(ctx, t2);
-  const bool b = m_third->IsOfType(ctx, t1);
+  const bool a = IsOfType(*self.m_right, ctx, t2);
+  const bool b = IsOfType(*self.m_third, ctx, t1);
   if (a && !b) return t1;
   if (b && !a) return t2;
   return CString();
 }
 
-void CScript_Conditional::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+void Evaluate_Conditional(CScript_Conditional& self, CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue();
-  if (!IsComplete()) return;
+  if (!self.IsComplete()) return;
   CQJValue condition;
-  m_operand->Evaluate(condition, ctx);
-  (condition.ToBoolean() ? m_right : m_third)->Evaluate(out, ctx);
+  Evaluate(*self.m_operand, condition, ctx);
+  Evaluate(*(condition.ToBoolean() ? self.m_right : self.m_third), out, ctx);
 }
 

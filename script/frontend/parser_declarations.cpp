@@ -13,7 +13,7 @@ bool IsDeclarationWord(const CScriptToken& t, std::initializer_list<const char16
 }
 
 bool IsConstantOfType(const CScriptHandle& node, const CString& type) {
-  return !node.IsNull() && node->IsConstant(nullptr) && node->GetStaticTypeName(nullptr) == type;
+  return !node.IsNull() && ScriptTyping().IsConstant(*node) && ScriptTyping().GetStaticTypeName(*node) == type;
 }
 
 }  // namespace
@@ -40,11 +40,11 @@ bool CScriptParser::ParseTypeAnnotation(const CString& after, CString& typeName,
     placeholder = true;
     return true;
   }
-  if (!type->IsFunctionType(nullptr)) {
+  if (!ScriptTyping().IsOfType(*type, u"Function")) {
     ExpectFoundAfter(Phrase(8841), false, TypedText(type), after);
     return false;
   }
-  typeName = ScriptTypeName(type->GetReferenceText());
+  typeName = ScriptTypeName(ScriptTyping().GetReferenceText(*type));
   if (typeName == u"Void") typeName = u"void";
   if (typeName == u"void") {
     ExpectFoundAfter(Phrase(8841), false, TypedText(type), after);
@@ -82,7 +82,7 @@ CScriptHandle CScriptParser::ParseVariableDeclarations() {
       initializer = ParseAssignmentExpression(false);
       if (initializer.IsNull()) return initializer;
       if (initializer->IsPlaceholder()) placeholder = true;
-      if (!name->IsPlaceholder() && !typeName.IsEmpty() && !initializer->IsOfType(nullptr, typeName)) {
+      if (!name->IsPlaceholder() && !typeName.IsEmpty() && !ScriptTyping().IsOfType(*initializer, typeName)) {
         ExpectFoundAfter(FormatString(8612, typeName), false,
                          QuoteScriptText(initializer->GetText(), kQuoteLimitTwo), u"=");
       }
@@ -399,9 +399,9 @@ CScriptHandle CScriptParser::ParsePlaySound() {
                                             u"Boolean", u"Boolean", u"String"};
   for (int i = 0; i < count; ++i) {
     const CScriptHandle& a = arguments[i];
-    const CString type = a->GetStaticTypeName(nullptr);
+    const CString type = ScriptTyping().GetStaticTypeName(*a);
     const bool numeric = i == 2 || i == 3;
-    const bool ok = a->IsConstant(nullptr) && (numeric ? IsNumericTypeName(type) : type == kTypes[i]);
+    const bool ok = ScriptTyping().IsConstant(*a) && (numeric ? IsNumericTypeName(type) : type == kTypes[i]);
     if (!ok) {
       ReportUnexpectedAfter(m_lexer, TokenText(), u")");
       return CScriptHandle();

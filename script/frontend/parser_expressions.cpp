@@ -54,17 +54,17 @@ CScriptHandle CScriptParser::ParseExpression(bool noIn) {
 // Type checks
 
 void CScriptParser::NumericPairCheck(const CScriptHandle& left, const CScriptHandle& right, const CString& op) {
-  if (!left->IsNumberType(nullptr)) {
+  if (!ScriptTyping().IsOfType(*left, u"Number")) {
     ExpectFoundBefore(Phrase(8836), false, TypedText(left), op);
-  } else if (!right->IsNumberType(nullptr)) {
+  } else if (!ScriptTyping().IsOfType(*right, u"Number")) {
     ExpectFoundAfter(Phrase(8836), false, TypedText(right), op);
   }
 }
 
 void CScriptParser::BooleanPairCheck(const CScriptHandle& left, const CScriptHandle& right, const CString& op) {
-  if (!left->IsBooleanType(nullptr)) {
+  if (!ScriptTyping().IsOfType(*left, u"Boolean")) {
     ExpectFoundBefore(Phrase(8800), false, TypedText(left), op);
-  } else if (!right->IsBooleanType(nullptr)) {
+  } else if (!ScriptTyping().IsOfType(*right, u"Boolean")) {
     ExpectFoundAfter(Phrase(8800), false, TypedText(right), op);
   }
 }
@@ -140,7 +140,8 @@ CScriptHandle CScriptParser::ParseConditionalExpression(bool noIn) {
   const Mark mark(*m_lexer);
   CScriptHandle condition = ParseLogicalOrExpression(noIn);
   if (condition.IsNull() || !Tok().IsPunctuator(u'?')) return condition;
-  if (!condition->IsBooleanType(nullptr)) ExpectFoundAfter(Phrase(8800), false, TypedText(condition), u"?");
+  if (!ScriptTyping().IsOfType(*condition, u"Boolean"))
+    ExpectFoundAfter(Phrase(8800), false, TypedText(condition), u"?");
   Next();
   CScriptHandle then = ParseAssignmentExpression(false);
   if (then.IsNull()) return then;
@@ -282,7 +283,7 @@ CScriptHandle CScriptParser::ParseRelationalExpression(bool noIn) {
       Next();
       CScriptHandle right = ParseTypeOperand();
       if (right.IsNull()) return right;
-      if (!right->IsFunctionType(nullptr)) ExpectFoundAfter(Phrase(8841), false, TypedText(right), op);
+      if (!ScriptTyping().IsOfType(*right, u"Function")) ExpectFoundAfter(Phrase(8841), false, TypedText(right), op);
       node = isIs ? MakeNode<CScript_Is>(left, right) : MakeNode<CScript_Instanceof>(left, right);
     } else if (t.IsIdentifier(u"as")) {
       Next();
@@ -468,7 +469,7 @@ CScriptHandle CScriptParser::ParseUnaryExpression() {
       Next();
       CScriptHandle operand = ParseUnaryExpression();
       if (operand.IsNull()) return operand;
-      if (!operand->IsBooleanType(nullptr)) ExpectFoundAfter(Phrase(8800), false, TypedText(operand), op);
+      if (!ScriptTyping().IsOfType(*operand, u"Boolean")) ExpectFoundAfter(Phrase(8800), false, TypedText(operand), op);
       return Checked(MakeNode<CScript_LogicalNOT>(operand), mark.position, mark.offset);
     }
     return ParsePostfixExpression();
@@ -483,7 +484,7 @@ CScriptHandle CScriptParser::ParseUnaryExpression() {
       ExpectFoundAfter(Phrase(8828), false, QuoteScriptText(operand->GetText(), kQuoteLimitTwo), op);
       return CScriptHandle();
     }
-    if (!operand->IsNumberType(nullptr)) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
+    if (!ScriptTyping().IsOfType(*operand, u"Number")) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
     CScriptHandle node =
         increment ? MakeNode<CScript_PreIncrement>(operand) : MakeNode<CScript_PreDecrement>(operand);
     return Checked(node, mark.position, mark.offset);
@@ -492,7 +493,7 @@ CScriptHandle CScriptParser::ParseUnaryExpression() {
     Next();
     CScriptHandle operand = ParseUnaryExpression();
     if (operand.IsNull()) return operand;
-    if (!operand->IsNumberType(nullptr) && !operand->IsStringType(nullptr))
+    if (!ScriptTyping().IsOfType(*operand, u"Number") && !ScriptTyping().IsOfType(*operand, u"String"))
       ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
     return Checked(MakeNode<CScript_Positive>(operand), mark.position, mark.offset);
   }
@@ -501,7 +502,7 @@ CScriptHandle CScriptParser::ParseUnaryExpression() {
     Next();
     CScriptHandle operand = ParseUnaryExpression();
     if (operand.IsNull()) return operand;
-    if (!operand->IsNumberType(nullptr)) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
+    if (!ScriptTyping().IsOfType(*operand, u"Number")) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
     CScriptHandle node = negative ? MakeNode<CScript_Negative>(operand) : MakeNode<CScript_BitwiseNOT>(operand);
     return Checked(node, mark.position, mark.offset);
   }
@@ -509,7 +510,7 @@ CScriptHandle CScriptParser::ParseUnaryExpression() {
     Next();
     CScriptHandle operand = ParseUnaryExpression();
     if (operand.IsNull()) return operand;
-    if (!operand->IsNumberType(nullptr) && !operand->IsBooleanType(nullptr))
+    if (!ScriptTyping().IsOfType(*operand, u"Number") && !ScriptTyping().IsOfType(*operand, u"Boolean"))
       ExpectFoundAfter(Phrase(8800), false, TypedText(operand), op);
     return Checked(MakeNode<CScript_LogicalNOT>(operand), mark.position, mark.offset);
   }
@@ -529,7 +530,7 @@ CScriptHandle CScriptParser::ParsePostfixExpression() {
       ExpectFoundBefore(Phrase(8828), false, QuoteScriptText(operand->GetText(), kQuoteLimitTwo), op);
       return CScriptHandle();
     }
-    if (!operand->IsNumberType(nullptr)) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
+    if (!ScriptTyping().IsOfType(*operand, u"Number")) ExpectFoundAfter(Phrase(8836), false, TypedText(operand), op);
     CScriptHandle node =
         increment ? MakeNode<CScript_PostIncrement>(operand) : MakeNode<CScript_PostDecrement>(operand);
     operand = Checked(node, mark.position, mark.offset);
@@ -598,10 +599,10 @@ CScriptHandle CScriptParser::ParseMemberExpression(bool noCall) {
         return CScriptHandle();
       }
       Next();
-      if (index->IsConstant(nullptr) && index->GetStaticTypeName(nullptr) == u"String") {
+      if (ScriptTyping().IsConstant(*index) && ScriptTyping().GetStaticTypeName(*index) == u"String") {
         // A constant string subscript is a member access with that name.
         CQJValue value;
-        index->EvaluateConstant(value, nullptr);
+        value = ScriptTyping().EvaluateConstant(*index);
         CScriptHandle member = MakeNode<CScript_Variable>(value.ToString());
         member->SetSource(index->GetSourcePosition(), index->GetText());
         result = Checked(MakeNode<CScript_Dot>(result, member), mark.position, mark.offset);
@@ -805,7 +806,7 @@ CScriptHandle CScriptParser::ParseNewExpression() {
   if (classExpression.IsNull()) return classExpression;
   // A class whose type is not known here (a user class, a package path)
   // passes; only an expression known to be no class is refused.
-  if (!classExpression->IsFunctionType(nullptr)) {
+  if (!ScriptTyping().IsOfType(*classExpression, u"Function")) {
     ExpectFoundAfter(Phrase(8841), false, TypedText(classExpression), u"new");
     return CScriptHandle();
   }
@@ -957,11 +958,11 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
         } else {
           CScriptHandle type = ParseTypeOperand();
           if (type.IsNull()) return type;
-          if (!type->IsFunctionType(nullptr)) {
+          if (!ScriptTyping().IsOfType(*type, u"Function")) {
             ExpectFoundAfter(Phrase(8841), false, TypedText(type), u":");
             return CScriptHandle();
           }
-          typeName = ScriptTypeName(type->GetReferenceText());
+          typeName = ScriptTypeName(ScriptTyping().GetReferenceText(*type));
         }
       }
       CScriptHandle defaultValue;
@@ -969,7 +970,8 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
         Next();
         defaultValue = ParseAssignmentExpression(false);
         if (defaultValue.IsNull()) return defaultValue;
-        if (!typeName.IsEmpty() && !defaultValue->IsPlaceholder() && !defaultValue->IsOfType(nullptr, typeName)) {
+        if (!typeName.IsEmpty() && !defaultValue->IsPlaceholder() &&
+            !ScriptTyping().IsOfType(*defaultValue, typeName)) {
           ExpectFoundAfter(FormatString(8612, typeName), false,
                            QuoteScriptText(defaultValue->GetText(), kQuoteLimitTwo), u"=");
         }
@@ -1003,11 +1005,11 @@ CScriptHandle CScriptParser::ParseFunction(bool allowGetSet, bool nameOptional, 
     } else {
       returnType = ParseTypeOperand();
       if (returnType.IsNull()) return returnType;
-      if (!returnType->IsFunctionType(nullptr)) {
+      if (!ScriptTyping().IsOfType(*returnType, u"Function")) {
         ExpectFoundAfter(Phrase(8841), false, TypedText(returnType), u":");
         return CScriptHandle();
       }
-      returnTypeName = ScriptTypeName(returnType->GetReferenceText());
+      returnTypeName = ScriptTypeName(ScriptTyping().GetReferenceText(*returnType));
       if (returnTypeName == u"Void") returnTypeName = u"void";
     }
   }

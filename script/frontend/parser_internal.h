@@ -6,6 +6,7 @@
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_nodes.h"
 #include "script/frontend/script_parser.h"
+#include "script/frontend/script_typing.h"
 
 // Where a construct starts: the current token when it was taken.
 class CScriptParser::Mark {

@@ -3,9 +3,9 @@
 // shared content: every link is a CSmartHandle<CScript>, and a node is
 // destroyed when its last counted handle goes, releasing its children in turn.
 //
-// The bodies of the typing, evaluation and emission operations belong to the
-// compiler (script/compiler/); the front end declares them here because the
-// parser asks nodes for their static types, constancy and writability.
+// A node holds structure only: its children, its kind, its source. The
+// compiler walks the tree itself and switches on the kind for each of its
+// operations (script/compiler/node_operations.h).
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,7 @@
 #include "platform/cstring.h"
 #include "model/util/script_position.h"
 
-class CQJValue;
 class CScript;
-class CScriptCompileContext;
 
 // Nodes keep their registry index themselves: trees have many of them.
 template <>
@@ -28,6 +26,38 @@ struct SmartHandleTraits<CScript> {
   static inline int GetIndex(const CScript* p);
   static inline void SetIndex(CScript* p, int index);
 };
+
+// The kind of a node: one per node class, named after it (kNode for a
+// plain CScript).
+enum class EScriptKind : unsigned char {
+  kNode, kStatement, kNullaryStatement, kNullaryStatementBlock, kUnaryStatement, kUnaryStatementBlock,
+  kUnaryStatementBlockSimple, kBinaryStatement, kBinaryStatementBlock, kBinaryStatementBlockSimple,
+  kTernaryStatement, kTernaryStatementBlock, kTernaryStatementBlockSimple, kNaryStatement, kNaryStatementBlock,
+  kNaryStatementBlockSimple, kEmpty, kBreak, kContinue, kExpressionStatement, kVariableStatement, kTrace, kReturn,
+  kThrow, kWhile, kDoWhile, kTellTarget, kWith, kCatch, kForIn, kFor, kSwitch, kTry, kIfElse, kSemicolon, kInclude,
+  kAttribute, kStatic, kIntrinsic, kPragma, kPragmaOptimize, kPragmaWarning, kPragmaOptimizeConstants,
+  kPragmaWarningAssignInConditional, kPragmaWarningCalculationOnly, kPragmaWarningExactArgCount, kTag, kSetLabel,
+  kStopSound, kPlaySound, kPreloadContent, kOp, kNullaryOp, kUnaryOp, kUnaryOpReturningSameTypeAsArg,
+  kUnaryOpReturningVoid, kUnaryOpReturningBoolean, kUnaryOpReturningNumeric, kUnaryOpReturningString, kPrePostOp,
+  kParen, kVoid, kLogicalNOT, kDelete, kTypeOf, kBitwiseNOT, kNegative, kPositive, kPreIncrement, kPreDecrement,
+  kPostIncrement, kPostDecrement, kEvalCall, kVariableCall, kArgPlusNaryOp, kMethodCall, kBinaryOp, kTernaryOp,
+  kArithmetic, kAdd, kSubtract, kMultiply, kDivide, kMod, kBitwiseAND, kBitwiseOR, kBitwiseLShift, kBitwiseXOR,
+  kBitwiseRShift, kBitwiseURShift, kComparison, kEQ, kNE, kEQStrict, kNEStrict, kEQString, kNEString, kLT, kGT, kLE,
+  kGE, kLTString, kGTString, kLEString, kGEString, kLogical, kLogicalAND, kLogicalOR, kComma, kInstanceof, kIs, kIn,
+  kDot, kSubscript, kAssign, kOpAssign, kAddTo, kSubtractFrom, kMultiplyBy, kDivideBy, kModBy, kBitAndBy, kBitOrBy,
+  kBitwiseLShiftBy, kBitXorBy, kBitwiseRShiftBy, kBitwiseURShiftBy, kConditional, kLiteral, kNumber, kBoolean, kTrue,
+  kFalse, kString, kNewline, kTab, kTargetString, kNull, kVoidConstant, kUndefined, kPI, kE, kLN2, kLN10, kLOG2E,
+  kLOG10E, kSQRT2, kSQRT1_2, kNaN, kId, kVariable, kTypeName, kNew, kProperty, kPackageAndClass, kPlaceholder,
+  kFunction,
+  // Not yet asked (Kind).
+  kUnknown,
+};
+
+// Declares a node class's kind. Every node class names its own: a class
+// without it would take its base's kind and its base's operations.
+#define KOVRIN_SCRIPT_KIND(Name)                             \
+  static constexpr EScriptKind kKind = EScriptKind::k##Name; \
+  EScriptKind GetKind() const override { return kKind; }
 
 using CScriptHandle = CSmartHandle<CScript>;
 using CScriptNodeArray = std::vector<CScriptHandle>;
@@ -66,12 +96,15 @@ class CScript {
   int GetTreeDepth() const { return m_treeDepth; }
 
   // ---- structure ----
+  static constexpr EScriptKind kKind = EScriptKind::kNode;
+  virtual EScriptKind GetKind() const { return kKind; }
+  // The kind, kept from the first time it is asked: the compiler asks it
+  // for every operation on every node.
+  EScriptKind Kind() const {
+    if (m_kind == EScriptKind::kUnknown) m_kind = GetKind();
+    return m_kind;
+  }
   virtual bool IsComplete() const { return true; }
-
-  // ---- evaluation (compiler) ----
-  virtual void Evaluate(CQJValue& out, CScriptCompileContext* ctx);
-  // Evaluate with only constants resolving.
-  virtual void EvaluateConstant(CQJValue& out, CScriptCompileContext* ctx);
 
   // ---- kind tests ----
   virtual bool IsPlaceholder() const { return false; }
@@ -97,59 +130,9 @@ class CScript {
   virtual bool IsJumpStatement() const { return false; }
   virtual bool IsEvalCall() const { return false; }
 
-  // ---- typing (compiler) ----
-  virtual bool IsSideEffectFree() const { return false; }
-  // The expression only computes a value: no assignment, call, increment or
-  // deletion anywhere in it.
-  virtual bool IsCalculationOnly() const { return false; }
-  virtual bool IsWritable() const { return false; }
-  virtual bool IsConstant(CScriptCompileContext* ctx) const;
-  // Empty when the type is open.
-  virtual CString GetStaticTypeName(CScriptCompileContext* ctx) const;
-  virtual bool IsOfType(CScriptCompileContext* ctx, const CString& typeName) const;
-  // The name a type operand stands for ("Number", "flash.geom.Point").
-  virtual CString GetReferenceText() const;
-
-  // ---- emission (compiler) ----
-  // Every emitting operation answers the number of action records it wrote
-  // and sets the context's value count to the values its code leaves.
-  // Code leaving exactly one value, with constant folding.
-  int EmitValue(CScriptCompileContext& ctx);
-  // Code for effect only, leaving nothing.
-  int EmitDiscard(CScriptCompileContext& ctx);
-  // EmitValue or EmitDiscard by the context's value-wanted flag.
-  int EmitAsWanted(CScriptCompileContext& ctx);
-  // The node's own code. A node kind without code reports "Cannot compile".
-  virtual int Emit(CScriptCompileContext& ctx);
-  // The negated value, for conditions.
-  virtual int EmitNot(CScriptCompileContext& ctx);
-
-  // ---- the reference protocol of assignments, reads and deletes ----
-  // An assignment is the store reference, the value, the store; a read the
-  // load reference and the load; a read-modify-write the update reference
-  // (the reference twice), the load, the operation and the store.
-  virtual int EmitStoreReference(CScriptCompileContext& ctx);
-  virtual int EmitUpdateReference(CScriptCompileContext& ctx);
-  virtual int EmitStore(CScriptCompileContext& ctx);
-  virtual int EmitLoad(CScriptCompileContext& ctx);
-  virtual int EmitDeleteReference(CScriptCompileContext& ctx);
-  virtual int EmitDelete(CScriptCompileContext& ctx);
-
-  // Makes the node the statement that compiler errors name.
-  void SetCurrentStatement() const;
-  // What every statement writes before its code (once per node): its
-  // position as a debug trace line, and from SWF 6 in a file export the
-  // "__debugLine" member of "_global". Answers the actions written.
-  int EmitStatementPrologue(CScriptCompileContext& ctx);
-
-  bool IsBooleanType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Boolean"); }
-  bool IsNumberType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Number"); }
-  bool IsStringType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"String"); }
-  bool IsArrayType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Array"); }
-  bool IsFunctionType(CScriptCompileContext* ctx) const { return IsOfType(ctx, u"Function"); }
-
   // Set once the compiler has emitted the node's debug line.
   bool m_debugLineEmitted = false;
+  mutable EScriptKind m_kind = EScriptKind::kUnknown;
   // The design-time engine's kind of the node, found on the node's first run
   // (-1 until then): a run classifies each node once, not on every visit.
   mutable signed char m_engineKind = -1;
@@ -161,8 +144,6 @@ class CScript {
  private:
   friend struct SmartHandleTraits<CScript>;
   int m_registryIndex = 0;
-
- public:
 
  protected:
   // Raises the node's tree depth to cover a child.

@@ -316,6 +316,17 @@ CScript_ArgPlusNaryOp::CScript_ArgPlusNaryOp(const CScriptHandle& operand, const
   for (const CScriptHandle& h : m_arguments) NoteChild(h);
 }
 
+CScriptHandle CScript_ArgPlusNaryOp::GetArgument(int i) const {
+  return i >= 0 && size_t(i) < m_arguments.size() ? m_arguments[size_t(i)] : CScriptHandle();
+}
+
+bool CScript_ArgPlusNaryOp::IsComplete() const {
+  if (m_operand.IsNull()) return false;
+  for (const CScriptHandle& a : m_arguments)
+    if (a.IsNull()) return false;
+  return true;
+}
+
 CScript_BinaryOp::CScript_BinaryOp(const CScriptHandle& left, const CScriptHandle& right)
     : CScript_UnaryOp(left), m_right(right) {
   NoteChild(right);

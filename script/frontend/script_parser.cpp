@@ -95,12 +95,12 @@ void CScriptParser::ExpectFoundBefore(const CString& expected, bool literal, con
 
 CString CScriptParser::TypedText(const CScriptHandle& node) const {
   const CString text = QuoteScriptText(node->GetText(), kQuoteLimitTwo);
-  const CString type = node->GetStaticTypeName(nullptr);
+  const CString type = ScriptTyping().GetStaticTypeName(*node);
   return type.IsEmpty() ? text : type + u" " + text;
 }
 
 bool CScriptParser::Writable(const CScriptHandle& node) const {
-  return !node.IsNull() && (node->IsPlaceholder() || node->IsWritable());
+  return !node.IsNull() && (node->IsPlaceholder() || ScriptTyping().IsWritable(*node));
 }
 
 void CScriptParser::SkipTo(bool semicolonToo) {
@@ -343,7 +343,7 @@ CScriptHandle CScriptParser::ParseExpressionStatement() {
     Next();
     return ParseStatement();
   }
-  if (!m_noWarnCalculationOnly && (expr->IsConstant(nullptr) || expr->IsCalculationOnly())) {
+  if (!m_noWarnCalculationOnly && (ScriptTyping().IsConstant(*expr) || ScriptTyping().IsCalculationOnly(*expr))) {
     ExpectFound(Phrase(8821), false, QuoteScriptText(expr->GetText()));
     return CScriptHandle();
   }
@@ -367,7 +367,7 @@ CScriptHandle CScriptParser::ParseIf() {
     if (cond.IsNull()) return cond;
     if (!RequireAfterCondition(*this, Tok(), u')', cond, &CScriptParser::ExpectAfter)) return CScriptHandle();
     Next();
-    if (cond->GetStaticTypeName(nullptr) == u"String") {
+    if (ScriptTyping().GetStaticTypeName(*cond) == u"String") {
       ExpectFoundAfter(Phrase(8800), false, TypedText(cond), u"if");
       return CScriptHandle();
     }
@@ -475,7 +475,7 @@ CScriptHandle CScriptParser::ParseFor() {
     cond = ParseCondition();
     if (cond.IsNull()) return cond;
     if (!RequireAfterCondition(*this, Tok(), u';', cond, &CScriptParser::ExpectAfter)) return CScriptHandle();
-    if (cond->GetStaticTypeName(nullptr) == u"String") {
+    if (ScriptTyping().GetStaticTypeName(*cond) == u"String") {
       ExpectFoundAfter(Phrase(8800), false, TypedText(cond), u";");
       return CScriptHandle();
     }
@@ -520,7 +520,7 @@ CScriptHandle CScriptParser::ParseWhile() {
   if (cond.IsNull()) return cond;
   if (!RequireAfterCondition(*this, Tok(), u')', cond, &CScriptParser::ExpectAfter)) return CScriptHandle();
   Next();
-  if (cond->GetStaticTypeName(nullptr) == u"String") {
+  if (ScriptTyping().GetStaticTypeName(*cond) == u"String") {
     ExpectFoundAfter(Phrase(8800), false, TypedText(cond), u"while");
     return CScriptHandle();
   }
@@ -562,7 +562,7 @@ CScriptHandle CScriptParser::ParseDoWhile() {
   if (cond.IsNull()) return cond;
   if (!RequireAfterCondition(*this, Tok(), u')', cond, &CScriptParser::ExpectAfter)) return CScriptHandle();
   Next();
-  if (cond->GetStaticTypeName(nullptr) == u"String") {
+  if (ScriptTyping().GetStaticTypeName(*cond) == u"String") {
     ExpectFoundAfter(Phrase(8800), false, TypedText(cond), u"while");
     return CScriptHandle();
   }
@@ -608,7 +608,7 @@ CScriptHandle CScriptParser::ParseReturn() {
       ReportFunctionMustNotReturnValue(m_lexer);
       return CScriptHandle();
     }
-    if (!(expected.IsEmpty() || expected == u"*" || value->IsOfType(nullptr, expected))) {
+    if (!(expected.IsEmpty() || expected == u"*" || ScriptTyping().IsOfType(*value, expected))) {
       ReportMustReturnType(m_lexer, expected);
       return CScriptHandle();
     }
@@ -673,7 +673,7 @@ CScriptHandle CScriptParser::ParseSwitch() {
   if (discriminant.IsNull()) return discriminant;
   if (!RequireAfterCondition(*this, Tok(), u')', discriminant, &CScriptParser::ExpectAfter)) return CScriptHandle();
   Next();
-  const CString type = discriminant->GetStaticTypeName(nullptr);
+  const CString type = ScriptTyping().GetStaticTypeName(*discriminant);
   if (!Tok().IsPunctuator(u'{')) {
     ExpectAfter(u"{", true, u")");
     return CScriptHandle();
@@ -707,7 +707,7 @@ CScriptHandle CScriptParser::ParseSwitch() {
       Next();
       CScriptHandle value = ParseConditionalExpression(false);
       if (value.IsNull()) return value;
-      if (!value->IsOfType(nullptr, type)) {
+      if (!ScriptTyping().IsOfType(*value, type)) {
         ExpectFoundAfter(FormatString(8612, type), false, QuoteScriptText(value->GetText(), kQuoteLimitTwo), u"case");
         return CScriptHandle();
       }
@@ -787,11 +787,11 @@ CScriptHandle CScriptParser::ParseTry() {
       } else {
         typeNode = ParseTypeOperand();
         if (typeNode.IsNull()) return typeNode;
-        if (!typeNode->IsFunctionType(nullptr)) {
+        if (!ScriptTyping().IsOfType(*typeNode, u"Function")) {
           ExpectFoundAfter(Phrase(8841), false, TypedText(typeNode), u":");
           return CScriptHandle();
         }
-        typeName = typeNode->GetReferenceText();
+        typeName = ScriptTyping().GetReferenceText(*typeNode);
       }
     } else {
       catchAll = true;

@@ -4,6 +4,7 @@
 
 #include "parse_helpers.h"
 #include "script/frontend/script_nodes.h"
+#include "script/frontend/script_typing.h"
 
 namespace kovrin::test {
 namespace {
@@ -216,8 +217,8 @@ TEST(ScriptParser, NodeTypesAndWritability) {
   for (const Case& c : cases) {
     ParseResult r = Parse(c.text, ParseMode::kExpression);
     ASSERT_TRUE(r.ok()) << c.text << ": " << r.line;
-    EXPECT_EQ(r.node->GetStaticTypeName(nullptr), CString(c.type)) << c.text;
-    EXPECT_EQ(r.node->IsWritable(), c.writable) << c.text;
+    EXPECT_EQ(ScriptTyping().GetStaticTypeName(*r.node), CString(c.type)) << c.text;
+    EXPECT_EQ(ScriptTyping().IsWritable(*r.node), c.writable) << c.text;
   }
 }
 
