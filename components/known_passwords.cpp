@@ -188,6 +188,15 @@ bool Matches(const Entry& e, const CPassword& digest) {
   return e.set && Stretch(e.salt, digest) == e.hash;
 }
 
+// Whether two entries hold the same password: both without one, the same
+// salted hash, or the text one knows matching the other's hash.
+bool SamePassword(const Entry& a, const Entry& b) {
+  if (!a.set || !b.set) return !a.set && !b.set;
+  if (a.salt == b.salt && a.hash == b.hash) return true;
+  if (a.textKnown && Matches(b, HashComponentPassword(a.text))) return true;
+  return b.textKnown && Matches(a, HashComponentPassword(b.text));
+}
+
 void Changed() {
   KnownList& list = List();
   list.found.clear();
@@ -481,13 +490,30 @@ void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows) {
     // A row of the list keeps its entry while its text is the entry's (or
     // unknown and left alone); a text typed over it makes a new entry.
     const Entry* was = row.entry >= 0 && row.entry < int(old.size()) ? &old[size_t(row.entry)] : nullptr;
+    Entry e;
     if (was && (row.textUnknown || (was->textKnown && was->text == row.password) || (!was->set && row.password.IsEmpty()))) {
-      Entry e = *was;
+      e = *was;
       e.description = row.description;
-      next.push_back(e);
     } else {
-      next.push_back(MakeEntry(row.password, row.description));
+      e = MakeEntry(row.password, row.description);
     }
+    // As a password added to the list: one already there only takes the
+    // row's description (and its text, when that was unknown); a new one
+    // takes the first place left without a password, or goes last.
+    auto same = std::find_if(next.begin(), next.end(), [&](const Entry& x) { return SamePassword(x, e); });
+    if (same != next.end()) {
+      same->description = e.description;
+      if (!same->textKnown && e.textKnown) {
+        same->text = e.text;
+        same->textKnown = true;
+      }
+      continue;
+    }
+    auto place = e.set ? std::find_if(next.begin(), next.end(), [](const Entry& x) { return !x.set; }) : next.end();
+    if (place != next.end())
+      *place = e;
+    else
+      next.push_back(e);
   }
   list.entries = std::move(next);
   Changed();
