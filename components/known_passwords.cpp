@@ -74,6 +74,10 @@ struct KnownList {
   std::vector<Entry> entries;
   std::vector<Entry> snapshot;
   bool hasSnapshot = false;
+  // The profile still holds texts of the older form: they are turned into
+  // hashes, and the texts moved to the keyring, at the next save or when
+  // the Passwords page reads the texts, never on a movie's first check.
+  bool olderTexts = false;
   // Digests already checked against the entries, for this generation and
   // this content.
   std::map<std::array<BYTE, 20>, int> found;
@@ -254,9 +258,12 @@ bool LoadKnownPasswords() {
     older = true;
     list.entries.push_back(MakeEntry(text, description));
   }
+  // Texts of the older form stay where the older version put them until
+  // the user opens the Passwords page or saves the list: moving them means
+  // the keyring, which may ask to be unlocked. Until then they match as
+  // they did and load again at every start.
+  list.olderTexts = older;
   Changed();
-  // Texts of the older form leave the profile at once.
-  if (older) return SaveKnownPasswords();
   return true;
 }
 
@@ -357,6 +364,9 @@ int FindKnownPasswordDigest(const CPassword& digest) { return FindKnownPassword(
 
 bool ReadKnownPasswordTexts() {
   EnsureKnownPasswordsLoaded();
+  // The user asked for the list: the older form's texts leave the profile
+  // now (a save reads the list again).
+  if (List().olderTexts) SaveKnownPasswords();
   bool any = false;
   for (Entry& e : List().entries) {
     ReadText(e);
@@ -542,5 +552,6 @@ void ForgetKnownPasswordsForTesting(bool useKeyring) {
   list.entries.clear();
   list.snapshot.clear();
   list.hasSnapshot = false;
+  list.olderTexts = false;
   Changed();
 }
