@@ -5348,4 +5348,49 @@ TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
   Pump(0.1);
 }
 
+// In the gradient details, Reset on the bar's menu gives the dialog's
+// gradient the default settings, and the kind, spread, linear RGB and focal
+// controls show them at once.
+TEST_F(PanelWindows, ResetInTheGradientDetailsShowsTheDefaultSettings) {
+  const CColor colours[3] = {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255)};
+  const BYTE ratios[3] = {0, 100, 255};
+  CGradient start(true, colours, ratios, 3);
+  start.SetSpreadMode(CGradient::kSpreadRepeat);
+  start.SetInterpolationMode(CGradient::kInterpolationLinear);
+  start.SetFocalPoint(-0.25);
+  auto* dialog = new CGradientPropertiesDlg(nullptr, start, CString(u"g"), 8);
+  dialog->Show();
+  Pump(0.1);
+  auto* bar = dynamic_cast<CGradientBar*>(dialog->FindWindow(CGradientPropertiesDlg::kBar));
+  auto* kind = dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kKind));
+  auto* spread = dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kSpread));
+  auto* linear = dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CGradientPropertiesDlg::kLinearRgb));
+  auto* focal = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CGradientPropertiesDlg::kFocal));
+  ASSERT_TRUE(bar && kind && spread && linear && focal);
+  EXPECT_TRUE(linear->GetValue());
+  EXPECT_EQ(kind->GetValue(), 1);
+  EXPECT_TRUE(focal->IsEnabled());
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem("Reset");
+    return id == wxNOT_FOUND ? int(wxID_NONE) : id;
+  });
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, bar->GetId(), bar->ClientToScreen(wxPoint(bar->GetModel().XFromRatio(128), 5)));
+  e.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(e);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  Pump(0.1);
+  test_support::Screenshot(dialog, "gradient details reset");
+  const CGradient& g = dialog->GetGradient();
+  EXPECT_FALSE(g.IsRadial());
+  EXPECT_EQ(g.GetSpreadMode(), CGradient::kSpreadPad);
+  EXPECT_EQ(g.GetRecordCount(), 2);
+  EXPECT_EQ(kind->GetValue(), 0);
+  EXPECT_EQ(spread->GetValue(), 0);
+  EXPECT_FALSE(linear->GetValue());
+  EXPECT_EQ(focal->GetValue(), "0");
+  EXPECT_FALSE(focal->IsEnabled()) << "a linear gradient has no focal point";
+  dialog->Destroy();
+  Pump(0.1);
+}
+
 }  // namespace
