@@ -770,125 +770,39 @@ int EmitNot(CScript& node, CScriptCompileContext& ctx) {
   return EmitNot_Node(node, ctx);
 }
 
-int EmitStoreReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitStoreReference_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitStoreReference_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitStoreReference_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitStoreReference_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitStoreReference_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
+// The six steps of the reference protocol have the same kinds of reference:
+// a parenthesised one, a computed variable name (eval), a member, a
+// variable and a property; any other node answers with its kind's error.
+#define KOVRIN_REFERENCE_STEP(Step)                                                                \
+  int Step(CScript& node, CScriptCompileContext& ctx) {                                            \
+    switch (node.Kind()) {                                                                         \
+      case EScriptKind::kParen:                                                                    \
+        return Step##_Paren(static_cast<CScript_Paren&>(node), ctx);                               \
+      case EScriptKind::kEvalCall:                                                                 \
+      case EScriptKind::kVariableCall:                                                             \
+        return Step##_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);                  \
+      case EScriptKind::kDot:                                                                      \
+      case EScriptKind::kSubscript:                                                                \
+        return Step##_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);                     \
+      case EScriptKind::kVariable:                                                                 \
+      case EScriptKind::kTypeName:                                                                 \
+        return Step##_Variable(static_cast<CScript_Variable&>(node), ctx);                         \
+      case EScriptKind::kProperty:                                                                 \
+        return Step##_Property(static_cast<CScript_Property&>(node), ctx);                         \
+      default:                                                                                     \
+        break;                                                                                     \
+    }                                                                                              \
+    return Step##_Node(node, ctx);                                                                 \
   }
-  return EmitStoreReference_Node(node, ctx);
-}
 
-int EmitUpdateReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitUpdateReference_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitUpdateReference_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitUpdateReference_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitUpdateReference_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitUpdateReference_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitUpdateReference_Node(node, ctx);
-}
+KOVRIN_REFERENCE_STEP(EmitStoreReference)
+KOVRIN_REFERENCE_STEP(EmitUpdateReference)
+KOVRIN_REFERENCE_STEP(EmitStore)
+KOVRIN_REFERENCE_STEP(EmitLoad)
+KOVRIN_REFERENCE_STEP(EmitDeleteReference)
+KOVRIN_REFERENCE_STEP(EmitDelete)
 
-int EmitStore(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitStore_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitStore_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitStore_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitStore_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitStore_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitStore_Node(node, ctx);
-}
-
-int EmitLoad(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitLoad_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitLoad_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitLoad_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitLoad_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitLoad_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitLoad_Node(node, ctx);
-}
-
-int EmitDeleteReference(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitDeleteReference_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitDeleteReference_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitDeleteReference_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitDeleteReference_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitDeleteReference_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitDeleteReference_Node(node, ctx);
-}
-
-int EmitDelete(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return EmitDelete_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return EmitDelete_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return EmitDelete_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return EmitDelete_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return EmitDelete_Property(static_cast<CScript_Property&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitDelete_Node(node, ctx);
-}
+#undef KOVRIN_REFERENCE_STEP
 
 void ApplyUnary(CScript_UnaryOp& node, CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) {
   switch (node.Kind()) {

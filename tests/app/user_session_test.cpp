@@ -278,6 +278,23 @@ class UserSession : public testing::Test {
     }
   }
 
+  // The text tool's letter, a click at `at` and the words; Escape ends the
+  // typing and the select tool's letter picks that tool again.
+  void TypeText(const wxPoint& at, const char* words) {
+    m_sim.MouseMove(at);
+    Pump(0.2);
+    m_sim.CharNow('t');
+    Pump(0.3);
+    m_sim.MouseClick();
+    Pump(0.5);
+    m_sim.Text(words);
+    Pump(0.5);
+    m_sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+    m_sim.CharNow('v');
+    Pump(0.3);
+  }
+
   test_support::SentInput m_sim;
   std::optional<OwnWindowsAside> m_aside;
 };
@@ -468,19 +485,7 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   ScreenShot("coloured");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
-  m_sim.MouseMove(at(0.2, 0.7));
-  Pump(0.2);
-  m_sim.CharNow('t');
-  Pump(0.3);
-  m_sim.MouseClick();
-  Pump(0.5);
-  m_sim.Text("Hello");
-  Pump(0.5);
-  // Escape ends the typing; the select tool's letter then picks it.
-  m_sim.CharNow(WXK_ESCAPE);
-  Pump(0.3);
-  m_sim.CharNow('v');
-  Pump(0.3);
+  TypeText(at(0.2, 0.7), "Hello");
   ScreenShot("text");
   // A fade for the rectangle and a motion for the ellipse, from the stage's
   // menu of each: Effect > Fade > Fade In, Effect > Move.
@@ -685,18 +690,7 @@ TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
   ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
   ScreenShot("3-coloured");
   // 4. T, a click and a few words; V goes back to the selection tool.
-  m_sim.MouseMove(at(0.2, 0.75));
-  Pump(0.2);
-  m_sim.CharNow('t');
-  Pump(0.3);
-  m_sim.MouseClick();
-  Pump(0.5);
-  m_sim.Text("Hello");
-  Pump(0.5);
-  m_sim.CharNow(WXK_ESCAPE);
-  Pump(0.3);
-  m_sim.CharNow('v');
-  Pump(0.3);
+  TypeText(at(0.2, 0.75), "Hello");
   ScreenShot("4-text");
   // 5. The rectangle selected, M, and a click where it should go: it moves
   // there.
