@@ -375,6 +375,19 @@ bool ReadKnownPasswordTexts() {
   return !any;
 }
 
+void ForgetKnownPasswordTexts(const ProfileStore& store) {
+  if (!KeyringInUse()) return;
+  // Every "Key_" value, whatever the count says: an entry the count left
+  // behind still named its item.
+  for (const CString& name : store.EnumValues(kSection)) {
+    if (name.Left(4).CompareNoCase(CString(u"Key_")) != 0) continue;
+    CString value;
+    Entry e;
+    if (store.GetString(kSection, name, value) && DecodeKey(value, e)) KeyringClear(kTextSchema, KeyringKey(e));
+  }
+  for (Entry& e : List().entries) e.inKeyring = false;
+}
+
 CString TakeKnownPasswordsKeyringProblem() {
   Keyring& k = TheKeyring();
   const CString problem = k.problem;

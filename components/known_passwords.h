@@ -25,6 +25,8 @@
 #include "model/password.h"
 #include "platform/cstring.h"
 
+class ProfileStore;
+
 // Loads the list on the first use; every operation below does so.
 void EnsureKnownPasswordsLoaded();
 // Reads the list from the profile and moves the generation counter.
@@ -59,6 +61,10 @@ bool ReadKnownPasswordTexts();
 // for the user, given once; empty when nothing was lost. The profile never
 // holds a text either way.
 CString TakeKnownPasswordsKeyringProblem();
+// Takes the texts of the entries `store` lists out of the user's keyring,
+// for settings about to be wiped: once they go, nothing names those items
+// any more. Nothing happens without a keyring.
+void ForgetKnownPasswordTexts(const ProfileStore& store);
 // Moves the counter that objects compare their cached answers with.
 int GetKnownPasswordsGenerationNow();
 

@@ -63,6 +63,7 @@ void CDorvoCommandLineInfo::ParseParamFlag(const CString& param) {
 }
 
 void CDorvoCommandLineInfo::ParseParamNotFlag(const CString& param) {
+  mLastFileName = param;
   if (m_strFileName.IsEmpty()) {
     m_strFileName = param;
   } else if (IsBatchExport() && mOutputPath.IsEmpty()) {

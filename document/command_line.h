@@ -42,6 +42,8 @@ class CDorvoCommandLineInfo {
   int m_nShellCommand = FileNew;
   CString m_strFileName;
   CString mOutputPath;
+  // The last plain parameter: what a later start hands to the running copy.
+  CString mLastFileName;
   bool m_bRunEmbedded = false;
   bool m_bRunAutomated = false;
   bool m_bShowSplash = true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "components/known_passwords.h"
 #include "platform/profile.h"
 
 bool CopyProfileTree(const ProfileStore& from, const CString& fromKey, ProfileStore& to, const CString& toKey) {
@@ -54,6 +55,9 @@ bool CleanRegistryIfAsked(ProfileStore& store) {
     store.DeleteValue(u"Settings", u"CleanRegistry");
     return false;
   }
+  // The passwords' texts kept in the keyring go with the settings that
+  // name them.
+  ForgetKnownPasswordTexts(store);
   ProfileStore::Batch batch(store);
   for (const CString& sub : store.EnumKeys(CString())) store.DeleteKey(sub);
   for (const CString& name : store.EnumValues(CString())) store.DeleteValue(CString(), name);

@@ -193,9 +193,13 @@ CDorvoApp* CDorvoApp::Get() { return dynamic_cast<CDorvoApp*>(wxTheApp); }
 
 int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
   SingleInstance instance;
-  // The running copy has another current folder: the path goes absolute.
-  const bool named = info.m_nShellCommand == CDorvoCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty();
-  if (instance.HandOver(named ? NormalizeOpenPath(info.m_strFileName).ToUtf8() : std::string())) return 0;
+  // A start that names movies hands the last one to the running copy (its
+  // current folder is another: the path goes absolute) and ends. One with
+  // nothing to hand over runs as a copy of its own, with its own window;
+  // it leaves the running copy's socket alone (Listen below refuses a
+  // socket somebody answers on), so later files still go to that one.
+  const bool named = info.m_nShellCommand == CDorvoCommandLineInfo::FileOpen && !info.mLastFileName.IsEmpty();
+  if (named && instance.HandOver(NormalizeOpenPath(info.mLastFileName).ToUtf8())) return 0;
   // A fault from here on leaves a report and copies of the changed movies;
   // the program's own start offers them (an application object made by
   // other code, such as a test's, does not).

@@ -119,7 +119,7 @@ std::string SingleInstance::InstanceName() {
 
 bool SingleInstance::HandOver(const std::string& path) {
   sockaddr_un addr;
-  if (!FillAddress(m_path, addr) || path.size() > kMaxPath) return false;
+  if (path.empty() || !FillAddress(m_path, addr) || path.size() > kMaxPath) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && SameUser(fd);

@@ -1,7 +1,8 @@
 // One running copy of Kovrin per user, display and home: the first start
 // listens on a local socket in the user's runtime folder; a later start on
 // the same display with the same home hands its file over (the running
-// copy comes to the front and opens it) and ends. Only the same user can
+// copy comes to the front and opens it) and ends; a later start with no
+// file runs on its own. Only the same user can
 // connect: the socket's folder is the user's alone (mode 0700) and the
 // peer's user id is checked on every connection.
 #pragma once
@@ -26,8 +27,9 @@ class SingleInstance {
   // (DISPLAY, WAYLAND_DISPLAY) and home (HOME).
   static std::string InstanceName();
 
-  // Hands `path` (may be empty: only come to the front) to a running copy;
-  // true when one took it.
+  // Hands `path` to a running copy, which comes to the front and opens it;
+  // true when one took it. An empty path is nothing to hand over: false,
+  // and the running copy hears nothing.
   bool HandOver(const std::string& path);
   // Starts listening; `received` runs on the listening thread for each
   // handed-over path. False when another copy listens or the socket cannot

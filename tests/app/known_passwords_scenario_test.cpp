@@ -17,15 +17,18 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app_env.h"
 #include "components/known_passwords.h"
 #include "components/ui/password_manager_page.h"
+#include "platform/keyring.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
+#include "shell/app_settings.h"
 #include "shell/preferences.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
@@ -219,6 +222,46 @@ TEST(KnownPasswordsScenario, RowsWithTheSamePasswordBecomeOneEntryAtOk) {
   EXPECT_EQ(FindKnownPasswordText(u"once"), 1);
   EXPECT_EQ(GetKnownPasswordDescription(1).ToUtf8(), "single");
   ClearKnownPasswords(true);
+  ForgetKnownPasswordsForTesting();
+}
+
+// The salts the settings name the keyring's items by ("Key_<n>" = salt hex,
+// '$', hash hex).
+std::vector<std::string> SaltsInSettings() {
+  std::vector<std::string> salts;
+  ProfileStore& store = *GetAppProfile();
+  for (const CString& name : store.EnumValues(u"Passwords")) {
+    CString value;
+    if (name.Left(4) != CString(u"Key_") || !store.GetString(u"Passwords", name, value)) continue;
+    const std::string text = value.ToUtf8();
+    salts.push_back(text.substr(0, text.find('$')));
+  }
+  return salts;
+}
+
+// A reset of the settings takes the passwords' texts out of the keyring
+// too: once the settings that name them are gone, nothing could reach them.
+TEST(KnownPasswordsScenario, ResetSettingsTakesThePasswordsOutOfTheKeyring) {
+  if (!std::getenv("UPWINCH_TEST_SECRET_SERVICE")) GTEST_SKIP() << "needs a private keyring (with_keyring.sh)";
+  ASSERT_NE(FrameWithNoMovies(), nullptr) << "no display to run the application on";
+  ForgetKnownPasswordsForTesting(true);
+  ClearKnownPasswords(true);
+  AddKnownPassword(u"first,secret", u"one", true);
+  AddKnownPassword(u"second,secret", u"two", true);
+  const std::vector<std::string> salts = SaltsInSettings();
+  ASSERT_EQ(salts.size(), 2u);
+  constexpr KeyringSchema schema{"com.corvane.Kovrin.KnownPassword", "entry"};
+  std::string secret;
+  for (const std::string& salt : salts) EXPECT_TRUE(KeyringLookup(schema, salt, secret)) << "kept: " << salt;
+  // What Reset Settings leaves for the next start, and that start.
+  RequestSettingsReset(*GetAppProfile());
+  ASSERT_TRUE(CleanRegistryIfAsked(*GetAppProfile()));
+  ForgetKnownPasswordsForTesting(true);
+  EXPECT_EQ(GetKnownPasswordCount(), 0);
+  for (const std::string& salt : salts) {
+    secret.clear();
+    EXPECT_FALSE(KeyringLookup(schema, salt, secret)) << "left in the keyring: " << salt << " " << secret;
+  }
   ForgetKnownPasswordsForTesting();
 }
 

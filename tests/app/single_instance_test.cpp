@@ -1,4 +1,5 @@
-// One running copy per user: a later start hands its file over and ends.
+// One running copy per user: a later start hands its file over and ends;
+// one with no file runs on its own.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "document/dorvo_doc.h"
 #include "shell/single_instance.h"
 #include "support/artifacts.h"
+#include "support/x_titles.h"
 
 extern char** environ;
 
@@ -52,14 +54,17 @@ TEST(SingleInstance, ALaterStartHandsItsFileToTheListeningCopy) {
     SingleInstance second(socket);
     EXPECT_FALSE(second.Listen([](const std::string&) {}));
     EXPECT_TRUE(second.HandOver("/home/someone/movie one.qmv"));
-    EXPECT_TRUE(second.HandOver(""));
+    // Nothing to hand over: the running copy hears nothing (the start runs
+    // on its own).
+    EXPECT_FALSE(second.HandOver(""));
     EXPECT_FALSE(second.HandOver(std::string(5000, 'x')));
+    EXPECT_TRUE(second.HandOver("/home/someone/movie two.qmv"));
     ASSERT_TRUE(WaitUntil([&] {
       std::lock_guard<std::mutex> g(lock);
       return heard.size() == 2;
     }, 5));
-    EXPECT_EQ(heard[0], "/home/someone/movie one.qmv");
-    EXPECT_EQ(heard[1], "");
+    std::lock_guard<std::mutex> g(lock);
+    EXPECT_EQ(heard, (std::vector<std::string>{"/home/someone/movie one.qmv", "/home/someone/movie two.qmv"}));
   }
   // The copy that ended took its socket away: nobody to hand over to.
   EXPECT_FALSE(std::filesystem::exists(socket));
@@ -175,10 +180,11 @@ TEST(SingleInstance, EachDisplayAndHomeHasACopyOfItsOwn) {
 }
 
 #ifdef KOVRIN_PROGRAM
-// The program itself: a second `kovrin file.qmv` on the same display with
-// the same home ends with 0 and the first copy opens the file (it joins the
-// first copy's recent list); one on another display or with another home
-// does not reach the first copy.
+// The program itself: a second `kovrin other.qmv file.qmv` on the same
+// display with the same home ends with 0 and the first copy opens the last
+// file (it joins the first copy's recent list); a second `kovrin` runs with
+// a window of its own; one on another display or with another home does
+// not reach the first copy.
 TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   kovrin::test::TempDir dir;
@@ -246,8 +252,24 @@ TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
   EXPECT_TRUE(WaitUntil([&] { return sockets() == 2; }, 30)) << "the start with another home runs on its own";
   ::kill(otherCopy, SIGTERM);
   ::waitpid(otherCopy, &status, 0);
-  // The same display and home: handed over.
-  const pid_t second = start({"kovrin", movie}, {});
+  // The same display and home with nothing to hand over: a copy of its
+  // own, with its own window, beside the first, which keeps its window and
+  // its socket.
+  auto hasWindow = [](pid_t pid) {
+    for (const test_support::XTopWindow& w : test_support::ListTopLevelWindows())
+      if (w.pid == pid) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return hasWindow(first); }, 30)) << "the first copy shows its window";
+  const pid_t independent = start({"kovrin"}, {});
+  EXPECT_TRUE(WaitUntil([&] { return hasWindow(independent); }, 30)) << "a second start without a file shows its window";
+  EXPECT_EQ(::waitpid(independent, &status, WNOHANG), 0) << "it runs on";
+  EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first copy runs on";
+  EXPECT_TRUE(hasWindow(first));
+  EXPECT_EQ(sockets(), 1) << "the copy of its own does not listen";
+  // The same display and home with two movies: the last is handed over, to
+  // the first copy, which still listens.
+  const pid_t second = start({"kovrin", dir.File("not-this.qmv"), movie}, {});
   ASSERT_TRUE(ended(second, status));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -260,6 +282,8 @@ TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
     return false;
   };
   EXPECT_TRUE(WaitUntil(settingsHold, 20));
+  ::kill(independent, SIGTERM);
+  ::waitpid(independent, &status, 0);
   ::kill(first, SIGTERM);
   ::waitpid(first, &status, 0);
 }
