@@ -238,6 +238,74 @@ TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   Shot("03b-pasted-here");
 }
 
+// An effect bar of an object selected: the Edit menu's Copy and Cut name
+// the effect, and Edit > Cut from the menu bar takes the effect, not the
+// object, one undo entry; Ctrl+X on the stage does the same. Paste Effect
+// gives it back.
+TEST_F(EditingRulesScenario, EditCutWithAnEffectSelectedTakesTheEffect) {
+  CSymbolObj* red = AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
+  auto addMove = [&] {
+    CEffectObj* move = CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList());
+    move->SetStartFrame(0);
+    move->SetDuration(10);
+    red->AddEffect(move);
+  };
+  addMove();
+  Shown();
+  CEffectList& effects = red->GetEffectList();
+  auto selectTheEffect = [&] {
+    m_scene->ClearSelection();
+    m_scene->SelectChild(red);
+    effects.AddToSelection(effects.GetChildren().GetHeadPosition(), false);
+    m_root->UpdateAllViews();
+    Pump(0.2);
+  };
+  selectTheEffect();
+  // The Edit menu as it opens.
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int editAt = bar->FindMenu("Edit");
+  ASSERT_NE(editAt, wxNOT_FOUND);
+  wxMenu* edit = bar->GetMenu(size_t(editAt));
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
+  Frame()->GetEventHandler()->ProcessEvent(open);
+  Frame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  Pump(0.1);
+  wxMenuItem* cut = edit->FindItem(WxIdFromCommand(doccmd::kCut));
+  wxMenuItem* copy = edit->FindItem(WxIdFromCommand(doccmd::kCopy));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(cut->GetItemLabelText(), "Cut Effect");
+  EXPECT_EQ(copy->GetItemLabelText(), "Copy Effect");
+  EXPECT_TRUE(cut->IsEnabled());
+  // Chosen from the menu bar.
+  const size_t before = Undos();
+  wxCommandEvent choose(wxEVT_MENU, cut->GetId());
+  choose.SetEventObject(edit);
+  Frame()->GetEventHandler()->ProcessEvent(choose);
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().empty(); }, 3)) << "the effect goes";
+  EXPECT_EQ(Find(u"red"), red) << "the object stays";
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Effect")));
+  EXPECT_FALSE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
+  Shot("13-effect-cut-from-the-menu");
+  // Paste Effect puts it back on the selected object.
+  ASSERT_TRUE(IsEnabled(doccmd::kPasteEffect));
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kPasteEffect));
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().size() == 1; }, 3));
+  EXPECT_EQ(Undos(), before + 2);
+  // Ctrl+X with the stage taking the keys: the effect again, not the object.
+  selectTheEffect();
+  Click(P(540, 400));
+  selectTheEffect();
+  ASSERT_TRUE(m_scene->IsChildObjectSelected(red));
+  Key('X', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().empty(); }, 3)) << "Ctrl+X takes the effect";
+  EXPECT_EQ(Find(u"red"), red);
+  EXPECT_EQ(Undos(), before + 3);
+  Shot("14-effect-cut-by-key");
+}
+
 // Find All lists two texts. One is nudged and the nudge undone, which puts
 // a new text in its place: its row still goes to it, and Replace then
 // changes that text, not the other one selected before. The other text
