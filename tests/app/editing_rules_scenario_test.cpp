@@ -799,6 +799,62 @@ TEST_F(EditingRulesScenario, TheTextToolSelectsALockedTextWithoutEditingIt) {
   Shot("19-locked-text-selected");
 }
 
+// A text being typed: Ctrl+Backspace and Ctrl+Delete delete nothing, and
+// the pointer still tells what lies under it: a locked text may not be
+// edited, a vertical text has its own cursor, the empty stage the text
+// cursor.
+TEST_F(EditingRulesScenario, WhileATextIsTypedCtrlDeletesNothingAndThePointerTellsWhatIsUnder) {
+  auto addText = [&](const char16_t* words, double x, double y) {
+    auto* text = new CTextObj(words, m_scene);
+    m_scene->AddChildTail(text);
+    text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, x, y, 1));
+    return text;
+  };
+  CTextObj* locked = addText(u"Locked words", 4000, 5000);
+  locked->SetLocked(true);
+  CTextObj* vertical = addText(u"Down", 9000, 1000);
+  vertical->SetOrientation(1);
+  Shown();
+  Key('t');
+  Click(P(150, 60));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() != nullptr; }, 3));
+  m_sim.Text("Hello");
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() && tool->GetEditedText()->text == CString(u"Hello"); }, 3));
+  CTextObj* typed = tool->GetEditedText();
+  const size_t undos = Undos();
+  // From the end (Backspace) and, after Home, from the start (Delete).
+  Key(WXK_BACK, wxMOD_CONTROL);
+  Key(WXK_HOME);
+  Key(WXK_DELETE, wxMOD_CONTROL);
+  Pump(0.3);
+  EXPECT_EQ(typed->text, CString(u"Hello"));
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(tool->GetEditedText(), typed) << "still typing";
+  EXPECT_EQ(m_scene->GetChildCount(), 3) << "no object deleted";
+  // The pointer over the other texts, the text still edited.
+  auto centreOf = [&](CTextObj* t) {
+    const CRect r = Stage().GetObjectWindowRect(t);
+    return CDoublePoint((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  };
+  const struct {
+    const char* where;
+    CDoublePoint at;
+    EStageCursor cursor;
+  } hovers[] = {
+      {"a locked text", centreOf(locked), EStageCursor::kNotAllowed},
+      {"a vertical text", centreOf(vertical), EStageCursor::kTextVertical},
+      {"the empty stage", P(500, 380), EStageCursor::kText},
+  };
+  for (const auto& h : hovers) {
+    MoveTo(h.at);
+    EXPECT_TRUE(PumpUntil([&] { return Stage().GetCursor() == h.cursor; }, 3)) << h.where;
+    EXPECT_EQ(tool->GetEditedText(), typed) << h.where;
+  }
+  Shot("20-typing-over-other-texts");
+}
+
 // Three clicks in quick succession on a text wrapped in its box: the
 // second selects the word, the third the whole line clicked (a wrapped
 // line of the paragraph, not the paragraph).
