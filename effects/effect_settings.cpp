@@ -387,7 +387,8 @@ long long ParseSignedInteger(const CString& text, bool hex) {
   return std::clamp(v, hex ? -0xFFFFFFFFLL : -2147483648LL, hex ? 0xFFFFFFFFLL : 2147483647LL);
 }
 
-// A bound as the pages show it: -1 (none stored) reads 0.
+// A bound or a row's type as the pages show it: -1 (none stored) reads 0,
+// for a type "Edit".
 int Bound(int stored) { return stored == -1 ? 0 : stored; }
 
 // The slider's range of a row.
@@ -415,7 +416,7 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
     name.tooltip = CString(u"The variable name for this value.  Use this in any formulas");
     page.values.push_back(prompt);
     page.values.push_back(name);
-    page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? p->a : -1)});
+    page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? Bound(p->a) : 0)});
     // The bounds matter to sliders only: shown for them alone.
     const bool slider = p && p->a == kCustomSlider;
     for (const auto& [field, bound] : {std::pair{u"lower", p ? p->b : -1}, std::pair{u"upper", p ? p->c : -1}}) {

@@ -132,6 +132,16 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   // Every change of the stops, a colour chosen for one included.
   m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     e.Skip();
+    // The bar's Reset gives the gradient the default settings as well: the
+    // controls show what the gradient now holds.
+    if (m_pKind->GetValue() != (m_gradient->IsRadial() ? 1 : 0))
+      SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
+    if (m_pSpread->GetValue() != m_gradient->GetSpreadMode())
+      SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());
+    m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
+    double typed = 0;
+    if (!m_pFocal->GetValue().ToCDouble(&typed) || typed != m_gradient->GetFocalPoint())
+      m_pFocal->ChangeValue(wxString::Format("%g", m_gradient->GetFocalPoint()));
     Enabling();
   });
 }

@@ -68,6 +68,12 @@ CColor GradientBarModel::ColorAt(int ratio) const {
   return m_stops.back().color;
 }
 
+CColor GradientBarModel::ColourAtX(int x) const {
+  if (!m_colourSource) return ColorAt(RatioFromX(x));
+  const int span = std::max(1, m_width - kMarkerWidth);
+  return m_colourSource(std::max(0.0, double(x - kMarkerWidth / 2) / span));
+}
+
 int GradientBarModel::HitMarker(int x, int y) const {
   // The marker's outline: its tip 10 pixels above the bar's bottom, its
   // shoulders 4 pixels to each side 3 pixels lower, down to the last row.
@@ -96,7 +102,7 @@ int GradientBarModel::MoveStop(int index, int x, bool snap) {
 int GradientBarModel::AddStopAt(int x, bool snap) {
   if (int(m_stops.size()) >= m_maxStops) return -1;
   const int ratio = snap ? SnapRatio(RatioFromX(x)) : RatioFromX(x);
-  m_stops.push_back({ColorAt(ratio), ratio});
+  m_stops.push_back({ColourAtX(x), ratio});
   m_selected = int(m_stops.size()) - 1;
   Sort();
   return m_selected;
@@ -247,6 +253,13 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
   m_gradient = CSmartHandle<CGradient>(new CGradient(false, ends, ratios, 2));
   m_copy = CSmartHandle<CGradient>(new CGradient(false, ends, ratios, 2));
   ShowGradientStops();
+  // The ramp shows the gradient's own colours, by its interpolation and
+  // the movie's version, as the fill paints them.
+  m_model.SetColourSource([this](double t) {
+    CColor c(0, 0, 0);
+    if (!m_gradient.IsNull()) m_gradient->GetColorAt(c, t, false);
+    return c;
+  });
   Bind(wxEVT_PAINT, &CGradientBar::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CGradientBar::OnLeftDown, this);
   Bind(wxEVT_MOTION, &CGradientBar::OnMotion, this);
@@ -359,7 +372,7 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
     return std::min(255, int(background * (1 - a) + a * channel + 0.5));
   };
   for (int x = left; x <= right; ++x) {
-    const CColor c = m_model.ColorAt(m_model.RatioFromX(x));
+    const CColor c = m_model.ColourAtX(x);
     if (c.GetAlpha() >= 255) {
       dc.SetPen(wxPen(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
       dc.DrawLine(x, 1, x, rampBottom);
@@ -423,10 +436,10 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
       SendGestureChange();
     }
     if (hit >= 0 && m_editColourOnClick) {
-      // Then its colour is asked for; the menu's choice is a change of its
-      // own.
+      // Then its colour is asked for; the colour chosen belongs to the
+      // same press, so the addition and its colour are one undo entry.
+      PickStopColour(hit, true);
       m_bReported = false;
-      EditStopColour(hit);
       return;
     }
   }
@@ -496,15 +509,23 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   m_model.EndDrag();
   Refresh(false);
   m_bReported = false;
+  if (index >= 0 && m_dragged) {
+    // A drag lets go of its stop: the next click on the ramp adds one
+    // again, as the tooltip tells.
+    m_dragged = false;
+    m_model.Select(-1);
+    Send(wxEVT_GRADIENT_BAR_SELECTED);
+    return;
+  }
   // A click on a marker without a drag asks for its colour.
-  if (index >= 0 && !m_dragged && m_editColourOnClick) {
+  if (index >= 0 && m_editColourOnClick) {
     const int hit = m_model.HitMarker(e.GetX(), e.GetY());
     if (hit >= 0) EditStopColour(hit);
   }
   m_dragged = false;
 }
 
-bool CGradientBar::EditStopColour(int index) {
+bool CGradientBar::PickStopColour(int index, bool inGesture) {
   if (index < 0 || index >= int(m_model.GetStops().size())) return false;
   const CColor current = m_model.GetStops()[size_t(index)].color;
   CColor chosen;
@@ -528,8 +549,13 @@ bool CGradientBar::EditStopColour(int index) {
   if (result != IDOK) return false;
   if (!m_model.SetStopColor(index, chosen)) return false;
   m_model.Select(index);
-  m_label = GradientPointLabel("colour changed", index);
   Refresh(false);
+  if (inGesture) {
+    // The label stays the addition's.
+    SendGestureChange();
+    return true;
+  }
+  m_label = GradientPointLabel("colour changed", index);
   Send(wxEVT_GRADIENT_BAR_CHANGED);
   return true;
 }
@@ -549,7 +575,7 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
     menu.Append(WxIdFromCommand(kAdjustColor), "Adjust Color...");
     menu.Append(WxIdFromCommand(kPointDetails), "Point Details...");
   }
-  if (!m_model.IsDefault()) menu.Append(WxIdFromCommand(kReset), "Reset");
+  if (!ShowsDefaultGradient()) menu.Append(WxIdFromCommand(kReset), "Reset");
   if (!menu.GetMenuItemCount()) return;
   const wxPoint screen = ClientToScreen(at);
   const int command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));
@@ -571,10 +597,13 @@ void CGradientBar::RunCommand(int command, int x) {
       const int before = int(m_model.GetStops().size());
       const int added = m_model.AddStopAt(x, false);
       if (added < 0) break;
+      // The point and the colour chosen for it are one change.
+      m_bReported = false;
       m_label = GradientPointLabel("added", before);
       Refresh(false);
-      Send(wxEVT_GRADIENT_BAR_CHANGED);
-      EditStopColour(added);
+      SendGestureChange();
+      PickStopColour(added, true);
+      m_bReported = false;
       break;
     }
     case kPointDetails: {
@@ -594,16 +623,31 @@ void CGradientBar::RunCommand(int command, int x) {
       }
       break;
     }
-    case kReset:
-      if (m_model.IsDefault()) break;
+    case kReset: {
+      if (ShowsDefaultGradient()) break;
+      // The default gradient's points and its settings: linear, padded,
+      // mixed in sRGB, no focal shift.
+      const CColor ends[2] = {CColor(0, 0, 0, 255), CColor(255, 255, 255, 255)};
+      const BYTE ratios[2] = {0, 255};
+      const CGradient standard(false, ends, ratios, 2);
+      if (!m_gradient.IsNull()) m_gradient->CopyFrom(&standard, false);
       m_model.SetStops(GradientBarModel::DefaultStops());
       m_model.Select(-1);
       m_label.clear();
       Refresh(false);
       Send(wxEVT_GRADIENT_BAR_CHANGED);
       break;
+    }
     default: break;
   }
+}
+
+bool CGradientBar::ShowsDefaultGradient() const {
+  if (!m_model.IsDefault()) return false;
+  if (m_gradient.IsNull()) return true;
+  const CGradient& g = *m_gradient;
+  return !g.IsRadial() && g.GetSpreadMode() == CGradient::kSpreadPad &&
+         g.GetInterpolationMode() == CGradient::kInterpolationNormal && g.GetFocalPoint() == 0;
 }
 
 void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button) {

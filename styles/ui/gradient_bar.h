@@ -12,6 +12,7 @@
 // changed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ class GradientBarModel {
   int RatioFromX(int x) const;
   // The colour of the ramp at a ratio (linear between the stops).
   CColor ColorAt(int ratio) const;
+  // Where the ramp's colours come from: the colour at a position along the
+  // ramp (0 its left end, 1 its right end). Without one the ramp mixes the
+  // stops' colours as ColorAt does.
+  void SetColourSource(std::function<CColor(double)> source) { m_colourSource = std::move(source); }
+  // The ramp's colour in column x (columns left of the ramp take its left
+  // end's); what a stop added there gets.
+  CColor ColourAtX(int x) const;
   // The stop whose marker holds the point (x, y), -1 for none. A marker is
   // a pentagon hanging below the ramp, its tip at the stop's position;
   // where markers overlap the later stop wins.
@@ -110,6 +118,7 @@ class GradientBarModel {
   int m_width = 200;
   int m_height = 34;
   int m_maxStops = kMaxStops;
+  std::function<CColor(double)> m_colourSource;
 };
 
 wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
@@ -149,7 +158,7 @@ class CGradientBar : public wxWindow {
   void SetEditColourOnClick(bool on) { m_editColourOnClick = on; }
   // The colour menu for a stop (its "More Colors..." opens the full
   // picker); true when it took another colour.
-  bool EditStopColour(int index);
+  bool EditStopColour(int index) { return PickStopColour(index, false); }
   // A colour menu or picker of the bar is up.
   bool IsPicking() const { return m_bPicking; }
   // The context menu's commands at a point of the bar.
@@ -190,6 +199,13 @@ class CGradientBar : public wxWindow {
   // Reports a change of the present press: the first one opens the
   // owner's undo entry, the later ones continue it.
   void SendGestureChange();
+  // The colour menu for a stop; with `inGesture` the colour taken is part
+  // of the press that added the stop (no label and no undo entry of its
+  // own).
+  bool PickStopColour(int index, bool inGesture);
+  // The stops and settings of the shown gradient are the default
+  // gradient's (black to white, linear, padded, mixed in sRGB).
+  bool ShowsDefaultGradient() const;
 };
 
 // A colour button beside a bar for its selected stop: the button shows the

@@ -377,13 +377,15 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   size_t undoBefore = Undos();
   chosenItem = "Insert Point...";
   rightClickAt(128, false);
-  EXPECT_TRUE(PumpUntil([&] { return Undos() == undoBefore + 2; }, 5)) << "added, then its colour";
+  EXPECT_TRUE(PumpUntil([&] { return shape_page::Read({m_b}).gradient.value.size() == 3u; }, 5));
+  Pump(0.3);
+  EXPECT_EQ(Undos(), undoBefore + 1) << "the point and its colour are one entry";
   std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
   ASSERT_EQ(ramp.size(), 3u);
   EXPECT_EQ(ramp[1].color, CColor(0, 160, 0));
   CString label;
   m_doc->GetStateList()->CanUndo(&label);
-  EXPECT_NE(label.Find(u"Gradient point 1 colour changed"), -1) << label.ToUtf8();
+  EXPECT_NE(label.Find(u"Gradient point 2 added"), -1) << label.ToUtf8();
   undoBefore = Undos();
   chosenItem = "Point Details...";
   rightClickAt(ramp[1].ratio, true);
@@ -792,11 +794,16 @@ TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
   const int markerY = r.y + r.height - 3;
   const int leftX = r.x + bar->GetModel().XFromRatio(0);
   // The ramp right above the first stop's marker: a new stop there, the
-  // stop below left where it is.
+  // stop below left where it is; the colour chosen for it in the menu is
+  // part of the same undo entry.
   int menus = 0;
   SetModalHookForTesting([&](wxDialog& d) {
-    if (dynamic_cast<CColorMenuDlg*>(&d)) ++menus;
-    return int(wxID_CANCEL);
+    auto* colours = dynamic_cast<CColorMenuDlg*>(&d);
+    if (!colours) return int(wxID_CANCEL);
+    ++menus;
+    colours->SetColor(CColor(0, 160, 0));
+    colours->TakeSwatchClick();
+    return 0;
   });
   OneUndo("a press on the ramp above a marker", [&] {
     m_sim.MouseMove(leftX, r.y + 4);
@@ -809,6 +816,7 @@ TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
   ASSERT_EQ(stops().size(), 3u) << "the press on the ramp adds a stop";
   EXPECT_EQ(stops()[0].ratio, 0);
   EXPECT_EQ(stops()[1].ratio, 0);
+  EXPECT_EQ(stops()[1].color, CColor(0, 160, 0)) << "the colour chosen";
   const auto drag = [&](int fromX, int toX, int toY) {
     m_sim.MouseMove(fromX, markerY);
     Pump(0.1);
@@ -831,6 +839,14 @@ TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
   ASSERT_EQ(stops().size(), 3u) << "a drop below the bar deletes nothing";
   EXPECT_EQ(stops()[0].ratio, 0);
   EXPECT_NEAR(stops()[1].ratio, 128, 4);
+  // The drop lets go of the stop: over the ramp the tip offers a new one.
+  EXPECT_EQ(bar->GetModel().GetSelected(), -1);
+  for (const int ratio : {60, 64}) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), markerY);
+    Pump(0.05);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetToolTipText() == "Click to add new color"; }, 3))
+      << "tip: " << bar->GetToolTipText().utf8_string();
   // Past the bar's left end by more than the zone's margin: gone at once
   // (the shape follows), and still gone after the release out there.
   OneUndo("a stop dragged past the end", [&] {

@@ -433,6 +433,12 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   EXPECT_TRUE(std::none_of(pages[1].values.begin(), pages[1].values.end(),
                            [](const EffectPageValue& v) { return v.shown; }))
       << "no row in use yet";
+  // A row with no type stored shows the first kind, "Edit".
+  for (const char16_t* type : {u"type1", u"type9"}) {
+    const EffectPageValue* shown = pages[0].Find(CString(type));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->value, 0) << CString(type).ToUtf8();
+  }
 
   // Four rows: an edit, a check box, a slider and a colour.
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {

@@ -5240,4 +5240,157 @@ TEST_F(PanelWindows, TheGradientBarEditsTheOwnersGradientOrItsCopy) {
   Pump(0.1);
 }
 
+// The ramp shows the gradient's own colours: a gradient mixed in linear RGB
+// (a movie of SWF 8 and later) is drawn as the fill paints it, not as an
+// sRGB mix of its stops, and a stop added with a click takes that colour.
+TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  const CColor ends[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
+  const BYTE ratios[2] = {0, 255};
+  CSmartHandle<CGradient> linear(new CGradient(false, ends, ratios, 2));
+  linear->SetInterpolationMode(CGradient::kInterpolationLinear);
+  bar->SetGradient(linear);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return bar->IsShownOnScreen(); }, 5));
+  const GradientBarModel& m = bar->GetModel();
+  const int x = m.XFromRatio(64);
+  CColor expected;
+  linear->GetColorAt(expected, double(x - m.XFromRatio(0)) / (m.XFromRatio(255) - m.XFromRatio(0)), false);
+  // Linear RGB lifts the quarter point well above the sRGB mix's 64.
+  ASSERT_GT(expected.GetRed(), 100);
+  const auto pixel = [&] {
+    const wxSize size = bar->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxClientDC from(bar);
+      wxMemoryDC to(bitmap);
+      to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    return CColor(image.GetRed(x, 5), image.GetGreen(x, 5), image.GetBlue(x, 5));
+  };
+  bar->Refresh();
+  bar->Update();
+  CColor seen;
+  EXPECT_TRUE(test_support::PumpUntil([&] {
+    seen = pixel();
+    return std::abs(seen.GetRed() - expected.GetRed()) <= 1 && seen.GetGreen() == seen.GetRed();
+  }, 10)) << "the ramp at the quarter point: " << int(seen.GetRed()) << ", the gradient's " << int(expected.GetRed());
+  test_support::Screenshot(host, "linear rgb ramp");
+  // A click there adds a stop of the colour shown.
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetEventObject(bar);
+  press.m_x = x;
+  press.m_y = 5;
+  press.m_leftDown = true;
+  bar->GetEventHandler()->ProcessEvent(press);
+  wxMouseEvent release(wxEVT_LEFT_UP);
+  release.SetEventObject(bar);
+  release.m_x = x;
+  release.m_y = 5;
+  bar->GetEventHandler()->ProcessEvent(release);
+  ASSERT_EQ(m.GetStops().size(), 3u);
+  EXPECT_EQ(m.GetStops()[1].color, expected);
+  host->Destroy();
+  Pump(0.1);
+}
+
+// "Reset" on the context menu gives back the default gradient whole: its
+// two stops and its settings (linear, padded, mixed in sRGB, no focal
+// shift). It is offered while anything differs from that gradient, the
+// settings alone included.
+TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem("Reset");
+    offered = id != wxNOT_FOUND;
+    return offered ? id : int(wxID_NONE);
+  });
+  const auto reset = [&] {
+    offered = false;
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, bar->GetId(), bar->ClientToScreen(wxPoint(bar->GetModel().XFromRatio(128), 5)));
+    e.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(e);
+  };
+  struct Case {
+    const char* name;
+    std::vector<CColor> colours;
+    std::vector<BYTE> ratios;
+  } cases[] = {{"three stops", {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255)}, {0, 100, 255}},
+               {"the default stops", {CColor(0, 0, 0), CColor(255, 255, 255)}, {0, 255}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSmartHandle<CGradient> owner(new CGradient(true, c.colours.data(), c.ratios.data(), int(c.colours.size())));
+    owner->SetSpreadMode(CGradient::kSpreadReflect);
+    owner->SetInterpolationMode(CGradient::kInterpolationLinear);
+    owner->SetFocalPoint(0.5);
+    bar->SetGradient(owner);
+    reset();
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(owner->IsRadial());
+    EXPECT_EQ(owner->GetSpreadMode(), CGradient::kSpreadPad);
+    EXPECT_EQ(owner->GetInterpolationMode(), CGradient::kInterpolationNormal);
+    EXPECT_EQ(owner->GetFocalPoint(), 0);
+    ASSERT_EQ(owner->GetRecordCount(), 2);
+    EXPECT_EQ(owner->GetRecord(0)->GetColor(), CColor(0, 0, 0));
+    EXPECT_EQ(owner->GetRecord(1)->GetRatio(), 255);
+    reset();
+    EXPECT_FALSE(offered) << "nothing left to reset";
+  }
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  host->Destroy();
+  Pump(0.1);
+}
+
+// In the gradient details, Reset on the bar's menu gives the dialog's
+// gradient the default settings, and the kind, spread, linear RGB and focal
+// controls show them at once.
+TEST_F(PanelWindows, ResetInTheGradientDetailsShowsTheDefaultSettings) {
+  const CColor colours[3] = {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255)};
+  const BYTE ratios[3] = {0, 100, 255};
+  CGradient start(true, colours, ratios, 3);
+  start.SetSpreadMode(CGradient::kSpreadRepeat);
+  start.SetInterpolationMode(CGradient::kInterpolationLinear);
+  start.SetFocalPoint(-0.25);
+  auto* dialog = new CGradientPropertiesDlg(nullptr, start, CString(u"g"), 8);
+  dialog->Show();
+  Pump(0.1);
+  auto* bar = dynamic_cast<CGradientBar*>(dialog->FindWindow(CGradientPropertiesDlg::kBar));
+  auto* kind = dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kKind));
+  auto* spread = dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kSpread));
+  auto* linear = dynamic_cast<CFlatCheckBox*>(dialog->FindWindow(CGradientPropertiesDlg::kLinearRgb));
+  auto* focal = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CGradientPropertiesDlg::kFocal));
+  ASSERT_TRUE(bar && kind && spread && linear && focal);
+  EXPECT_TRUE(linear->GetValue());
+  EXPECT_EQ(kind->GetValue(), 1);
+  EXPECT_TRUE(focal->IsEnabled());
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem("Reset");
+    return id == wxNOT_FOUND ? int(wxID_NONE) : id;
+  });
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, bar->GetId(), bar->ClientToScreen(wxPoint(bar->GetModel().XFromRatio(128), 5)));
+  e.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(e);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  Pump(0.1);
+  test_support::Screenshot(dialog, "gradient details reset");
+  const CGradient& g = dialog->GetGradient();
+  EXPECT_FALSE(g.IsRadial());
+  EXPECT_EQ(g.GetSpreadMode(), CGradient::kSpreadPad);
+  EXPECT_EQ(g.GetRecordCount(), 2);
+  EXPECT_EQ(kind->GetValue(), 0);
+  EXPECT_EQ(spread->GetValue(), 0);
+  EXPECT_FALSE(linear->GetValue());
+  EXPECT_EQ(focal->GetValue(), "0");
+  EXPECT_FALSE(focal->IsEnabled()) << "a linear gradient has no focal point";
+  dialog->Destroy();
+  Pump(0.1);
+}
+
 }  // namespace
