@@ -288,7 +288,7 @@ TEST_F(EditingRulesScenario, EditCutWithAnEffectSelectedTakesTheEffect) {
   EXPECT_EQ(Undos(), before + 1);
   EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Effect")));
   EXPECT_FALSE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
-  Shot("13-effect-cut-from-the-menu");
+  Shot("23-effect-cut-from-the-menu");
   // Paste Effect puts it back on the selected object.
   ASSERT_TRUE(IsEnabled(doccmd::kPasteEffect));
   ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kPasteEffect));
@@ -303,7 +303,7 @@ TEST_F(EditingRulesScenario, EditCutWithAnEffectSelectedTakesTheEffect) {
   ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().empty(); }, 3)) << "Ctrl+X takes the effect";
   EXPECT_EQ(Find(u"red"), red);
   EXPECT_EQ(Undos(), before + 3);
-  Shot("14-effect-cut-by-key");
+  Shot("24-effect-cut-by-key");
 }
 
 // Find All lists two texts. One is nudged and the nudge undone, which puts
@@ -852,7 +852,7 @@ TEST_F(EditingRulesScenario, WhileATextIsTypedCtrlDeletesNothingAndThePointerTel
     EXPECT_TRUE(PumpUntil([&] { return Stage().GetCursor() == h.cursor; }, 3)) << h.where;
     EXPECT_EQ(tool->GetEditedText(), typed) << h.where;
   }
-  Shot("20-typing-over-other-texts");
+  Shot("25-typing-over-other-texts");
 }
 
 // Three clicks in quick succession on a text wrapped in its box: the
