@@ -74,6 +74,10 @@ struct KnownList {
   std::vector<Entry> entries;
   std::vector<Entry> snapshot;
   bool hasSnapshot = false;
+  // The profile still holds texts of the older form: they are turned into
+  // hashes, and the texts moved to the keyring, at the next save or when
+  // the Passwords page reads the texts, never on a movie's first check.
+  bool olderTexts = false;
   // Digests already checked against the entries, for this generation and
   // this content.
   std::map<std::array<BYTE, 20>, int> found;
@@ -188,6 +192,15 @@ bool Matches(const Entry& e, const CPassword& digest) {
   return e.set && Stretch(e.salt, digest) == e.hash;
 }
 
+// Whether two entries hold the same password: both without one, the same
+// salted hash, or the text one knows matching the other's hash.
+bool SamePassword(const Entry& a, const Entry& b) {
+  if (!a.set || !b.set) return !a.set && !b.set;
+  if (a.salt == b.salt && a.hash == b.hash) return true;
+  if (a.textKnown && Matches(b, HashComponentPassword(a.text))) return true;
+  return b.textKnown && Matches(a, HashComponentPassword(b.text));
+}
+
 void Changed() {
   KnownList& list = List();
   list.found.clear();
@@ -245,9 +258,12 @@ bool LoadKnownPasswords() {
     older = true;
     list.entries.push_back(MakeEntry(text, description));
   }
+  // Texts of the older form stay where the older version put them until
+  // the user opens the Passwords page or saves the list: moving them means
+  // the keyring, which may ask to be unlocked. Until then they match as
+  // they did and load again at every start.
+  list.olderTexts = older;
   Changed();
-  // Texts of the older form leave the profile at once.
-  if (older) return SaveKnownPasswords();
   return true;
 }
 
@@ -348,6 +364,9 @@ int FindKnownPasswordDigest(const CPassword& digest) { return FindKnownPassword(
 
 bool ReadKnownPasswordTexts() {
   EnsureKnownPasswordsLoaded();
+  // The user asked for the list: the older form's texts leave the profile
+  // now (a save reads the list again).
+  if (List().olderTexts) SaveKnownPasswords();
   bool any = false;
   for (Entry& e : List().entries) {
     ReadText(e);
@@ -481,13 +500,30 @@ void SetKnownPasswordRows(const std::vector<KnownPasswordRow>& rows) {
     // A row of the list keeps its entry while its text is the entry's (or
     // unknown and left alone); a text typed over it makes a new entry.
     const Entry* was = row.entry >= 0 && row.entry < int(old.size()) ? &old[size_t(row.entry)] : nullptr;
+    Entry e;
     if (was && (row.textUnknown || (was->textKnown && was->text == row.password) || (!was->set && row.password.IsEmpty()))) {
-      Entry e = *was;
+      e = *was;
       e.description = row.description;
-      next.push_back(e);
     } else {
-      next.push_back(MakeEntry(row.password, row.description));
+      e = MakeEntry(row.password, row.description);
     }
+    // As a password added to the list: one already there only takes the
+    // row's description (and its text, when that was unknown); a new one
+    // takes the first place left without a password, or goes last.
+    auto same = std::find_if(next.begin(), next.end(), [&](const Entry& x) { return SamePassword(x, e); });
+    if (same != next.end()) {
+      same->description = e.description;
+      if (!same->textKnown && e.textKnown) {
+        same->text = e.text;
+        same->textKnown = true;
+      }
+      continue;
+    }
+    auto place = e.set ? std::find_if(next.begin(), next.end(), [](const Entry& x) { return !x.set; }) : next.end();
+    if (place != next.end())
+      *place = e;
+    else
+      next.push_back(e);
   }
   list.entries = std::move(next);
   Changed();
@@ -516,5 +552,6 @@ void ForgetKnownPasswordsForTesting(bool useKeyring) {
   list.entries.clear();
   list.snapshot.clear();
   list.hasSnapshot = false;
+  list.olderTexts = false;
   Changed();
 }

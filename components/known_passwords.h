@@ -11,10 +11,12 @@
 // its salt), so that the Passwords page can show them and export the list
 // when the user asks; the keyring is read only when that page opens, and
 // without one (or when it refuses them) the texts last for the session. A
-// profile written in the older form, with "Password_<n>" texts, is turned
-// into the new form the first time it is read and the texts go to the
-// keyring; an entry whose text the keyring does not hold still matches by
-// its hash.
+// profile written in the older form, with "Password_<n>" texts, is read as
+// it is (its texts match and load again at every start) and turned into the
+// new form, the texts going to the keyring, only on the user's command: when
+// the Passwords page opens or the list is saved (a password added, the
+// page's OK, an import). An entry whose text the keyring does not hold still
+// matches by its hash.
 #pragma once
 
 #include <utility>

@@ -39,6 +39,7 @@ HeaderValues Read(const std::vector<CDorvoObj*>& objects) {
       // The page's own object decides: a rename skips the others that
       // keep their names.
       v.nameEditable = NameEditable(*o);
+      v.linkEditable = !o->IsPropertyEditLocked();
       first = false;
     }
     v.targetEditable = v.targetEditable && TargetEditable(*o);

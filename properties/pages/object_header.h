@@ -25,6 +25,9 @@ struct HeaderValues {
   // read-only object or without a name.
   bool nameEditable = false;
   bool targetEditable = false;
+  // Whether the link to the library symbol may be followed: not while the
+  // first object's own property editing is locked.
+  bool linkEditable = false;
 };
 
 // How the Target box shows while a name is being typed: the name the box

@@ -132,8 +132,39 @@ ClipPageValues Read(const std::vector<CSpriteObj*>& clips) {
   return v;
 }
 
+namespace {
+
+// A clip linked to a library symbol takes its settings from the symbol.
+bool SettingsReadOnly(const CSpriteObj& clip) { return clip.ArePropertiesReadonlyOrLinked(); }
+
+// The clip's own settings; the background it shows while open for editing
+// is the editor's view of it and is set whatever the clip allows.
+void WriteSettings(CSpriteObj& c, const ClipPageEdits& e) {
+  if (e.targetable.set) c.SetTargetable(e.targetable.value);
+  if (e.stopAtEnd.set) c.SetStopAtEnd(e.stopAtEnd.value);
+  if (e.masked.set) c.SetMasked(e.masked.value);
+  if (e.closedDisplay.set) {
+    c.SetShowAsIconWhenEditing(e.closedDisplay.value == 1);
+    c.SetShowFirstFrameWhenClosing(e.closedDisplay.value == 2);
+  }
+  if (e.trackAsMenu.set) c.SetTrackAsMenu(e.trackAsMenu.value);
+}
+
+void WriteBackground(CSpriteObj& c, const ClipPageEdits& e) {
+  if (e.checkerboard.set) c.SetShowCheckerboard(e.checkerboard.value);
+  if (e.background.set) {
+    const CColor& b = e.background.value;
+    c.SetBackgroundColor(CColor(b.GetRed(), b.GetGreen(), b.GetBlue(), 255));
+  }
+}
+
+}  // namespace
+
 bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPageEdits& e) {
-  if (clips.empty() || !e.Any()) return false;
+  if (clips.empty() || !clips.front() || !e.Any()) return false;
+  ClipPageEdits settings = e;
+  settings.name.set = settings.checkerboard.set = settings.background.set = false;
+  if (settings.Any() && SettingsReadOnly(*clips.front())) return false;
   CString name = e.name.value;
   name.Trim();
   if (e.name.set && name.IsEmpty()) return false;
@@ -141,20 +172,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(clips.begin(), clips.end()));
   for (CSpriteObj* c : clips) {
-    if (e.name.set) c->SetName(name);
-    if (e.targetable.set) c->SetTargetable(e.targetable.value);
-    if (e.stopAtEnd.set) c->SetStopAtEnd(e.stopAtEnd.value);
-    if (e.masked.set) c->SetMasked(e.masked.value);
-    if (e.closedDisplay.set) {
-      c->SetShowAsIconWhenEditing(e.closedDisplay.value == 1);
-      c->SetShowFirstFrameWhenClosing(e.closedDisplay.value == 2);
-    }
-    if (e.checkerboard.set) c->SetShowCheckerboard(e.checkerboard.value);
-    if (e.background.set) {
-      const CColor& b = e.background.value;
-      c->SetBackgroundColor(CColor(b.GetRed(), b.GetGreen(), b.GetBlue(), 255));
-    }
-    if (e.trackAsMenu.set) c->SetTrackAsMenu(e.trackAsMenu.value);
+    if (!c) continue;
+    if (e.name.set && !c->IsParentReadonlyChildren()) c->SetName(name);
+    if (!SettingsReadOnly(*c)) WriteSettings(*c, e);
+    WriteBackground(*c, e);
     c->SetModifiedUp();
   }
   return true;
@@ -165,6 +186,7 @@ ClipPageEnabling Enabling(CSpriteObj& clip, bool openHere, bool canEdit) {
   const bool readOnly = clip.IsLibraryInstance() || clip.ArePropertiesReadonlyOrLinked() || !canEdit;
   const bool expanded = clip.IsExpanded() || openHere;
   const bool opened = clip.IsExpanded() && clip.IsOpenInLayout();
+  e.editable = !readOnly;
   e.trackAsMenu = !readOnly && clip.NeedsButtonExport();
   e.background = opened;
   e.openInLayout = !readOnly && !opened && clip.CanExpand();

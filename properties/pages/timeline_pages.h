@@ -108,8 +108,12 @@ namespace clip_page {
 
 std::vector<CSpriteObj*> Clips(const std::vector<CDorvoObj*>& objects);
 ClipPageValues Read(const std::vector<CSpriteObj*>& clips);
-// A name is written only to a single clip; an empty one, or a closed
-// display outside 0..2, is refused.
+// The edited fields written to every clip, one undo entry. The first clip
+// is the one the page shows: when it is linked to a library symbol or its
+// properties are read-only none of its settings is written; another such
+// clip keeps its settings. The background shown while a clip is open for
+// editing is set for any clip. A name goes to every clip whose parent lets its children be
+// renamed; an empty one, or a closed display outside 0..2, is refused.
 bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPageEdits& edits);
 
 // Which of the page's opening controls and settings may be used for the
@@ -118,6 +122,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
 // nothing; the background it shows while opened is set while it is open.
 struct ClipPageEnabling {
   bool openInLayout = false, editInPlace = false, close = false, background = false, trackAsMenu = false;
+  // The clip's own settings (stop at end, mask, closed display).
+  bool editable = false;
 };
 ClipPageEnabling Enabling(CSpriteObj& clip, bool openHere, bool canEdit = true);
 // The command the Close button sends: the symbol editor's close for a

@@ -186,7 +186,7 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
                                                            : wxCHK_UNCHECKED);
   // An external media object's Target box is never the user's to set.
   m_pHeaderTarget->Enable(v.targetEditable && !m_bHeaderExternal);
-  m_pHeaderLink->Enable(v.nameEditable);
+  m_pHeaderLink->Enable(v.linkEditable);
   // The library options: made afresh from the commands the movie allows
   // for the selection; the button works while any does.
   m_pHeaderLibrary->SetMenu(nullptr);

@@ -297,6 +297,7 @@ void CObjectPage::RefreshClipExtras() {
   clip_page::ClipPageEnabling e;
   if (!clips.empty()) e = clip_page::Enabling(*clips.front(), OpenOnTheStage(GetMovie(), *clips.front()));
   m_pClipTrack->Enable(e.trackAsMenu);
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pClipFlags[0], m_pClipFlags[1], m_pClipClosed}) w->Enable(e.editable);
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_pClipBackgroundGroup, m_pClipCheckerboard,
                                                       m_pClipSingleColour, m_pClipBackground})
     w->Enable(e.background);

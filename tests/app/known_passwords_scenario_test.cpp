@@ -183,6 +183,45 @@ TEST(KnownPasswordsScenario, RowsTypedInPlaceAreExportedAfterARestart) {
   ForgetKnownPasswordsForTesting();
 }
 
+// OK keeps the rows as the list keeps added passwords: two rows with the
+// same password make one entry, with the later row's description; rows
+// left without a password keep nothing.
+TEST(KnownPasswordsScenario, RowsWithTheSamePasswordBecomeOneEntryAtOk) {
+  if (!std::getenv("UPWINCH_TEST_SECRET_SERVICE")) GTEST_SKIP() << "needs a private keyring (with_keyring.sh)";
+  ASSERT_NE(FrameWithNoMovies(), nullptr) << "no display to run the application on";
+  ForgetKnownPasswordsForTesting(true);
+  ClearKnownPasswords(true);
+  ScopedServices<> services;
+  const std::pair<const char*, const char*> rows[] = {
+      {"twice", "first"}, {"", "blank one"}, {"twice", "later"}, {"", "blank two"}, {"once", "single"}};
+  EXPECT_EQ(WithPasswordsPage([&](wxDialog& host, CPasswordManagerPage&, CKnownPasswordsListCtrl& list, Hand& hand) {
+    hand.ClickButton(CPasswordManagerPage::kIdAdd);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      if (i > 0) {
+        // Enter in the last row opens a new one on its password.
+        hand.Key(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == int(i + 1) && list.GetEditBox() && list.GetCurrentRow() == int(i); }, 3))
+            << "row " << i;
+      }
+      hand.Type(list, rows[i].first);
+      hand.Key(WXK_TAB);
+      hand.Type(list, rows[i].second);
+    }
+    Screenshot(&host, "passwords-same-twice");
+    hand.ClickButton(kIdOk);
+  }), IDOK);
+  // The first place of a password, the later description. An entry left
+  // without a password is never saved: the list read back after OK holds
+  // the two passwords alone.
+  ASSERT_EQ(GetKnownPasswordCount(), 2);
+  EXPECT_EQ(FindKnownPasswordText(u"twice"), 0);
+  EXPECT_EQ(GetKnownPasswordDescription(0).ToUtf8(), "later");
+  EXPECT_EQ(FindKnownPasswordText(u"once"), 1);
+  EXPECT_EQ(GetKnownPasswordDescription(1).ToUtf8(), "single");
+  ClearKnownPasswords(true);
+  ForgetKnownPasswordsForTesting();
+}
+
 // Run in a keyring session of its own: the keyring is locked for good.
 TEST(KnownPasswordsLockedKeyring, ApplyTellsTheUserTheTextsWereNotKept) {
   if (!std::getenv("UPWINCH_TEST_SECRET_SERVICE")) GTEST_SKIP() << "needs a private keyring (with_keyring.sh)";

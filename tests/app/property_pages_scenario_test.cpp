@@ -1960,6 +1960,76 @@ TEST_F(PropertyPagesScenario, AnUnlinkedClipHasTheCommonHeaderAndTwoClipsAreRena
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// A clip that is an instance of a library symbol, or whose properties are
+// read-only, keeps its own settings: "Stop playing at end", "Use bottom
+// object as mask" and the closed display are disabled, and a click on them
+// changes nothing. The header's link to the symbol stays usable unless the
+// clip itself is locked.
+TEST_F(PropertyPagesScenario, ALinkedOrReadOnlyClipKeepsItsOwnSettings) {
+  CSpriteObj* linked = nullptr;
+  CSpriteObj* lockedLink = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    CDocObj* root = m_doc->GetDocObj();
+    auto* reel = new CSpriteObj(root, false);
+    reel->SetName(CString(u"Reel"));
+    AddShape(*reel, CColor(160, 0, 160), 0, u"frame");
+    root->AddSymbolToLibrary(reel, 0);
+    for (CSpriteObj** made : {&linked, &lockedLink}) {
+      *made = new CSpriteObj(m_scene, false);
+      m_scene->AddChildTail(*made);
+      (*made)->SetLibraryLink(CString(u"Reel"));
+    }
+    lockedLink->SetReadonlyProperties(true);
+  }
+  struct Case {
+    const char* what;
+    CSpriteObj* clip;
+    bool readOnlyOwn;
+    bool linkShown, linkEnabled;
+  };
+  const Case cases[] = {
+      {"an instance of a library symbol", linked, false, true, true},
+      {"an instance whose properties are read-only", lockedLink, true, true, false},
+      {"a clip whose properties are read-only", m_clip, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.clip == m_clip) {
+      DocUpdateScope scope(m_doc);
+      m_clip->SetReadonlyProperties(true);
+    }
+    Select({c.clip});
+    auto* loop = Control<wxWindow>(CObjectPage::kClipLoop);
+    auto* mask = Control<wxWindow>(CObjectPage::kClipMasked);
+    auto* closed = Control<wxChoice>(CObjectPage::kClipClosedDisplay);
+    auto* link = Control<wxWindow>(CObjectPage::kHeaderLink);
+    ASSERT_TRUE(loop && mask && closed && link);
+    ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShown() && loop->IsShownOnScreen(); }, 5));
+    Pump(0.2);
+    Screenshot(m_frame, std::string("read-only-clip-") + (c.clip == linked ? "linked" : c.clip == m_clip ? "plain" : "locked-link"));
+    EXPECT_FALSE(loop->IsEnabled());
+    EXPECT_FALSE(mask->IsEnabled());
+    EXPECT_FALSE(closed->IsEnabled());
+    EXPECT_EQ(link->IsShown(), c.linkShown);
+    if (c.linkShown) {
+      EXPECT_EQ(link->IsEnabled(), c.linkEnabled);
+    }
+    // Clicks on the settings write nothing.
+    m_doc->SetModifiedFlag(FALSE);
+    const size_t before = Undos();
+    const bool stop = c.clip->IsStopAtEnd(), masked = c.clip->IsMasked();
+    ClickOn(CObjectPage::kClipLoop);
+    ClickOn(CObjectPage::kClipMasked);
+    Pump(0.3);
+    EXPECT_EQ(c.clip->IsStopAtEnd(), stop);
+    EXPECT_EQ(c.clip->IsMasked(), masked);
+    EXPECT_EQ(Undos(), before);
+    EXPECT_FALSE(m_doc->IsModified());
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // A name typed in the header goes, without its blanks, to every selected
 // object, whatever its kind (the blanks alone change nothing): a clip and a text selected together (the
 // page of the first shows) both take it, one undo entry named after their scene.

@@ -43,12 +43,15 @@ TEST(PasswordManagerRows, EditAndSaveTheList) {
   rows.selected = 2;  // "second"
   rows.Delete();
   EXPECT_EQ(rows.selected, 2);
+  // Saved as passwords are added: the two rows of "alpha" make one entry,
+  // in the first one's place, with the later description.
   rows.Apply();
-  EXPECT_EQ(GetKnownPasswordCount(), 3);
+  EXPECT_EQ(GetKnownPasswordCount(), 2);
   EXPECT_EQ(GetKnownPasswordDescription(0), CString(u"third"));
   EXPECT_EQ(FindKnownPasswordText(u"gamma"), 0);
   EXPECT_EQ(FindKnownPasswordText(u"beta"), -1) << "deleted";
-  EXPECT_GE(FindKnownPasswordText(u"alpha"), 0);
+  EXPECT_EQ(FindKnownPasswordText(u"alpha"), 1);
+  EXPECT_EQ(GetKnownPasswordDescription(1), CString(u"again"));
   const std::string text = GetAppProfile()->ExportText();
   for (const char* secret : {"alpha", "beta", "gamma"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   rows.Clear();

@@ -86,6 +86,9 @@ TEST_F(KnownPasswords, TheProfileHoldsSaltedKeysAndNeverTheTexts) {
   EXPECT_EQ(FindKnownPasswordText(u"Open,Sesame"), 0);
 }
 
+// An older profile's texts are read as they are on the list's first use (a
+// movie's check must not bring the keyring's unlock prompt) and leave the
+// profile when the user opens the Passwords page.
 TEST_F(KnownPasswords, OlderProfilesLoseTheirTextsAndKeepTheirEntries) {
   // Count 3 with the second value missing: two entries, renumbered.
   WriteProfileInt(u"Passwords", u"Count", 3);
@@ -97,6 +100,11 @@ TEST_F(KnownPasswords, OlderProfilesLoseTheirTextsAndKeepTheirEntries) {
   EXPECT_EQ(FindKnownPasswordText(u"alpha"), 0);
   EXPECT_EQ(FindKnownPasswordText(u"gamma"), 1);
   EXPECT_EQ(GetKnownPasswordDescription(1), CString(u"third"));
+  EXPECT_EQ(Profile(u"Password_1"), CString(u"alpha")) << "untouched until the user asks for the list";
+  EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 3);
+  EXPECT_TRUE(ReadKnownPasswordTexts()) << "the page opens: every text is known";
+  EXPECT_EQ(GetKnownPasswordCount(), 2);
+  EXPECT_EQ(FindKnownPasswordText(u"gamma"), 1);
   EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 2);
   for (const char16_t* gone : {u"Password_1", u"Password_3", u"Description_3", u"Key_3"})
     EXPECT_FALSE(GetAppProfile()->GetValue(CString(u"Passwords"), CString(gone)).has_value()) << CString(gone).ToUtf8();
@@ -286,6 +294,12 @@ TEST_F(KnownPasswordsKeyring, AnEntryKeptByItsHashAloneStillUnlocksAndSaysSo) {
   WriteProfileString(u"Passwords", u"Description_1", u"old");
   Restart();
   ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_NE(GetAppProfile()->ExportText().find("plain old"), std::string::npos) << "kept as it was until the page opens";
+  // Read again at the next start, the same.
+  Restart();
+  ASSERT_EQ(GetKnownPasswordCount(), 1);
+  EXPECT_EQ(FindKnownPasswordText(u"plain old"), 0);
+  EXPECT_TRUE(ReadKnownPasswordTexts());
   EXPECT_EQ(GetAppProfile()->ExportText().find("plain old"), std::string::npos);
   Restart();
   EXPECT_TRUE(ReadKnownPasswordTexts());

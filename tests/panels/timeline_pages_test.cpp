@@ -197,6 +197,46 @@ TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 
+// The settings of a clip that is linked to a library symbol or has
+// read-only properties are not written: the page's own clip refuses them
+// all, another such clip of the selection keeps its own while the others
+// take them.
+TEST(ClipPage, ALinkedOrReadOnlyClipKeepsItsSettings) {
+  Movie movie;
+  const auto clip = [&](const char16_t* name) {
+    auto* c = new CSpriteObj(movie.scene, false);
+    movie.scene->AddChildTail(c);
+    c->SetName(CString(name));
+    return c;
+  };
+  auto* reel = new CSpriteObj(movie.root, false);
+  reel->SetName(CString(u"Reel"));
+  movie.root->AddSymbolToLibrary(reel, 0);
+  CSpriteObj* plain = clip(u"plain");
+  CSpriteObj* linked = clip(u"linked");
+  linked->SetLibraryLink(CString(u"Reel"));
+  CSpriteObj* readOnly = clip(u"readOnly");
+  readOnly->SetReadonlyProperties(true);
+  ASSERT_TRUE(linked->IsLibraryInstance());
+  ClipPageEdits edits;
+  edits.stopAtEnd = true;
+  edits.masked = true;
+  edits.closedDisplay = 2;
+  const int before = movie.UndoCount();
+  for (CSpriteObj* shown : {linked, readOnly}) {
+    SCOPED_TRACE(shown->GetName().ToUtf8());
+    EXPECT_FALSE(clip_page::Apply(&movie.doc, {shown, plain}, edits));
+    EXPECT_FALSE(plain->IsStopAtEnd() || shown->IsStopAtEnd() || shown->IsMasked() || shown->IsShowFirstFrameWhenClosing());
+    EXPECT_EQ(movie.UndoCount(), before);
+    EXPECT_FALSE(clip_page::Enabling(*shown, false).editable);
+  }
+  EXPECT_TRUE(clip_page::Enabling(*plain, false).editable);
+  ASSERT_TRUE(clip_page::Apply(&movie.doc, {plain, linked, readOnly}, edits));
+  EXPECT_TRUE(plain->IsStopAtEnd() && plain->IsMasked() && plain->IsShowFirstFrameWhenClosing());
+  for (CSpriteObj* kept : {linked, readOnly})
+    EXPECT_FALSE(kept->IsStopAtEnd() || kept->IsMasked() || kept->IsShowFirstFrameWhenClosing()) << kept->GetName().ToUtf8();
+}
+
 // What the page lets a user open, close and set for a clip in each of its
 // states: closed, open where it stands on the stage, open in place in the
 // model, open on its own timeline, read-only.
