@@ -427,7 +427,7 @@ CDorvoDoc* CFindReplaceDlg::CurrentDocument() {
   return open(m_doc) ? m_doc : (m_doc = docs.front());
 }
 
-std::vector<CDorvoDoc*> CFindReplaceDlg::SearchedDocuments() {
+std::vector<CDorvoDoc*> CFindReplaceDlg::SearchedDocuments(bool includeHidden) {
   std::vector<CDorvoDoc*> out;
   CDorvoDoc* current = CurrentDocument();
   if (!SearchesAllDocuments()) {
@@ -436,7 +436,7 @@ std::vector<CDorvoDoc*> CFindReplaceDlg::SearchedDocuments() {
   }
   // In the order the movies are listed, whichever is active: Find Next then
   // goes through them all in turn.
-  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, includeHidden))
     if (d && d->GetDocObj()) out.push_back(d);
   if (out.empty() && current) out.push_back(current);
   return out;
@@ -574,8 +574,9 @@ int CFindReplaceDlg::ReplaceAll() {
   if (m_find.IsEmpty()) return 0;
   BeginSearch();
   int n = 0;
-  // Each movie changes as one undo step of its own.
-  for (CDorvoDoc* d : SearchedDocuments()) {
+  // Each movie changes as one undo step of its own; a movie without a
+  // window of its own is still open and changes too.
+  for (CDorvoDoc* d : SearchedDocuments(true)) {
     CDocObj* root = d->GetDocObj();
     if (!root) continue;
     DocUpdateScope scope(d);

@@ -136,7 +136,7 @@ class CFindReplaceDlg : public CXDialog {
   // The movie searched now, and the movies a search covers (every open one
   // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();
-  std::vector<CDorvoDoc*> SearchedDocuments();
+  std::vector<CDorvoDoc*> SearchedDocuments(bool includeHidden = false);
   bool SearchesAllDocuments() const { return m_advanced && m_allDocuments && m_scope <= kEntireDocument; }
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();

@@ -43,6 +43,17 @@ const char16_t kEventFormat[] = u"Dorvo.Event";
 
 }  // namespace
 
+// The Edit menu's Copy and Cut take what is selected: the selected events
+// of the script, else the selected effects of an object, else the objects
+// (or scenes).
+CopyKind WhatCopyTakes(CDocObj& root) {
+  switch (root.GetSelectAllKind()) {
+    case CDocObj::SelectAllKind::kEvents: return CopyKind::kEvents;
+    case CDocObj::SelectAllKind::kEffects: return CopyKind::kEffects;
+    default: return CopyKind::kObjects;
+  }
+}
+
 bool HasScriptText(CDocObj& root, UINT) { return ScriptTextSelected(root); }
 
 bool ScriptTextCommand(CDocObj& root, UINT id) { return RunOnScriptText(root, id); }
@@ -50,6 +61,8 @@ bool ScriptTextCommand(CDocObj& root, UINT id) { return RunOnScriptText(root, id
 // Cut takes what Copy can take: placed objects, not scenes.
 bool CanDelete(CDocObj& root, UINT id) {
   if (IsGeneric(id) && ScriptTextSelected(root)) return true;
+  if (id == kCut && WhatCopyTakes(root) == CopyKind::kEffects) return CanCopyEffect(root, id);
+  if (id == kCut && WhatCopyTakes(root) == CopyKind::kEvents) return CanDeleteEvent(root, id);
   if ((id == kCut || id == kCutObject) && !root.CanCopySelection()) return false;
   return rules::HasScene(root) && root.CanDeleteSelection();
 }
@@ -61,11 +74,15 @@ bool Delete(CDocObj& root, UINT id) {
 
 bool CanCopy(CDocObj& root, UINT id) {
   if (IsGeneric(id) && ScriptTextSelected(root)) return true;
+  if (id == kCopy && WhatCopyTakes(root) == CopyKind::kEffects) return CanCopyEffect(root, id);
+  if (id == kCopy && WhatCopyTakes(root) == CopyKind::kEvents) return CanCopyEvent(root, id);
   return rules::HasScene(root) && root.CanCopySelection();
 }
 
 bool Copy(CDocObj& root, UINT id) {
   if (IsGeneric(id) && ScriptTextSelected(root)) return RunOnScriptText(root, id);
+  if (id == kCopy && WhatCopyTakes(root) == CopyKind::kEffects) return CopyEffect(root, id);
+  if (id == kCopy && WhatCopyTakes(root) == CopyKind::kEvents) return CopyEvent(root, id);
   root.CopySelectionToClipboard();
   // The movie itself does not change.
   return false;
@@ -73,6 +90,8 @@ bool Copy(CDocObj& root, UINT id) {
 
 bool Cut(CDocObj& root, UINT id) {
   if (IsGeneric(id) && ScriptTextSelected(root)) return RunOnScriptText(root, id);
+  if (id == kCut && WhatCopyTakes(root) == CopyKind::kEffects) return CutEffect(root, id);
+  if (id == kCut && WhatCopyTakes(root) == CopyKind::kEvents) return CutEvent(root, id);
   return root.CutSelectionToClipboard();
 }
 

@@ -345,6 +345,9 @@ bool Delete(CDocObj&, UINT);
 bool CanDelete(CDocObj&, UINT);
 bool Copy(CDocObj&, UINT);
 bool CanCopy(CDocObj&, UINT);
+// What the Edit menu's Copy and Cut take from the present selection.
+enum class CopyKind { kObjects, kEffects, kEvents };
+CopyKind WhatCopyTakes(CDocObj&);
 bool Cut(CDocObj&, UINT);
 bool Paste(CDocObj&, UINT);
 bool CanPaste(CDocObj&, UINT);

@@ -183,7 +183,8 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
     case stage_cmd::kEditSelectAll: key = kStageKeySelectAll; break;
     default: break;
   }
-  text->OnKey(key, false, true);
+  // The menu's Delete is the plain key: with Ctrl held the key deletes nothing.
+  text->OnKey(key, false, key != kStageKeyDelete);
   return TRUE;
 }
 

@@ -70,7 +70,9 @@ EStageCursor CTextTool::GetCursor() const {
                               : EStageCursor::kSizeNESW;
   }
   if (m_handleDrag || m_overHandle) return m_handleTool->GetCursor();
-  if (m_boxing || m_edited) return EStageCursor::kText;
+  // While a text is typed the pointer still tells what lies under it: a
+  // vertical text, or a text (or timeline) that may not be edited.
+  if (m_boxing) return EStageCursor::kText;
   if (m_overNoEdit) return EStageCursor::kNotAllowed;
   return m_overVertical ? EStageCursor::kTextVertical : EStageCursor::kText;
 }
@@ -952,6 +954,8 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
         if (CopySelection()) DeleteSelection();
         break;
       }
+      // With Ctrl the keys are not the text's: they delete nothing.
+      if (control) return false;
       if (DeleteSelection()) break;
       m_typing = false;
       const bool back = key == kStageKeyBackspace;

@@ -394,6 +394,52 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
 }
 
 
+// A second movie closed to hide stays open behind the windows: Replace All
+// over every open movie changes its clip too, and the movie shown.
+TEST_F(CommandDialogWindows, ReplaceAllOverEveryOpenMovieReachesAHiddenOne) {
+  CDorvoDoc* first = ActiveMovie();
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* hidden = ActiveMovie();
+  ASSERT_NE(hidden, first);
+  CDocObj* hiddenRoot = hidden->GetDocObj();
+  auto* hiddenScene = DYNAMIC_DOWNCAST(CSceneObj, hiddenRoot->GetChildAt(hiddenRoot->GetChildren().GetHeadPosition()));
+  ASSERT_NE(hiddenScene, nullptr);
+  auto* far = new CSpriteObj(hiddenScene, false);
+  hiddenScene->AddChildTail(far);
+  far->SetName(CString(u"far_needle"));
+  hidden->SetModifiedFlag(FALSE);
+  hidden->SetCloseToHide(true);
+  ASSERT_TRUE(Frame()->ExecuteCommand(57602));  // File > Close
+  ASSERT_TRUE(PumpUntil([&] { return hidden->IsAfterOpenPending() && ActiveMovie() == first; }, 3));
+  const std::vector<CDorvoDoc*> listed = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  ASSERT_EQ(std::find(listed.begin(), listed.end(), hidden), listed.end()) << "the closed movie is hidden";
+
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kReplace);
+  ASSERT_NE(dlg, nullptr);
+  Type(*dlg, CFindReplaceDlg::kIdFind, "needle");
+  Type(*dlg, CFindReplaceDlg::kIdReplace, "pin");
+  Check(*dlg, CFindReplaceDlg::kIdScopeLayout, true);
+  Press(*dlg, CFindReplaceDlg::kIdAdvanced);
+  Check(*dlg, CFindReplaceDlg::kIdAllDocuments, true);
+  std::string told;
+  SetModalHookForTesting([&](wxDialog& box) {
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(&box)) told = std::string(message->GetMessage().utf8_str());
+    return int(wxID_OK);
+  });
+  Press(*dlg, CFindReplaceDlg::kIdReplaceAll);
+  EXPECT_EQ(told, "3 replacement(s) made");
+  EXPECT_EQ(far->GetName(), CString(u"far_pin")) << "the hidden movie's clip";
+  EXPECT_TRUE(hidden->IsModified());
+  std::vector<CString> names;
+  const CDorvoObjList& children = scene->GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) names.push_back(children.GetNext(p)->GetName());
+  EXPECT_EQ(names, (std::vector<CString>{CString(u"pin_shape"), CString(u"pin_clip")}));
+  Pump(0.2);
+  Screenshot(dlg, "replaced-in-hidden-movie");
+  hidden->SetCloseToHide(false);
+  hidden->SetModifiedFlag(FALSE);
+}
+
 // The find field takes several lines (Ctrl+Enter starts a new one, Enter
 // finds), which find a script written with Windows line breaks; Find All
 // shows the place the selection stands at as the selected row; and Find

@@ -238,6 +238,74 @@ TEST_F(EditingRulesScenario, PastingWithEffectsOnTheClipboard) {
   Shot("03b-pasted-here");
 }
 
+// An effect bar of an object selected: the Edit menu's Copy and Cut name
+// the effect, and Edit > Cut from the menu bar takes the effect, not the
+// object, one undo entry; Ctrl+X on the stage does the same. Paste Effect
+// gives it back.
+TEST_F(EditingRulesScenario, EditCutWithAnEffectSelectedTakesTheEffect) {
+  CSymbolObj* red = AddRect(u"red", CDoubleRect(1000, 1000, 3000, 2000), CColor(220, 30, 30));
+  auto addMove = [&] {
+    CEffectObj* move = CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList());
+    move->SetStartFrame(0);
+    move->SetDuration(10);
+    red->AddEffect(move);
+  };
+  addMove();
+  Shown();
+  CEffectList& effects = red->GetEffectList();
+  auto selectTheEffect = [&] {
+    m_scene->ClearSelection();
+    m_scene->SelectChild(red);
+    effects.AddToSelection(effects.GetChildren().GetHeadPosition(), false);
+    m_root->UpdateAllViews();
+    Pump(0.2);
+  };
+  selectTheEffect();
+  // The Edit menu as it opens.
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int editAt = bar->FindMenu("Edit");
+  ASSERT_NE(editAt, wxNOT_FOUND);
+  wxMenu* edit = bar->GetMenu(size_t(editAt));
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
+  Frame()->GetEventHandler()->ProcessEvent(open);
+  Frame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  Pump(0.1);
+  wxMenuItem* cut = edit->FindItem(WxIdFromCommand(doccmd::kCut));
+  wxMenuItem* copy = edit->FindItem(WxIdFromCommand(doccmd::kCopy));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(cut->GetItemLabelText(), "Cut Effect");
+  EXPECT_EQ(copy->GetItemLabelText(), "Copy Effect");
+  EXPECT_TRUE(cut->IsEnabled());
+  // Chosen from the menu bar.
+  const size_t before = Undos();
+  wxCommandEvent choose(wxEVT_MENU, cut->GetId());
+  choose.SetEventObject(edit);
+  Frame()->GetEventHandler()->ProcessEvent(choose);
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().empty(); }, 3)) << "the effect goes";
+  EXPECT_EQ(Find(u"red"), red) << "the object stays";
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Effect")));
+  EXPECT_FALSE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
+  Shot("23-effect-cut-from-the-menu");
+  // Paste Effect puts it back on the selected object.
+  ASSERT_TRUE(IsEnabled(doccmd::kPasteEffect));
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kPasteEffect));
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().size() == 1; }, 3));
+  EXPECT_EQ(Undos(), before + 2);
+  // Ctrl+X with the stage taking the keys: the effect again, not the object.
+  selectTheEffect();
+  Click(P(540, 400));
+  selectTheEffect();
+  ASSERT_TRUE(m_scene->IsChildObjectSelected(red));
+  Key('X', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return effects.GetEffects().empty(); }, 3)) << "Ctrl+X takes the effect";
+  EXPECT_EQ(Find(u"red"), red);
+  EXPECT_EQ(Undos(), before + 3);
+  Shot("24-effect-cut-by-key");
+}
+
 // Find All lists two texts. One is nudged and the nudge undone, which puts
 // a new text in its place: its row still goes to it, and Replace then
 // changes that text, not the other one selected before. The other text
@@ -729,6 +797,62 @@ TEST_F(EditingRulesScenario, TheTextToolSelectsALockedTextWithoutEditingIt) {
   EXPECT_EQ(Undos(), undos);
   EXPECT_EQ(Stage().GetCursor(), EStageCursor::kNotAllowed);
   Shot("19-locked-text-selected");
+}
+
+// A text being typed: Ctrl+Backspace and Ctrl+Delete delete nothing, and
+// the pointer still tells what lies under it: a locked text may not be
+// edited, a vertical text has its own cursor, the empty stage the text
+// cursor.
+TEST_F(EditingRulesScenario, WhileATextIsTypedCtrlDeletesNothingAndThePointerTellsWhatIsUnder) {
+  auto addText = [&](const char16_t* words, double x, double y) {
+    auto* text = new CTextObj(words, m_scene);
+    m_scene->AddChildTail(text);
+    text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, x, y, 1));
+    return text;
+  };
+  CTextObj* locked = addText(u"Locked words", 4000, 5000);
+  locked->SetLocked(true);
+  CTextObj* vertical = addText(u"Down", 9000, 1000);
+  vertical->SetOrientation(1);
+  Shown();
+  Key('t');
+  Click(P(150, 60));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() != nullptr; }, 3));
+  m_sim.Text("Hello");
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() && tool->GetEditedText()->text == CString(u"Hello"); }, 3));
+  CTextObj* typed = tool->GetEditedText();
+  const size_t undos = Undos();
+  // From the end (Backspace) and, after Home, from the start (Delete).
+  Key(WXK_BACK, wxMOD_CONTROL);
+  Key(WXK_HOME);
+  Key(WXK_DELETE, wxMOD_CONTROL);
+  Pump(0.3);
+  EXPECT_EQ(typed->text, CString(u"Hello"));
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(tool->GetEditedText(), typed) << "still typing";
+  EXPECT_EQ(m_scene->GetChildCount(), 3) << "no object deleted";
+  // The pointer over the other texts, the text still edited.
+  auto centreOf = [&](CTextObj* t) {
+    const CRect r = Stage().GetObjectWindowRect(t);
+    return CDoublePoint((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  };
+  const struct {
+    const char* where;
+    CDoublePoint at;
+    EStageCursor cursor;
+  } hovers[] = {
+      {"a locked text", centreOf(locked), EStageCursor::kNotAllowed},
+      {"a vertical text", centreOf(vertical), EStageCursor::kTextVertical},
+      {"the empty stage", P(500, 380), EStageCursor::kText},
+  };
+  for (const auto& h : hovers) {
+    MoveTo(h.at);
+    EXPECT_TRUE(PumpUntil([&] { return Stage().GetCursor() == h.cursor; }, 3)) << h.where;
+    EXPECT_EQ(tool->GetEditedText(), typed) << h.where;
+  }
+  Shot("25-typing-over-other-texts");
 }
 
 // Three clicks in quick succession on a text wrapped in its box: the
