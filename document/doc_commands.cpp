@@ -42,8 +42,6 @@ void UpdateUndoItem(CCmdUI* ui, bool can, const CString& text, UINT bareText) {
 // Edit menu's generic items say what they take (the item's key stays).
 constexpr UINT kObjectTexts[][2] = {{57634, 7254}, {57635, 7260}, {57632, 7266}};
 constexpr UINT kSceneTextOffset = 1, kSelectedScriptTextOffset = 2;
-// "Copy Effect" / "Copy Script", and the same for Cut.
-constexpr UINT kEffectTextOffset = 4, kEventTextOffset = 5;
 
 // "Paste Script", "Paste Effect", ...: the first thing the clipboard
 // offers decides what Paste takes (the item keeps its text when the
@@ -78,13 +76,8 @@ void NameWhatTheEditItemTakes(CCmdUI* ui, CDorvoDoc& doc, CDocObj& root) {
     if (ui->m_nID != id) continue;
     const bool scenes = root.GetSelectedObjects().empty() && !root.GetSelectedScenesToCopy().empty();
     const bool script = root.HasChildren() && doc.GetWindows().HasScriptTextSelection(&doc);
-    const doccmd::edit::CopyKind kind = id == doccmd::kDelete ? doccmd::edit::CopyKind::kObjects : doccmd::edit::WhatCopyTakes(root);
-    const UINT offset = script                                        ? kSelectedScriptTextOffset
-                        : kind == doccmd::edit::CopyKind::kEffects ? kEffectTextOffset
-                        : kind == doccmd::edit::CopyKind::kEvents  ? kEventTextOffset
-                        : scenes                                    ? kSceneTextOffset
-                                                                    : 0;
-    ui->SetText(LoadString(objectText + offset));
+    // Selected effects or events are copied as such under the object's text.
+    ui->SetText(LoadString(objectText + (script ? kSelectedScriptTextOffset : scenes ? kSceneTextOffset : 0)));
   }
 }
 

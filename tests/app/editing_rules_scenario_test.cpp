@@ -275,8 +275,9 @@ TEST_F(EditingRulesScenario, EditCutWithAnEffectSelectedTakesTheEffect) {
   wxMenuItem* copy = edit->FindItem(WxIdFromCommand(doccmd::kCopy));
   ASSERT_NE(cut, nullptr);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(cut->GetItemLabelText(), "Cut Effect");
-  EXPECT_EQ(copy->GetItemLabelText(), "Copy Effect");
+  // The items keep the object's texts: the effect is what they take.
+  EXPECT_EQ(cut->GetItemLabelText(), "Cut Object");
+  EXPECT_EQ(copy->GetItemLabelText(), "Copy Object");
   EXPECT_TRUE(cut->IsEnabled());
   // Chosen from the menu bar.
   const size_t before = Undos();

@@ -472,7 +472,13 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
     for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
       drag(tool, from, to);
       WaitForState([&] { return shownAt(inside); }, 10);
-      if (!shownAt(inside)) ScreenShot(std::string("nothing-drawn-") + tool);
+      if (!shownAt(inside)) {
+        ScreenShot(std::string("nothing-drawn-") + tool);
+        // Whatever took the keys or the drag instead (a menu, a popup, a
+        // field of a panel) lets go of them before the next try.
+        m_sim.CharNow(WXK_ESCAPE);
+        Pump(0.3);
+      }
     }
     return shownAt(inside);
   };
@@ -482,6 +488,8 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   // Coloured red from the Object page.
   ColourRed(program, at(0.15, 0.15));
   ASSERT_TRUE(IsRed(PixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
+  EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10))
+      << "the colour popup closes once a colour is picked";
   ScreenShot("coloured");
   ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
   ScreenShot("ellipse");
