@@ -243,6 +243,20 @@ class NullSink : public SPlayerMessageSink {
   void Report(std::string_view, bool, bool) override {}
 };
 
+// Keeps the last line a movie traced: what its loop came to.
+class LastTrace : public NullSink {
+ public:
+  void Trace(std::string_view t) override { last = t; }
+  std::string last;
+};
+
+// A SWF 6 movie of one frame whose script is `a`.
+std::vector<uint8_t> FrameScriptMovie(const Actions& a) {
+  Movie m(6);
+  m.Tag(12, a.Bytes(), true).ShowFrame();
+  return m.Bytes();
+}
+
 // i = 0; while (i < n) { s = s + i * 3 - 1; i = i + 1 }: arithmetic and
 // variables. Returns the movie and the number of actions one run executes.
 std::vector<uint8_t> LoopMovie(int n, int64_t& actions) {
@@ -256,9 +270,7 @@ std::vector<uint8_t> LoopMovie(int n, int64_t& actions) {
   a.Branch(0x99, "top");  // 1 action
   a.Label("end");
   actions = 6 + int64_t(n) * 24 + 6;
-  Movie m(6);
-  m.Tag(12, a.Bytes(), true).ShowFrame();
-  return m.Bytes();
+  return FrameScriptMovie(a);
 }
 
 void BM_SimpleActions(benchmark::State& state) {
@@ -278,9 +290,7 @@ BENCHMARK(BM_SimpleActions)->Unit(benchmark::kMillisecond);
 void BM_ActionGuardTrips(benchmark::State& state) {
   Actions a;
   a.Label("top").PushString("x").PushString("x").Op(0x1C).Op(0x50).Op(0x1D).Branch(0x99, "top");
-  Movie m(6);
-  m.Tag(12, a.Bytes(), true).ShowFrame();
-  const std::vector<uint8_t> swf = m.Bytes();
+  const std::vector<uint8_t> swf = FrameScriptMovie(a);
   NullSink sink;
   for (auto _ : state) {
     NativePlayerWnd p;
@@ -321,14 +331,8 @@ void BM_NativeClassMethods(benchmark::State& state) {
   a.Branch(0x99, "top");
   a.Label("end");
   a.PushString("i").Op(0x1C).Trace();
-  Movie m(6);
-  m.Tag(12, a.Bytes(), true).ShowFrame();
-  const std::vector<uint8_t> swf = m.Bytes();
-  class LastTrace : public NullSink {
-   public:
-    void Trace(std::string_view t) override { last = t; }
-    std::string last;
-  } sink;
+  const std::vector<uint8_t> swf = FrameScriptMovie(a);
+  LastTrace sink;
   for (auto _ : state) {
     sink.last.clear();
     NativePlayerWnd p;
@@ -362,14 +366,8 @@ void BM_StringCharacterLoop(benchmark::State& state) {
   a.Branch(0x99, "top");
   a.Label("end");
   a.PushString("sum").Op(0x1C).Trace();
-  Movie m(6);
-  m.Tag(12, a.Bytes(), true).ShowFrame();
-  const std::vector<uint8_t> swf = m.Bytes();
-  class LastTrace : public NullSink {
-   public:
-    void Trace(std::string_view t) override { last = t; }
-    std::string last;
-  } sink;
+  const std::vector<uint8_t> swf = FrameScriptMovie(a);
+  LastTrace sink;
   for (auto _ : state) {
     NativePlayerWnd p;
     p.SetMessageSink(&sink);
