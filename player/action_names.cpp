@@ -19,6 +19,20 @@
 
 namespace actionrun __attribute__((visibility("hidden"))) {
 
+namespace {
+
+// The error a member read or write of a value that is no object reports,
+// named after what the value is.
+int MemberErrorOf(const SValue& obj) {
+  if (obj.kind == kValueBoolean) return kErrBooleanMember;
+  if (obj.kind == kValueNull) return kErrNullMember;
+  if (obj.IsNumberKind()) return kErrNumberMember;
+  if (obj.kind == kValueString) return kErrStringMember;
+  return kErrUndefinedMember;
+}
+
+}  // namespace
+
 void SActionStep::GetVariable() {
   const std::string name = st.PopText();
   SValue v;
@@ -123,12 +137,7 @@ void SActionStep::GetMember() {
   } else if (version >= 5 && !obj.object && obj.text == "\x01Key" && KeyMember(e, name, version, v)) {
     // Key.LEFT and the other named codes, and its methods as values.
   } else if (version >= 5) {
-    int id = kErrUndefinedMember;
-    if (obj.kind == kValueString) id = kErrStringMember;
-    if (obj.IsNumberKind()) id = kErrNumberMember;
-    if (obj.kind == kValueNull) id = kErrNullMember;
-    if (obj.kind == kValueBoolean) id = kErrBooleanMember;
-    e->ReportError(id, name, clip ? clip->rootObject : nullptr);
+    e->ReportError(MemberErrorOf(obj), name, clip ? clip->rootObject : nullptr);
   }
   st.Push(std::move(v));
 }
@@ -204,12 +213,7 @@ void SActionStep::SetMember() {
   } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
     p->SetStageMember(name, e->ToText(value));
   } else if (version >= 5) {
-    int id = kErrUndefinedMember;
-    if (obj.kind == kValueString) id = kErrStringMember;
-    if (obj.IsNumberKind()) id = kErrNumberMember;
-    if (obj.kind == kValueNull) id = kErrNullMember;
-    if (obj.kind == kValueBoolean) id = kErrBooleanMember;
-    e->ReportError(id, name, clip ? clip->rootObject : nullptr);
+    e->ReportError(MemberErrorOf(obj), name, clip ? clip->rootObject : nullptr);
   }
 }
 
