@@ -176,7 +176,9 @@ class CGradientBar : public wxWindow {
   bool m_editColourOnClick = false;
   bool m_bPicking = false;
   bool m_dragged = false;
-  int m_pressX = 0;
+  int m_pressX = 0, m_pressY = 0;
+  // No stop is selected any more (a press or drag ended); the owner hears.
+  void LetGoOfStop();
   std::string m_label;
   void OnPaint(wxPaintEvent& e);
   void OnLeftDown(wxMouseEvent& e);
