@@ -533,7 +533,7 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
     const int hit = m_model.HitMarker(e.GetX(), e.GetY());
     if (hit >= 0) {
       m_model.Select(hit);
-      EditStopColour(hit);
+      EditPointColour(hit);
     }
     LetGoOfStop();
   }
@@ -605,7 +605,7 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
 void CGradientBar::RunCommand(int command, int x) {
   const int selected = m_model.GetSelected();
   switch (command) {
-    case kAdjustColor: EditStopColour(selected); break;
+    case kAdjustColor: EditPointColour(selected); break;
     case kDeletePoint:
       if (m_model.RemoveStop(selected)) {
         m_label.clear();

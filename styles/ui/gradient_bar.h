@@ -158,7 +158,7 @@ class CGradientBar : public wxWindow {
   void SetEditColourOnClick(bool on) { m_editColourOnClick = on; }
   // The colour menu for a stop (its "More Colors..." opens the full
   // picker); true when it took another colour.
-  bool EditStopColour(int index) { return PickStopColour(index, false); }
+  bool EditPointColour(int index) { return PickStopColour(index, false); }
   // A colour menu or picker of the bar is up.
   bool IsPicking() const { return m_bPicking; }
   // The context menu's commands at a point of the bar.

@@ -5162,7 +5162,7 @@ TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
       picker->m_resultColor = teal;
       return c.pickerAnswer;
     });
-    EXPECT_EQ(bar->EditStopColour(0), c.changed);
+    EXPECT_EQ(bar->EditPointColour(0), c.changed);
     SetModalHookForTesting(nullptr);
     EXPECT_TRUE(menuUp) << "the bar knows its menu is up";
     EXPECT_FALSE(bar->IsPicking());
