@@ -186,9 +186,12 @@ void CFilterListPage::OnValueEdited(bool continuing) {
   CallAfter([this, index, id, edited, continuing] {
     CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
     SelectAfterEdit(index, id);
+    // The first step taken opens the entry; a step refused leaves it to
+    // the next one.
+    if (!continuing) m_bGestureLogged = false;
     const bool applied = object == m_shown && filter_panel::SetProperty(GetMovie(), object, index, id, edited,
-                                                                        continuing && m_bGestureLogged);
-    if (!continuing) m_bGestureLogged = applied;
+                                                                        m_bGestureLogged);
+    if (applied) m_bGestureLogged = true;
     if (!applied) RefreshPanel();
   });
 }

@@ -99,7 +99,6 @@ wxString EntryText(double v) {
 CFilterGradientEditor::CFilterGradientEditor(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   auto* s = new wxBoxSizer(wxHORIZONTAL);
   m_bar = new CGradientBar(this, kBarId, wxDefaultPosition, wxSize(110, 34));
-  m_bar->SetToolTip("Click the bar to add a stop, drag a stop to move it, drag it off or press Delete to remove it");
   s->Add(m_bar, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   m_colour = new CColorMenuButton(this, kColourId, true, false);
   m_colour->SetToolTip("The colour of the selected stop");

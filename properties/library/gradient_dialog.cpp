@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
+#include "platform/services.h"
 #include "controls/dropdown_picker.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
@@ -125,6 +126,19 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   // Read on every change of the text; what does not read keeps the last
   // value that did.
   m_pFocal->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { TakeFocal(); });
+  // A focal point that does not read is told when the dialog is to close
+  // (not at each key: a lone minus sign is on its way to a number), and the
+  // dialog stays open on the field.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    double typed = 0;
+    if (m_pFocal->IsEnabled() && (!m_pFocal->GetValue().ToCDouble(&typed) || !std::isfinite(typed))) {
+      AfxMessageBox(CString(u"Enter a number."), MB_OK | MB_ICONEXCLAMATION);
+      m_pFocal->SetFocus();
+      m_pFocal->SelectAll();
+      return;
+    }
+    e.Skip();
+  }, wxID_OK);
   // Every change of the stops, a colour chosen for one included.
   // The bar holds the stops; the kind, spread, interpolation and focal point
   // are the dialog's controls', so after the bar's Reset (which gives the

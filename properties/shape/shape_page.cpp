@@ -233,14 +233,31 @@ void CObjectPage::OnCreatePanel() {
   m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     if (m_bFilling || !m_values.gradientFill.Is(true)) return;
     const bool continuing = m_pGradientBar->IsContinuingGesture();
+    // The first step taken opens the undo entry (a step refused leaves it
+    // to the next one); a press may bring back as many stops as the
+    // shapes held when it began.
+    if (!continuing) {
+      m_bGradientGestureLogged = false;
+      m_gestureStops = m_values.gradient.determined ? int(m_values.gradient.value.size()) : 0;
+    }
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
+    edits.stopsHeldBefore = m_gestureStops;
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
-    edits.continuesUndoEntry = continuing && m_bGradientGestureLogged;
+    edits.continuesUndoEntry = m_bGradientGestureLogged;
     const bool applied = ApplyEdits(edits);
-    if (!continuing) m_bGradientGestureLogged = applied;
-    // A change the shapes did not take leaves the bar showing theirs.
+    if (applied) m_bGradientGestureLogged = true;
+    // A change the shapes did not take leaves the bar showing theirs (once
+    // a drag has let go of its stop).
+    m_bBarRefused = !applied;
     if (!applied) RefreshPanel();
+  });
+  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_SELECTED, [this](wxCommandEvent& e) {
+    e.Skip();
+    if (m_bBarRefused && !m_bFilling) {
+      m_bBarRefused = false;
+      RefreshPanel();
+    }
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
@@ -275,8 +292,7 @@ CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarSt
   CSmartHandle<CGradient> shown(new CGradient(false, colours.data(), ratios.data(), int(ramp.size())));
   // The settings stay the page's own controls' (the bar's Reset gives the
   // fill the default's stops only); they are in the bar's gradient so that
-  // Reset is offered while the gradient is not the default one, a setting
-  // the shapes differ in counting as one that is not the default's.
+  // its ramp mixes as the fill does.
   const auto setting = [](const auto& mixed, auto standard, auto other) {
     return !mixed.seen ? standard : mixed.determined ? mixed.value : other;
   };

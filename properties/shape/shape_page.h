@@ -512,8 +512,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
-  // The present gesture of the bar recorded its undo entry.
+  // The present gesture of the bar recorded its undo entry; the stops the
+  // shapes held when it began; the bar's last change was refused.
   bool m_bGradientGestureLogged = false;
+  int m_gestureStops = 0;
+  bool m_bBarRefused = false;
   // The gradient the bar is given: the ramp shown with the shapes' spread,
   // interpolation and focal point.
   CSmartHandle<CGradient> BarGradient(const std::vector<GradientBarStop>& ramp) const;

@@ -689,7 +689,7 @@ bool MovieTakes(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const S
   // from a file) may still be edited and have stops taken away.
   if (const int count = int(edits.gradient.value.size());
       edits.gradient.set && count > GradientStopLimit(doc, shapes)) {
-    int held = 0;
+    int held = edits.stopsHeldBefore;
     for (CGraphicObj* g : shapes)
       if (const Mixed<std::vector<GradientStop>> own = Read({g}, edits.fillTarget).gradient; own.determined)
         held = std::max(held, int(own.value.size()));

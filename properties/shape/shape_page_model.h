@@ -136,6 +136,10 @@ struct ShapePageEdits {
   // A later step of a gesture whose first step recorded the undo entry (a
   // gradient stop dragged): written without an entry of its own.
   bool continuesUndoEntry = false;
+  // The stops the shapes held when the gesture of this edit began: a drag
+  // may bring back a stop it took off a fill that holds more than the
+  // movie allows.
+  int stopsHeldBefore = 0;
   bool Any() const {
     return fillKind.set || gradientType.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||

@@ -296,6 +296,7 @@ CGradientBar::~CGradientBar() = default;
 
 void CGradientBar::SetStops(std::vector<GradientBarStop> stops) {
   if (m_dragging >= 0) return;
+  if (stops != m_model.GetStops()) m_keyStop = -1;
   m_model.SetStops(std::move(stops));
   WriteGradientStops();
   Refresh(false);
@@ -326,6 +327,9 @@ void CGradientBar::ShowGradientStops() {
   std::vector<GradientBarStop> stops;
   for (int i = 0; i < m_gradient->GetRecordCount(); ++i)
     if (const CGradRecord* r = m_gradient->GetRecord(i)) stops.push_back({r->GetColor(), r->GetRatio()});
+  // Other stops (an undo, another selection): the keys' stop is forgotten;
+  // the owner showing the stops the bar just gave it keeps it.
+  if (stops != m_model.GetStops()) m_keyStop = -1;
   m_model.SetStops(std::move(stops));
 }
 
@@ -381,7 +385,9 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
   // A gradient without stops shows nothing.
   if (m_model.GetStops().empty()) return;
-  const int rampBottom = std::max(4, s.y - GradientBarModel::kMarkerHeight - 1);
+  // The ramp fills the rows from 2 to 10 above the bottom, the bar's
+  // columns (4 pixels in from each side); the markers hang below it.
+  const int rampTop = 2, rampEnd = std::max(rampTop + 1, s.y - 10);
   const int left = m_model.XFromRatio(0), right = m_model.XFromRatio(255);
   // A translucent colour shows over a diagonal hatch, so its opacity can
   // be seen.
@@ -393,34 +399,40 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
     const CColor c = m_model.ColourAtX(x);
     if (c.GetAlpha() >= 255) {
       dc.SetPen(wxPen(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
-      dc.DrawLine(x, 1, x, rampBottom);
+      dc.DrawLine(x, rampTop, x, rampEnd);
       continue;
     }
-    for (int y = 1; y <= rampBottom; ++y) {
-      const int i = x % 8, j = y % 8;
+    for (int y = rampTop; y < rampEnd; ++y) {
+      // The hatch is the bar's own: its column and row within the ramp.
+      const int i = (x - left) % 8, j = (y - rampTop) % 8;
       const int bg = (i == j || i == 8 - j) ? 192 : 255;
       dc.SetPen(wxPen(wxColour(over(c.GetRed(), bg, c.GetAlpha()), over(c.GetGreen(), bg, c.GetAlpha()),
                                over(c.GetBlue(), bg, c.GetAlpha()))));
       dc.DrawPoint(x, y);
     }
   }
-  // A sunken edge around the ramp: shadow above and to the left, light
-  // below and to the right.
+  // A sunken edge, two pixels deep, around (L - 2, 1) to (R + 2, bottom -
+  // 8): shadow above and to the left, light below and to the right.
   {
-    const int x0 = left - 1, y0 = 0, x1 = right + 1, y1 = rampBottom;
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-    dc.DrawLine(x0, y1, x0, y0);
-    dc.DrawLine(x0, y0, x1, y0);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-    dc.DrawLine(x1, y0, x1, y1);
-    dc.DrawLine(x1, y1, x0 - 1, y1);
+    const int x0 = left - 2, y0 = 1, x1 = right + 3, y1 = s.y - 9;
+    const auto edge = [&](int inset, wxSystemColour dark, wxSystemColour light) {
+      const int l = x0 + inset, t = y0 + inset, r = x1 - inset, b = y1 - inset;
+      dc.SetPen(wxPen(wxSystemSettings::GetColour(dark)));
+      dc.DrawLine(l, b, l, t);
+      dc.DrawLine(l, t, r + 1, t);
+      dc.SetPen(wxPen(wxSystemSettings::GetColour(light)));
+      dc.DrawLine(r, t + 1, r, b);
+      dc.DrawLine(l, b, r + 1, b);
+    };
+    edge(0, wxSYS_COLOUR_BTNSHADOW, wxSYS_COLOUR_BTNHIGHLIGHT);
+    edge(1, wxSYS_COLOUR_3DDKSHADOW, wxSYS_COLOUR_3DLIGHT);
   }
   // Ticks every 8 ratio units, longer every 16 and 64.
   dc.SetPen(wxPen(lineColour));
   for (int k = 0; k <= 256; k += 8) {
     const int x = m_model.XFromRatio(std::min(k, 255));
     const int length = k % 64 == 0 ? 8 : k % 16 == 0 ? 5 : 2;
-    dc.DrawLine(x, rampBottom + 1, x, rampBottom + 1 + length);
+    dc.DrawLine(x, s.y - 11, x, s.y - 11 + length);
   }
   // A disabled bar shows no markers.
   if (!enabled) return;
@@ -431,8 +443,8 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
   for (size_t i = 0; i < stops.size(); ++i) {
     const int x = m_model.XFromRatio(stops[i].ratio);
     const int half = GradientBarModel::kMarkerWidth / 2;
-    const wxPoint marker[] = {{x, rampBottom + 1}, {x + half, rampBottom + 5}, {x + half, s.y - 1},
-                              {x - half, s.y - 1}, {x - half, rampBottom + 5}};
+    const wxPoint marker[] = {{x, s.y - 10}, {x + half, s.y - 6}, {x + half, s.y - 1},
+                              {x - half, s.y - 1}, {x - half, s.y - 6}};
     const CColor& c = stops[i].color;
     dc.SetBrush(wxBrush(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
     // The selected stop (the filter pages' colour button edits it) has the
@@ -445,7 +457,7 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
     if (int(i) == keyStop) {
       dc.SetPen(wxPen(lineColour, 1, wxPENSTYLE_DOT));
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
-      dc.DrawRectangle(x - half - 1, rampBottom, 2 * half + 3, s.y - rampBottom);
+      dc.DrawRectangle(x - half - 1, s.y - 11, 2 * half + 3, 11);
     }
   }
 }
@@ -495,7 +507,7 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   const bool overMarker = m_model.HitMarker(e.GetX(), e.GetY()) >= 0;
   const wxString tip = overMarker ? (m_editColourOnClick ? wxString("Click to change color, drag to move")
                                                         : wxString("Click to select, drag to move"))
-                       : m_model.GetSelected() < 0   ? wxString("Click to add new color")
+                       : m_model.GetSelected() < 0 && m_model.CanAddStop() ? wxString("Click to add new color")
                                                      : wxString();
   if (GetToolTipText() != tip) {
     if (tip.empty()) UnsetToolTip();
@@ -628,7 +640,14 @@ bool CGradientBar::PickStopColour(int index, bool inGesture) {
 
 void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   wxPoint at = e.GetPosition();
-  at = at == wxDefaultPosition ? wxPoint(m_model.XFromRatio(128), 0) : ScreenToClient(at);
+  // From the keyboard: the menu of the keys' stop, else of the ramp.
+  if (at == wxDefaultPosition) {
+    const int key = GetKeyStop();
+    at = key >= 0 ? wxPoint(m_model.XFromRatio(m_model.GetStops()[size_t(key)].ratio), GetClientSize().y - 3)
+                  : wxPoint(m_model.XFromRatio(128), 2);
+  } else {
+    at = ScreenToClient(at);
+  }
   const int hit = m_model.HitMarker(at.x, at.y);
   m_model.Select(hit);
   Refresh(false);
@@ -659,6 +678,7 @@ void CGradientBar::RunCommand(int command, int x) {
     case kDeletePoint:
       if (m_model.RemoveStop(selected)) {
         m_keyStop = -1;
+        m_model.Select(-1);
         m_label.clear();
         Refresh(false);
         Send(wxEVT_GRADIENT_BAR_CHANGED);
@@ -709,6 +729,7 @@ void CGradientBar::RunCommand(int command, int x) {
       if (!m_gradient.IsNull()) m_gradient->CopyFrom(&standard, false);
       m_model.SetStops(GradientBarModel::DefaultStops());
       m_model.Select(-1);
+      m_keyStop = -1;
       m_label.clear();
       Refresh(false);
       Send(wxEVT_GRADIENT_BAR_CHANGED);
@@ -719,11 +740,11 @@ void CGradientBar::RunCommand(int command, int x) {
 }
 
 bool CGradientBar::ShowsDefaultGradient() const {
-  if (!m_model.IsDefault()) return false;
-  if (m_gradient.IsNull()) return true;
-  const CGradient& g = *m_gradient;
-  return !g.IsRadial() && g.GetSpreadMode() == CGradient::kSpreadPad &&
-         g.GetInterpolationMode() == CGradient::kInterpolationNormal && g.GetFocalPoint() == 0;
+  // The stops alone decide: every owner keeps the kind, spread,
+  // interpolation and focal point in controls of its own and gives them
+  // back to the gradient after Reset, so a Reset of the default stops
+  // would change nothing.
+  return m_model.IsDefault();
 }
 
 void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button) {

@@ -943,7 +943,7 @@ TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
 // a click that adds one does: over the ramp the tip offers a new stop. The
 // bar's Reset gives the fill the default stops, black to white, in one undo
 // entry; how the gradient spreads and mixes are the page's own buttons' and
-// stay, and while they differ from the default's Reset is still offered.
+// stay; then the menu has no Reset.
 TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultStops) {
   m_doc->GetDocObj()->SetSwfVersion(8);
   {
@@ -1048,10 +1048,11 @@ TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultStops)
   EXPECT_EQ(g->GetRecord(1)->GetRatio(), 255);
   EXPECT_EQ(g->GetSpreadMode(), int(CGradient::kSpreadReflect));
   EXPECT_EQ(g->GetInterpolationMode(), int(CGradient::kInterpolationLinear));
-  // The default stops, but not the default gradient: Reset stays offered.
+  // The default stops: Reset is not offered again (it would change
+  // nothing the page's own buttons do not give back).
   chosenItem.clear();
   rightClickOnRamp();
-  EXPECT_NE(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   m_doc->SetModifiedFlag(FALSE);
 }

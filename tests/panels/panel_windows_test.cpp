@@ -5295,6 +5295,12 @@ TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
   mouse(wxEVT_LEFT_UP, 0, false);
   EXPECT_EQ(colourMenus, 1) << "a click asks for the stop's colour";
   EXPECT_EQ(m.GetSelected(), -1);
+  // The keys act on the stop clicked, until the owner shows other stops.
+  EXPECT_EQ(bar->GetKeyStop(), 1);
+  bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
+  EXPECT_EQ(bar->GetKeyStop(), 1) << "the same stops shown again";
+  bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(200, 0, 0), 90}, {CColor(255, 255, 255), 255}});
+  EXPECT_EQ(bar->GetKeyStop(), -1) << "other stops";
   SetModalHookForTesting(nullptr);
   host->Destroy();
   Pump(0.1);
@@ -5412,8 +5418,8 @@ TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
 
 // "Reset" on the context menu gives back the default gradient whole: its
 // two stops and its settings (linear, padded, mixed in sRGB, no focal
-// shift). It is offered while anything differs from that gradient, the
-// settings alone included.
+// shift); the owners give their settings back from their controls. It is
+// offered while the stops differ from the default's.
 TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
   auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
   auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
@@ -5445,6 +5451,10 @@ TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
     owner->SetFocalPoint(0.5);
     bar->SetGradient(owner);
     reset();
+    if (c.colours.size() == 2) {
+      EXPECT_FALSE(offered) << "the default stops: nothing the owner does not give back";
+      continue;
+    }
     EXPECT_TRUE(offered);
     EXPECT_FALSE(owner->IsRadial());
     EXPECT_EQ(owner->GetSpreadMode(), CGradient::kSpreadPad);
@@ -5505,6 +5515,18 @@ TEST_F(PanelWindows, ResetInTheGradientDetailsKeepsTheDialogsSettings) {
   EXPECT_EQ(spread->GetValue(), int(CGradient::kSpreadRepeat));
   EXPECT_TRUE(linear->GetValue());
   EXPECT_TRUE(focal->IsEnabled());
+  // A focal point that does not read is told at OK, and the dialog stays.
+  {
+    ScopedServices<ScriptedServices> services;
+    focal->SetValue("-");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog->FindWindow(wxID_OK));
+    dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text, CString(u"Enter a number."));
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(g.GetFocalPoint(), -0.25) << "the value read last stays";
+  }
   dialog->Destroy();
   Pump(0.1);
 }

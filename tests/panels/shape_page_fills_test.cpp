@@ -485,9 +485,9 @@ TEST(ShapePageGradient, TheStopLimitFollowsTheVersionAndShapeTweens) {
     at.gradient = Stops(c.limit);
     EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, at));
     EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit);
-    // A fill holds fifteen stops at most: only the lower limit can be
-    // exceeded by a file.
-    if (c.limit >= 15) continue;
+    // Only a shape tween's fill can hold more stops than its limit (a
+    // gradient holds fifteen at most, eight in a movie before SWF 8).
+    if (!c.tween) continue;
     {
       std::vector<CColor> colours;
       std::vector<BYTE> ratios;
@@ -505,6 +505,12 @@ TEST(ShapePageGradient, TheStopLimitFollowsTheVersionAndShapeTweens) {
       EXPECT_EQ(shape_page::Apply(&movie.doc, {a}, held), taken) << count << " stops";
     }
     EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit + 2);
+    // Within one drag the stop taken off may come back.
+    ShapePageEdits back;
+    back.gradient = Stops(c.limit + 3);
+    back.stopsHeldBefore = c.limit + 3;
+    EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, back));
+    EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit + 3);
   }
 }
 
