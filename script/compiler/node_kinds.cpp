@@ -274,107 +274,16 @@ auto DispatchOnKind(Node& node, Args&&... args) {
 }  // namespace
 
 void Evaluate(CScript& node, CQJValue& out, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kEmpty:
-      return Evaluate_Empty(static_cast<CScript_Empty&>(node), out, ctx);
-    case EScriptKind::kBreak:
-      return Evaluate_Break(static_cast<CScript_Break&>(node), out, ctx);
-    case EScriptKind::kContinue:
-      return Evaluate_Continue(static_cast<CScript_Continue&>(node), out, ctx);
-    case EScriptKind::kExpressionStatement:
-      return Evaluate_ExpressionStatement(static_cast<CScript_ExpressionStatement&>(node), out, ctx);
-    case EScriptKind::kVariableStatement:
-      return Evaluate_VariableStatement(static_cast<CScript_VariableStatement&>(node), out, ctx);
-    case EScriptKind::kTrace:
-      return Evaluate_Trace(static_cast<CScript_Trace&>(node), out, ctx);
-    case EScriptKind::kReturn:
-      return Evaluate_Return(static_cast<CScript_Return&>(node), out, ctx);
-    case EScriptKind::kThrow:
-      return Evaluate_Throw(static_cast<CScript_Throw&>(node), out, ctx);
-    case EScriptKind::kWhile:
-      return Evaluate_While(static_cast<CScript_While&>(node), out, ctx);
-    case EScriptKind::kDoWhile:
-      return Evaluate_DoWhile(static_cast<CScript_DoWhile&>(node), out, ctx);
-    case EScriptKind::kTellTarget:
-      return Evaluate_TellTarget(static_cast<CScript_TellTarget&>(node), out, ctx);
-    case EScriptKind::kWith:
-      return Evaluate_With(static_cast<CScript_With&>(node), out, ctx);
-    case EScriptKind::kCatch:
-      return Evaluate_Catch(static_cast<CScript_Catch&>(node), out, ctx);
-    case EScriptKind::kFor:
-      return Evaluate_For(static_cast<CScript_For&>(node), out, ctx);
-    case EScriptKind::kSwitch:
-      return Evaluate_Switch(static_cast<CScript_Switch&>(node), out, ctx);
-    case EScriptKind::kTry:
-      return Evaluate_Try(static_cast<CScript_Try&>(node), out, ctx);
-    case EScriptKind::kIfElse:
-      return Evaluate_IfElse(static_cast<CScript_IfElse&>(node), out, ctx);
-    case EScriptKind::kSemicolon:
-      return Evaluate_Semicolon(static_cast<CScript_Semicolon&>(node), out, ctx);
-    case EScriptKind::kInclude:
-      return Evaluate_Include(static_cast<CScript_Include&>(node), out, ctx);
-    case EScriptKind::kPragma: case EScriptKind::kPragmaOptimize: case EScriptKind::kPragmaWarning:
-    case EScriptKind::kPragmaOptimizeConstants: case EScriptKind::kPragmaWarningAssignInConditional:
-    case EScriptKind::kPragmaWarningCalculationOnly: case EScriptKind::kPragmaWarningExactArgCount:
-      return Evaluate_Pragma(static_cast<CScript_Pragma&>(node), out, ctx);
-    case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString:
-    case EScriptKind::kPrePostOp: case EScriptKind::kParen: case EScriptKind::kVoid: case EScriptKind::kLogicalNOT:
-    case EScriptKind::kDelete: case EScriptKind::kTypeOf: case EScriptKind::kBitwiseNOT: case EScriptKind::kNegative:
-    case EScriptKind::kPositive: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement: case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall: case EScriptKind::kArgPlusNaryOp:
-      return Evaluate_UnaryOp(static_cast<CScript_UnaryOp&>(node), out, ctx);
-    case EScriptKind::kMethodCall:
-      return Evaluate_MethodCall(static_cast<CScript_MethodCall&>(node), out, ctx);
-    case EScriptKind::kBinaryOp: case EScriptKind::kTernaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd:
-    case EScriptKind::kSubtract: case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod:
-    case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift:
-    case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift:
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kSubscript:
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return Evaluate_BinaryOp(static_cast<CScript_BinaryOp&>(node), out, ctx);
-    case EScriptKind::kLogicalAND:
-      return Evaluate_LogicalAND(static_cast<CScript_LogicalAND&>(node), out, ctx);
-    case EScriptKind::kLogicalOR:
-      return Evaluate_LogicalOR(static_cast<CScript_LogicalOR&>(node), out, ctx);
-    case EScriptKind::kComma:
-      return Evaluate_Comma(static_cast<CScript_Comma&>(node), out, ctx);
-    case EScriptKind::kDot:
-      return Evaluate_Dot(static_cast<CScript_Dot&>(node), out, ctx);
-    case EScriptKind::kConditional:
-      return Evaluate_Conditional(static_cast<CScript_Conditional&>(node), out, ctx);
-    case EScriptKind::kLiteral: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString:
-      return Evaluate_Literal(static_cast<CScript_Literal&>(node), out, ctx);
-    case EScriptKind::kNumber: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return Evaluate_Number(static_cast<CScript_Number&>(node), out, ctx);
-    case EScriptKind::kBoolean: case EScriptKind::kTrue: case EScriptKind::kFalse:
-      return Evaluate_Boolean(static_cast<CScript_Boolean&>(node), out, ctx);
-    case EScriptKind::kNull:
-      return Evaluate_Null(static_cast<CScript_Null&>(node), out, ctx);
-    case EScriptKind::kVoidConstant:
-      return Evaluate_VoidConstant(static_cast<CScript_VoidConstant&>(node), out, ctx);
-    case EScriptKind::kUndefined:
-      return Evaluate_Undefined(static_cast<CScript_Undefined&>(node), out, ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return Evaluate_Variable(static_cast<CScript_Variable&>(node), out, ctx);
-    case EScriptKind::kPlaceholder:
-      return Evaluate_Placeholder(static_cast<CScript_Placeholder&>(node), out, ctx);
-    default:
-      break;
-  }
-  return Evaluate_Node(node, out, ctx);
+  return DispatchOnKind<Evaluate_Node, Own<Evaluate_Empty>, Own<Evaluate_Break>, Own<Evaluate_Continue>,
+                        Own<Evaluate_ExpressionStatement>, Own<Evaluate_VariableStatement>, Own<Evaluate_Trace>,
+                        Own<Evaluate_Return>, Own<Evaluate_Throw>, Own<Evaluate_While>, Own<Evaluate_DoWhile>,
+                        Own<Evaluate_TellTarget>, Own<Evaluate_With>, Own<Evaluate_Catch>, Own<Evaluate_For>,
+                        Own<Evaluate_Switch>, Own<Evaluate_Try>, Own<Evaluate_IfElse>, Own<Evaluate_Semicolon>,
+                        Own<Evaluate_Include>, Own<Evaluate_Pragma>, Own<Evaluate_UnaryOp>, Own<Evaluate_MethodCall>,
+                        Own<Evaluate_BinaryOp>, Own<Evaluate_LogicalAND>, Own<Evaluate_LogicalOR>,
+                        Own<Evaluate_Comma>, Own<Evaluate_Dot>, Own<Evaluate_Conditional>, Own<Evaluate_Literal>,
+                        Own<Evaluate_Number>, Own<Evaluate_Boolean>, Own<Evaluate_Null>, Own<Evaluate_VoidConstant>,
+                        Own<Evaluate_Undefined>, Own<Evaluate_Variable>, Own<Evaluate_Placeholder>>(node, out, ctx);
 }
 
 void EvaluateConstant(CScript& node, CQJValue& out, CScriptCompileContext* ctx) {
@@ -438,168 +347,34 @@ bool IsWritable(const CScript& node) {
 }
 
 int Emit(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kEmpty:
-      return Emit_Empty(static_cast<CScript_Empty&>(node), ctx);
-    case EScriptKind::kBreak:
-      return Emit_Break(static_cast<CScript_Break&>(node), ctx);
-    case EScriptKind::kContinue:
-      return Emit_Continue(static_cast<CScript_Continue&>(node), ctx);
-    case EScriptKind::kExpressionStatement:
-      return Emit_ExpressionStatement(static_cast<CScript_ExpressionStatement&>(node), ctx);
-    case EScriptKind::kVariableStatement:
-      return Emit_VariableStatement(static_cast<CScript_VariableStatement&>(node), ctx);
-    case EScriptKind::kTrace:
-      return Emit_Trace(static_cast<CScript_Trace&>(node), ctx);
-    case EScriptKind::kReturn:
-      return Emit_Return(static_cast<CScript_Return&>(node), ctx);
-    case EScriptKind::kThrow:
-      return Emit_Throw(static_cast<CScript_Throw&>(node), ctx);
-    case EScriptKind::kWhile:
-      return Emit_While(static_cast<CScript_While&>(node), ctx);
-    case EScriptKind::kDoWhile:
-      return Emit_DoWhile(static_cast<CScript_DoWhile&>(node), ctx);
-    case EScriptKind::kTellTarget:
-      return Emit_TellTarget(static_cast<CScript_TellTarget&>(node), ctx);
-    case EScriptKind::kWith:
-      return Emit_With(static_cast<CScript_With&>(node), ctx);
-    case EScriptKind::kCatch:
-      return Emit_Catch(static_cast<CScript_Catch&>(node), ctx);
-    case EScriptKind::kForIn:
-      return Emit_ForIn(static_cast<CScript_ForIn&>(node), ctx);
-    case EScriptKind::kFor:
-      return Emit_For(static_cast<CScript_For&>(node), ctx);
-    case EScriptKind::kSwitch:
-      return Emit_Switch(static_cast<CScript_Switch&>(node), ctx);
-    case EScriptKind::kTry:
-      return Emit_Try(static_cast<CScript_Try&>(node), ctx);
-    case EScriptKind::kIfElse:
-      return Emit_IfElse(static_cast<CScript_IfElse&>(node), ctx);
-    case EScriptKind::kSemicolon:
-      return Emit_Semicolon(static_cast<CScript_Semicolon&>(node), ctx);
-    case EScriptKind::kInclude:
-      return Emit_Include(static_cast<CScript_Include&>(node), ctx);
-    case EScriptKind::kPragma: case EScriptKind::kPragmaOptimize: case EScriptKind::kPragmaWarning:
-    case EScriptKind::kPragmaOptimizeConstants: case EScriptKind::kPragmaWarningAssignInConditional:
-    case EScriptKind::kPragmaWarningCalculationOnly: case EScriptKind::kPragmaWarningExactArgCount:
-      return Emit_Pragma(static_cast<CScript_Pragma&>(node), ctx);
-    case EScriptKind::kSetLabel:
-      return Emit_SetLabel(static_cast<CScript_SetLabel&>(node), ctx);
-    case EScriptKind::kStopSound: case EScriptKind::kPlaySound:
-      return Emit_StopSound(static_cast<CScript_StopSound&>(node), ctx);
-    case EScriptKind::kPreloadContent:
-      return Emit_PreloadContent(static_cast<CScript_PreloadContent&>(node), ctx);
-    case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return Emit_PrePostOp(static_cast<CScript_PrePostOp&>(node), ctx);
-    case EScriptKind::kParen:
-      return Emit_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kVoid:
-      return Emit_Void(static_cast<CScript_Void&>(node), ctx);
-    case EScriptKind::kLogicalNOT:
-      return Emit_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), ctx);
-    case EScriptKind::kDelete:
-      return Emit_Delete(static_cast<CScript_Delete&>(node), ctx);
-    case EScriptKind::kTypeOf:
-      return Emit_TypeOf(static_cast<CScript_TypeOf&>(node), ctx);
-    case EScriptKind::kBitwiseNOT:
-      return Emit_BitwiseNOT(static_cast<CScript_BitwiseNOT&>(node), ctx);
-    case EScriptKind::kNegative:
-      return Emit_Negative(static_cast<CScript_Negative&>(node), ctx);
-    case EScriptKind::kPositive:
-      return Emit_Positive(static_cast<CScript_Positive&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return Emit_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kMethodCall:
-      return Emit_MethodCall(static_cast<CScript_MethodCall&>(node), ctx);
-    case EScriptKind::kArithmetic: case EScriptKind::kAdd: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
-    case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
-    case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
-    case EScriptKind::kBitwiseURShift: case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE:
-    case EScriptKind::kEQStrict: case EScriptKind::kNEStrict: case EScriptKind::kEQString:
-    case EScriptKind::kNEString: case EScriptKind::kLT: case EScriptKind::kGT: case EScriptKind::kLE:
-    case EScriptKind::kGE: case EScriptKind::kLTString: case EScriptKind::kGTString: case EScriptKind::kLEString:
-    case EScriptKind::kGEString:
-      return Emit_Arithmetic(static_cast<CScript_Arithmetic&>(node), ctx);
-    case EScriptKind::kLogicalAND:
-      return Emit_LogicalAND(static_cast<CScript_LogicalAND&>(node), ctx);
-    case EScriptKind::kLogicalOR:
-      return Emit_LogicalOR(static_cast<CScript_LogicalOR&>(node), ctx);
-    case EScriptKind::kComma:
-      return Emit_Comma(static_cast<CScript_Comma&>(node), ctx);
-    case EScriptKind::kInstanceof: case EScriptKind::kIs:
-      return Emit_Instanceof(static_cast<CScript_Instanceof&>(node), ctx);
-    case EScriptKind::kIn:
-      return Emit_In(static_cast<CScript_In&>(node), ctx);
-    case EScriptKind::kDot:
-      return Emit_Dot(static_cast<CScript_Dot&>(node), ctx);
-    case EScriptKind::kSubscript:
-      return Emit_Subscript(static_cast<CScript_Subscript&>(node), ctx);
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return Emit_Assign(static_cast<CScript_Assign&>(node), ctx);
-    case EScriptKind::kConditional:
-      return Emit_Conditional(static_cast<CScript_Conditional&>(node), ctx);
-    case EScriptKind::kLiteral: case EScriptKind::kNumber: case EScriptKind::kBoolean: case EScriptKind::kTrue:
-    case EScriptKind::kFalse: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString: case EScriptKind::kNull: case EScriptKind::kVoidConstant:
-    case EScriptKind::kUndefined: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return Emit_Literal(static_cast<CScript_Literal&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return Emit_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return Emit_Property(static_cast<CScript_Property&>(node), ctx);
-    case EScriptKind::kFunction:
-      return Emit_Function(static_cast<CScript_Function&>(node), ctx);
-    default:
-      break;
-  }
-  return Emit_Node(node, ctx);
+  return DispatchOnKind<Emit_Node, Own<Emit_Empty>, Own<Emit_Break>, Own<Emit_Continue>,
+                        Own<Emit_ExpressionStatement>, Own<Emit_VariableStatement>, Own<Emit_Trace>,
+                        Own<Emit_Return>, Own<Emit_Throw>, Own<Emit_While>, Own<Emit_DoWhile>, Own<Emit_TellTarget>,
+                        Own<Emit_With>, Own<Emit_Catch>, Own<Emit_ForIn>, Own<Emit_For>, Own<Emit_Switch>,
+                        Own<Emit_Try>, Own<Emit_IfElse>, Own<Emit_Semicolon>, Own<Emit_Include>, Own<Emit_Pragma>,
+                        Own<Emit_SetLabel>, Own<Emit_StopSound>, Own<Emit_PreloadContent>, Own<Emit_PrePostOp>,
+                        Own<Emit_Paren>, Own<Emit_Void>, Own<Emit_LogicalNOT>, Own<Emit_Delete>, Own<Emit_TypeOf>,
+                        Own<Emit_BitwiseNOT>, Own<Emit_Negative>, Own<Emit_Positive>,
+                        Own<Emit_ComputedVariable, EScriptKind::kEvalCall, EScriptKind::kVariableCall>,
+                        Own<Emit_MethodCall>, Own<Emit_Arithmetic>, Own<Emit_LogicalAND>, Own<Emit_LogicalOR>,
+                        Own<Emit_Comma>, Own<Emit_Instanceof>, Own<Emit_In>, Own<Emit_Dot>, Own<Emit_Subscript>,
+                        Own<Emit_Assign>, Own<Emit_Conditional>, Own<Emit_Literal>, Own<Emit_Variable>,
+                        Own<Emit_Property>, Own<Emit_Function>>(node, ctx);
 }
 
 int EmitNot(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kLogicalNOT:
-      return EmitNot_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), ctx);
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString:
-      return EmitNot_Comparison(static_cast<CScript_Comparison&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitNot_Node(node, ctx);
+  return DispatchOnKind<EmitNot_Node, Own<EmitNot_LogicalNOT>, Own<EmitNot_Comparison>>(node, ctx);
 }
 
 // The six steps of the reference protocol have the same kinds of reference:
 // a parenthesised one, a computed variable name (eval), a member, a
 // variable and a property; any other node answers with its kind's error.
-#define KOVRIN_REFERENCE_STEP(Step)                                                                \
-  int Step(CScript& node, CScriptCompileContext& ctx) {                                            \
-    switch (node.Kind()) {                                                                         \
-      case EScriptKind::kParen:                                                                    \
-        return Step##_Paren(static_cast<CScript_Paren&>(node), ctx);                               \
-      case EScriptKind::kEvalCall:                                                                 \
-      case EScriptKind::kVariableCall:                                                             \
-        return Step##_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);                  \
-      case EScriptKind::kDot:                                                                      \
-      case EScriptKind::kSubscript:                                                                \
-        return Step##_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);                     \
-      case EScriptKind::kVariable:                                                                 \
-      case EScriptKind::kTypeName:                                                                 \
-        return Step##_Variable(static_cast<CScript_Variable&>(node), ctx);                         \
-      case EScriptKind::kProperty:                                                                 \
-        return Step##_Property(static_cast<CScript_Property&>(node), ctx);                         \
-      default:                                                                                     \
-        break;                                                                                     \
-    }                                                                                              \
-    return Step##_Node(node, ctx);                                                                 \
+#define KOVRIN_REFERENCE_STEP(Step)                                                                                   \
+  int Step(CScript& node, CScriptCompileContext& ctx) {                                                               \
+    return DispatchOnKind<Step##_Node, Own<Step##_Paren>,                                                             \
+                          Own<Step##_ComputedVariable, EScriptKind::kEvalCall, EScriptKind::kVariableCall>,           \
+                          Own<Step##_MemberAccess, EScriptKind::kDot, EScriptKind::kSubscript>,                       \
+                          Own<Step##_Variable>, Own<Step##_Property>>(node, ctx);                                     \
   }
 
 KOVRIN_REFERENCE_STEP(EmitStoreReference)
@@ -612,85 +387,24 @@ KOVRIN_REFERENCE_STEP(EmitDelete)
 #undef KOVRIN_REFERENCE_STEP
 
 void ApplyUnary(CScript_UnaryOp& node, CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return ApplyUnary_Paren(static_cast<CScript_Paren&>(node), out, operand, ctx);
-    case EScriptKind::kVoid:
-      return ApplyUnary_Void(static_cast<CScript_Void&>(node), out, operand, ctx);
-    case EScriptKind::kLogicalNOT:
-      return ApplyUnary_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), out, operand, ctx);
-    case EScriptKind::kTypeOf:
-      return ApplyUnary_TypeOf(static_cast<CScript_TypeOf&>(node), out, operand, ctx);
-    case EScriptKind::kBitwiseNOT:
-      return ApplyUnary_BitwiseNOT(static_cast<CScript_BitwiseNOT&>(node), out, operand, ctx);
-    case EScriptKind::kNegative:
-      return ApplyUnary_Negative(static_cast<CScript_Negative&>(node), out, operand, ctx);
-    case EScriptKind::kPositive:
-      return ApplyUnary_Positive(static_cast<CScript_Positive&>(node), out, operand, ctx);
-    case EScriptKind::kBinaryOp: case EScriptKind::kTernaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd:
-    case EScriptKind::kSubtract: case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod:
-    case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift:
-    case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift:
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR: case EScriptKind::kComma:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kDot:
-    case EScriptKind::kSubscript: case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo:
-    case EScriptKind::kSubtractFrom: case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy:
-    case EScriptKind::kModBy: case EScriptKind::kBitAndBy: case EScriptKind::kBitOrBy:
-    case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy: case EScriptKind::kBitwiseRShiftBy:
-    case EScriptKind::kBitwiseURShiftBy: case EScriptKind::kConditional:
-      return ApplyUnary_BinaryOp(static_cast<CScript_BinaryOp&>(node), out, operand, ctx);
-    default:
-      break;
-  }
-  return ApplyUnary_UnaryOp(node, out, operand, ctx);
+  return DispatchOnKind<ApplyUnary_UnaryOp, Own<ApplyUnary_Paren>, Own<ApplyUnary_Void>, Own<ApplyUnary_LogicalNOT>,
+                        Own<ApplyUnary_TypeOf>, Own<ApplyUnary_BitwiseNOT>, Own<ApplyUnary_Negative>,
+                        Own<ApplyUnary_Positive>, Own<ApplyUnary_BinaryOp>>(node, out, operand, ctx);
 }
 
 void ApplyBinary(CScript_BinaryOp& node, CQJValue& out, const CQJValue& left, const CQJValue& right,
                  CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kArithmetic: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
-    case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
-    case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
-    case EScriptKind::kBitwiseURShift:
-      return ApplyBinary_Arithmetic(static_cast<CScript_Arithmetic&>(node), out, left, right, ctx);
-    case EScriptKind::kAdd:
-      return ApplyBinary_Add(static_cast<CScript_Add&>(node), out, left, right, ctx);
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString:
-      return ApplyBinary_Comparison(static_cast<CScript_Comparison&>(node), out, left, right, ctx);
-    case EScriptKind::kInstanceof: case EScriptKind::kIs:
-      return ApplyBinary_Instanceof(static_cast<CScript_Instanceof&>(node), out, left, right, ctx);
-    case EScriptKind::kIn:
-      return ApplyBinary_In(static_cast<CScript_In&>(node), out, left, right, ctx);
-    default:
-      break;
-  }
-  return ApplyBinary_BinaryOp(node, out, left, right, ctx);
+  return DispatchOnKind<ApplyBinary_BinaryOp, Own<ApplyBinary_Arithmetic>, Own<ApplyBinary_Add>,
+                        Own<ApplyBinary_Comparison>, Own<ApplyBinary_Instanceof>,
+                        Own<ApplyBinary_In>>(node, out, left, right, ctx);
 }
 
 int EmitTypeTest(CScript_Instanceof& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kIs:
-      return EmitTypeTest_Is(static_cast<CScript_Is&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitTypeTest_Instanceof(node, ctx);
+  return DispatchOnKind<EmitTypeTest_Instanceof, Own<EmitTypeTest_Is>>(node, ctx);
 }
 
 void WriteSoundRecord(CScript_StopSound& node, CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
                       CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kPlaySound:
-      return WriteSoundRecord_PlaySound(static_cast<CScript_PlaySound&>(node), writer, sound, withHeader, ctx);
-    default:
-      break;
-  }
-  return WriteSoundRecord_StopSound(node, writer, sound, withHeader, ctx);
+  return DispatchOnKind<WriteSoundRecord_StopSound, Own<WriteSoundRecord_PlaySound>>(node, writer, sound,
+                                                                                     withHeader, ctx);
 }
