@@ -70,7 +70,7 @@ CString GetStaticTypeName_Function(const CScript_Function& /*self*/, CScriptComp
 
 namespace {
 
-// The root's kind is kNode.
+// The list below names the root class by its kind, kNode.
 using CScript_Node = CScript;
 
 // Every node class with the class it extends.
@@ -247,11 +247,10 @@ struct SKindTable<R (*)(Node&, Args...)> {
   template <auto Fallback, class... Owns>
   static constexpr std::array<Function, kKindCount> Make() {
     std::array<Function, kKindCount> own{};
-    (
-        [&own] {
-          for (EScriptKind kind : Owns::kKinds) own[KindIndex(kind)] = &Call<Owns::kFunction>;
-        }(),
-        ...);
+    const auto serve = [&own](Function function, const auto& kinds) {
+      for (EScriptKind kind : kinds) own[KindIndex(kind)] = function;
+    };
+    (serve(&Call<Owns::kFunction>, Owns::kKinds), ...);
     std::array<Function, kKindCount> table{};
     for (std::size_t k = 0; k < kKindCount; ++k) {
       EScriptKind kind = EScriptKind(k);
@@ -265,7 +264,8 @@ struct SKindTable<R (*)(Node&, Args...)> {
 template <auto Fallback, class... Owns>
 constexpr auto kKindTable = SKindTable<decltype(Fallback)>::template Make<Fallback, Owns...>();
 
-// The operation of fallback `Fallback` and own functions `Owns` on the node.
+// Calls the node's function of the operation whose fallback is `Fallback`
+// and whose own functions are `Owns`.
 template <auto Fallback, class... Owns, class Node, class... Args>
 auto DispatchOnKind(Node& node, Args&&... args) {
   return kKindTable<Fallback, Owns...>[KindIndex(node.Kind())](node, std::forward<Args>(args)...);
