@@ -1,5 +1,6 @@
 #include "shell/machine_checks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,18 @@ MachineState ReadMachineState(const std::string& procRoot, const std::string& po
   {
     std::ifstream in(procRoot + "/cpuinfo");
     std::string line;
-    for (size_t n = 0; n < kMaxLines && std::getline(in, line); ++n)
-      if (line.rfind("processor", 0) == 0 && line.find(':') != std::string::npos) ++m.processors;
+    for (size_t n = 0; n < kMaxLines && std::getline(in, line); ++n) {
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      if (line.rfind("processor", 0) == 0) ++m.processors;
+      if (line.rfind("cpu MHz", 0) != 0) continue;
+      // The fastest processor's clock, in whole MHz.
+      const size_t digits = line.find_first_of("0123456789", colon);
+      unsigned mhz = 0;
+      if (digits != std::string::npos &&
+          std::from_chars(line.data() + digits, line.data() + line.size(), mhz).ec == std::errc() && mhz < 1000000)
+        m.processorMHz = std::max(m.processorMHz, mhz);
+    }
   }
   {
     std::ifstream in(procRoot + "/meminfo");
@@ -58,7 +69,10 @@ MachineState ReadMachineState(const std::string& procRoot, const std::string& po
 
 CString SlowComputerReasons(const MachineState& machine) {
   CString reasons;
-  if (machine.processors == 1) reasons += LoadString(kSlowProcessor) + u"\n";
+  // A slow processor is one of another age, whatever the count: one
+  // processor of today's clock runs the program well.
+  if (machine.processorMHz > 0 && machine.processorMHz < kSlowProcessorMHz)
+    reasons += LoadString(kSlowProcessor) + u"\n";
   if (machine.memoryBytes > 0 && machine.memoryBytes < kTooLittleMemory) reasons += LoadString(kLittleMemory) + u"\n";
   return reasons;
 }

@@ -1,5 +1,5 @@
 // What start-up tells the user about the machine the program runs on: a
-// slow computer (a single processor, little memory) and a battery that is
+// slow computer (a processor of a low clock, little memory) and a battery that is
 // nearly empty. Read from the kernel's files, so that a test can hand in
 // files of its own.
 #pragma once
@@ -12,12 +12,17 @@
 struct MachineState {
   // Processors the kernel lists; 0 when unknown (no warning then).
   int processors = 0;
+  // The fastest processor's clock the kernel tells ("cpu MHz"); 0 when it
+  // tells none (no warning then).
+  unsigned processorMHz = 0;
   // The memory the kernel has; 0 when unknown.
   uint64_t memoryBytes = 0;
   // A battery reports its charge as critical.
   bool batteryCritical = false;
 };
 
+// A processor slower than this is too slow for the program.
+inline constexpr unsigned kSlowProcessorMHz = 300;
 // Less memory than this is not enough for the program.
 inline constexpr uint64_t kTooLittleMemory = 512ull << 20;
 

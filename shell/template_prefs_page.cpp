@@ -114,8 +114,11 @@ BOOL CTemplatePrefsPage::OnInitDialog() {
     k.folder = kind == kProjectKind ? loc.GetActiveFolder() : loc.GetFolder();
     k.defaultFile = kind == kProjectKind ? CString() : loc.GetDefaultFilePath();
     k.defaultFolder = loc.GetDefaultFolder();
-    // Each kind's folder is compared with its own installed folder.
+    // Each kind's folder is compared with its own installed folder; the
+    // HTML templates' also with the movie templates' one, which is just as
+    // much the program's own.
     k.builtInFolder = WithoutSlash(loc.GetBuiltInFolder());
+    if (kind == kHtmlKind) k.otherBuiltInFolder = WithoutSlash(movies.GetBuiltInFolder());
   }
   m_bShowOnStartup = movies.GetShowOnStartup();
   ReloadContentTree(EContentTree::kProjectTemplates);
@@ -176,7 +179,8 @@ void CTemplatePrefsPage::OnModeChanged(int kind) {
 bool CTemplatePrefsPage::ChooseFolder(int kind, const CString& chosen) {
   KindState& k = m_kinds[kind];
   const CString folder = WithoutSlash(chosen);
-  if (!k.builtInFolder.IsEmpty() && folder.CompareNoCase(k.builtInFolder) == 0) {
+  const auto installed = [&](const CString& builtIn) { return !builtIn.IsEmpty() && folder.CompareNoCase(builtIn) == 0; };
+  if (installed(k.builtInFolder) || installed(k.otherBuiltInFolder)) {
     AfxMessageBox(CString(kInstallFolderMessage), MB_OK);
     return false;
   }

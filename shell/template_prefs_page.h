@@ -58,6 +58,7 @@ class CTemplatePrefsPage : public CXPropertyPage {
     CString defaultFile;
     CString defaultFolder;
     CString builtInFolder;
+    CString otherBuiltInFolder;
     std::vector<CString> files;
   };
   KindState m_kinds[3];

@@ -84,10 +84,7 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   m_pBar = new CGradientBar(this, kBar, wxDefaultPosition, wxSize(220, 34));
   // Until the pointer is over it: then the bar tells what a click does.
   m_pBar->SetToolTip("Fill settings");
-  row->Add(m_pBar, 1, wxEXPAND | wxRIGHT, 6);
-  m_pStopColor = new CColorMenuButton(this, kStopColor, true, false);
-  m_pStopColor->SetToolTip("The colour of the selected stop");
-  row->Add(m_pStopColor, 0, wxALIGN_CENTER_VERTICAL);
+  row->Add(m_pBar, 1, wxEXPAND);
   col->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   auto* buttons = new wxStdDialogButtonSizer();
   buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
@@ -101,8 +98,6 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   // The bar edits the dialog's gradient itself: every change of the stops
   // is in it as the bar reports the change.
   m_pBar->SetGradient(m_gradient);
-  if (!m_pBar->GetModel().GetStops().empty()) m_pBar->GetModel().Select(0);
-  LinkStopColourButton(m_pBar, m_pStopColor);
 
   m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
   m_pBar->SetEditColourOnClick(true);

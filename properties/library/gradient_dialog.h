@@ -1,7 +1,7 @@
 // "Gradient Details" of a library gradient: its kind (linear or radial),
 // how it spreads past its ends, linear-RGB interpolation, the focal point
-// of a radial one, its colour stops on the gradient bar with the colour of
-// the selected stop, and a preview. A movie older than SWF 8 has no spread,
+// of a radial one, its colour stops on the gradient bar (a click on a stop
+// asks for its colour), and a preview. A movie older than SWF 8 has no spread,
 // interpolation or focal point to set (their controls are disabled); the
 // focal point is for radial gradients only. The dialog edits a copy (the
 // bar edits that copy in place); after OK the caller takes GetGradient()
@@ -13,7 +13,6 @@
 #include "base/content/smart_handle.h"
 #include "platform/cstring.h"
 
-class CColorMenuButton;
 class CGradient;
 class CGradientBar;
 class CGradientTypeButton;
@@ -25,7 +24,7 @@ class wxWindow;
 
 class CGradientPropertiesDlg : public wxDialog {
  public:
-  static constexpr int kKind = 1888, kSpread = 3244, kBar = 2603, kStopColor = 2604, kLinearRgb = 3245,
+  static constexpr int kKind = 1888, kSpread = 3244, kBar = 2603, kLinearRgb = 3245,
                        kFocal = 3288, kFocalLabel = 3253, kPreview = 1973;
   CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name, int swfVersion = 8);
   ~CGradientPropertiesDlg() override;
@@ -44,5 +43,4 @@ class CGradientPropertiesDlg : public wxDialog {
   CGradientTypeButton* m_pKind = nullptr;
   CSpreadModeButton* m_pSpread = nullptr;
   CGradientBar* m_pBar = nullptr;
-  CColorMenuButton* m_pStopColor = nullptr;
 };

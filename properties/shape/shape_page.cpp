@@ -21,6 +21,7 @@
 #include "properties/images/picture_preview.h"
 #include "properties/shape/shape_page_library.h"
 #include "shell/framework/command_ids.h"
+#include "styles/gradient.h"
 #include "geometry/graphic_obj.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -99,6 +100,9 @@ void CObjectPage::OnCreatePanel() {
   grid->AddSpacer(1);
   m_pGradientBar = new CGradientBar(box, kGradientBar);
   m_pGradientBar->SetEditColourOnClick(true);
+  // The bar edits a gradient of its own that shows the shapes' ramp and
+  // settings; what it changes is written to every shape.
+  m_pGradientBar->SetEditCopy(true);
   grid->Add(m_pGradientBar, 1, wxEXPAND);
   // How the gradient goes on beyond its square (SWF 8 spread modes).
   m_pSpread = new CSpreadModeButton(box, kSpreadMode);
@@ -231,6 +235,14 @@ void CObjectPage::OnCreatePanel() {
     const bool continuing = m_pGradientBar->IsContinuingGesture();
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
+    // Reset gives the bar's gradient the default's settings too: those
+    // that changed go to the shapes with the stops, in the same entry.
+    if (const CSmartHandle<CGradient>& g = m_pGradientBar->GetGradient(); !g.IsNull()) {
+      if (g->GetSpreadMode() != m_barSettings.spread) edits.gradientSpread = g->GetSpreadMode();
+      if (g->GetInterpolationMode() != m_barSettings.interpolation)
+        edits.linearRgb = g->GetInterpolationMode() == CGradient::kInterpolationLinear;
+      if (g->GetFocalPoint() != m_barSettings.focal) edits.focalPoint = g->GetFocalPoint();
+    }
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
     edits.continuesUndoEntry = continuing && m_bGradientGestureLogged;
     const bool applied = ApplyEdits(edits);
@@ -257,6 +269,28 @@ std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const C
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;
+}
+
+CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarStop>& ramp) {
+  std::vector<CColor> colours;
+  std::vector<BYTE> ratios;
+  for (const GradientBarStop& s : ramp) {
+    colours.push_back(s.color);
+    ratios.push_back(BYTE(std::clamp(s.ratio, 0, 255)));
+  }
+  CSmartHandle<CGradient> shown(new CGradient(false, colours.data(), ratios.data(), int(ramp.size())));
+  // A setting the shapes differ in shows as one that is not the default's,
+  // so that Reset is offered and, chosen, sets it on them all.
+  const auto setting = [](const auto& mixed, auto standard, auto other) {
+    return !mixed.seen ? standard : mixed.determined ? mixed.value : other;
+  };
+  shown->SetSpreadMode(setting(m_values.gradientSpread, int(CGradient::kSpreadPad), int(CGradient::kSpreadReflect)));
+  shown->SetInterpolationMode(setting(m_values.linearRgb, false, true) ? CGradient::kInterpolationLinear
+                                                                       : CGradient::kInterpolationNormal);
+  shown->SetFocalPoint(setting(m_values.focalPoint, 0.0, 0.5));
+  // What the bar was given, read back as its copy holds it.
+  m_barSettings = {shown->GetSpreadMode(), shown->GetInterpolationMode(), shown->GetFocalPoint()};
+  return shown;
 }
 
 void CObjectPage::ReleaseDeletedObjects() {
@@ -716,7 +750,7 @@ void CObjectPage::RefreshPages() {
   m_pGradientBar->GetModel().SetMaxStops(shape_page::GradientStopLimit(movie, m_shapes) < GradientBarModel::kMaxStops
                                              ? GradientBarModel::kMaxStopsBeforeSwf8
                                              : GradientBarModel::kMaxStops);
-  m_pGradientBar->SetStops(ramp);
+  m_pGradientBar->SetGradient(BarGradient(ramp));
   m_pGradientBar->Enable(en.gradientBar);
   const bool gradient = m_values.gradientFill.Is(true);
   m_pSpread->Enable(en.spread);

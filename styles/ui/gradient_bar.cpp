@@ -424,6 +424,7 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   m_dragged = false;
   m_bReported = false;
   m_pressX = e.GetX();
+  m_pressY = e.GetY();
   int hit = m_model.HitMarker(e.GetX(), e.GetY());
   if (hit < 0) {
     const int before = int(m_model.GetStops().size());
@@ -438,8 +439,11 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
     if (hit >= 0 && m_editColourOnClick) {
       // Then its colour is asked for; the colour chosen belongs to the
       // same press, so the addition and its colour are one undo entry.
+      // The press ends with the menu: no stop stays selected, so the tip
+      // offers a new one again.
       PickStopColour(hit, true);
       m_bReported = false;
+      LetGoOfStop();
       return;
     }
   }
@@ -465,7 +469,13 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   }
   SetCursor(overMarker || m_dragging >= 0 ? MoveStopCursor() : wxCursor(wxCURSOR_ARROW));
   if (m_dragging < 0 || !e.LeftIsDown()) return;
-  if (!m_dragged && std::abs(e.GetX() - m_pressX) < wxSystemSettings::GetMetric(wxSYS_DRAG_X)) return;
+  // A drag begins once the pointer leaves the system's drag rectangle
+  // around the press, up or down as well as sideways.
+  if (!m_dragged) {
+    const int cx = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
+    const int cy = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
+    if (2 * std::abs(e.GetX() - m_pressX) <= cx && 2 * std::abs(e.GetY() - m_pressY) <= cy) return;
+  }
   if (!m_dragged) m_label = GradientPointLabel("moved", m_model.GetSelected());
   m_dragged = true;
   // The monitor that holds the bar, in the bar's coordinates.
@@ -513,16 +523,26 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
     // A drag lets go of its stop: the next click on the ramp adds one
     // again, as the tooltip tells.
     m_dragged = false;
-    m_model.Select(-1);
-    Send(wxEVT_GRADIENT_BAR_SELECTED);
+    LetGoOfStop();
     return;
   }
-  // A click on a marker without a drag asks for its colour.
+  m_dragged = false;
+  // A click on a marker without a drag asks for its colour, and lets go of
+  // the stop once the colour is chosen (or not).
   if (index >= 0 && m_editColourOnClick) {
     const int hit = m_model.HitMarker(e.GetX(), e.GetY());
-    if (hit >= 0) EditStopColour(hit);
+    if (hit >= 0) {
+      m_model.Select(hit);
+      EditPointColour(hit);
+    }
+    LetGoOfStop();
   }
-  m_dragged = false;
+}
+
+void CGradientBar::LetGoOfStop() {
+  m_model.Select(-1);
+  Refresh(false);
+  Send(wxEVT_GRADIENT_BAR_SELECTED);
 }
 
 bool CGradientBar::PickStopColour(int index, bool inGesture) {
@@ -585,7 +605,7 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
 void CGradientBar::RunCommand(int command, int x) {
   const int selected = m_model.GetSelected();
   switch (command) {
-    case kAdjustColor: EditStopColour(selected); break;
+    case kAdjustColor: EditPointColour(selected); break;
     case kDeletePoint:
       if (m_model.RemoveStop(selected)) {
         m_label.clear();

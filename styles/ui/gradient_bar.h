@@ -158,7 +158,7 @@ class CGradientBar : public wxWindow {
   void SetEditColourOnClick(bool on) { m_editColourOnClick = on; }
   // The colour menu for a stop (its "More Colors..." opens the full
   // picker); true when it took another colour.
-  bool EditStopColour(int index) { return PickStopColour(index, false); }
+  bool EditPointColour(int index) { return PickStopColour(index, false); }
   // A colour menu or picker of the bar is up.
   bool IsPicking() const { return m_bPicking; }
   // The context menu's commands at a point of the bar.
@@ -176,7 +176,9 @@ class CGradientBar : public wxWindow {
   bool m_editColourOnClick = false;
   bool m_bPicking = false;
   bool m_dragged = false;
-  int m_pressX = 0;
+  int m_pressX = 0, m_pressY = 0;
+  // No stop is selected any more (a press or drag ended); the owner hears.
+  void LetGoOfStop();
   std::string m_label;
   void OnPaint(wxPaintEvent& e);
   void OnLeftDown(wxMouseEvent& e);

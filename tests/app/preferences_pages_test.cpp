@@ -355,12 +355,24 @@ TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
     if (!page) return int(IDCANCEL);
     auto& movie = page->m_kinds[CTemplatePrefsPage::kMovieKind];
     EXPECT_FALSE(page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled()) << "the default folder: no browsing";
-    // The installed folder is refused with a message.
-    if (!movie.builtInFolder.IsEmpty()) {
-      EXPECT_FALSE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, movie.builtInFolder + u"/"));
+    // The installed folder is refused with a message; for HTML templates
+    // both their own installed folder and the movie templates' are.
+    const auto& html = page->m_kinds[CTemplatePrefsPage::kHtmlKind];
+    const CString htmlWas = html.folder;
+    EXPECT_FALSE(movie.builtInFolder.IsEmpty());
+    EXPECT_FALSE(html.builtInFolder.IsEmpty());
+    CString htmlUpper = html.builtInFolder;
+    htmlUpper.MakeUpper();
+    const std::pair<int, CString> refused[] = {{CTemplatePrefsPage::kMovieKind, movie.builtInFolder + u"/"},
+                                               {CTemplatePrefsPage::kHtmlKind, movie.builtInFolder},
+                                               {CTemplatePrefsPage::kHtmlKind, htmlUpper}};
+    for (const auto& [kind, chosen] : refused) {
+      services->messages.clear();
+      EXPECT_FALSE(page->ChooseFolder(kind, chosen)) << chosen.ToUtf8();
       EXPECT_EQ(services->messages.size(), 1u);
       if (!services->messages.empty()) { EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1); }
     }
+    EXPECT_EQ(html.folder, htmlWas) << "the refused folder is not taken";
     // The user's folder: its movie files (any case of the extension) join the list.
     HandleFlatCheckKey(*dynamic_cast<CRadioboxButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder)), ' ');
     EXPECT_TRUE(app_test::PumpUntil([&] { return page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled(); }, 3));

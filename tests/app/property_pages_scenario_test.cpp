@@ -43,6 +43,8 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "styles/fill_style.h"
+#include "styles/gradient.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "model/sprite_obj.h"
@@ -935,6 +937,107 @@ TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
   EXPECT_EQ(stops().size(), 1u);
   EXPECT_EQ(Undos(), before);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
+// A click on a stop asks for its colour and then lets go of the stop, as
+// a click that adds one does: over the ramp the tip offers a new stop. The
+// bar's Reset gives the fill the default gradient whole: black to white,
+// padded, mixed in sRGB, no focal shift, in one undo entry; then the menu
+// has no Reset.
+TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultGradient) {
+  m_doc->GetDocObj()->SetSwfVersion(8);
+  {
+    DocUpdateScope scope(m_doc);
+    const CColor ramp[3] = {CColor(200, 0, 0), CColor(0, 200, 0), CColor(0, 0, 200)};
+    const BYTE ratios[3] = {0, 60, 255};
+    CFillStyleArray& fills = m_b->GetOwnCore()->GetFirstShape()->GetFillStyles();
+    fills.SetLinearGradientFillAt(0, nullptr, ramp, ratios, 3, CMatrix3());
+    auto* fill = dynamic_cast<CFillGrad*>(fills.GetAt(0));
+    ASSERT_NE(fill, nullptr);
+    fill->EnsureGradient();
+    fill->GetOwnGradient()->SetSpreadMode(CGradient::kSpreadReflect);
+    fill->GetOwnGradient()->SetInterpolationMode(CGradient::kInterpolationLinear);
+  }
+  Select({m_b});
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 3; }, 3));
+  const auto gradient = [&]() -> CSmartHandle<CGradient> {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    auto* b = scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"b"), false, nullptr, true))
+                    : nullptr;
+    auto* fill = b ? dynamic_cast<CFillGrad*>(b->GetOwnCore()->GetFirstShape()->GetFillStyles().GetAt(0)) : nullptr;
+    return fill ? fill->GetGradient() : CSmartHandle<CGradient>();
+  };
+  const wxRect r = bar->GetScreenRect();
+  const int markerY = r.y + r.height - 3;
+
+  // A click on the middle stop: its colour menu, then no stop selected.
+  int colourMenus = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* colours = dynamic_cast<CColorMenuDlg*>(&d);
+    if (!colours) return int(wxID_CANCEL);
+    ++colourMenus;
+    colours->SetColor(CColor(250, 200, 0));
+    colours->TakeSwatchClick();
+    return 0;
+  });
+  OneUndo("a stop's colour by a click", [&] {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(60), markerY);
+    Pump(0.1);
+    m_sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return colourMenus == 1; }, 3)) << "the stop's colour menu";
+    Pump(0.2);
+  });
+  SetModalHookForTesting(nullptr);
+  ASSERT_FALSE(gradient().IsNull());
+  EXPECT_EQ(gradient()->GetRecord(1)->GetColor(), CColor(250, 200, 0));
+  EXPECT_EQ(bar->GetModel().GetSelected(), -1) << "the click lets go of its stop";
+  for (const int ratio : {150, 156}) {
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), markerY);
+    Pump(0.05);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetToolTipText() == "Click to add new color"; }, 3))
+      << "tip: " << bar->GetToolTipText().utf8_string();
+
+  // Reset, from the menu of the ramp between the stops.
+  std::vector<std::string> offered;
+  std::string chosenItem = "Reset";
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    offered.clear();
+    for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText().utf8_string());
+    const int chosen = chosenItem.empty() ? wxNOT_FOUND : menu.FindItem(chosenItem);
+    return chosen == wxNOT_FOUND ? int(wxID_NONE) : chosen;
+  });
+  const auto rightClickOnRamp = [&] {
+    Reveal(bar);
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(150), r.y + 4);
+    Pump(0.1);
+    offered.clear();
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); }, 3)) << "the bar's menu";
+    Pump(0.2);
+  };
+  OneUndo("reset", rightClickOnRamp);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
+  Screenshot(m_frame, "gradient-reset");
+  const CSmartHandle<CGradient> g = gradient();
+  ASSERT_FALSE(g.IsNull());
+  ASSERT_EQ(g->GetRecordCount(), 2);
+  EXPECT_EQ(g->GetRecord(0)->GetColor(), CColor(0, 0, 0));
+  EXPECT_EQ(g->GetRecord(0)->GetRatio(), 0);
+  EXPECT_EQ(g->GetRecord(1)->GetColor(), CColor(255, 255, 255));
+  EXPECT_EQ(g->GetRecord(1)->GetRatio(), 255);
+  EXPECT_EQ(g->GetSpreadMode(), int(CGradient::kSpreadPad));
+  EXPECT_EQ(g->GetInterpolationMode(), int(CGradient::kInterpolationNormal));
+  EXPECT_EQ(g->GetFocalPoint(), 0.0);
+  // The default gradient shown: no Reset in the menu any more.
+  chosenItem.clear();
+  rightClickOnRamp();
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {

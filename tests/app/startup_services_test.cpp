@@ -415,10 +415,14 @@ struct MachineFiles {
   kovrin::test::TempDir dir;
   std::string Proc() const { return dir.File("proc"); }
   std::string Power() const { return dir.File("power"); }
-  void Write(int processors, const char* memTotalLine) {
+  void Write(int processors, const char* memTotalLine, const char* mhz = "2400.000") {
     std::filesystem::create_directories(Proc());
     std::ofstream cpu(Proc() + "/cpuinfo");
-    for (int i = 0; i < processors; ++i) cpu << "processor\t: " << i << "\nmodel name\t: Test CPU\n\n";
+    for (int i = 0; i < processors; ++i) {
+      cpu << "processor\t: " << i << "\nmodel name\t: Test CPU\n";
+      if (mhz) cpu << "cpu MHz\t\t: " << mhz << "\n";
+      cpu << "\n";
+    }
     std::ofstream(Proc() + "/meminfo") << "MemFree:        1000 kB\n" << memTotalLine << "\nSwapTotal: 0 kB\n";
   }
   void Supply(const char* name, const char* type, const char* level) {
@@ -434,24 +438,29 @@ TEST(MachineWarnings, ASlowComputerAndACriticalBatteryAreToldWithTheirReasons) {
   const struct {
     const char* what;
     int processors;
+    const char* mhz;  // each processor's "cpu MHz"; null: not told
     const char* memTotal;
     const char* battery;  // capacity level of a battery; null: none
     CString reasons;
     bool batteryWarning;
   } cases[] = {
-      {"a usual machine", 8, "MemTotal:       16318412 kB", "Normal", CString(), false},
-      {"one processor", 1, "MemTotal:       16318412 kB", nullptr, slowCpu, false},
-      {"little memory", 4, "MemTotal:         262144 kB", nullptr, littleMemory, false},
-      {"both", 1, "MemTotal:         262144 kB", nullptr, slowCpu + littleMemory, false},
-      {"memory not told", 2, "MemTotal: lots", nullptr, CString(), false},
-      {"no processor listed", 0, "MemTotal:       16318412 kB", nullptr, CString(), false},
-      {"critical battery", 8, "MemTotal:       16318412 kB", "Critical", CString(), true},
-      {"low is not critical", 8, "MemTotal:       16318412 kB", "Low", CString(), false},
+      {"a usual machine", 8, "2400.000", "MemTotal:       16318412 kB", "Normal", CString(), false},
+      {"one processor of today", 1, "2400.000", "MemTotal:       16318412 kB", nullptr, CString(), false},
+      {"a slow processor", 1, "33.000", "MemTotal:       16318412 kB", nullptr, slowCpu, false},
+      {"several slow ones", 4, "200.5", "MemTotal:       16318412 kB", nullptr, slowCpu, false},
+      {"clock not told", 1, nullptr, "MemTotal:       16318412 kB", nullptr, CString(), false},
+      {"clock unreadable", 1, "fast", "MemTotal:       16318412 kB", nullptr, CString(), false},
+      {"little memory", 4, "2400.000", "MemTotal:         262144 kB", nullptr, littleMemory, false},
+      {"both", 1, "33.000", "MemTotal:         262144 kB", nullptr, slowCpu + littleMemory, false},
+      {"memory not told", 2, "2400.000", "MemTotal: lots", nullptr, CString(), false},
+      {"no processor listed", 0, nullptr, "MemTotal:       16318412 kB", nullptr, CString(), false},
+      {"critical battery", 8, "2400.000", "MemTotal:       16318412 kB", "Critical", CString(), true},
+      {"low is not critical", 8, "2400.000", "MemTotal:       16318412 kB", "Low", CString(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MachineFiles files;
-    files.Write(c.processors, c.memTotal);
+    files.Write(c.processors, c.memTotal, c.mhz);
     // A mains supply says nothing of a battery.
     files.Supply("AC", "Mains", "Critical");
     if (c.battery) files.Supply("BAT0", "Battery", c.battery);

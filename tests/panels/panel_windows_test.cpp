@@ -26,6 +26,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/settings.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
 #include <wx/listbox.h>
@@ -3964,8 +3965,8 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
 }
 
 // A library gradient opens in its dialog from the content tree: the user
-// makes it radial, spreading by reflection, and gives the selected stop
-// another colour; OK changes the shared gradient as one undo entry.
+// makes it radial, spreading by reflection, and gives its first stop
+// another colour (a click on the stop); OK changes the shared gradient as one undo entry.
 TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   CGradientObj* item = nullptr;
   Edit([&] {
@@ -3982,8 +3983,16 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   ASSERT_NE(content, nullptr);
   ASSERT_TRUE(content->FindItem(item) >= 0);
   bool shown = false;
+  int colourMenus = 0;
   int pick = 0;  // the item the next popup is to choose
   SetModalHookForTesting([&](wxDialog& d) {
+    // The colour menu a click on a stop opens (a drop-down popup too).
+    if (auto* colours = dynamic_cast<CColorMenuDlg*>(&d)) {
+      ++colourMenus;
+      colours->SetColor(CColor(0, 200, 0, 255));
+      colours->TakeSwatchClick();
+      return 0;
+    }
     // The type and spread buttons' popups: the item asked for is chosen.
     if (auto* popup = dynamic_cast<DropdownButtonDlg*>(&d)) {
       popup->Show();
@@ -4015,13 +4024,22 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
     EXPECT_TRUE(focal && focal->IsEnabled()) << "radial: the focal point is enabled at once";
     choose(CGradientPropertiesDlg::kSpread, 3246);
     EXPECT_EQ(dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kSpread))->GetValue(), 1);
-    auto* colour = dynamic_cast<CColorMenuButton*>(dialog->FindWindow(CGradientPropertiesDlg::kStopColor));
-    EXPECT_TRUE(colour && colour->IsEnabled()) << "the first stop is selected";
-    if (colour) {
-      colour->SetColor(CColor(0, 200, 0, 255));
-      wxCommandEvent chosen(wxEVT_BUTTON, colour->GetId());
-      chosen.SetEventObject(colour);
-      colour->GetEventHandler()->ProcessEvent(chosen);
+    // A click on the first stop asks for its colour; the stop is let go
+    // of once the colour is taken.
+    if (stopsBar) {
+      EXPECT_EQ(stopsBar->GetModel().GetSelected(), -1) << "no stop is selected at the start";
+      const GradientBarModel& m = stopsBar->GetModel();
+      const wxPoint onFirst(m.XFromRatio(0), stopsBar->GetClientSize().y - 3);
+      EXPECT_EQ(m.HitMarker(onFirst.x, onFirst.y), 0) << "the press is on the first stop";
+      for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent press(type);
+        press.SetPosition(onFirst);
+        press.SetEventObject(stopsBar);
+        stopsBar->GetEventHandler()->ProcessEvent(press);
+      }
+      EXPECT_EQ(m.GetSelected(), -1);
+      EXPECT_EQ(colourMenus, 1);
+      EXPECT_EQ(m.GetStops()[0].color, CColor(0, 200, 0, 255)) << "the stop's colour";
     }
     Pump(0.1);
     Screenshot(dialog, "gradient_dialog");
@@ -5144,7 +5162,7 @@ TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
       picker->m_resultColor = teal;
       return c.pickerAnswer;
     });
-    EXPECT_EQ(bar->EditStopColour(0), c.changed);
+    EXPECT_EQ(bar->EditPointColour(0), c.changed);
     SetModalHookForTesting(nullptr);
     EXPECT_TRUE(menuUp) << "the bar knows its menu is up";
     EXPECT_FALSE(bar->IsPicking());
@@ -5183,6 +5201,50 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
   bar->GetModel().Select(1);
   moveTo(m.XFromRatio(128));
   EXPECT_EQ(bar->GetToolTipText(), "");
+  host->Destroy();
+  Pump(0.1);
+}
+
+// A press on a stop that leaves the system's drag rectangle up or down is a
+// drag, not a click: a release back on the stop asks for no colour.
+TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 160));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  bar->SetEditColourOnClick(true);
+  host->Show();
+  Pump(0.1);
+  bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
+  int colourMenus = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (dynamic_cast<CColorMenuDlg*>(&d)) ++colourMenus;
+    return int(wxID_CANCEL);
+  });
+  const GradientBarModel& m = bar->GetModel();
+  const int x = m.XFromRatio(255), y = bar->GetClientSize().y - 3;
+  const int far = 2 * std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, bar)) + 2;
+  const auto mouse = [&](wxEventType type, int dy, bool down) {
+    wxMouseEvent e(type);
+    e.SetEventObject(bar);
+    e.m_x = x;
+    e.m_y = y + dy;
+    e.m_leftDown = down;
+    bar->GetEventHandler()->ProcessEvent(e);
+  };
+  // Pulled straight down and back onto the stop, then let go there.
+  mouse(wxEVT_LEFT_DOWN, 0, true);
+  mouse(wxEVT_MOTION, far, true);
+  mouse(wxEVT_MOTION, 0, true);
+  mouse(wxEVT_LEFT_UP, 0, false);
+  EXPECT_EQ(colourMenus, 0) << "a drag asks for no colour";
+  EXPECT_EQ(m.GetStops().size(), 2u);
+  EXPECT_EQ(m.GetSelected(), -1);
+  // Within the rectangle it is a click: the colour is asked for.
+  mouse(wxEVT_LEFT_DOWN, 0, true);
+  mouse(wxEVT_MOTION, 0, true);
+  mouse(wxEVT_LEFT_UP, 0, false);
+  EXPECT_EQ(colourMenus, 1) << "a click asks for the stop's colour";
+  EXPECT_EQ(m.GetSelected(), -1);
+  SetModalHookForTesting(nullptr);
   host->Destroy();
   Pump(0.1);
 }
