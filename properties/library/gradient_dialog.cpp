@@ -95,6 +95,7 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
 
   SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
   SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());
+  m_focal = m_gradient->GetFocalPoint();
   // The bar edits the dialog's gradient itself: every change of the stops
   // is in it as the bar reports the change.
   m_pBar->SetGradient(m_gradient);
@@ -125,18 +126,16 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   // value that did.
   m_pFocal->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { TakeFocal(); });
   // Every change of the stops, a colour chosen for one included.
+  // The bar holds the stops; the kind, spread, interpolation and focal point
+  // are the dialog's controls', so after the bar's Reset (which gives the
+  // default's stops and settings) the gradient takes the controls' again.
   m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     e.Skip();
-    // The bar's Reset gives the gradient the default settings as well: the
-    // controls show what the gradient now holds.
-    if (m_pKind->GetValue() != (m_gradient->IsRadial() ? 1 : 0))
-      SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
-    if (m_pSpread->GetValue() != m_gradient->GetSpreadMode())
-      SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());
-    m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
-    double typed = 0;
-    if (!m_pFocal->GetValue().ToCDouble(&typed) || typed != m_gradient->GetFocalPoint())
-      m_pFocal->ChangeValue(wxString::Format("%g", m_gradient->GetFocalPoint()));
+    m_gradient->SetRadial(m_pKind->GetValue() == 1);
+    m_gradient->SetSpreadMode(std::clamp(m_pSpread->GetValue(), 0, 2));
+    m_gradient->SetInterpolationMode(m_pLinearRgb->GetValue() ? CGradient::kInterpolationLinear
+                                                              : CGradient::kInterpolationNormal);
+    m_gradient->SetFocalPoint(m_focal);
     Enabling();
   });
 }
@@ -145,6 +144,7 @@ void CGradientPropertiesDlg::TakeFocal() {
   double typed = 0;
   if (!m_pFocal->GetValue().ToCDouble(&typed) || !std::isfinite(typed)) return;
   // The gradient holds it within -1..1; the field keeps the text typed.
+  m_focal = typed;
   m_gradient->SetFocalPoint(typed);
   Enabling();
 }

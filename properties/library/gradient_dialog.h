@@ -33,6 +33,9 @@ class CGradientPropertiesDlg : public wxDialog {
 
  private:
   void TakeFocal();
+  // The focal point last read from its field (a text that does not read
+  // keeps it).
+  double m_focal = 0;
   void Enabling();
   CSmartHandle<CGradient> m_gradient;
   int m_swfVersion = 8;

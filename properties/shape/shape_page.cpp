@@ -235,18 +235,12 @@ void CObjectPage::OnCreatePanel() {
     const bool continuing = m_pGradientBar->IsContinuingGesture();
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
-    // Reset gives the bar's gradient the default's settings too: those
-    // that changed go to the shapes with the stops, in the same entry.
-    if (const CSmartHandle<CGradient>& g = m_pGradientBar->GetGradient(); !g.IsNull()) {
-      if (g->GetSpreadMode() != m_barSettings.spread) edits.gradientSpread = g->GetSpreadMode();
-      if (g->GetInterpolationMode() != m_barSettings.interpolation)
-        edits.linearRgb = g->GetInterpolationMode() == CGradient::kInterpolationLinear;
-      if (g->GetFocalPoint() != m_barSettings.focal) edits.focalPoint = g->GetFocalPoint();
-    }
     edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
     edits.continuesUndoEntry = continuing && m_bGradientGestureLogged;
     const bool applied = ApplyEdits(edits);
     if (!continuing) m_bGradientGestureLogged = applied;
+    // A change the shapes did not take leaves the bar showing theirs.
+    if (!applied) RefreshPanel();
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
@@ -271,7 +265,7 @@ std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const C
   return stops;
 }
 
-CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarStop>& ramp) {
+CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarStop>& ramp) const {
   std::vector<CColor> colours;
   std::vector<BYTE> ratios;
   for (const GradientBarStop& s : ramp) {
@@ -279,8 +273,10 @@ CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarSt
     ratios.push_back(BYTE(std::clamp(s.ratio, 0, 255)));
   }
   CSmartHandle<CGradient> shown(new CGradient(false, colours.data(), ratios.data(), int(ramp.size())));
-  // A setting the shapes differ in shows as one that is not the default's,
-  // so that Reset is offered and, chosen, sets it on them all.
+  // The settings stay the page's own controls' (the bar's Reset gives the
+  // fill the default's stops only); they are in the bar's gradient so that
+  // Reset is offered while the gradient is not the default one, a setting
+  // the shapes differ in counting as one that is not the default's.
   const auto setting = [](const auto& mixed, auto standard, auto other) {
     return !mixed.seen ? standard : mixed.determined ? mixed.value : other;
   };
@@ -288,8 +284,6 @@ CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarSt
   shown->SetInterpolationMode(setting(m_values.linearRgb, false, true) ? CGradient::kInterpolationLinear
                                                                        : CGradient::kInterpolationNormal);
   shown->SetFocalPoint(setting(m_values.focalPoint, 0.0, 0.5));
-  // What the bar was given, read back as its copy holds it.
-  m_barSettings = {shown->GetSpreadMode(), shown->GetInterpolationMode(), shown->GetFocalPoint()};
   return shown;
 }
 

@@ -515,14 +515,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The present gesture of the bar recorded its undo entry.
   bool m_bGradientGestureLogged = false;
   // The gradient the bar is given: the ramp shown with the shapes' spread,
-  // interpolation and focal point; and those settings as given, so that
-  // the bar's change of one (its Reset) reaches the shapes.
-  CSmartHandle<CGradient> BarGradient(const std::vector<GradientBarStop>& ramp);
-  struct BarSettings {
-    int spread = 0;
-    int interpolation = 0;
-    double focal = 0;
-  } m_barSettings;
+  // interpolation and focal point.
+  CSmartHandle<CGradient> BarGradient(const std::vector<GradientBarStop>& ramp) const;
   CSpreadModeButton* m_pSpread = nullptr;
   // The type "Gradient" gives a fill, and a gradient fill's type.
   CGradientTypeButton* m_pGradientType = nullptr;

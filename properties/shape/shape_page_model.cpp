@@ -685,7 +685,16 @@ bool MovieTakes(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const S
     if (edits.fillKind.set && edits.fillKind.value != FillKind::Solid) return false;
     if (edits.imageFile.set || edits.placeholderImage || edits.gradient.set) return false;
   }
-  if (edits.gradient.set && int(edits.gradient.value.size()) > GradientStopLimit(doc, shapes)) return false;
+  // The limit is for adding stops: a fill that already holds more (read
+  // from a file) may still be edited and have stops taken away.
+  if (const int count = int(edits.gradient.value.size());
+      edits.gradient.set && count > GradientStopLimit(doc, shapes)) {
+    int held = 0;
+    for (CGraphicObj* g : shapes)
+      if (const Mixed<std::vector<GradientStop>> own = Read({g}, edits.fillTarget).gradient; own.determined)
+        held = std::max(held, int(own.value.size()));
+    if (count > held) return false;
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/flat.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_point_dialog.h"
 
@@ -92,11 +93,7 @@ int GradientBarModel::HitMarker(int x, int y) const {
 int GradientBarModel::SnapRatio(int ratio) { return std::min(255, int(std::lround(ratio / 8.0)) * 8); }
 
 int GradientBarModel::MoveStop(int index, int x, bool snap) {
-  if (index < 0 || index >= int(m_stops.size())) return -1;
-  m_selected = index;
-  m_stops[size_t(index)].ratio = snap ? SnapRatio(RatioFromX(x)) : RatioFromX(x);
-  Sort();
-  return m_selected;
+  return SetStopRatio(index, snap ? SnapRatio(RatioFromX(x)) : RatioFromX(x));
 }
 
 int GradientBarModel::AddStopAt(int x, bool snap) {
@@ -127,9 +124,16 @@ bool GradientBarModel::SetStopColor(int index, const CColor& color) {
 
 int GradientBarModel::SetStopRatio(int index, int ratio) {
   if (index < 0 || index >= int(m_stops.size())) return -1;
-  m_selected = index;
-  m_stops[size_t(index)].ratio = std::clamp(ratio, 0, 255);
-  Sort();
+  // The stop goes after every stop already at its new ratio, as the
+  // gradient places it: which colour lies left of a hard edge, and which
+  // marker is on top, follow the move.
+  GradientBarStop stop = m_stops[size_t(index)];
+  stop.ratio = std::clamp(ratio, 0, 255);
+  m_stops.erase(m_stops.begin() + index);
+  const auto at = std::upper_bound(m_stops.begin(), m_stops.end(), stop.ratio,
+                                   [](int r, const GradientBarStop& s) { return r < s.ratio; });
+  m_selected = int(at - m_stops.begin());
+  m_stops.insert(at, stop);
   return m_selected;
 }
 
@@ -277,6 +281,15 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
   Bind(wxEVT_CONTEXT_MENU, &CGradientBar::OnContextMenu, this);
   SetCursor(wxCursor(wxCURSOR_ARROW));
   Bind(wxEVT_KEY_DOWN, &CGradientBar::OnKeyDown, this);
+  // The keyboard's stop is shown only while the bar has the keys.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    Refresh(false);
+    e.Skip();
+  });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    Refresh(false);
+    e.Skip();
+  });
 }
 
 CGradientBar::~CGradientBar() = default;
@@ -336,6 +349,9 @@ void CGradientBar::SetSelectedColor(const CColor& color) {
   Send(wxEVT_GRADIENT_BAR_CHANGED);
 }
 
+// A press's changes are one undo entry (the owner continues the entry the
+// first one opened); every change outside a press, from the context menu
+// or the keys, opens an entry of its own, so that each can be undone.
 void CGradientBar::SendGestureChange() {
   m_bContinuing = m_bReported;
   m_bReported = true;
@@ -358,11 +374,13 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
   const wxSize s = GetClientSize();
   m_model.SetWidth(s.x);
   m_model.SetHeight(s.y);
-  dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
   dc.Clear();
   const bool enabled = IsEnabled();
   const wxColour lineColour = enabled ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  // A gradient without stops shows nothing.
+  if (m_model.GetStops().empty()) return;
   const int rampBottom = std::max(4, s.y - GradientBarModel::kMarkerHeight - 1);
   const int left = m_model.XFromRatio(0), right = m_model.XFromRatio(255);
   // A translucent colour shows over a diagonal hatch, so its opacity can
@@ -386,9 +404,17 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
       dc.DrawPoint(x, y);
     }
   }
-  dc.SetPen(wxPen(wxColour(90, 90, 90)));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(left - 1, 0, right - left + 3, rampBottom + 1);
+  // A sunken edge around the ramp: shadow above and to the left, light
+  // below and to the right.
+  {
+    const int x0 = left - 1, y0 = 0, x1 = right + 1, y1 = rampBottom;
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.DrawLine(x0, y1, x0, y0);
+    dc.DrawLine(x0, y0, x1, y0);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+    dc.DrawLine(x1, y0, x1, y1);
+    dc.DrawLine(x1, y1, x0 - 1, y1);
+  }
   // Ticks every 8 ratio units, longer every 16 and 64.
   dc.SetPen(wxPen(lineColour));
   for (int k = 0; k <= 256; k += 8) {
@@ -399,6 +425,9 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
   // A disabled bar shows no markers.
   if (!enabled) return;
   const std::vector<GradientBarStop>& stops = m_model.GetStops();
+  // With the keyboard in the bar, a dotted frame shows the stop Delete
+  // would take when none is selected.
+  const int keyStop = HasFocus() && m_model.GetSelected() < 0 ? GetKeyStop() : -1;
   for (size_t i = 0; i < stops.size(); ++i) {
     const int x = m_model.XFromRatio(stops[i].ratio);
     const int half = GradientBarModel::kMarkerWidth / 2;
@@ -406,15 +435,17 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
                               {x - half, s.y - 1}, {x - half, rampBottom + 5}};
     const CColor& c = stops[i].color;
     dc.SetBrush(wxBrush(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
-    dc.SetPen(wxPen(int(i) == m_model.GetSelected() ? *wxBLACK : wxColour(140, 140, 140), int(i) == m_model.GetSelected() ? 2 : 1));
+    // The selected stop (the filter pages' colour button edits it) has the
+    // heavier outline.
+    dc.SetPen(wxPen(lineColour, int(i) == m_model.GetSelected() ? 2 : 1));
     dc.DrawPolygon(5, marker);
     // The swatch inside shows the colour with its opacity.
-    if (c.GetAlpha() < 255) {
-      const int bg = 255;
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.SetBrush(wxBrush(wxColour(over(c.GetRed(), bg, c.GetAlpha()), over(c.GetGreen(), bg, c.GetAlpha()),
-                                   over(c.GetBlue(), bg, c.GetAlpha()))));
-      dc.DrawRectangle(x - 3, s.y - 5, 7, 4);
+    DrawAlphaColourSwatch(dc, CRect(x - 3, s.y - 5, x + 4, s.y - 1), RGB(c.GetRed(), c.GetGreen(), c.GetBlue()),
+                          c.GetAlpha(), true);
+    if (int(i) == keyStop) {
+      dc.SetPen(wxPen(lineColour, 1, wxPENSTYLE_DOT));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(x - half - 1, rampBottom, 2 * half + 3, s.y - rampBottom);
     }
   }
 }
@@ -443,11 +474,13 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
       // offers a new one again.
       PickStopColour(hit, true);
       m_bReported = false;
+      m_keyStop = hit;
       LetGoOfStop();
       return;
     }
   }
   if (hit < 0) return;
+  m_keyStop = hit;
   m_model.Select(hit);
   m_model.BeginDrag(e.GetX());
   m_dragging = hit;
@@ -460,7 +493,8 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
 void CGradientBar::OnMotion(wxMouseEvent& e) {
   // What a click does here; the text is only replaced when it differs.
   const bool overMarker = m_model.HitMarker(e.GetX(), e.GetY()) >= 0;
-  const wxString tip = overMarker ? wxString("Click to change color, drag to move")
+  const wxString tip = overMarker ? (m_editColourOnClick ? wxString("Click to change color, drag to move")
+                                                        : wxString("Click to select, drag to move"))
                        : m_model.GetSelected() < 0   ? wxString("Click to add new color")
                                                      : wxString();
   if (GetToolTipText() != tip) {
@@ -491,22 +525,30 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   }
 }
 
+int CGradientBar::GetKeyStop() const {
+  const int n = int(m_model.GetStops().size());
+  if (m_model.GetSelected() >= 0) return m_model.GetSelected();
+  return m_keyStop >= 0 && m_keyStop < n ? m_keyStop : -1;
+}
+
 void CGradientBar::OnKeyDown(wxKeyEvent& e) {
-  // Delete (or Backspace) removes the selected stop, as dragging it off
-  // does.
+  // Delete (or Backspace) removes the selected stop, or the one last
+  // clicked or dragged, as dragging it off does.
   const int key = e.GetKeyCode();
-  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK) && m_dragging < 0 &&
-      m_model.GetSelected() >= 0) {
-    // The key stays with the bar even on the last stop, which is kept:
-    // passed on, it would delete the shape the gradient belongs to.
-    if (m_model.RemoveStop(m_model.GetSelected())) {
-      m_label.clear();
-      Refresh(false);
-      Send(wxEVT_GRADIENT_BAR_CHANGED);
-    }
+  if (key != WXK_DELETE && key != WXK_NUMPAD_DELETE && key != WXK_BACK) {
+    e.Skip();
     return;
   }
-  e.Skip();
+  // The key stays with the bar even when no stop is there to take, or on
+  // the last stop, which is kept: passed on, it would delete the shape the
+  // gradient belongs to.
+  const int stop = GetKeyStop();
+  if (m_dragging >= 0 || stop < 0 || !m_model.RemoveStop(stop)) return;
+  m_keyStop = -1;
+  m_model.Select(-1);
+  m_label.clear();
+  Refresh(false);
+  Send(wxEVT_GRADIENT_BAR_CHANGED);
 }
 
 void CGradientBar::OnLeftUp(wxMouseEvent& e) {
@@ -521,8 +563,10 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   m_bReported = false;
   if (index >= 0 && m_dragged) {
     // A drag lets go of its stop: the next click on the ramp adds one
-    // again, as the tooltip tells.
+    // again, as the tooltip tells. The keys still act on it where it
+    // landed (a stop dragged off is gone).
     m_dragged = false;
+    m_keyStop = m_model.GetSelected();
     LetGoOfStop();
     return;
   }
@@ -567,6 +611,8 @@ bool CGradientBar::PickStopColour(int index, bool inGesture) {
   }
   m_bPicking = false;
   if (result != IDOK) return false;
+  // The colour goes to the stop it was asked for, also when another stop
+  // shares its ratio (a stop added at an end where one sits already).
   if (!m_model.SetStopColor(index, chosen)) return false;
   m_model.Select(index);
   Refresh(false);
@@ -598,7 +644,11 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   if (!ShowsDefaultGradient()) menu.Append(WxIdFromCommand(kReset), "Reset");
   if (!menu.GetMenuItemCount()) return;
   const wxPoint screen = ClientToScreen(at);
-  const int command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));
+  int command = 0;
+  {
+    const OwnWindowUp up(m_ownWindows);
+    command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));
+  }
   RunCommand(command, at.x);
 }
 
@@ -608,6 +658,7 @@ void CGradientBar::RunCommand(int command, int x) {
     case kAdjustColor: EditPointColour(selected); break;
     case kDeletePoint:
       if (m_model.RemoveStop(selected)) {
+        m_keyStop = -1;
         m_label.clear();
         Refresh(false);
         Send(wxEVT_GRADIENT_BAR_CHANGED);
@@ -630,7 +681,12 @@ void CGradientBar::RunCommand(int command, int x) {
       if (selected < 0) break;
       const GradientBarStop stop = m_model.GetStops()[size_t(selected)];
       CGradientPointDlg dialog(this, stop.color, stop.ratio);
-      if (dialog.DoModal() != IDOK) break;
+      int result = 0;
+      {
+        const OwnWindowUp up(m_ownWindows);
+        result = dialog.DoModal();
+      }
+      if (result != IDOK) break;
       bool changed = m_model.SetStopColor(selected, dialog.GetColor());
       if (dialog.GetPosition() != stop.ratio) {
         m_model.SetStopRatio(selected, dialog.GetPosition());

@@ -149,7 +149,6 @@ class CGradientBar : public wxWindow {
   void SetGradient(const CSmartHandle<CGradient>& gradient);
   // Copy mode; turning it on makes the bar's own copy the shown gradient.
   void SetEditCopy(bool on);
-  bool IsEditCopy() const { return m_bEditCopy; }
   const CSmartHandle<CGradient>& GetGradient() const { return m_gradient; }
   // The selected stop's colour (the colour picker beside the bar sets it).
   void SetSelectedColor(const CColor& color);
@@ -161,6 +160,12 @@ class CGradientBar : public wxWindow {
   bool EditPointColour(int index) { return PickStopColour(index, false); }
   // A colour menu or picker of the bar is up.
   bool IsPicking() const { return m_bPicking; }
+  // A window of the bar's own is up: a colour menu or picker, its context
+  // menu, Point Details. A popup holding the bar leaves the mouse to it.
+  bool IsShowingOwnWindow() const { return m_bPicking || m_ownWindows > 0; }
+  // The stop Delete and Backspace remove: the selected one, else the one
+  // last clicked or dragged; -1 for none.
+  int GetKeyStop() const;
   // The context menu's commands at a point of the bar.
   void RunCommand(int command, int x);
   // What the last change was, for the owner's undo entry ("Gradient point
@@ -175,6 +180,13 @@ class CGradientBar : public wxWindow {
   void OnContextMenu(wxContextMenuEvent& e);
   bool m_editColourOnClick = false;
   bool m_bPicking = false;
+  int m_ownWindows = 0;
+  struct OwnWindowUp {
+    explicit OwnWindowUp(int& count) : m_count(count) { ++m_count; }
+    ~OwnWindowUp() { --m_count; }
+    int& m_count;
+  };
+  int m_keyStop = -1;
   bool m_dragged = false;
   int m_pressX = 0, m_pressY = 0;
   // No stop is selected any more (a press or drag ended); the owner hears.

@@ -73,16 +73,17 @@ void CGradientDlg::Close(int result) {
 void CGradientDlg::HandleTick(const wxPoint& screen) {
   if (!IsShown()) return;
   if (!GetScreenRect().Contains(screen)) {
-    // Not while the bar's colour menu is up, nor while another window
-    // holds the mouse (the bar's own drag).
-    if (!m_pBar->IsPicking() && !wxWindow::GetCapture()) CaptureMouse();
+    // Not while a window of the bar's own is up (its colour menu, its
+    // context menu, Point Details: the toolkit tells no capture for
+    // them), nor while another window holds the mouse (the bar's drag).
+    if (!m_pBar->IsShowingOwnWindow() && !wxWindow::GetCapture()) CaptureMouse();
   } else if (HasCapture()) {
     ReleaseMouse();
   }
 }
 
 void CGradientDlg::HandleLeftDown(const wxPoint& screen) {
-  if (m_pBar->IsPicking()) return;
+  if (m_pBar->IsShowingOwnWindow()) return;
   // Only the bar takes clicks; anything else, inside or out, closes.
   if (m_pBar->IsShown() && m_pBar->GetScreenRect().Contains(screen)) {
     if (HasCapture()) ReleaseMouse();

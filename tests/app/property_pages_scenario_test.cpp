@@ -941,10 +941,10 @@ TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
 
 // A click on a stop asks for its colour and then lets go of the stop, as
 // a click that adds one does: over the ramp the tip offers a new stop. The
-// bar's Reset gives the fill the default gradient whole: black to white,
-// padded, mixed in sRGB, no focal shift, in one undo entry; then the menu
-// has no Reset.
-TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultGradient) {
+// bar's Reset gives the fill the default stops, black to white, in one undo
+// entry; how the gradient spreads and mixes are the page's own buttons' and
+// stay, and while they differ from the default's Reset is still offered.
+TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultStops) {
   m_doc->GetDocObj()->SetSwfVersion(8);
   {
     DocUpdateScope scope(m_doc);
@@ -1000,6 +1000,23 @@ TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultGradie
   }
   EXPECT_TRUE(PumpUntil([&] { return bar->GetToolTipText() == "Click to add new color"; }, 3))
       << "tip: " << bar->GetToolTipText().utf8_string();
+  // Delete then takes the stop last clicked, not the shape.
+  EXPECT_EQ(bar->GetKeyStop(), 1);
+  Pump(0.1);
+  Screenshot(m_frame, "gradient-stop-let-go");
+  OneUndo("the clicked stop deleted by its key", [&] {
+    bar->SetFocus();
+    Pump(0.1);
+    m_sim.CharNow(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return !gradient().IsNull() && gradient()->GetRecordCount() == 2; }, 3));
+  });
+  ASSERT_EQ(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true), m_b) << "the shape stays";
+  EXPECT_EQ(gradient()->GetRecord(1)->GetColor(), CColor(0, 0, 200));
+  // Nothing left for the key: it still stays with the bar.
+  m_sim.CharNow(WXK_DELETE);
+  Pump(0.3);
+  ASSERT_EQ(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true), m_b) << "the shape stays";
+  EXPECT_EQ(gradient()->GetRecordCount(), 2);
 
   // Reset, from the menu of the ramp between the stops.
   std::vector<std::string> offered;
@@ -1029,13 +1046,12 @@ TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultGradie
   EXPECT_EQ(g->GetRecord(0)->GetRatio(), 0);
   EXPECT_EQ(g->GetRecord(1)->GetColor(), CColor(255, 255, 255));
   EXPECT_EQ(g->GetRecord(1)->GetRatio(), 255);
-  EXPECT_EQ(g->GetSpreadMode(), int(CGradient::kSpreadPad));
-  EXPECT_EQ(g->GetInterpolationMode(), int(CGradient::kInterpolationNormal));
-  EXPECT_EQ(g->GetFocalPoint(), 0.0);
-  // The default gradient shown: no Reset in the menu any more.
+  EXPECT_EQ(g->GetSpreadMode(), int(CGradient::kSpreadReflect));
+  EXPECT_EQ(g->GetInterpolationMode(), int(CGradient::kInterpolationLinear));
+  // The default stops, but not the default gradient: Reset stays offered.
   chosenItem.clear();
   rightClickOnRamp();
-  EXPECT_EQ(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "Reset"), offered.end());
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   m_doc->SetModifiedFlag(FALSE);
 }

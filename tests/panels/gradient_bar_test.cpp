@@ -77,10 +77,11 @@ TEST(GradientBar, EditingSteps) {
   EXPECT_EQ(m.GetStops()[1].color, kBlack);
   EXPECT_EQ(m.GetStops()[1].ratio, 200);
   EXPECT_EQ(m.GetStops()[0].color, kRed);
-  // Dragged beyond the end it stops there, before the stop already there.
-  EXPECT_EQ(m.MoveStop(1, 10000), 1);
-  EXPECT_EQ(m.GetStops()[1].ratio, 255);
-  EXPECT_EQ(m.GetStops()[2].color, kWhite);
+  // Moved beyond the end it stops there, after the stop already there.
+  EXPECT_EQ(m.MoveStop(1, 10000), 2);
+  EXPECT_EQ(m.GetStops()[2].ratio, 255);
+  EXPECT_EQ(m.GetStops()[2].color, kBlack);
+  EXPECT_EQ(m.GetStops()[1].color, kWhite);
   // A click adds a stop of the colour there.
   GradientBarModel two = Bar(264, {{kBlack, 0}, {kWhite, 255}});
   const int added = two.AddStopAt(two.XFromRatio(51));
@@ -100,6 +101,33 @@ TEST(GradientBar, EditingSteps) {
   // Bad indexes change nothing.
   EXPECT_EQ(two.MoveStop(99, 10), -1);
   EXPECT_FALSE(two.RemoveStop(-1));
+}
+
+// A stop moved onto another's ratio goes after it, whichever side it came
+// from: the colour left of the hard edge is the one that was there.
+TEST(GradientBar, AStopMovedOntoAnothersRatioGoesAfterIt) {
+  const CColor a(255, 0, 0), b(0, 255, 0), c(0, 0, 255);
+  const struct {
+    const char* what;
+    int moved, ratio;
+    std::vector<CColor> order;
+    int selected;
+  } cases[] = {
+      {"from the left", 0, 100, {b, a, c}, 1},
+      {"from the right", 2, 100, {a, b, c}, 2},
+      {"onto the first", 1, 0, {a, b, c}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    GradientBarModel m;
+    m.SetWidth(264);
+    m.SetStops({{a, 0}, {b, 100}, {c, 255}});
+    EXPECT_EQ(m.SetStopRatio(k.moved, k.ratio), k.selected);
+    std::vector<CColor> order;
+    for (const GradientBarStop& stop : m.GetStops()) order.push_back(stop.color);
+    EXPECT_EQ(order, k.order);
+    EXPECT_EQ(m.GetSelected(), k.selected);
+  }
 }
 
 // Shift snaps a dragged or added stop to a multiple of 8 (256 stands for

@@ -128,6 +128,8 @@
 #include "support/made_images.h"
 #include "geometry/image_obj.h"
 #include "styles/ui/gradient_bar.h"
+#include "styles/ui/gradient_point_dialog.h"
+#include "styles/ui/gradient_popup.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
@@ -5194,6 +5196,11 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
     bar->GetEventHandler()->ProcessEvent(move);
   };
   const GradientBarModel& m = bar->GetModel();
+  // Where a click on a stop only selects it (the filter pages, whose
+  // colour button edits the selected stop), the tip says so.
+  moveTo(m.XFromRatio(0));
+  EXPECT_EQ(bar->GetToolTipText(), "Click to select, drag to move");
+  bar->SetEditColourOnClick(true);
   moveTo(m.XFromRatio(0));
   EXPECT_EQ(bar->GetToolTipText(), "Click to change color, drag to move");
   moveTo(m.XFromRatio(128));
@@ -5202,6 +5209,50 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
   moveTo(m.XFromRatio(128));
   EXPECT_EQ(bar->GetToolTipText(), "");
   host->Destroy();
+  Pump(0.1);
+}
+
+// The filter grid's gradient popup takes the mouse while the pointer is
+// outside it, so that a click elsewhere closes it; while the bar's own
+// context menu or its Point Details is up it leaves the mouse to them, and
+// a click then closes nothing.
+TEST_F(PanelWindows, TheGradientPopupLeavesTheMouseToItsBarsMenuAndDialog) {
+  auto* popup = new CGradientDlg(nullptr);
+  popup->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
+  popup->Move(20, 20);
+  popup->Show();
+  Pump(0.1);
+  CGradientBar* bar = popup->GetBar();
+  const wxPoint outside = popup->GetScreenRect().GetBottomRight() + wxPoint(60, 60);
+  int ticks = 0;
+  const auto tickOutside = [&] {
+    ++ticks;
+    popup->HandleTick(outside);
+    EXPECT_FALSE(popup->HasCapture()) << "the popup took the mouse from the bar's own window";
+    popup->HandleLeftDown(outside);
+    EXPECT_TRUE(popup->IsShown()) << "a click for the bar's own window closed the popup";
+  };
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    tickOutside();
+    const int id = menu.FindItem("Point Details...");
+    return id == wxNOT_FOUND ? int(wxID_NONE) : id;
+  });
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (dynamic_cast<CGradientPointDlg*>(&d)) tickOutside();
+    return int(wxID_CANCEL);
+  });
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, bar->GetId(),
+                       bar->ClientToScreen(wxPoint(bar->GetModel().XFromRatio(255), bar->GetClientSize().y - 3)));
+  e.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(e);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(ticks, 2) << "the menu and Point Details";
+  // With neither up, the pointer outside: the popup takes the mouse.
+  popup->HandleTick(outside);
+  EXPECT_TRUE(popup->HasCapture());
+  popup->Close(wxID_CANCEL);
+  popup->Destroy();
   Pump(0.1);
 }
 
@@ -5411,9 +5462,9 @@ TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
 }
 
 // In the gradient details, Reset on the bar's menu gives the dialog's
-// gradient the default settings, and the kind, spread, linear RGB and focal
-// controls show them at once.
-TEST_F(PanelWindows, ResetInTheGradientDetailsShowsTheDefaultSettings) {
+// gradient the default stops; its kind, spread, linear RGB and focal point
+// are the dialog's controls', which keep what they show.
+TEST_F(PanelWindows, ResetInTheGradientDetailsKeepsTheDialogsSettings) {
   const CColor colours[3] = {CColor(255, 0, 0), CColor(0, 255, 0), CColor(0, 0, 255)};
   const BYTE ratios[3] = {0, 100, 255};
   CGradient start(true, colours, ratios, 3);
@@ -5443,14 +5494,17 @@ TEST_F(PanelWindows, ResetInTheGradientDetailsShowsTheDefaultSettings) {
   Pump(0.1);
   test_support::Screenshot(dialog, "gradient details reset");
   const CGradient& g = dialog->GetGradient();
-  EXPECT_FALSE(g.IsRadial());
-  EXPECT_EQ(g.GetSpreadMode(), CGradient::kSpreadPad);
-  EXPECT_EQ(g.GetRecordCount(), 2);
-  EXPECT_EQ(kind->GetValue(), 0);
-  EXPECT_EQ(spread->GetValue(), 0);
-  EXPECT_FALSE(linear->GetValue());
-  EXPECT_EQ(focal->GetValue(), "0");
-  EXPECT_FALSE(focal->IsEnabled()) << "a linear gradient has no focal point";
+  ASSERT_EQ(g.GetRecordCount(), 2);
+  EXPECT_EQ(g.GetRecord(0)->GetColor(), CColor(0, 0, 0));
+  EXPECT_EQ(g.GetRecord(1)->GetColor(), CColor(255, 255, 255));
+  EXPECT_TRUE(g.IsRadial());
+  EXPECT_EQ(g.GetSpreadMode(), CGradient::kSpreadRepeat);
+  EXPECT_EQ(g.GetInterpolationMode(), CGradient::kInterpolationLinear);
+  EXPECT_EQ(g.GetFocalPoint(), -0.25);
+  EXPECT_EQ(kind->GetValue(), 1);
+  EXPECT_EQ(spread->GetValue(), int(CGradient::kSpreadRepeat));
+  EXPECT_TRUE(linear->GetValue());
+  EXPECT_TRUE(focal->IsEnabled());
   dialog->Destroy();
   Pump(0.1);
 }

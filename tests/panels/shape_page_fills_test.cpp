@@ -454,7 +454,9 @@ std::vector<GradientStop> Stops(int n) {
 }
 
 // Eight stops before SWF 8 and for a shape tween (its keys blend up to
-// eight), fifteen otherwise; a ramp beyond the limit is refused.
+// eight), fifteen otherwise; a ramp beyond the limit is refused, unless
+// the fill holds more already (read from a file): then it may still be
+// edited and lose stops, but gain none.
 TEST(ShapePageGradient, TheStopLimitFollowsTheVersionAndShapeTweens) {
   struct Case {
     const char* name;
@@ -483,6 +485,26 @@ TEST(ShapePageGradient, TheStopLimitFollowsTheVersionAndShapeTweens) {
     at.gradient = Stops(c.limit);
     EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, at));
     EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit);
+    // A fill holds fifteen stops at most: only the lower limit can be
+    // exceeded by a file.
+    if (c.limit >= 15) continue;
+    {
+      std::vector<CColor> colours;
+      std::vector<BYTE> ratios;
+      for (const GradientStop& stop : Stops(c.limit + 3)) {
+        colours.push_back(stop.color);
+        ratios.push_back(BYTE(stop.ratio));
+      }
+      a->GetOwnCore()->GetFirstShape()->GetFillStyles().SetLinearGradientFillAt(0, nullptr, colours.data(), ratios.data(),
+                                                                                 int(colours.size()), CMatrix3());
+    }
+    ASSERT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit + 3);
+    for (const auto& [count, taken] : {std::pair{c.limit + 3, true}, {c.limit + 2, true}, {c.limit + 4, false}}) {
+      ShapePageEdits held;
+      held.gradient = Stops(count);
+      EXPECT_EQ(shape_page::Apply(&movie.doc, {a}, held), taken) << count << " stops";
+    }
+    EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit + 2);
   }
 }
 
