@@ -2,6 +2,11 @@
 // the node's kind.
 #include "script/compiler/node_operations.h"
 
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
 #include "components/values/qj_value.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/node_kinds.h"
@@ -55,269 +60,230 @@ CString GetStaticTypeName_Function(const CScript_Function& /*self*/, CScriptComp
 
 // ---------------------------------------------------------------------------
 // Dispatch
+//
+// An operation has functions of its own for some kinds; any other kind takes
+// the function of the nearest kind it extends, and a kind that extends none
+// of them the operation's fallback. Which kind each node class extends is
+// written once, below; each operation's table of functions by kind is worked
+// out from it when the program is compiled, so that a dispatch is one look-up
+// and one call.
+
+namespace {
+
+// The list below names the root class by its kind, kNode.
+using CScript_Node = CScript;
+
+// Every node class with the class it extends.
+#define KOVRIN_NODE_CLASSES(X)                                                                                        \
+  X(Statement, Node)                                                                                                  \
+  X(NullaryStatement, Statement)                                                                                      \
+  X(NullaryStatementBlock, NullaryStatement) X(UnaryStatement, NullaryStatement)                                      \
+  X(UnaryStatementBlock, UnaryStatement)                                                                              \
+  X(UnaryStatementBlockSimple, UnaryStatementBlock)                                                                   \
+  X(BinaryStatement, UnaryStatement)                                                                                  \
+  X(BinaryStatementBlock, BinaryStatement)                                                                            \
+  X(BinaryStatementBlockSimple, BinaryStatementBlock)                                                                 \
+  X(TernaryStatement, BinaryStatement)                                                                                \
+  X(TernaryStatementBlock, TernaryStatement)                                                                          \
+  X(TernaryStatementBlockSimple, TernaryStatementBlock)                                                               \
+  X(NaryStatement, NullaryStatement)                                                                                  \
+  X(NaryStatementBlock, NaryStatement)                                                                                \
+  X(NaryStatementBlockSimple, NaryStatementBlock)                                                                     \
+  X(Empty, NullaryStatement) X(Break, NullaryStatement) X(Continue, NullaryStatement)                                 \
+  X(ExpressionStatement, UnaryStatement) X(VariableStatement, UnaryStatement) X(Trace, UnaryStatement)                \
+  X(Return, UnaryStatement) X(Throw, UnaryStatement)                                                                  \
+  X(While, UnaryStatementBlockSimple) X(DoWhile, UnaryStatementBlockSimple)                                           \
+  X(TellTarget, UnaryStatementBlockSimple) X(With, UnaryStatementBlockSimple) X(Catch, UnaryStatementBlockSimple)     \
+  X(ForIn, BinaryStatementBlockSimple)                                                                                \
+  X(For, TernaryStatementBlockSimple)                                                                                 \
+  X(Switch, UnaryStatementBlock)                                                                                      \
+  X(Try, NullaryStatementBlock) X(IfElse, NullaryStatementBlock)                                                      \
+  X(Semicolon, NaryStatementBlockSimple)                                                                              \
+  X(Include, Node) X(Attribute, Node)                                                                                 \
+  X(Static, Attribute) X(Intrinsic, Attribute)                                                                        \
+  X(Pragma, NullaryStatement)                                                                                         \
+  X(PragmaOptimize, Pragma) X(PragmaWarning, Pragma)                                                                  \
+  X(PragmaOptimizeConstants, PragmaOptimize)                                                                          \
+  X(PragmaWarningAssignInConditional, PragmaWarning) X(PragmaWarningCalculationOnly, PragmaWarning)                   \
+  X(PragmaWarningExactArgCount, PragmaWarning)                                                                        \
+  X(Tag, Node)                                                                                                        \
+  X(SetLabel, Tag) X(StopSound, Tag)                                                                                  \
+  X(PlaySound, StopSound)                                                                                             \
+  X(PreloadContent, Tag)                                                                                              \
+  X(Op, Node)                                                                                                         \
+  X(NullaryOp, Op)                                                                                                    \
+  X(UnaryOp, NullaryOp)                                                                                               \
+  X(UnaryOpReturningSameTypeAsArg, UnaryOp) X(UnaryOpReturningVoid, UnaryOp) X(UnaryOpReturningBoolean, UnaryOp)      \
+  X(UnaryOpReturningNumeric, UnaryOp) X(UnaryOpReturningString, UnaryOp)                                              \
+  X(PrePostOp, UnaryOpReturningNumeric)                                                                               \
+  X(Paren, UnaryOpReturningSameTypeAsArg)                                                                             \
+  X(Void, UnaryOpReturningVoid)                                                                                       \
+  X(LogicalNOT, UnaryOpReturningBoolean) X(Delete, UnaryOpReturningBoolean)                                           \
+  X(TypeOf, UnaryOpReturningString)                                                                                   \
+  X(BitwiseNOT, UnaryOpReturningNumeric) X(Negative, UnaryOpReturningNumeric) X(Positive, UnaryOpReturningNumeric)    \
+  X(PreIncrement, PrePostOp) X(PreDecrement, PrePostOp) X(PostIncrement, PrePostOp) X(PostDecrement, PrePostOp)       \
+  X(EvalCall, UnaryOp) X(VariableCall, UnaryOp) X(ArgPlusNaryOp, UnaryOp)                                             \
+  X(MethodCall, ArgPlusNaryOp)                                                                                        \
+  X(BinaryOp, UnaryOp)                                                                                                \
+  X(TernaryOp, BinaryOp) X(Arithmetic, BinaryOp)                                                                      \
+  X(Add, Arithmetic) X(Subtract, Arithmetic) X(Multiply, Arithmetic) X(Divide, Arithmetic) X(Mod, Arithmetic)         \
+  X(BitwiseAND, Arithmetic) X(BitwiseOR, Arithmetic) X(BitwiseLShift, Arithmetic)                                     \
+  X(BitwiseXOR, BitwiseOR)                                                                                            \
+  X(BitwiseRShift, BitwiseLShift)                                                                                     \
+  X(BitwiseURShift, BitwiseRShift)                                                                                    \
+  X(Comparison, Arithmetic)                                                                                           \
+  X(EQ, Comparison) X(NE, Comparison) X(EQStrict, Comparison) X(NEStrict, Comparison) X(EQString, Comparison)         \
+  X(NEString, Comparison) X(LT, Comparison) X(GT, Comparison) X(LE, Comparison) X(GE, Comparison)                     \
+  X(LTString, Comparison) X(GTString, Comparison) X(LEString, Comparison) X(GEString, Comparison)                     \
+  X(Logical, BinaryOp)                                                                                                \
+  X(LogicalAND, Logical) X(LogicalOR, Logical)                                                                        \
+  X(Comma, BinaryOp) X(Instanceof, BinaryOp)                                                                          \
+  X(Is, Instanceof)                                                                                                   \
+  X(In, BinaryOp) X(Dot, BinaryOp) X(Subscript, BinaryOp) X(Assign, BinaryOp)                                         \
+  X(OpAssign, Assign)                                                                                                 \
+  X(AddTo, OpAssign) X(SubtractFrom, OpAssign) X(MultiplyBy, OpAssign) X(DivideBy, OpAssign) X(ModBy, OpAssign)       \
+  X(BitAndBy, OpAssign) X(BitOrBy, OpAssign) X(BitwiseLShiftBy, OpAssign)                                             \
+  X(BitXorBy, BitOrBy)                                                                                                \
+  X(BitwiseRShiftBy, BitwiseLShiftBy)                                                                                 \
+  X(BitwiseURShiftBy, BitwiseRShiftBy)                                                                                \
+  X(Conditional, TernaryOp)                                                                                           \
+  X(Literal, Node)                                                                                                    \
+  X(Number, Literal) X(Boolean, Literal)                                                                              \
+  X(True, Boolean) X(False, Boolean)                                                                                  \
+  X(String, Literal)                                                                                                  \
+  X(Newline, String) X(Tab, String) X(TargetString, String)                                                           \
+  X(Null, Literal) X(VoidConstant, Literal) X(Undefined, Literal)                                                     \
+  X(PI, Number) X(E, Number) X(LN2, Number) X(LN10, Number) X(LOG2E, Number) X(LOG10E, Number) X(SQRT2, Number)       \
+  X(SQRT1_2, Number) X(NaN, Number)                                                                                   \
+  X(Id, Node)                                                                                                         \
+  X(Variable, Id)                                                                                                     \
+  X(TypeName, Variable)                                                                                               \
+  X(New, Id) X(Property, Id) X(PackageAndClass, Id)                                                                   \
+  X(Placeholder, Node) X(Function, Node)
 
 // Every node class names its own kind (a class without one would be
-// dispatched as its base).
-static_assert(CScript::kKind == EScriptKind::kNode);
-static_assert(CScript_Statement::kKind == EScriptKind::kStatement);
-static_assert(CScript_NullaryStatement::kKind == EScriptKind::kNullaryStatement);
-static_assert(CScript_NullaryStatementBlock::kKind == EScriptKind::kNullaryStatementBlock);
-static_assert(CScript_UnaryStatement::kKind == EScriptKind::kUnaryStatement);
-static_assert(CScript_UnaryStatementBlock::kKind == EScriptKind::kUnaryStatementBlock);
-static_assert(CScript_UnaryStatementBlockSimple::kKind == EScriptKind::kUnaryStatementBlockSimple);
-static_assert(CScript_BinaryStatement::kKind == EScriptKind::kBinaryStatement);
-static_assert(CScript_BinaryStatementBlock::kKind == EScriptKind::kBinaryStatementBlock);
-static_assert(CScript_BinaryStatementBlockSimple::kKind == EScriptKind::kBinaryStatementBlockSimple);
-static_assert(CScript_TernaryStatement::kKind == EScriptKind::kTernaryStatement);
-static_assert(CScript_TernaryStatementBlock::kKind == EScriptKind::kTernaryStatementBlock);
-static_assert(CScript_TernaryStatementBlockSimple::kKind == EScriptKind::kTernaryStatementBlockSimple);
-static_assert(CScript_NaryStatement::kKind == EScriptKind::kNaryStatement);
-static_assert(CScript_NaryStatementBlock::kKind == EScriptKind::kNaryStatementBlock);
-static_assert(CScript_NaryStatementBlockSimple::kKind == EScriptKind::kNaryStatementBlockSimple);
-static_assert(CScript_Empty::kKind == EScriptKind::kEmpty);
-static_assert(CScript_Break::kKind == EScriptKind::kBreak);
-static_assert(CScript_Continue::kKind == EScriptKind::kContinue);
-static_assert(CScript_ExpressionStatement::kKind == EScriptKind::kExpressionStatement);
-static_assert(CScript_VariableStatement::kKind == EScriptKind::kVariableStatement);
-static_assert(CScript_Trace::kKind == EScriptKind::kTrace);
-static_assert(CScript_Return::kKind == EScriptKind::kReturn);
-static_assert(CScript_Throw::kKind == EScriptKind::kThrow);
-static_assert(CScript_While::kKind == EScriptKind::kWhile);
-static_assert(CScript_DoWhile::kKind == EScriptKind::kDoWhile);
-static_assert(CScript_TellTarget::kKind == EScriptKind::kTellTarget);
-static_assert(CScript_With::kKind == EScriptKind::kWith);
-static_assert(CScript_Catch::kKind == EScriptKind::kCatch);
-static_assert(CScript_ForIn::kKind == EScriptKind::kForIn);
-static_assert(CScript_For::kKind == EScriptKind::kFor);
-static_assert(CScript_Switch::kKind == EScriptKind::kSwitch);
-static_assert(CScript_Try::kKind == EScriptKind::kTry);
-static_assert(CScript_IfElse::kKind == EScriptKind::kIfElse);
-static_assert(CScript_Semicolon::kKind == EScriptKind::kSemicolon);
-static_assert(CScript_Include::kKind == EScriptKind::kInclude);
-static_assert(CScript_Attribute::kKind == EScriptKind::kAttribute);
-static_assert(CScript_Static::kKind == EScriptKind::kStatic);
-static_assert(CScript_Intrinsic::kKind == EScriptKind::kIntrinsic);
-static_assert(CScript_Pragma::kKind == EScriptKind::kPragma);
-static_assert(CScript_PragmaOptimize::kKind == EScriptKind::kPragmaOptimize);
-static_assert(CScript_PragmaWarning::kKind == EScriptKind::kPragmaWarning);
-static_assert(CScript_PragmaOptimizeConstants::kKind == EScriptKind::kPragmaOptimizeConstants);
-static_assert(CScript_PragmaWarningAssignInConditional::kKind == EScriptKind::kPragmaWarningAssignInConditional);
-static_assert(CScript_PragmaWarningCalculationOnly::kKind == EScriptKind::kPragmaWarningCalculationOnly);
-static_assert(CScript_PragmaWarningExactArgCount::kKind == EScriptKind::kPragmaWarningExactArgCount);
-static_assert(CScript_Tag::kKind == EScriptKind::kTag);
-static_assert(CScript_SetLabel::kKind == EScriptKind::kSetLabel);
-static_assert(CScript_StopSound::kKind == EScriptKind::kStopSound);
-static_assert(CScript_PlaySound::kKind == EScriptKind::kPlaySound);
-static_assert(CScript_PreloadContent::kKind == EScriptKind::kPreloadContent);
-static_assert(CScript_Op::kKind == EScriptKind::kOp);
-static_assert(CScript_NullaryOp::kKind == EScriptKind::kNullaryOp);
-static_assert(CScript_UnaryOp::kKind == EScriptKind::kUnaryOp);
-static_assert(CScript_UnaryOpReturningSameTypeAsArg::kKind == EScriptKind::kUnaryOpReturningSameTypeAsArg);
-static_assert(CScript_UnaryOpReturningVoid::kKind == EScriptKind::kUnaryOpReturningVoid);
-static_assert(CScript_UnaryOpReturningBoolean::kKind == EScriptKind::kUnaryOpReturningBoolean);
-static_assert(CScript_UnaryOpReturningNumeric::kKind == EScriptKind::kUnaryOpReturningNumeric);
-static_assert(CScript_UnaryOpReturningString::kKind == EScriptKind::kUnaryOpReturningString);
-static_assert(CScript_PrePostOp::kKind == EScriptKind::kPrePostOp);
-static_assert(CScript_Paren::kKind == EScriptKind::kParen);
-static_assert(CScript_Void::kKind == EScriptKind::kVoid);
-static_assert(CScript_LogicalNOT::kKind == EScriptKind::kLogicalNOT);
-static_assert(CScript_Delete::kKind == EScriptKind::kDelete);
-static_assert(CScript_TypeOf::kKind == EScriptKind::kTypeOf);
-static_assert(CScript_BitwiseNOT::kKind == EScriptKind::kBitwiseNOT);
-static_assert(CScript_Negative::kKind == EScriptKind::kNegative);
-static_assert(CScript_Positive::kKind == EScriptKind::kPositive);
-static_assert(CScript_PreIncrement::kKind == EScriptKind::kPreIncrement);
-static_assert(CScript_PreDecrement::kKind == EScriptKind::kPreDecrement);
-static_assert(CScript_PostIncrement::kKind == EScriptKind::kPostIncrement);
-static_assert(CScript_PostDecrement::kKind == EScriptKind::kPostDecrement);
-static_assert(CScript_EvalCall::kKind == EScriptKind::kEvalCall);
-static_assert(CScript_VariableCall::kKind == EScriptKind::kVariableCall);
-static_assert(CScript_ArgPlusNaryOp::kKind == EScriptKind::kArgPlusNaryOp);
-static_assert(CScript_MethodCall::kKind == EScriptKind::kMethodCall);
-static_assert(CScript_BinaryOp::kKind == EScriptKind::kBinaryOp);
-static_assert(CScript_TernaryOp::kKind == EScriptKind::kTernaryOp);
-static_assert(CScript_Arithmetic::kKind == EScriptKind::kArithmetic);
-static_assert(CScript_Add::kKind == EScriptKind::kAdd);
-static_assert(CScript_Subtract::kKind == EScriptKind::kSubtract);
-static_assert(CScript_Multiply::kKind == EScriptKind::kMultiply);
-static_assert(CScript_Divide::kKind == EScriptKind::kDivide);
-static_assert(CScript_Mod::kKind == EScriptKind::kMod);
-static_assert(CScript_BitwiseAND::kKind == EScriptKind::kBitwiseAND);
-static_assert(CScript_BitwiseOR::kKind == EScriptKind::kBitwiseOR);
-static_assert(CScript_BitwiseLShift::kKind == EScriptKind::kBitwiseLShift);
-static_assert(CScript_BitwiseXOR::kKind == EScriptKind::kBitwiseXOR);
-static_assert(CScript_BitwiseRShift::kKind == EScriptKind::kBitwiseRShift);
-static_assert(CScript_BitwiseURShift::kKind == EScriptKind::kBitwiseURShift);
-static_assert(CScript_Comparison::kKind == EScriptKind::kComparison);
-static_assert(CScript_EQ::kKind == EScriptKind::kEQ);
-static_assert(CScript_NE::kKind == EScriptKind::kNE);
-static_assert(CScript_EQStrict::kKind == EScriptKind::kEQStrict);
-static_assert(CScript_NEStrict::kKind == EScriptKind::kNEStrict);
-static_assert(CScript_EQString::kKind == EScriptKind::kEQString);
-static_assert(CScript_NEString::kKind == EScriptKind::kNEString);
-static_assert(CScript_LT::kKind == EScriptKind::kLT);
-static_assert(CScript_GT::kKind == EScriptKind::kGT);
-static_assert(CScript_LE::kKind == EScriptKind::kLE);
-static_assert(CScript_GE::kKind == EScriptKind::kGE);
-static_assert(CScript_LTString::kKind == EScriptKind::kLTString);
-static_assert(CScript_GTString::kKind == EScriptKind::kGTString);
-static_assert(CScript_LEString::kKind == EScriptKind::kLEString);
-static_assert(CScript_GEString::kKind == EScriptKind::kGEString);
-static_assert(CScript_Logical::kKind == EScriptKind::kLogical);
-static_assert(CScript_LogicalAND::kKind == EScriptKind::kLogicalAND);
-static_assert(CScript_LogicalOR::kKind == EScriptKind::kLogicalOR);
-static_assert(CScript_Comma::kKind == EScriptKind::kComma);
-static_assert(CScript_Instanceof::kKind == EScriptKind::kInstanceof);
-static_assert(CScript_Is::kKind == EScriptKind::kIs);
-static_assert(CScript_In::kKind == EScriptKind::kIn);
-static_assert(CScript_Dot::kKind == EScriptKind::kDot);
-static_assert(CScript_Subscript::kKind == EScriptKind::kSubscript);
-static_assert(CScript_Assign::kKind == EScriptKind::kAssign);
-static_assert(CScript_OpAssign::kKind == EScriptKind::kOpAssign);
-static_assert(CScript_AddTo::kKind == EScriptKind::kAddTo);
-static_assert(CScript_SubtractFrom::kKind == EScriptKind::kSubtractFrom);
-static_assert(CScript_MultiplyBy::kKind == EScriptKind::kMultiplyBy);
-static_assert(CScript_DivideBy::kKind == EScriptKind::kDivideBy);
-static_assert(CScript_ModBy::kKind == EScriptKind::kModBy);
-static_assert(CScript_BitAndBy::kKind == EScriptKind::kBitAndBy);
-static_assert(CScript_BitOrBy::kKind == EScriptKind::kBitOrBy);
-static_assert(CScript_BitwiseLShiftBy::kKind == EScriptKind::kBitwiseLShiftBy);
-static_assert(CScript_BitXorBy::kKind == EScriptKind::kBitXorBy);
-static_assert(CScript_BitwiseRShiftBy::kKind == EScriptKind::kBitwiseRShiftBy);
-static_assert(CScript_BitwiseURShiftBy::kKind == EScriptKind::kBitwiseURShiftBy);
-static_assert(CScript_Conditional::kKind == EScriptKind::kConditional);
-static_assert(CScript_Literal::kKind == EScriptKind::kLiteral);
-static_assert(CScript_Number::kKind == EScriptKind::kNumber);
-static_assert(CScript_Boolean::kKind == EScriptKind::kBoolean);
-static_assert(CScript_True::kKind == EScriptKind::kTrue);
-static_assert(CScript_False::kKind == EScriptKind::kFalse);
-static_assert(CScript_String::kKind == EScriptKind::kString);
-static_assert(CScript_Newline::kKind == EScriptKind::kNewline);
-static_assert(CScript_Tab::kKind == EScriptKind::kTab);
-static_assert(CScript_TargetString::kKind == EScriptKind::kTargetString);
-static_assert(CScript_Null::kKind == EScriptKind::kNull);
-static_assert(CScript_VoidConstant::kKind == EScriptKind::kVoidConstant);
-static_assert(CScript_Undefined::kKind == EScriptKind::kUndefined);
-static_assert(CScript_PI::kKind == EScriptKind::kPI);
-static_assert(CScript_E::kKind == EScriptKind::kE);
-static_assert(CScript_LN2::kKind == EScriptKind::kLN2);
-static_assert(CScript_LN10::kKind == EScriptKind::kLN10);
-static_assert(CScript_LOG2E::kKind == EScriptKind::kLOG2E);
-static_assert(CScript_LOG10E::kKind == EScriptKind::kLOG10E);
-static_assert(CScript_SQRT2::kKind == EScriptKind::kSQRT2);
-static_assert(CScript_SQRT1_2::kKind == EScriptKind::kSQRT1_2);
-static_assert(CScript_NaN::kKind == EScriptKind::kNaN);
-static_assert(CScript_Id::kKind == EScriptKind::kId);
-static_assert(CScript_Variable::kKind == EScriptKind::kVariable);
-static_assert(CScript_TypeName::kKind == EScriptKind::kTypeName);
-static_assert(CScript_New::kKind == EScriptKind::kNew);
-static_assert(CScript_Property::kKind == EScriptKind::kProperty);
-static_assert(CScript_PackageAndClass::kKind == EScriptKind::kPackageAndClass);
-static_assert(CScript_Placeholder::kKind == EScriptKind::kPlaceholder);
-static_assert(CScript_Function::kKind == EScriptKind::kFunction);
+// dispatched as its base) and extends the class it is listed with.
+#define KOVRIN_CHECK_NODE_CLASS(Name, Base)                     \
+  static_assert(CScript_##Name::kKind == EScriptKind::k##Name); \
+  static_assert(std::is_base_of_v<CScript_##Base, CScript_##Name>);
+KOVRIN_NODE_CLASSES(KOVRIN_CHECK_NODE_CLASS)
+#undef KOVRIN_CHECK_NODE_CLASS
+
+// One entry for each kind; kUnknown, never dispatched, has the fallback.
+constexpr std::size_t kKindCount = std::size_t(EScriptKind::kUnknown) + 1;
+
+constexpr std::size_t KindIndex(EScriptKind kind) { return std::size_t(kind); }
+
+// The kind that each kind's class extends (kNode for the root).
+constexpr std::array<EScriptKind, kKindCount> kBaseKind = [] {
+  std::array<EScriptKind, kKindCount> bases{};
+  bases.fill(EScriptKind::kNode);
+#define KOVRIN_BASE_KIND(Name, Base) bases[KindIndex(EScriptKind::k##Name)] = EScriptKind::k##Base;
+  KOVRIN_NODE_CLASSES(KOVRIN_BASE_KIND)
+#undef KOVRIN_BASE_KIND
+  return bases;
+}();
+
+// Every kind but the root's is listed, once.
+constexpr bool EveryKindListedOnce() {
+  std::array<int, kKindCount> listed{};
+#define KOVRIN_COUNT_KIND(Name, Base) ++listed[KindIndex(EScriptKind::k##Name)];
+  KOVRIN_NODE_CLASSES(KOVRIN_COUNT_KIND)
+#undef KOVRIN_COUNT_KIND
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    const bool wanted = EScriptKind(k) != EScriptKind::kNode && EScriptKind(k) != EScriptKind::kUnknown;
+    if (listed[k] != (wanted ? 1 : 0)) return false;
+  }
+  return true;
+}
+static_assert(EveryKindListedOnce());
+
+#undef KOVRIN_NODE_CLASSES
+
+// The kind is `family` or extends it.
+constexpr bool IsOfFamily(EScriptKind kind, EScriptKind family) {
+  for (;; kind = kBaseKind[KindIndex(kind)]) {
+    if (kind == family) return true;
+    if (kind == EScriptKind::kNode) return false;
+  }
+}
+
+// The node class a function of an operation takes.
+template <class F>
+struct SNodeParameter;
+template <class R, class Node, class... Args>
+struct SNodeParameter<R (*)(Node&, Args...)> {
+  using Type = Node;
+};
+template <auto F>
+using NodeParameter = typename SNodeParameter<decltype(F)>::Type;
+
+// An operation's own function F and the kinds it serves: by default the kind
+// of the class it takes, else those named (each extending that class).
+template <auto F, EScriptKind... Kinds>
+struct Own {
+  static constexpr auto kFunction = F;
+  static constexpr std::array<EScriptKind, sizeof...(Kinds)> kKinds{Kinds...};
+  static_assert((IsOfFamily(Kinds, std::remove_const_t<NodeParameter<F>>::kKind) && ...));
+};
+template <auto F>
+struct Own<F> {
+  static constexpr auto kFunction = F;
+  static constexpr std::array<EScriptKind, 1> kKinds{std::remove_const_t<NodeParameter<F>>::kKind};
+};
+
+// The table of an operation whose fallback has the signature given.
+template <class Signature>
+struct SKindTable;
+template <class R, class Node, class... Args>
+struct SKindTable<R (*)(Node&, Args...)> {
+  using Function = R (*)(Node&, Args...);
+
+  template <auto F>
+  static R Call(Node& node, Args... args) {
+    return F(static_cast<NodeParameter<F>&>(node), args...);
+  }
+
+  template <auto Fallback, class... Owns>
+  static constexpr std::array<Function, kKindCount> Make() {
+    std::array<Function, kKindCount> own{};
+    const auto serve = [&own](Function function, const auto& kinds) {
+      for (EScriptKind kind : kinds) own[KindIndex(kind)] = function;
+    };
+    (serve(&Call<Owns::kFunction>, Owns::kKinds), ...);
+    std::array<Function, kKindCount> table{};
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+      EScriptKind kind = EScriptKind(k);
+      while (!own[KindIndex(kind)] && kind != EScriptKind::kNode) kind = kBaseKind[KindIndex(kind)];
+      table[k] = own[KindIndex(kind)] ? own[KindIndex(kind)] : Fallback;
+    }
+    return table;
+  }
+};
+
+template <auto Fallback, class... Owns>
+constexpr auto kKindTable = SKindTable<decltype(Fallback)>::template Make<Fallback, Owns...>();
+
+// Calls the node's function of the operation whose fallback is `Fallback`
+// and whose own functions are `Owns`.
+template <auto Fallback, class... Owns, class Node, class... Args>
+auto DispatchOnKind(Node& node, Args&&... args) {
+  return kKindTable<Fallback, Owns...>[KindIndex(node.Kind())](node, std::forward<Args>(args)...);
+}
+
+}  // namespace
 
 void Evaluate(CScript& node, CQJValue& out, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kEmpty:
-      return Evaluate_Empty(static_cast<CScript_Empty&>(node), out, ctx);
-    case EScriptKind::kBreak:
-      return Evaluate_Break(static_cast<CScript_Break&>(node), out, ctx);
-    case EScriptKind::kContinue:
-      return Evaluate_Continue(static_cast<CScript_Continue&>(node), out, ctx);
-    case EScriptKind::kExpressionStatement:
-      return Evaluate_ExpressionStatement(static_cast<CScript_ExpressionStatement&>(node), out, ctx);
-    case EScriptKind::kVariableStatement:
-      return Evaluate_VariableStatement(static_cast<CScript_VariableStatement&>(node), out, ctx);
-    case EScriptKind::kTrace:
-      return Evaluate_Trace(static_cast<CScript_Trace&>(node), out, ctx);
-    case EScriptKind::kReturn:
-      return Evaluate_Return(static_cast<CScript_Return&>(node), out, ctx);
-    case EScriptKind::kThrow:
-      return Evaluate_Throw(static_cast<CScript_Throw&>(node), out, ctx);
-    case EScriptKind::kWhile:
-      return Evaluate_While(static_cast<CScript_While&>(node), out, ctx);
-    case EScriptKind::kDoWhile:
-      return Evaluate_DoWhile(static_cast<CScript_DoWhile&>(node), out, ctx);
-    case EScriptKind::kTellTarget:
-      return Evaluate_TellTarget(static_cast<CScript_TellTarget&>(node), out, ctx);
-    case EScriptKind::kWith:
-      return Evaluate_With(static_cast<CScript_With&>(node), out, ctx);
-    case EScriptKind::kCatch:
-      return Evaluate_Catch(static_cast<CScript_Catch&>(node), out, ctx);
-    case EScriptKind::kFor:
-      return Evaluate_For(static_cast<CScript_For&>(node), out, ctx);
-    case EScriptKind::kSwitch:
-      return Evaluate_Switch(static_cast<CScript_Switch&>(node), out, ctx);
-    case EScriptKind::kTry:
-      return Evaluate_Try(static_cast<CScript_Try&>(node), out, ctx);
-    case EScriptKind::kIfElse:
-      return Evaluate_IfElse(static_cast<CScript_IfElse&>(node), out, ctx);
-    case EScriptKind::kSemicolon:
-      return Evaluate_Semicolon(static_cast<CScript_Semicolon&>(node), out, ctx);
-    case EScriptKind::kInclude:
-      return Evaluate_Include(static_cast<CScript_Include&>(node), out, ctx);
-    case EScriptKind::kPragma: case EScriptKind::kPragmaOptimize: case EScriptKind::kPragmaWarning:
-    case EScriptKind::kPragmaOptimizeConstants: case EScriptKind::kPragmaWarningAssignInConditional:
-    case EScriptKind::kPragmaWarningCalculationOnly: case EScriptKind::kPragmaWarningExactArgCount:
-      return Evaluate_Pragma(static_cast<CScript_Pragma&>(node), out, ctx);
-    case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString:
-    case EScriptKind::kPrePostOp: case EScriptKind::kParen: case EScriptKind::kVoid: case EScriptKind::kLogicalNOT:
-    case EScriptKind::kDelete: case EScriptKind::kTypeOf: case EScriptKind::kBitwiseNOT: case EScriptKind::kNegative:
-    case EScriptKind::kPositive: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement: case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall: case EScriptKind::kArgPlusNaryOp:
-      return Evaluate_UnaryOp(static_cast<CScript_UnaryOp&>(node), out, ctx);
-    case EScriptKind::kMethodCall:
-      return Evaluate_MethodCall(static_cast<CScript_MethodCall&>(node), out, ctx);
-    case EScriptKind::kBinaryOp: case EScriptKind::kTernaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd:
-    case EScriptKind::kSubtract: case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod:
-    case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift:
-    case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift:
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kSubscript:
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return Evaluate_BinaryOp(static_cast<CScript_BinaryOp&>(node), out, ctx);
-    case EScriptKind::kLogicalAND:
-      return Evaluate_LogicalAND(static_cast<CScript_LogicalAND&>(node), out, ctx);
-    case EScriptKind::kLogicalOR:
-      return Evaluate_LogicalOR(static_cast<CScript_LogicalOR&>(node), out, ctx);
-    case EScriptKind::kComma:
-      return Evaluate_Comma(static_cast<CScript_Comma&>(node), out, ctx);
-    case EScriptKind::kDot:
-      return Evaluate_Dot(static_cast<CScript_Dot&>(node), out, ctx);
-    case EScriptKind::kConditional:
-      return Evaluate_Conditional(static_cast<CScript_Conditional&>(node), out, ctx);
-    case EScriptKind::kLiteral: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString:
-      return Evaluate_Literal(static_cast<CScript_Literal&>(node), out, ctx);
-    case EScriptKind::kNumber: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return Evaluate_Number(static_cast<CScript_Number&>(node), out, ctx);
-    case EScriptKind::kBoolean: case EScriptKind::kTrue: case EScriptKind::kFalse:
-      return Evaluate_Boolean(static_cast<CScript_Boolean&>(node), out, ctx);
-    case EScriptKind::kNull:
-      return Evaluate_Null(static_cast<CScript_Null&>(node), out, ctx);
-    case EScriptKind::kVoidConstant:
-      return Evaluate_VoidConstant(static_cast<CScript_VoidConstant&>(node), out, ctx);
-    case EScriptKind::kUndefined:
-      return Evaluate_Undefined(static_cast<CScript_Undefined&>(node), out, ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return Evaluate_Variable(static_cast<CScript_Variable&>(node), out, ctx);
-    case EScriptKind::kPlaceholder:
-      return Evaluate_Placeholder(static_cast<CScript_Placeholder&>(node), out, ctx);
-    default:
-      break;
-  }
-  return Evaluate_Node(node, out, ctx);
+  return DispatchOnKind<Evaluate_Node, Own<Evaluate_Empty>, Own<Evaluate_Break>, Own<Evaluate_Continue>,
+                        Own<Evaluate_ExpressionStatement>, Own<Evaluate_VariableStatement>, Own<Evaluate_Trace>,
+                        Own<Evaluate_Return>, Own<Evaluate_Throw>, Own<Evaluate_While>, Own<Evaluate_DoWhile>,
+                        Own<Evaluate_TellTarget>, Own<Evaluate_With>, Own<Evaluate_Catch>, Own<Evaluate_For>,
+                        Own<Evaluate_Switch>, Own<Evaluate_Try>, Own<Evaluate_IfElse>, Own<Evaluate_Semicolon>,
+                        Own<Evaluate_Include>, Own<Evaluate_Pragma>, Own<Evaluate_UnaryOp>, Own<Evaluate_MethodCall>,
+                        Own<Evaluate_BinaryOp>, Own<Evaluate_LogicalAND>, Own<Evaluate_LogicalOR>,
+                        Own<Evaluate_Comma>, Own<Evaluate_Dot>, Own<Evaluate_Conditional>, Own<Evaluate_Literal>,
+                        Own<Evaluate_Number>, Own<Evaluate_Boolean>, Own<Evaluate_Null>, Own<Evaluate_VoidConstant>,
+                        Own<Evaluate_Undefined>, Own<Evaluate_Variable>, Own<Evaluate_Placeholder>>(node, out, ctx);
 }
 
 void EvaluateConstant(CScript& node, CQJValue& out, CScriptCompileContext* ctx) {
@@ -325,474 +291,90 @@ void EvaluateConstant(CScript& node, CQJValue& out, CScriptCompileContext* ctx) 
 }
 
 bool IsConstant(const CScript& node, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
-    case EScriptKind::kVoid: case EScriptKind::kLogicalNOT: case EScriptKind::kTypeOf: case EScriptKind::kBitwiseNOT:
-    case EScriptKind::kNegative: case EScriptKind::kPositive:
-      return IsConstant_UnaryOp(static_cast<const CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return IsConstant_PrePostOp(static_cast<const CScript_PrePostOp&>(node), ctx);
-    case EScriptKind::kDelete:
-      return IsConstant_Delete(static_cast<const CScript_Delete&>(node), ctx);
-    case EScriptKind::kEvalCall:
-      return IsConstant_EvalCall(static_cast<const CScript_EvalCall&>(node), ctx);
-    case EScriptKind::kVariableCall:
-      return IsConstant_VariableCall(static_cast<const CScript_VariableCall&>(node), ctx);
-    case EScriptKind::kArgPlusNaryOp:
-      return IsConstant_ArgPlusNaryOp(static_cast<const CScript_ArgPlusNaryOp&>(node), ctx);
-    case EScriptKind::kMethodCall:
-      return IsConstant_MethodCall(static_cast<const CScript_MethodCall&>(node), ctx);
-    case EScriptKind::kBinaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd: case EScriptKind::kSubtract:
-    case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND:
-    case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR:
-    case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift: case EScriptKind::kComparison:
-    case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict: case EScriptKind::kNEStrict:
-    case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT: case EScriptKind::kGT:
-    case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString: case EScriptKind::kGTString:
-    case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR: case EScriptKind::kComma:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn:
-      return IsConstant_BinaryOp(static_cast<const CScript_BinaryOp&>(node), ctx);
-    case EScriptKind::kTernaryOp: case EScriptKind::kConditional:
-      return IsConstant_TernaryOp(static_cast<const CScript_TernaryOp&>(node), ctx);
-    case EScriptKind::kDot:
-      return IsConstant_Dot(static_cast<const CScript_Dot&>(node), ctx);
-    case EScriptKind::kSubscript:
-      return IsConstant_Subscript(static_cast<const CScript_Subscript&>(node), ctx);
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return IsConstant_Assign(static_cast<const CScript_Assign&>(node), ctx);
-    case EScriptKind::kLiteral: case EScriptKind::kNumber: case EScriptKind::kBoolean: case EScriptKind::kTrue:
-    case EScriptKind::kFalse: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString: case EScriptKind::kNull: case EScriptKind::kVoidConstant:
-    case EScriptKind::kUndefined: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return IsConstant_Literal(static_cast<const CScript_Literal&>(node), ctx);
-    case EScriptKind::kVariable:
-      return IsConstant_Variable(static_cast<const CScript_Variable&>(node), ctx);
-    case EScriptKind::kTypeName:
-      return IsConstant_TypeName(static_cast<const CScript_TypeName&>(node), ctx);
-    default:
-      break;
-  }
-  return IsConstant_Node(node, ctx);
+  return DispatchOnKind<IsConstant_Node, Own<IsConstant_UnaryOp>, Own<IsConstant_PrePostOp>, Own<IsConstant_Delete>,
+                        Own<IsConstant_EvalCall>, Own<IsConstant_VariableCall>, Own<IsConstant_ArgPlusNaryOp>,
+                        Own<IsConstant_MethodCall>, Own<IsConstant_BinaryOp>, Own<IsConstant_TernaryOp>,
+                        Own<IsConstant_Dot>, Own<IsConstant_Subscript>, Own<IsConstant_Assign>,
+                        Own<IsConstant_Literal>, Own<IsConstant_Variable>, Own<IsConstant_TypeName>>(node, ctx);
 }
 
 CString GetStaticTypeName(const CScript& node, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kStatement: case EScriptKind::kNullaryStatement: case EScriptKind::kNullaryStatementBlock:
-    case EScriptKind::kUnaryStatement: case EScriptKind::kUnaryStatementBlock:
-    case EScriptKind::kUnaryStatementBlockSimple: case EScriptKind::kBinaryStatement:
-    case EScriptKind::kBinaryStatementBlock: case EScriptKind::kBinaryStatementBlockSimple:
-    case EScriptKind::kTernaryStatement: case EScriptKind::kTernaryStatementBlock:
-    case EScriptKind::kTernaryStatementBlockSimple: case EScriptKind::kNaryStatement:
-    case EScriptKind::kNaryStatementBlock: case EScriptKind::kNaryStatementBlockSimple: case EScriptKind::kEmpty:
-    case EScriptKind::kBreak: case EScriptKind::kContinue: case EScriptKind::kExpressionStatement:
-    case EScriptKind::kVariableStatement: case EScriptKind::kTrace: case EScriptKind::kReturn:
-    case EScriptKind::kThrow: case EScriptKind::kWhile: case EScriptKind::kDoWhile: case EScriptKind::kTellTarget:
-    case EScriptKind::kWith: case EScriptKind::kCatch: case EScriptKind::kForIn: case EScriptKind::kFor:
-    case EScriptKind::kSwitch: case EScriptKind::kTry: case EScriptKind::kIfElse: case EScriptKind::kSemicolon:
-    case EScriptKind::kPragma: case EScriptKind::kPragmaOptimize: case EScriptKind::kPragmaWarning:
-    case EScriptKind::kPragmaOptimizeConstants: case EScriptKind::kPragmaWarningAssignInConditional:
-    case EScriptKind::kPragmaWarningCalculationOnly: case EScriptKind::kPragmaWarningExactArgCount:
-      return GetStaticTypeName_Statement(static_cast<const CScript_Statement&>(node), ctx);
-    case EScriptKind::kUnaryOpReturningSameTypeAsArg: case EScriptKind::kParen:
-      return GetStaticTypeName_UnaryOpReturningSameTypeAsArg(
-          static_cast<const CScript_UnaryOpReturningSameTypeAsArg&>(node), ctx);
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kVoid:
-      return GetStaticTypeName_UnaryOpReturningVoid(static_cast<const CScript_UnaryOpReturningVoid&>(node), ctx);
-    case EScriptKind::kUnaryOpReturningBoolean: case EScriptKind::kLogicalNOT: case EScriptKind::kDelete:
-      return GetStaticTypeName_UnaryOpReturningBoolean(static_cast<const CScript_UnaryOpReturningBoolean&>(node), ctx);
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement:
-    case EScriptKind::kPreDecrement: case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return GetStaticTypeName_UnaryOpReturningNumeric(static_cast<const CScript_UnaryOpReturningNumeric&>(node), ctx);
-    case EScriptKind::kUnaryOpReturningString: case EScriptKind::kTypeOf:
-      return GetStaticTypeName_UnaryOpReturningString(static_cast<const CScript_UnaryOpReturningString&>(node), ctx);
-    case EScriptKind::kBitwiseNOT:
-      return GetStaticTypeName_BitwiseNOT(static_cast<const CScript_BitwiseNOT&>(node), ctx);
-    case EScriptKind::kNegative:
-      return GetStaticTypeName_Negative(static_cast<const CScript_Negative&>(node), ctx);
-    case EScriptKind::kPositive:
-      return GetStaticTypeName_Positive(static_cast<const CScript_Positive&>(node), ctx);
-    case EScriptKind::kMethodCall:
-      return GetStaticTypeName_MethodCall(static_cast<const CScript_MethodCall&>(node), ctx);
-    case EScriptKind::kArithmetic: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
-    case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
-    case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
-    case EScriptKind::kBitwiseURShift:
-      return GetStaticTypeName_Arithmetic(static_cast<const CScript_Arithmetic&>(node), ctx);
-    case EScriptKind::kAdd:
-      return GetStaticTypeName_Add(static_cast<const CScript_Add&>(node), ctx);
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString:
-      return GetStaticTypeName_Comparison(static_cast<const CScript_Comparison&>(node), ctx);
-    case EScriptKind::kLogical: case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR:
-      return GetStaticTypeName_Logical(static_cast<const CScript_Logical&>(node), ctx);
-    case EScriptKind::kComma:
-      return GetStaticTypeName_Comma(static_cast<const CScript_Comma&>(node), ctx);
-    case EScriptKind::kInstanceof: case EScriptKind::kIs:
-      return GetStaticTypeName_Instanceof(static_cast<const CScript_Instanceof&>(node), ctx);
-    case EScriptKind::kIn:
-      return GetStaticTypeName_In(static_cast<const CScript_In&>(node), ctx);
-    case EScriptKind::kDot:
-      return GetStaticTypeName_Dot(static_cast<const CScript_Dot&>(node), ctx);
-    case EScriptKind::kAssign:
-      return GetStaticTypeName_Assign(static_cast<const CScript_Assign&>(node), ctx);
-    case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return GetStaticTypeName_OpAssign(static_cast<const CScript_OpAssign&>(node), ctx);
-    case EScriptKind::kConditional:
-      return GetStaticTypeName_Conditional(static_cast<const CScript_Conditional&>(node), ctx);
-    case EScriptKind::kNumber: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return GetStaticTypeName_Number(static_cast<const CScript_Number&>(node), ctx);
-    case EScriptKind::kBoolean: case EScriptKind::kTrue: case EScriptKind::kFalse:
-      return GetStaticTypeName_Boolean(static_cast<const CScript_Boolean&>(node), ctx);
-    case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab: case EScriptKind::kTargetString:
-      return GetStaticTypeName_String(static_cast<const CScript_String&>(node), ctx);
-    case EScriptKind::kNull:
-      return GetStaticTypeName_Null(static_cast<const CScript_Null&>(node), ctx);
-    case EScriptKind::kVoidConstant:
-      return GetStaticTypeName_VoidConstant(static_cast<const CScript_VoidConstant&>(node), ctx);
-    case EScriptKind::kVariable:
-      return GetStaticTypeName_Variable(static_cast<const CScript_Variable&>(node), ctx);
-    case EScriptKind::kTypeName:
-      return GetStaticTypeName_TypeName(static_cast<const CScript_TypeName&>(node), ctx);
-    case EScriptKind::kProperty:
-      return GetStaticTypeName_Property(static_cast<const CScript_Property&>(node), ctx);
-    case EScriptKind::kFunction:
-      return GetStaticTypeName_Function(static_cast<const CScript_Function&>(node), ctx);
-    default:
-      break;
-  }
-  return GetStaticTypeName_Node(node, ctx);
+  return DispatchOnKind<GetStaticTypeName_Node, Own<GetStaticTypeName_Statement>,
+                        Own<GetStaticTypeName_UnaryOpReturningSameTypeAsArg>,
+                        Own<GetStaticTypeName_UnaryOpReturningVoid>, Own<GetStaticTypeName_UnaryOpReturningBoolean>,
+                        Own<GetStaticTypeName_UnaryOpReturningNumeric>,
+                        Own<GetStaticTypeName_UnaryOpReturningString>, Own<GetStaticTypeName_BitwiseNOT>,
+                        Own<GetStaticTypeName_Negative>, Own<GetStaticTypeName_Positive>,
+                        Own<GetStaticTypeName_MethodCall>, Own<GetStaticTypeName_Arithmetic>,
+                        Own<GetStaticTypeName_Add>, Own<GetStaticTypeName_Comparison>,
+                        Own<GetStaticTypeName_Logical>, Own<GetStaticTypeName_Comma>,
+                        Own<GetStaticTypeName_Instanceof>, Own<GetStaticTypeName_In>, Own<GetStaticTypeName_Dot>,
+                        Own<GetStaticTypeName_Assign>, Own<GetStaticTypeName_OpAssign>,
+                        Own<GetStaticTypeName_Conditional>, Own<GetStaticTypeName_Number>,
+                        Own<GetStaticTypeName_Boolean>, Own<GetStaticTypeName_String>, Own<GetStaticTypeName_Null>,
+                        Own<GetStaticTypeName_VoidConstant>, Own<GetStaticTypeName_Variable>,
+                        Own<GetStaticTypeName_TypeName>, Own<GetStaticTypeName_Property>,
+                        Own<GetStaticTypeName_Function>>(node, ctx);
 }
 
 bool IsOfType(const CScript& node, CScriptCompileContext* ctx, const CString& typeName) {
-  switch (node.Kind()) {
-    case EScriptKind::kNull:
-      return IsOfType_Null(static_cast<const CScript_Null&>(node), ctx, typeName);
-    case EScriptKind::kVoidConstant:
-      return IsOfType_VoidConstant(static_cast<const CScript_VoidConstant&>(node), ctx, typeName);
-    default:
-      break;
-  }
-  return IsOfType_Node(node, ctx, typeName);
+  return DispatchOnKind<IsOfType_Node, Own<IsOfType_Null>, Own<IsOfType_VoidConstant>>(node, ctx, typeName);
 }
 
 CString GetReferenceText(const CScript& node) {
-  switch (node.Kind()) {
-    case EScriptKind::kDot:
-      return GetReferenceText_Dot(static_cast<const CScript_Dot&>(node));
-    case EScriptKind::kId: case EScriptKind::kVariable: case EScriptKind::kTypeName: case EScriptKind::kNew:
-    case EScriptKind::kProperty: case EScriptKind::kPackageAndClass:
-      return GetReferenceText_Id(static_cast<const CScript_Id&>(node));
-    default:
-      break;
-  }
-  return GetReferenceText_Node(node);
+  return DispatchOnKind<GetReferenceText_Node, Own<GetReferenceText_Dot>, Own<GetReferenceText_Id>>(node);
 }
 
 bool IsSideEffectFree(const CScript& node) {
-  switch (node.Kind()) {
-    case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
-    case EScriptKind::kVoid: case EScriptKind::kLogicalNOT: case EScriptKind::kTypeOf: case EScriptKind::kBitwiseNOT:
-    case EScriptKind::kNegative: case EScriptKind::kPositive: case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return IsSideEffectFree_UnaryOp(static_cast<const CScript_UnaryOp&>(node));
-    case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return IsSideEffectFree_PrePostOp(static_cast<const CScript_PrePostOp&>(node));
-    case EScriptKind::kDelete:
-      return IsSideEffectFree_Delete(static_cast<const CScript_Delete&>(node));
-    case EScriptKind::kArgPlusNaryOp: case EScriptKind::kMethodCall:
-      return IsSideEffectFree_ArgPlusNaryOp(static_cast<const CScript_ArgPlusNaryOp&>(node));
-    case EScriptKind::kBinaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd: case EScriptKind::kSubtract:
-    case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND:
-    case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR:
-    case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift: case EScriptKind::kComparison:
-    case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict: case EScriptKind::kNEStrict:
-    case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT: case EScriptKind::kGT:
-    case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString: case EScriptKind::kGTString:
-    case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kComma: case EScriptKind::kInstanceof:
-    case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kDot: case EScriptKind::kSubscript:
-      return IsSideEffectFree_BinaryOp(static_cast<const CScript_BinaryOp&>(node));
-    case EScriptKind::kTernaryOp: case EScriptKind::kConditional:
-      return IsSideEffectFree_TernaryOp(static_cast<const CScript_TernaryOp&>(node));
-    case EScriptKind::kLogical: case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR:
-      return IsSideEffectFree_Logical(static_cast<const CScript_Logical&>(node));
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return IsSideEffectFree_Assign(static_cast<const CScript_Assign&>(node));
-    case EScriptKind::kLiteral: case EScriptKind::kNumber: case EScriptKind::kBoolean: case EScriptKind::kTrue:
-    case EScriptKind::kFalse: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString: case EScriptKind::kNull: case EScriptKind::kVoidConstant:
-    case EScriptKind::kUndefined: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return IsSideEffectFree_Literal(static_cast<const CScript_Literal&>(node));
-    case EScriptKind::kId: case EScriptKind::kVariable: case EScriptKind::kTypeName: case EScriptKind::kNew:
-    case EScriptKind::kPackageAndClass:
-      return IsSideEffectFree_Id(static_cast<const CScript_Id&>(node));
-    case EScriptKind::kProperty:
-      return IsSideEffectFree_Property(static_cast<const CScript_Property&>(node));
-    default:
-      break;
-  }
-  return IsSideEffectFree_Node(node);
+  return DispatchOnKind<IsSideEffectFree_Node, Own<IsSideEffectFree_UnaryOp>, Own<IsSideEffectFree_PrePostOp>,
+                        Own<IsSideEffectFree_Delete>, Own<IsSideEffectFree_ArgPlusNaryOp>,
+                        Own<IsSideEffectFree_BinaryOp>, Own<IsSideEffectFree_TernaryOp>,
+                        Own<IsSideEffectFree_Logical>, Own<IsSideEffectFree_Assign>, Own<IsSideEffectFree_Literal>,
+                        Own<IsSideEffectFree_Id>, Own<IsSideEffectFree_Property>>(node);
 }
 
 bool IsCalculationOnly(const CScript& node) {
-  switch (node.Kind()) {
-    case EScriptKind::kUnaryOp: case EScriptKind::kUnaryOpReturningSameTypeAsArg:
-    case EScriptKind::kUnaryOpReturningVoid: case EScriptKind::kUnaryOpReturningBoolean:
-    case EScriptKind::kUnaryOpReturningNumeric: case EScriptKind::kUnaryOpReturningString: case EScriptKind::kParen:
-    case EScriptKind::kVoid: case EScriptKind::kLogicalNOT: case EScriptKind::kTypeOf: case EScriptKind::kBitwiseNOT:
-    case EScriptKind::kNegative: case EScriptKind::kPositive: case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return IsCalculationOnly_UnaryOp(static_cast<const CScript_UnaryOp&>(node));
-    case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return IsCalculationOnly_PrePostOp(static_cast<const CScript_PrePostOp&>(node));
-    case EScriptKind::kDelete:
-      return IsCalculationOnly_Delete(static_cast<const CScript_Delete&>(node));
-    case EScriptKind::kArgPlusNaryOp: case EScriptKind::kMethodCall:
-      return IsCalculationOnly_ArgPlusNaryOp(static_cast<const CScript_ArgPlusNaryOp&>(node));
-    case EScriptKind::kBinaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd: case EScriptKind::kSubtract:
-    case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND:
-    case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR:
-    case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift: case EScriptKind::kComparison:
-    case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict: case EScriptKind::kNEStrict:
-    case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT: case EScriptKind::kGT:
-    case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString: case EScriptKind::kGTString:
-    case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR: case EScriptKind::kComma:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kDot:
-    case EScriptKind::kSubscript:
-      return IsCalculationOnly_BinaryOp(static_cast<const CScript_BinaryOp&>(node));
-    case EScriptKind::kTernaryOp: case EScriptKind::kConditional:
-      return IsCalculationOnly_TernaryOp(static_cast<const CScript_TernaryOp&>(node));
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return IsCalculationOnly_Assign(static_cast<const CScript_Assign&>(node));
-    case EScriptKind::kLiteral: case EScriptKind::kNumber: case EScriptKind::kBoolean: case EScriptKind::kTrue:
-    case EScriptKind::kFalse: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString: case EScriptKind::kNull: case EScriptKind::kVoidConstant:
-    case EScriptKind::kUndefined: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return IsCalculationOnly_Literal(static_cast<const CScript_Literal&>(node));
-    case EScriptKind::kId: case EScriptKind::kVariable: case EScriptKind::kTypeName: case EScriptKind::kNew:
-    case EScriptKind::kProperty: case EScriptKind::kPackageAndClass:
-      return IsCalculationOnly_Id(static_cast<const CScript_Id&>(node));
-    case EScriptKind::kFunction:
-      return IsCalculationOnly_Function(static_cast<const CScript_Function&>(node));
-    default:
-      break;
-  }
-  return IsCalculationOnly_Node(node);
+  return DispatchOnKind<IsCalculationOnly_Node, Own<IsCalculationOnly_UnaryOp>, Own<IsCalculationOnly_PrePostOp>,
+                        Own<IsCalculationOnly_Delete>, Own<IsCalculationOnly_ArgPlusNaryOp>,
+                        Own<IsCalculationOnly_BinaryOp>, Own<IsCalculationOnly_TernaryOp>,
+                        Own<IsCalculationOnly_Assign>, Own<IsCalculationOnly_Literal>, Own<IsCalculationOnly_Id>,
+                        Own<IsCalculationOnly_Function>>(node);
 }
 
 bool IsWritable(const CScript& node) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return IsWritable_Paren(static_cast<const CScript_Paren&>(node));
-    case EScriptKind::kVariableCall:
-      return IsWritable_VariableCall(static_cast<const CScript_VariableCall&>(node));
-    case EScriptKind::kDot:
-      return IsWritable_Dot(static_cast<const CScript_Dot&>(node));
-    case EScriptKind::kSubscript:
-      return IsWritable_Subscript(static_cast<const CScript_Subscript&>(node));
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return IsWritable_Variable(static_cast<const CScript_Variable&>(node));
-    case EScriptKind::kProperty:
-      return IsWritable_Property(static_cast<const CScript_Property&>(node));
-    default:
-      break;
-  }
-  return IsWritable_Node(node);
+  return DispatchOnKind<IsWritable_Node, Own<IsWritable_Paren>, Own<IsWritable_VariableCall>, Own<IsWritable_Dot>,
+                        Own<IsWritable_Subscript>, Own<IsWritable_Variable>, Own<IsWritable_Property>>(node);
 }
 
 int Emit(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kEmpty:
-      return Emit_Empty(static_cast<CScript_Empty&>(node), ctx);
-    case EScriptKind::kBreak:
-      return Emit_Break(static_cast<CScript_Break&>(node), ctx);
-    case EScriptKind::kContinue:
-      return Emit_Continue(static_cast<CScript_Continue&>(node), ctx);
-    case EScriptKind::kExpressionStatement:
-      return Emit_ExpressionStatement(static_cast<CScript_ExpressionStatement&>(node), ctx);
-    case EScriptKind::kVariableStatement:
-      return Emit_VariableStatement(static_cast<CScript_VariableStatement&>(node), ctx);
-    case EScriptKind::kTrace:
-      return Emit_Trace(static_cast<CScript_Trace&>(node), ctx);
-    case EScriptKind::kReturn:
-      return Emit_Return(static_cast<CScript_Return&>(node), ctx);
-    case EScriptKind::kThrow:
-      return Emit_Throw(static_cast<CScript_Throw&>(node), ctx);
-    case EScriptKind::kWhile:
-      return Emit_While(static_cast<CScript_While&>(node), ctx);
-    case EScriptKind::kDoWhile:
-      return Emit_DoWhile(static_cast<CScript_DoWhile&>(node), ctx);
-    case EScriptKind::kTellTarget:
-      return Emit_TellTarget(static_cast<CScript_TellTarget&>(node), ctx);
-    case EScriptKind::kWith:
-      return Emit_With(static_cast<CScript_With&>(node), ctx);
-    case EScriptKind::kCatch:
-      return Emit_Catch(static_cast<CScript_Catch&>(node), ctx);
-    case EScriptKind::kForIn:
-      return Emit_ForIn(static_cast<CScript_ForIn&>(node), ctx);
-    case EScriptKind::kFor:
-      return Emit_For(static_cast<CScript_For&>(node), ctx);
-    case EScriptKind::kSwitch:
-      return Emit_Switch(static_cast<CScript_Switch&>(node), ctx);
-    case EScriptKind::kTry:
-      return Emit_Try(static_cast<CScript_Try&>(node), ctx);
-    case EScriptKind::kIfElse:
-      return Emit_IfElse(static_cast<CScript_IfElse&>(node), ctx);
-    case EScriptKind::kSemicolon:
-      return Emit_Semicolon(static_cast<CScript_Semicolon&>(node), ctx);
-    case EScriptKind::kInclude:
-      return Emit_Include(static_cast<CScript_Include&>(node), ctx);
-    case EScriptKind::kPragma: case EScriptKind::kPragmaOptimize: case EScriptKind::kPragmaWarning:
-    case EScriptKind::kPragmaOptimizeConstants: case EScriptKind::kPragmaWarningAssignInConditional:
-    case EScriptKind::kPragmaWarningCalculationOnly: case EScriptKind::kPragmaWarningExactArgCount:
-      return Emit_Pragma(static_cast<CScript_Pragma&>(node), ctx);
-    case EScriptKind::kSetLabel:
-      return Emit_SetLabel(static_cast<CScript_SetLabel&>(node), ctx);
-    case EScriptKind::kStopSound: case EScriptKind::kPlaySound:
-      return Emit_StopSound(static_cast<CScript_StopSound&>(node), ctx);
-    case EScriptKind::kPreloadContent:
-      return Emit_PreloadContent(static_cast<CScript_PreloadContent&>(node), ctx);
-    case EScriptKind::kPrePostOp: case EScriptKind::kPreIncrement: case EScriptKind::kPreDecrement:
-    case EScriptKind::kPostIncrement: case EScriptKind::kPostDecrement:
-      return Emit_PrePostOp(static_cast<CScript_PrePostOp&>(node), ctx);
-    case EScriptKind::kParen:
-      return Emit_Paren(static_cast<CScript_Paren&>(node), ctx);
-    case EScriptKind::kVoid:
-      return Emit_Void(static_cast<CScript_Void&>(node), ctx);
-    case EScriptKind::kLogicalNOT:
-      return Emit_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), ctx);
-    case EScriptKind::kDelete:
-      return Emit_Delete(static_cast<CScript_Delete&>(node), ctx);
-    case EScriptKind::kTypeOf:
-      return Emit_TypeOf(static_cast<CScript_TypeOf&>(node), ctx);
-    case EScriptKind::kBitwiseNOT:
-      return Emit_BitwiseNOT(static_cast<CScript_BitwiseNOT&>(node), ctx);
-    case EScriptKind::kNegative:
-      return Emit_Negative(static_cast<CScript_Negative&>(node), ctx);
-    case EScriptKind::kPositive:
-      return Emit_Positive(static_cast<CScript_Positive&>(node), ctx);
-    case EScriptKind::kEvalCall:
-    case EScriptKind::kVariableCall:
-      return Emit_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);
-    case EScriptKind::kMethodCall:
-      return Emit_MethodCall(static_cast<CScript_MethodCall&>(node), ctx);
-    case EScriptKind::kArithmetic: case EScriptKind::kAdd: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
-    case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
-    case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
-    case EScriptKind::kBitwiseURShift: case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE:
-    case EScriptKind::kEQStrict: case EScriptKind::kNEStrict: case EScriptKind::kEQString:
-    case EScriptKind::kNEString: case EScriptKind::kLT: case EScriptKind::kGT: case EScriptKind::kLE:
-    case EScriptKind::kGE: case EScriptKind::kLTString: case EScriptKind::kGTString: case EScriptKind::kLEString:
-    case EScriptKind::kGEString:
-      return Emit_Arithmetic(static_cast<CScript_Arithmetic&>(node), ctx);
-    case EScriptKind::kLogicalAND:
-      return Emit_LogicalAND(static_cast<CScript_LogicalAND&>(node), ctx);
-    case EScriptKind::kLogicalOR:
-      return Emit_LogicalOR(static_cast<CScript_LogicalOR&>(node), ctx);
-    case EScriptKind::kComma:
-      return Emit_Comma(static_cast<CScript_Comma&>(node), ctx);
-    case EScriptKind::kInstanceof: case EScriptKind::kIs:
-      return Emit_Instanceof(static_cast<CScript_Instanceof&>(node), ctx);
-    case EScriptKind::kIn:
-      return Emit_In(static_cast<CScript_In&>(node), ctx);
-    case EScriptKind::kDot:
-      return Emit_Dot(static_cast<CScript_Dot&>(node), ctx);
-    case EScriptKind::kSubscript:
-      return Emit_Subscript(static_cast<CScript_Subscript&>(node), ctx);
-    case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo: case EScriptKind::kSubtractFrom:
-    case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy: case EScriptKind::kModBy: case EScriptKind::kBitAndBy:
-    case EScriptKind::kBitOrBy: case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy:
-    case EScriptKind::kBitwiseRShiftBy: case EScriptKind::kBitwiseURShiftBy:
-      return Emit_Assign(static_cast<CScript_Assign&>(node), ctx);
-    case EScriptKind::kConditional:
-      return Emit_Conditional(static_cast<CScript_Conditional&>(node), ctx);
-    case EScriptKind::kLiteral: case EScriptKind::kNumber: case EScriptKind::kBoolean: case EScriptKind::kTrue:
-    case EScriptKind::kFalse: case EScriptKind::kString: case EScriptKind::kNewline: case EScriptKind::kTab:
-    case EScriptKind::kTargetString: case EScriptKind::kNull: case EScriptKind::kVoidConstant:
-    case EScriptKind::kUndefined: case EScriptKind::kPI: case EScriptKind::kE: case EScriptKind::kLN2:
-    case EScriptKind::kLN10: case EScriptKind::kLOG2E: case EScriptKind::kLOG10E: case EScriptKind::kSQRT2:
-    case EScriptKind::kSQRT1_2: case EScriptKind::kNaN:
-      return Emit_Literal(static_cast<CScript_Literal&>(node), ctx);
-    case EScriptKind::kVariable: case EScriptKind::kTypeName:
-      return Emit_Variable(static_cast<CScript_Variable&>(node), ctx);
-    case EScriptKind::kProperty:
-      return Emit_Property(static_cast<CScript_Property&>(node), ctx);
-    case EScriptKind::kFunction:
-      return Emit_Function(static_cast<CScript_Function&>(node), ctx);
-    default:
-      break;
-  }
-  return Emit_Node(node, ctx);
+  return DispatchOnKind<Emit_Node, Own<Emit_Empty>, Own<Emit_Break>, Own<Emit_Continue>,
+                        Own<Emit_ExpressionStatement>, Own<Emit_VariableStatement>, Own<Emit_Trace>,
+                        Own<Emit_Return>, Own<Emit_Throw>, Own<Emit_While>, Own<Emit_DoWhile>, Own<Emit_TellTarget>,
+                        Own<Emit_With>, Own<Emit_Catch>, Own<Emit_ForIn>, Own<Emit_For>, Own<Emit_Switch>,
+                        Own<Emit_Try>, Own<Emit_IfElse>, Own<Emit_Semicolon>, Own<Emit_Include>, Own<Emit_Pragma>,
+                        Own<Emit_SetLabel>, Own<Emit_StopSound>, Own<Emit_PreloadContent>, Own<Emit_PrePostOp>,
+                        Own<Emit_Paren>, Own<Emit_Void>, Own<Emit_LogicalNOT>, Own<Emit_Delete>, Own<Emit_TypeOf>,
+                        Own<Emit_BitwiseNOT>, Own<Emit_Negative>, Own<Emit_Positive>,
+                        Own<Emit_ComputedVariable, EScriptKind::kEvalCall, EScriptKind::kVariableCall>,
+                        Own<Emit_MethodCall>, Own<Emit_Arithmetic>, Own<Emit_LogicalAND>, Own<Emit_LogicalOR>,
+                        Own<Emit_Comma>, Own<Emit_Instanceof>, Own<Emit_In>, Own<Emit_Dot>, Own<Emit_Subscript>,
+                        Own<Emit_Assign>, Own<Emit_Conditional>, Own<Emit_Literal>, Own<Emit_Variable>,
+                        Own<Emit_Property>, Own<Emit_Function>>(node, ctx);
 }
 
 int EmitNot(CScript& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kLogicalNOT:
-      return EmitNot_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), ctx);
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString:
-      return EmitNot_Comparison(static_cast<CScript_Comparison&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitNot_Node(node, ctx);
+  return DispatchOnKind<EmitNot_Node, Own<EmitNot_LogicalNOT>, Own<EmitNot_Comparison>>(node, ctx);
 }
 
 // The six steps of the reference protocol have the same kinds of reference:
 // a parenthesised one, a computed variable name (eval), a member, a
 // variable and a property; any other node answers with its kind's error.
-#define KOVRIN_REFERENCE_STEP(Step)                                                                \
-  int Step(CScript& node, CScriptCompileContext& ctx) {                                            \
-    switch (node.Kind()) {                                                                         \
-      case EScriptKind::kParen:                                                                    \
-        return Step##_Paren(static_cast<CScript_Paren&>(node), ctx);                               \
-      case EScriptKind::kEvalCall:                                                                 \
-      case EScriptKind::kVariableCall:                                                             \
-        return Step##_ComputedVariable(static_cast<CScript_UnaryOp&>(node), ctx);                  \
-      case EScriptKind::kDot:                                                                      \
-      case EScriptKind::kSubscript:                                                                \
-        return Step##_MemberAccess(static_cast<CScript_BinaryOp&>(node), ctx);                     \
-      case EScriptKind::kVariable:                                                                 \
-      case EScriptKind::kTypeName:                                                                 \
-        return Step##_Variable(static_cast<CScript_Variable&>(node), ctx);                         \
-      case EScriptKind::kProperty:                                                                 \
-        return Step##_Property(static_cast<CScript_Property&>(node), ctx);                         \
-      default:                                                                                     \
-        break;                                                                                     \
-    }                                                                                              \
-    return Step##_Node(node, ctx);                                                                 \
+#define KOVRIN_REFERENCE_STEP(Step)                                                                                   \
+  int Step(CScript& node, CScriptCompileContext& ctx) {                                                               \
+    return DispatchOnKind<Step##_Node, Own<Step##_Paren>,                                                             \
+                          Own<Step##_ComputedVariable, EScriptKind::kEvalCall, EScriptKind::kVariableCall>,           \
+                          Own<Step##_MemberAccess, EScriptKind::kDot, EScriptKind::kSubscript>,                       \
+                          Own<Step##_Variable>, Own<Step##_Property>>(node, ctx);                                     \
   }
 
 KOVRIN_REFERENCE_STEP(EmitStoreReference)
@@ -805,85 +387,24 @@ KOVRIN_REFERENCE_STEP(EmitDelete)
 #undef KOVRIN_REFERENCE_STEP
 
 void ApplyUnary(CScript_UnaryOp& node, CQJValue& out, const CQJValue& operand, CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kParen:
-      return ApplyUnary_Paren(static_cast<CScript_Paren&>(node), out, operand, ctx);
-    case EScriptKind::kVoid:
-      return ApplyUnary_Void(static_cast<CScript_Void&>(node), out, operand, ctx);
-    case EScriptKind::kLogicalNOT:
-      return ApplyUnary_LogicalNOT(static_cast<CScript_LogicalNOT&>(node), out, operand, ctx);
-    case EScriptKind::kTypeOf:
-      return ApplyUnary_TypeOf(static_cast<CScript_TypeOf&>(node), out, operand, ctx);
-    case EScriptKind::kBitwiseNOT:
-      return ApplyUnary_BitwiseNOT(static_cast<CScript_BitwiseNOT&>(node), out, operand, ctx);
-    case EScriptKind::kNegative:
-      return ApplyUnary_Negative(static_cast<CScript_Negative&>(node), out, operand, ctx);
-    case EScriptKind::kPositive:
-      return ApplyUnary_Positive(static_cast<CScript_Positive&>(node), out, operand, ctx);
-    case EScriptKind::kBinaryOp: case EScriptKind::kTernaryOp: case EScriptKind::kArithmetic: case EScriptKind::kAdd:
-    case EScriptKind::kSubtract: case EScriptKind::kMultiply: case EScriptKind::kDivide: case EScriptKind::kMod:
-    case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR: case EScriptKind::kBitwiseLShift:
-    case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift: case EScriptKind::kBitwiseURShift:
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString: case EScriptKind::kLogical:
-    case EScriptKind::kLogicalAND: case EScriptKind::kLogicalOR: case EScriptKind::kComma:
-    case EScriptKind::kInstanceof: case EScriptKind::kIs: case EScriptKind::kIn: case EScriptKind::kDot:
-    case EScriptKind::kSubscript: case EScriptKind::kAssign: case EScriptKind::kOpAssign: case EScriptKind::kAddTo:
-    case EScriptKind::kSubtractFrom: case EScriptKind::kMultiplyBy: case EScriptKind::kDivideBy:
-    case EScriptKind::kModBy: case EScriptKind::kBitAndBy: case EScriptKind::kBitOrBy:
-    case EScriptKind::kBitwiseLShiftBy: case EScriptKind::kBitXorBy: case EScriptKind::kBitwiseRShiftBy:
-    case EScriptKind::kBitwiseURShiftBy: case EScriptKind::kConditional:
-      return ApplyUnary_BinaryOp(static_cast<CScript_BinaryOp&>(node), out, operand, ctx);
-    default:
-      break;
-  }
-  return ApplyUnary_UnaryOp(node, out, operand, ctx);
+  return DispatchOnKind<ApplyUnary_UnaryOp, Own<ApplyUnary_Paren>, Own<ApplyUnary_Void>, Own<ApplyUnary_LogicalNOT>,
+                        Own<ApplyUnary_TypeOf>, Own<ApplyUnary_BitwiseNOT>, Own<ApplyUnary_Negative>,
+                        Own<ApplyUnary_Positive>, Own<ApplyUnary_BinaryOp>>(node, out, operand, ctx);
 }
 
 void ApplyBinary(CScript_BinaryOp& node, CQJValue& out, const CQJValue& left, const CQJValue& right,
                  CScriptCompileContext* ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kArithmetic: case EScriptKind::kSubtract: case EScriptKind::kMultiply:
-    case EScriptKind::kDivide: case EScriptKind::kMod: case EScriptKind::kBitwiseAND: case EScriptKind::kBitwiseOR:
-    case EScriptKind::kBitwiseLShift: case EScriptKind::kBitwiseXOR: case EScriptKind::kBitwiseRShift:
-    case EScriptKind::kBitwiseURShift:
-      return ApplyBinary_Arithmetic(static_cast<CScript_Arithmetic&>(node), out, left, right, ctx);
-    case EScriptKind::kAdd:
-      return ApplyBinary_Add(static_cast<CScript_Add&>(node), out, left, right, ctx);
-    case EScriptKind::kComparison: case EScriptKind::kEQ: case EScriptKind::kNE: case EScriptKind::kEQStrict:
-    case EScriptKind::kNEStrict: case EScriptKind::kEQString: case EScriptKind::kNEString: case EScriptKind::kLT:
-    case EScriptKind::kGT: case EScriptKind::kLE: case EScriptKind::kGE: case EScriptKind::kLTString:
-    case EScriptKind::kGTString: case EScriptKind::kLEString: case EScriptKind::kGEString:
-      return ApplyBinary_Comparison(static_cast<CScript_Comparison&>(node), out, left, right, ctx);
-    case EScriptKind::kInstanceof: case EScriptKind::kIs:
-      return ApplyBinary_Instanceof(static_cast<CScript_Instanceof&>(node), out, left, right, ctx);
-    case EScriptKind::kIn:
-      return ApplyBinary_In(static_cast<CScript_In&>(node), out, left, right, ctx);
-    default:
-      break;
-  }
-  return ApplyBinary_BinaryOp(node, out, left, right, ctx);
+  return DispatchOnKind<ApplyBinary_BinaryOp, Own<ApplyBinary_Arithmetic>, Own<ApplyBinary_Add>,
+                        Own<ApplyBinary_Comparison>, Own<ApplyBinary_Instanceof>,
+                        Own<ApplyBinary_In>>(node, out, left, right, ctx);
 }
 
 int EmitTypeTest(CScript_Instanceof& node, CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kIs:
-      return EmitTypeTest_Is(static_cast<CScript_Is&>(node), ctx);
-    default:
-      break;
-  }
-  return EmitTypeTest_Instanceof(node, ctx);
+  return DispatchOnKind<EmitTypeTest_Instanceof, Own<EmitTypeTest_Is>>(node, ctx);
 }
 
 void WriteSoundRecord(CScript_StopSound& node, CSwf& writer, const SSwfSoundSource& sound, bool withHeader,
                       CScriptCompileContext& ctx) {
-  switch (node.Kind()) {
-    case EScriptKind::kPlaySound:
-      return WriteSoundRecord_PlaySound(static_cast<CScript_PlaySound&>(node), writer, sound, withHeader, ctx);
-    default:
-      break;
-  }
-  return WriteSoundRecord_StopSound(node, writer, sound, withHeader, ctx);
+  return DispatchOnKind<WriteSoundRecord_StopSound, Own<WriteSoundRecord_PlaySound>>(node, writer, sound,
+                                                                                     withHeader, ctx);
 }

@@ -1,8 +1,8 @@
 // The compiler's operations on the syntax tree: static typing, compile-time
 // evaluation, emission and the reference protocol of assignments, reads and
-// deletes. The tree holds only structure; each operation switches on the
-// node's kind and calls the function of that kind (node_kinds.h), or of the
-// nearest kind it extends.
+// deletes. The tree holds only structure; each operation calls the function
+// of the node's kind (node_kinds.h), or of the nearest kind it extends, from
+// a table by kind (node_kinds.cpp).
 #pragma once
 
 #include "platform/cstring.h"

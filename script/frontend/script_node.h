@@ -4,8 +4,8 @@
 // destroyed when its last counted handle goes, releasing its children in turn.
 //
 // A node holds structure only: its children, its kind, its source. The
-// compiler walks the tree itself and switches on the kind for each of its
-// operations (script/compiler/node_operations.h).
+// compiler walks the tree itself and dispatches each of its operations on
+// the kind (script/compiler/node_operations.h).
 #pragma once
 
 #include <cstddef>
