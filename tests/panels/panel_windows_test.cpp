@@ -142,6 +142,31 @@ namespace {
 using panels_test::AddEffect;
 using panels_test::AddShape;
 using test_support::Pump;
+
+// A gradient bar on a frame of its own, and the mouse as the bar receives
+// it: over its markers, which hang from its bottom, `dy` pixels lower.
+struct BarOnAFrame {
+  explicit BarOnAFrame(int height = 120)
+      : host(new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, height))),
+        bar(new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34))) {
+    host->Show();
+    Pump(0.1);
+  }
+  ~BarOnAFrame() {
+    host->Destroy();
+    Pump(0.1);
+  }
+  void Mouse(wxEventType type, int x, int dy = 0, bool down = false) {
+    wxMouseEvent e(type);
+    e.SetEventObject(bar);
+    e.m_x = x;
+    e.m_y = bar->GetClientSize().y - 3 + dy;
+    e.m_leftDown = down;
+    bar->GetEventHandler()->ProcessEvent(e);
+  }
+  wxFrame* host;
+  CGradientBar* bar;
+};
 using test_support::Screenshot;
 
 // Paints the tree's rows in view as its window does (a paint under the
@@ -5139,10 +5164,8 @@ TEST_F(PanelWindows, ANameDraggedPastTheTimelinesBottomMovesStepByStepAndScrolls
 // the stop's colour; its OK gives the stop the colour picked, its Cancel
 // leaves the stop as it was.
 TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
-  host->Show();
-  Pump(0.1);
+  BarOnAFrame on;
+  CGradientBar* bar = on.bar;
   const CColor black(0, 0, 0), teal(0, 128, 128, 200);
   struct Case {
     int pickerAnswer;
@@ -5173,28 +5196,17 @@ TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
     EXPECT_EQ(bar->GetModel().GetStops()[0].color, c.changed ? teal : black);
     if (c.changed) { EXPECT_EQ(bar->GetChangeLabel(), "Gradient point 0 colour changed"); }
   }
-  host->Destroy();
-  Pump(0.1);
 }
 
 // The gradient bar's tooltip tells what a click does where the pointer is:
 // over a stop it changes its colour or drags it, over the ramp with no stop
 // selected it adds one, otherwise there is none.
 TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
-  host->Show();
-  Pump(0.1);
+  BarOnAFrame on;
+  CGradientBar* bar = on.bar;
   bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
   bar->GetModel().Select(-1);
-  const auto moveTo = [&](int x) {
-    wxMouseEvent move(wxEVT_MOTION);
-    move.SetEventObject(bar);
-    move.m_x = x;
-    // Over the markers, which hang from the bar's bottom.
-    move.m_y = bar->GetClientSize().y - 3;
-    bar->GetEventHandler()->ProcessEvent(move);
-  };
+  const auto moveTo = [&](int x) { on.Mouse(wxEVT_MOTION, x); };
   const GradientBarModel& m = bar->GetModel();
   // Where a click on a stop only selects it (the filter pages, whose
   // colour button edits the selected stop), the tip says so.
@@ -5208,8 +5220,6 @@ TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
   bar->GetModel().Select(1);
   moveTo(m.XFromRatio(128));
   EXPECT_EQ(bar->GetToolTipText(), "");
-  host->Destroy();
-  Pump(0.1);
 }
 
 // The filter grid's gradient popup takes the mouse while the pointer is
@@ -5259,11 +5269,9 @@ TEST_F(PanelWindows, TheGradientPopupLeavesTheMouseToItsBarsMenuAndDialog) {
 // A press on a stop that leaves the system's drag rectangle up or down is a
 // drag, not a click: a release back on the stop asks for no colour.
 TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 160));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  BarOnAFrame on(160);
+  CGradientBar* bar = on.bar;
   bar->SetEditColourOnClick(true);
-  host->Show();
-  Pump(0.1);
   bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
   int colourMenus = 0;
   SetModalHookForTesting([&](wxDialog& d) {
@@ -5271,16 +5279,9 @@ TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
     return int(wxID_CANCEL);
   });
   const GradientBarModel& m = bar->GetModel();
-  const int x = m.XFromRatio(255), y = bar->GetClientSize().y - 3;
+  const int x = m.XFromRatio(255);
   const int far = 2 * std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, bar)) + 2;
-  const auto mouse = [&](wxEventType type, int dy, bool down) {
-    wxMouseEvent e(type);
-    e.SetEventObject(bar);
-    e.m_x = x;
-    e.m_y = y + dy;
-    e.m_leftDown = down;
-    bar->GetEventHandler()->ProcessEvent(e);
-  };
+  const auto mouse = [&](wxEventType type, int dy, bool down) { on.Mouse(type, x, dy, down); };
   // Pulled straight down and back onto the stop, then let go there.
   mouse(wxEVT_LEFT_DOWN, 0, true);
   mouse(wxEVT_MOTION, far, true);
@@ -5302,8 +5303,6 @@ TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
   bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(200, 0, 0), 90}, {CColor(255, 255, 255), 255}});
   EXPECT_EQ(bar->GetKeyStop(), -1) << "other stops";
   SetModalHookForTesting(nullptr);
-  host->Destroy();
-  Pump(0.1);
 }
 
 // The bar edits the gradient its owner hands it: a stop dragged along the
@@ -5311,18 +5310,9 @@ TEST_F(PanelWindows, AStopPulledDownIsDraggedNotClicked) {
 // mode the bar edits a copy of its own (stops and settings, no parent) and
 // the owner's gradient stays as it was.
 TEST_F(PanelWindows, TheGradientBarEditsTheOwnersGradientOrItsCopy) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
-  host->Show();
-  Pump(0.1);
-  const auto mouse = [&](wxEventType type, int x, bool down) {
-    wxMouseEvent e(type);
-    e.SetEventObject(bar);
-    e.m_x = x;
-    e.m_y = bar->GetClientSize().y - 3;
-    e.m_leftDown = down;
-    bar->GetEventHandler()->ProcessEvent(e);
-  };
+  BarOnAFrame on;
+  CGradientBar* bar = on.bar;
+  const auto mouse = [&](wxEventType type, int x, bool down) { on.Mouse(type, x, 0, down); };
   int reports = 0;
   bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [&](wxCommandEvent& e) {
     e.Skip();
@@ -5355,18 +5345,14 @@ TEST_F(PanelWindows, TheGradientBarEditsTheOwnersGradientOrItsCopy) {
       EXPECT_EQ(bar->GetGradient()->GetParent(), nullptr);
     }
   }
-  host->Destroy();
-  Pump(0.1);
 }
 
 // The ramp shows the gradient's own colours: a gradient mixed in linear RGB
 // (a movie of SWF 8 and later) is drawn as the fill paints it, not as an
 // sRGB mix of its stops, and a stop added with a click takes that colour.
 TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
-  host->Show();
-  Pump(0.1);
+  BarOnAFrame on;
+  CGradientBar* bar = on.bar;
   const CColor ends[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
   const BYTE ratios[2] = {0, 255};
   CSmartHandle<CGradient> linear(new CGradient(false, ends, ratios, 2));
@@ -5397,7 +5383,7 @@ TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
     seen = pixel();
     return std::abs(seen.GetRed() - expected.GetRed()) <= 1 && seen.GetGreen() == seen.GetRed();
   }, 10)) << "the ramp at the quarter point: " << int(seen.GetRed()) << ", the gradient's " << int(expected.GetRed());
-  test_support::Screenshot(host, "linear rgb ramp");
+  test_support::Screenshot(on.host, "linear rgb ramp");
   // A click there adds a stop of the colour shown.
   wxMouseEvent press(wxEVT_LEFT_DOWN);
   press.SetEventObject(bar);
@@ -5412,8 +5398,6 @@ TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
   bar->GetEventHandler()->ProcessEvent(release);
   ASSERT_EQ(m.GetStops().size(), 3u);
   EXPECT_EQ(m.GetStops()[1].color, expected);
-  host->Destroy();
-  Pump(0.1);
 }
 
 // "Reset" on the context menu gives back the default gradient whole: its
@@ -5421,10 +5405,8 @@ TEST_F(PanelWindows, TheGradientBarsRampShowsTheGradientsOwnColours) {
 // shift); the owners give their settings back from their controls. It is
 // offered while the stops differ from the default's.
 TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
-  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
-  host->Show();
-  Pump(0.1);
+  BarOnAFrame on;
+  CGradientBar* bar = on.bar;
   bool offered = false;
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
     const int id = menu.FindItem("Reset");
@@ -5467,8 +5449,6 @@ TEST_F(PanelWindows, ResetOnTheGradientBarRestoresTheDefaultGradient) {
     EXPECT_FALSE(offered) << "nothing left to reset";
   }
   XContextMenuManager::SetPopupHookForTesting(nullptr);
-  host->Destroy();
-  Pump(0.1);
 }
 
 // In the gradient details, Reset on the bar's menu gives the dialog's
