@@ -161,6 +161,17 @@ class PropertyPagesScenario : public testing::Test {
     EXPECT_NE(w, nullptr) << "control " << id;
     return w;
   }
+  // The shape page's gradient bar for shape b (its fill a linear gradient of
+  // `stops` stops), brought into view; null when it does not come.
+  CGradientBar* ShownGradientBarOfB(size_t stops) {
+    Select({m_b});
+    if (!PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3)) return nullptr;
+    auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+    if (!bar) return nullptr;
+    Reveal(bar);
+    return PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == stops; }, 3) ? bar
+                                                                                                        : nullptr;
+  }
   // Brings the control into the scrolled page's view.
   void Reveal(wxWindow* w) {
     auto* scroll = dynamic_cast<wxScrolledWindow*>(m_object->GetChildren().GetFirst()->GetData());
@@ -687,12 +698,8 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // the button is still down (the stage shows each step), and the whole drag
 // is one undo entry, which puts the stop back.
 TEST_F(PropertyPagesScenario, ADraggedGradientStopMovesTheFillLive) {
-  Select({m_b});
-  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
-  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  CGradientBar* bar = ShownGradientBarOfB(2);
   ASSERT_NE(bar, nullptr);
-  Reveal(bar);
-  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
   const auto firstRatio = [&] {
     const std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
     return ramp.empty() ? -1 : int(ramp.front().ratio);
@@ -785,12 +792,8 @@ TEST_F(PropertyPagesScenario, TheUndoItemNamesAFillColourChange) {
 // released there. A press on the ramp above a marker adds a stop there
 // rather than taking the stop below it.
 TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
-  Select({m_b});
-  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
-  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  CGradientBar* bar = ShownGradientBarOfB(2);
   ASSERT_NE(bar, nullptr);
-  Reveal(bar);
-  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
   const auto stops = [&] { return shape_page::Read({m_b}).gradient.value; };
   const wxRect r = bar->GetScreenRect();
   const int markerY = r.y + r.height - 3;
@@ -865,12 +868,8 @@ TEST_F(PropertyPagesScenario, OnlyAStopDraggedPastTheBarsEndIsRemoved) {
 }
 
 TEST_F(PropertyPagesScenario, DeletePointTakesAGradientDownToOneStop) {
-  Select({m_b});
-  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
-  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  CGradientBar* bar = ShownGradientBarOfB(2);
   ASSERT_NE(bar, nullptr);
-  Reveal(bar);
-  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 2; }, 3));
   std::string chosenItem;
   int offered = -1;  // the item's state in the last menu: 1 enabled, 0 disabled, -1 absent
   int menus = 0;
@@ -958,11 +957,8 @@ TEST_F(PropertyPagesScenario, AClickLetsGoOfItsStopAndResetGivesTheDefaultStops)
     fill->GetOwnGradient()->SetSpreadMode(CGradient::kSpreadReflect);
     fill->GetOwnGradient()->SetInterpolationMode(CGradient::kInterpolationLinear);
   }
-  Select({m_b});
-  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  CGradientBar* bar = ShownGradientBarOfB(3);
   ASSERT_NE(bar, nullptr);
-  Reveal(bar);
-  ASSERT_TRUE(PumpUntil([&] { return bar->IsEnabled() && bar->GetModel().GetStops().size() == 3; }, 3));
   const auto gradient = [&]() -> CSmartHandle<CGradient> {
     auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
     auto* b = scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"b"), false, nullptr, true))
