@@ -18,6 +18,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/flat.h"
+#include "shell/framework/utilities.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_point_dialog.h"
 
@@ -665,7 +666,7 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   const wxPoint screen = ClientToScreen(at);
   int command = 0;
   {
-    const OwnWindowUp up(m_ownWindows);
+    const CScopedValueRestore<bool> up(m_bOwnWindowUp, true);
     command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));
   }
   RunCommand(command, at.x);
@@ -703,7 +704,7 @@ void CGradientBar::RunCommand(int command, int x) {
       CGradientPointDlg dialog(this, stop.color, stop.ratio);
       int result = 0;
       {
-        const OwnWindowUp up(m_ownWindows);
+        const CScopedValueRestore<bool> up(m_bOwnWindowUp, true);
         result = dialog.DoModal();
       }
       if (result != IDOK) break;

@@ -162,7 +162,7 @@ class CGradientBar : public wxWindow {
   bool IsPicking() const { return m_bPicking; }
   // A window of the bar's own is up: a colour menu or picker, its context
   // menu, Point Details. A popup holding the bar leaves the mouse to it.
-  bool IsShowingOwnWindow() const { return m_bPicking || m_ownWindows > 0; }
+  bool IsShowingOwnWindow() const { return m_bPicking || m_bOwnWindowUp; }
   // The stop Delete and Backspace remove: the selected one, else the one
   // last clicked or dragged; -1 for none.
   int GetKeyStop() const;
@@ -180,12 +180,7 @@ class CGradientBar : public wxWindow {
   void OnContextMenu(wxContextMenuEvent& e);
   bool m_editColourOnClick = false;
   bool m_bPicking = false;
-  int m_ownWindows = 0;
-  struct OwnWindowUp {
-    explicit OwnWindowUp(int& count) : m_count(count) { ++m_count; }
-    ~OwnWindowUp() { --m_count; }
-    int& m_count;
-  };
+  bool m_bOwnWindowUp = false;
   int m_keyStop = -1;
   bool m_dragged = false;
   int m_pressX = 0, m_pressY = 0;
