@@ -788,13 +788,18 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   // Space held: the hand pans, whatever the tool (unless it takes the space
   // as a character); with Ctrl too the zoom tool zooms (in, with Alt out).
   if (m_spaceHeld && !typing) return GetTool(m.control ? EStageTool::kZoom : EStageTool::kHand);
-  // Ctrl held with a drawing tool or the hand: the select tool's click and
-  // drag, so a shape is picked and moved without changing tools (never
-  // while only the view tools may be used).
-  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
-  if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
-    return GetTool(EStageTool::kSelect);
+  if (m.control && CanLendSelectTool()) return GetTool(EStageTool::kSelect);
   return m_tool;
+}
+
+bool CStageController::CanLendSelectTool() const {
+  // Ctrl held with any other tool (a drawing tool, the hand or the zoom):
+  // the select tool's click and drag, so a shape is picked and moved
+  // without changing tools (never while only the view tools may be used,
+  // nor while a text is typed or a drag other than the pen's runs).
+  const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
+  return m_toolId != EStageTool::kSelect && !m_viewToolsOnly && !typing &&
+         (!m_tool->IsDragging() || m_toolId == EStageTool::kPen);
 }
 
 CSpriteObj* CStageController::GetClipAlone() const {
@@ -806,10 +811,7 @@ CSpriteObj* CStageController::GetClipAlone() const {
 
 bool CStageController::IsSelectToolLent() const {
   if (!m_controlHeld || !m_tool || m_spaceHeld) return false;
-  const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
-  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
-  return drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen) &&
-         GetTool(EStageTool::kSelect) != nullptr;
+  return CanLendSelectTool() && GetTool(EStageTool::kSelect) != nullptr;
 }
 
 CStageTool* CStageController::GetOptionsTool() const {

@@ -446,6 +446,15 @@ class CStageController {
   // objects' matrices at the current frame, their keyframes).
   bool KeyDown(int key, bool shift, bool control, bool repeat = false, bool alt = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  // The desktop's double-click rectangle (pixels) and time, which the
+  // window reads from the system when a double click arrives: a third
+  // click within them selects a text's line.
+  struct SDoubleClickArea {
+    int cx = 4, cy = 4;
+    int msec = 500;
+  };
+  void SetDoubleClickArea(const SDoubleClickArea& area) { m_doubleClick = area; }
+  const SDoubleClickArea& GetDoubleClickArea() const { return m_doubleClick; }
   bool IsKeyAlt() const { return m_keyAlt; }
   // A button press is going on (a tool's gesture or a guide's).
   bool IsPressed() const { return m_pressed; }
@@ -461,7 +470,7 @@ class CStageController {
   void SetControlHeld(bool held);
   bool IsTemporaryPlainSelect() const { return m_controlHeld && m_toolId == EStageTool::kSelect; }
   bool IsControlHeld() const { return m_controlHeld; }
-  // Ctrl held with a drawing tool (or the hand): the select tool takes the
+  // Ctrl held with a drawing tool (or the hand or zoom): the select tool takes the
   // clicks and drags, and the Options area shows its page (none) until
   // the key goes up.
   bool IsSelectToolLent() const;
@@ -578,6 +587,8 @@ class CStageController {
   // The tool that takes a press or a hover: the current one, or the one a
   // held key lends.
   CStageTool* ToolFor(const SStageMouse& m) const;
+  // Ctrl held now would lend the select tool (the current tool allows it).
+  bool CanLendSelectTool() const;
   void UpdateHint();
   // The opened clip is forgotten when it is no longer in the movie (an
   // undo, a command that removed it).
@@ -635,6 +646,7 @@ class CStageController {
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
+  SDoubleClickArea m_doubleClick;
   bool m_keyAlt = false;
   bool m_spaceHeld = false;
   bool m_controlHeld = false;

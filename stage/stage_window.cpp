@@ -913,6 +913,20 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
   const wxEventType type = e.GetEventType();
   if (type == wxEVT_MOTION) TrackRulerMarkers(e.GetPosition(), true);
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+    if (type == wxEVT_LEFT_DCLICK) {
+      // The desktop's settings, as they are now (the user may change them).
+      // The toolkit tells how far a second click may lie from the first
+      // and still make a double click: the rectangle spans that on each
+      // side of the point.
+      CStageController::SDoubleClickArea area;
+      const int dx = wxSystemSettings::GetMetric(wxSYS_DCLICK_X, this);
+      const int dy = wxSystemSettings::GetMetric(wxSYS_DCLICK_Y, this);
+      const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+      if (dx > 0) area.cx = 2 * dx + 1;
+      if (dy > 0) area.cy = 2 * dy + 1;
+      if (ms > 0) area.msec = ms;
+      m_ctrl.SetDoubleClickArea(area);
+    }
     SetFocus();
     if (!HasCapture()) CaptureMouse();
     m_ctrl.MouseDown(m);

@@ -15,6 +15,7 @@
 #include "base/values/matrix3.h"
 #include "document/dorvo_doc.h"
 #include "model/doc_root.h"
+#include "model/object_id.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
@@ -30,7 +31,6 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 // When the last double click happened: a click soon after, in its place,
 // selects the line.
 std::chrono::steady_clock::time_point g_doubleTime;
-constexpr auto kTripleClickTime = std::chrono::milliseconds(500);
 
 // The text a paste types: line breaks become the text's own (CR), tabs
 // stay, other controls go.
@@ -214,11 +214,9 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
   CDorvoDoc* doc = m_stage.GetDocument();
   if (!m_edited || !doc || !EditedIsThere()) return false;
   // The undo rebuilds the timeline's objects: the text is found again by
-  // its place among its siblings.
-  CSymbolObj* timeline = m_stage.GetTimeline();
-  int index = 0;
-  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++index)
-    if (timeline->GetChildren().GetNext(pos) == m_edited) break;
+  // its identity, which the rebuilt copy keeps (its place among its
+  // siblings moves when the undo takes away an object before it).
+  const ULONGLONG serial = m_edited->GetRuntimeSerial();
   const int caret = m_caret, anchor = m_anchor, length = Text().GetLength();
   // What was typed is in the undo entries already; the caret leaves the
   // object before the state changes under it.
@@ -227,18 +225,12 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
   m_created = m_changed = m_typing = false;
   if (redo) doc->OnEditRedo();
   else doc->OnEditUndo();
-  timeline = m_stage.GetTimeline();
-  CTextObj* again = nullptr;
-  if (timeline) {
-    int k = 0;
-    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++k) {
-      CDorvoObj* child = timeline->GetChildren().GetNext(pos);
-      if (k == index) {
-        again = dynamic_cast<CTextObj*>(child);
-        break;
-      }
-    }
-  }
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  CTextObj* again = dynamic_cast<CTextObj*>(FindObjectById(serial));
+  // Only a text still on the timeline edited, and not on its way out.
+  if (again && (!timeline || again->GetParentObj() != timeline || again->IsPendingDeletion() ||
+                again->IsMarkedOrBeingDeleted()))
+    again = nullptr;
   if (!again || again->IsLocked()) {
     // The undo took the text away (its making was undone): editing ends.
     Repaint();
@@ -349,8 +341,14 @@ void CTextTool::OnPress(const SStageMouse& m) {
   // line).
   if (m_edited && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
     m_typing = false;
-    const bool triple = m.clicks == 1 && m_afterDouble && m.window.Distance(m_doubleAt) <= 4 &&
-                        std::chrono::steady_clock::now() - g_doubleTime < kTripleClickTime;
+    // Inside the desktop's double-click rectangle centred on the double
+    // click, within its double-click time.
+    const CStageController::SDoubleClickArea& area = m_stage.GetDoubleClickArea();
+    const double left = std::floor(m_doubleAt.x) - area.cx / 2, top = std::floor(m_doubleAt.y) - area.cy / 2;
+    const bool inside = m.window.x >= left && m.window.x < left + area.cx && m.window.y >= top &&
+                        m.window.y < top + area.cy;
+    const bool triple = m.clicks == 1 && m_afterDouble && inside &&
+                        std::chrono::steady_clock::now() - g_doubleTime < std::chrono::milliseconds(area.msec);
     m_afterDouble = false;
     bool atEnd = false;
     const int at = CaretAt(m.window, &atEnd);

@@ -1003,6 +1003,37 @@ TEST_F(StageScenario, ThePenDrawsAnchorByAnchorAndTheZoomStepsByOneAndAHalf) {
   EXPECT_NEAR(Stage().View().GetZoom(), zoom, 1e-9);
 }
 
+// Ctrl held with the zoom tool lends the select tool, as with the other
+// tools: a Ctrl+click on a shape selects it and zooms nothing.
+TEST_F(StageScenario, CtrlLendsTheSelectToolToTheZoomTool) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  Click(Beside());
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  Key('r');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
+  const int before = Children();
+  Drag(P(60, 60), P(140, 120));
+  ASSERT_TRUE(PumpUntil([&] { return Children() == before + 1; }, 5));
+  Key('v');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  Click(Beside());
+  Key('z');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kZoom; }, 5));
+  ASSERT_TRUE(Stage().GetSelectedObjects().empty());
+  MoveTo(P(100, 90));
+  m_sim.KeyDown(WXK_CONTROL);
+  Pump(0.1);
+  m_sim.MouseClick();
+  Pump(0.2);
+  m_sim.KeyUp(WXK_CONTROL);
+  Pump(0.1);
+  EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u) << "Ctrl lends the select tool to the zoom tool";
+  EXPECT_EQ(Stage().View().GetZoom(), 1.0) << "the lent click zooms nothing";
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kZoom);
+  Shot("95-ctrl-click-with-the-zoom-tool-selects");
+}
+
 // The view as the user steers it: a click of the zoom tool zooms one step
 // and brings the clicked point to the window's centre, its dragged
 // rectangle fills the window less a 2 % margin; Ctrl and the wheel keep the

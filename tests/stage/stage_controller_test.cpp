@@ -2023,6 +2023,45 @@ TEST_F(StageControllerTest, ToolCommandsMarkTheToolAtWork) {
   m_stage.SetControlHeld(false);
 }
 
+// Undo while a text is typed goes on editing that same text, even when the
+// undo takes away an object before it (which moves its place in the list).
+TEST_F(StageControllerTest, UndoWhileTypingKeepsEditingTheSameText) {
+  CStageCommands commands(m_stage);
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  auto type = [&](CDoublePoint at, const std::u16string& text) {
+    Click(at);
+    for (char16_t c : text) m_stage.CharInput(c);
+    CTextObj* made = tool->GetEditedText();
+    m_stage.KeyDown(kStageKeyEscape, false, false);
+    return made;
+  };
+  type({150, 150}, u"aaa");
+  CTextObj* b = type({150, 300}, u"bbb");
+  ASSERT_NE(b, nullptr);
+  // A newer object, before the two in the list.
+  type({150, 450}, u"ccc");
+  ASSERT_EQ(Children(), 3);
+  ASSERT_NE(Timeline()->GetChildren().GetHead(), b);
+  const CRect box = Bounds(b);
+  Click({(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0});
+  ASSERT_EQ(tool->GetEditedText(), b);
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  m_stage.CharInput(u'x');
+  ASSERT_EQ(b->GetDisplayText(), CString(u"bbbx"));
+  // Undo the typing, then the newer text: the edit stays in "bbb".
+  for (int step = 0; step < 8 && Children() == 3; ++step) {
+    ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditUndo, CN_COMMAND, nullptr));
+    ASSERT_NE(tool->GetEditedText(), nullptr) << step;
+    EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"bbb")) << step;
+  }
+  ASSERT_EQ(Children(), 2);
+  ASSERT_NE(tool->GetEditedText(), nullptr) << "the text typed in is still there";
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"bbb")) << "the same text, not the one beside it";
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+}
+
 // While a text is typed on the stage, the Edit menu's Copy, Cut, Paste and
 // Delete act on its characters and say so; otherwise they are the movie's.
 TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
@@ -3108,6 +3147,26 @@ TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
   EXPECT_EQ(tool->GetAnchor(), 0);
   expectAtEndOf(0, wrap1);
   EXPECT_EQ(tool->GetSelectedText(), text->text.Mid(0, wrap1));
+  // The third click counts within the desktop's double-click rectangle
+  // about the double click (and time), as the window reads them.
+  struct Case {
+    int width;
+    double offset;
+    int msec;
+    bool line;
+  };
+  const Case cases[] = {{4, 3, 500, false}, {4, 1, 500, true}, {21, 8, 500, true}, {21, 11, 500, false},
+                        {21, 1, 0, false}};
+  for (const Case& c : cases) {
+    m_stage.SetDoubleClickArea({c.width, c.width, c.msec});
+    Click(onFirst + CDoublePoint(3, 0));  // the caret elsewhere
+    Click(onFirst);
+    Click(onFirst, false, 2);
+    Click(onFirst + CDoublePoint(c.offset, 0));
+    EXPECT_EQ(tool->GetSelectedText() == text->text.Mid(0, wrap1), c.line)
+        << c.width << " " << c.offset << " " << c.msec << ": " << tool->GetSelectedText().ToUtf8();
+  }
+  m_stage.SetDoubleClickArea({});
   m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
@@ -5356,7 +5415,8 @@ TEST_F(StageControllerTest, TheCaptionNamesTheTimelineAndCtrlLendsTheSelectTool)
   };
   const Case cases[] = {
       {EStageTool::kPencil, true, true},  {EStageTool::kPencil, false, false}, {EStageTool::kRectangle, true, true},
-      {EStageTool::kKeyframe, true, true}, {EStageTool::kSelect, true, false},  {EStageTool::kZoom, true, false},
+      {EStageTool::kKeyframe, true, true}, {EStageTool::kSelect, true, false},  {EStageTool::kZoom, true, true},
+      {EStageTool::kZoom, false, false},  {EStageTool::kHand, true, true},
   };
   for (const Case& c : cases) {
     m_stage.SetTool(c.tool);
