@@ -34,8 +34,9 @@ CFindReplaceDlg* g_open = nullptr;
 
 const CString kSettings(u"Settings");
 
-// The last search, for Find Next and Find Previous once the window is closed.
-CString g_searchText;
+// The last search, for Find Next and Find Previous once the window is closed,
+// and the last replacement: a window opened again starts with both.
+CString g_searchText, g_replaceText;
 unsigned g_searchFlags = kFindEverything;
 // Whether that search went through every open movie.
 bool g_searchAllDocuments = false;
@@ -46,6 +47,7 @@ std::function<bool(CDorvoDoc*)> g_currentScriptShown;
 
 void CFindReplaceDlg::RememberSearch() {
   g_searchText = m_find;
+  if (!m_findOnly) g_replaceText = m_replace;
   g_searchFlags = GetFlags() & ~unsigned(kFindForward);
   g_searchAllDocuments = SearchesAllDocuments();
 }
@@ -124,7 +126,11 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
 }
 
 CFindReplaceDlg::CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent)
-    : CXDialog(findOnly ? 5142 : kTemplateId, parent), m_doc(doc), m_findOnly(findOnly) {
+    : CXDialog(findOnly ? 5142 : kTemplateId, parent),
+      m_find(g_searchText),
+      m_replace(g_replaceText),
+      m_doc(doc),
+      m_findOnly(findOnly) {
   // The choices the last window was closed with.
   m_wholeWord = GetProfileInt(kSettings, CString(u"FindWd"), 0) != 0;
   m_matchCase = GetProfileInt(kSettings, CString(u"FindMc"), 0) != 0;
@@ -218,6 +224,7 @@ void CFindReplaceDlg::StartInScript(const CString& selected) {
 
 void CFindReplaceDlg::CloseWindow() {
   if (IsInitialised()) UpdateData(TRUE);
+  if (!m_find.IsEmpty()) RememberSearch();
   WriteProfileInt(kSettings, CString(u"FindWd"), m_wholeWord ? 1 : 0);
   WriteProfileInt(kSettings, CString(u"FindMc"), m_matchCase ? 1 : 0);
   WriteProfileInt(kSettings, CString(u"FindUD"), m_up ? 0 : 1);
@@ -572,6 +579,7 @@ int CFindReplaceDlg::FindAll() {
 int CFindReplaceDlg::ReplaceAll() {
   if (IsInitialised()) UpdateData(TRUE);
   if (m_find.IsEmpty()) return 0;
+  RememberSearch();
   BeginSearch();
   int n = 0;
   // Each movie changes as one undo step of its own; a movie without a

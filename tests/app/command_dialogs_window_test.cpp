@@ -210,6 +210,26 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
     names.push_back(restored->GetChildren().GetNext(p)->GetName());
   EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_shape")), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_clip")), names.end());
+
+  // Opened again, Replace starts with the last search and replacement
+  // texts, and Find with the last search.
+  auto field = [](wxDialog& d, int id) {
+    auto* t = dynamic_cast<wxTextCtrl*>(d.FindWindow(id));
+    return t ? std::string(t->GetValue().utf8_str()) : std::string("(none)");
+  };
+  for (UINT command : {dialog_commands::kReplace, dialog_commands::kFind}) {
+    CFindReplaceDlg* again = OpenFindWindow(command);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(field(*again, CFindReplaceDlg::kIdFind), "needle") << command;
+    if (command == dialog_commands::kReplace) {
+      EXPECT_EQ(field(*again, CFindReplaceDlg::kIdReplace), "pin");
+    }
+    EXPECT_TRUE(again->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled()) << "a text to look for";
+    Pump(0.2);
+    Screenshot(again, command == dialog_commands::kReplace ? "reopened-replace" : "reopened-find");
+    Press(*again, kIdCancel);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  }
 }
 
 // Replace changes the text where the selection holds it: the user selected
