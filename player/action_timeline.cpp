@@ -104,21 +104,19 @@ void SActionStep::StartDrag() {
   const std::string t = st.PopText();
   const int32_t lock = st.PopInt();
   const int32_t constrain = st.PopInt();
+  SFixedRect bounds;
   if (constrain == 1) {
-    st.PopInt();
-    st.PopInt();
-    st.PopInt();
-    st.PopInt();
+    const int32_t y2 = st.PopInt(), x2 = st.PopInt(), y1 = st.PopInt(), x1 = st.PopInt();
+    // In twips, kept within range whatever the script passed.
+    auto twips = [](int32_t v) { return int32_t(std::clamp<int64_t>(int64_t(v) * 20, -0x7FFFFFFF, 0x7FFFFFFF)); };
+    bounds = RectFromCorners(twips(x1), twips(y1), twips(x2), twips(y2));
   }
-  (void)lock;
   SSpriteThread* c = FindClip(t);
-  if (c && c->rootObject) {
-    p->dragged = c->rootObject;
-    c->rootObject->scriptControlled = true;
-  }
+  if (c && c->rootObject) p->StartDragging(c->rootObject, lock == 1, bounds);
 }
 
 void SActionStep::EndDrag() {
+  if (p->dragged) p->UpdateDropTarget();
   p->dragged = nullptr;
 }
 

@@ -156,6 +156,7 @@ bool SBuiltInCall::ClipRemove() {
 
 bool SBuiltInCall::ClipStopDrag() {
   if (!(EqualsNoCase(name, "stopDrag") && n == 0)) return false;
+  if (p->dragged) p->UpdateDropTarget();
   p->dragged = nullptr;
   result = SValue();
   hasResult = true;

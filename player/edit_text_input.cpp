@@ -206,6 +206,7 @@ bool SPlayer::MouseDown(int x, int y, bool shift) {
 
 bool SPlayer::MouseMove(int x, int y) {
   mouse = {x, y};
+  const bool moved = FollowDrag();
   RunClipEvent(kClipEventMouseMove);
   SEditText* e = focusedText;
   bool changed = true;
@@ -223,7 +224,51 @@ bool SPlayer::MouseMove(int x, int y) {
   FindField(display, &display.root, DeviceToMovie(x, y), field);
   display.overSelectableText = field != nullptr;
   UpdateCursor();
-  return changed;
+  return changed || moved;
+}
+
+void SPlayer::StartDragging(SPlacedObject* o, bool lockCenter, const SFixedRect& bounds) {
+  dragged = o;
+  o->scriptControlled = true;
+  const SFixedPoint at = display.GlobalToLocal(o->parent, MouseInMovie());
+  dragOffset = {at.x - o->matrix.tx, at.y - o->matrix.ty};
+  dragLockCenter = lockCenter;
+  dragBounds = bounds;
+  FollowDrag();
+}
+
+bool SPlayer::FollowDrag() {
+  SPlacedObject* o = dragged;
+  if (!o) return false;
+  const SFixedPoint at = display.GlobalToLocal(o->parent, MouseInMovie());
+  int32_t x = dragLockCenter ? at.x : at.x - dragOffset.x;
+  int32_t y = dragLockCenter ? at.y : at.y - dragOffset.y;
+  if (!dragBounds.IsEmpty()) {
+    x = std::clamp(x, dragBounds.xlo, dragBounds.xhi);
+    y = std::clamp(y, dragBounds.ylo, dragBounds.yhi);
+  }
+  const bool moved = x != o->matrix.tx || y != o->matrix.ty;
+  if (moved) {
+    o->matrix.tx = x;
+    o->matrix.ty = y;
+    display.MarkChanged(o);
+  }
+  UpdateDropTarget();
+  return moved;
+}
+
+void SPlayer::UpdateDropTarget() {
+  SPlacedObject* o = dragged;
+  if (!o) return;
+  // What lies under the mouse with the dragged clip out of the way: the
+  // clip that holds it (a shape drawn on a timeline stands for that
+  // timeline's clip, the way scripts compare it with eval).
+  const bool shown = o->visible;
+  o->visible = false;
+  SPlacedObject* hit = display.HitTest(SFixedPoint{mouse.x, mouse.y});
+  o->visible = shown;
+  SPlacedObject* clip = hit && hit->thread ? hit->thread->rootObject : nullptr;
+  o->dropTarget = clip ? TargetPath(clip, false) : std::string();
 }
 
 int SPlayer::GetCursorKind() const {

@@ -350,7 +350,19 @@ class SPlayer {
   // and the keys held, as Key reads them.
   int keyCode = 0, keyAscii = 0;
   std::array<bool, 256> keysDown{};
+  // The clip that follows the mouse (startDrag): where the mouse held it
+  // (its parent's space, from its origin), whether its origin goes to the
+  // mouse instead, and the rectangle its origin is kept in (none when
+  // empty).
   SPlacedObject* dragged = nullptr;
+  SFixedPoint dragOffset{0, 0};
+  bool dragLockCenter = false;
+  SFixedRect dragBounds;
+  void StartDragging(SPlacedObject* o, bool lockCenter, const SFixedRect& bounds);
+  // Moves the dragged clip with the mouse and tells it what it lies over
+  // (its _droptarget); answers whether it moved.
+  bool FollowDrag();
+  void UpdateDropTarget();
   SEditText* focusedText = nullptr;
   // The mouse button is held, and the press began on the tracked button.
   bool buttonMouseDown = false;

@@ -334,3 +334,56 @@ TEST(Buttons, ThePointerShowsAHandOverAButton) {
   host.MouseMove(10, 10);
   EXPECT_EQ(host.kinds, (std::vector<int>{SPlayer::kCursorHand, SPlayer::kCursorArrow}));
 }
+
+// startDrag: the clip follows the mouse (from where the mouse held it, or
+// with its origin at the mouse when locked, kept within the rectangle when
+// one is given) and stopDrag leaves in _droptarget the clip it lies over.
+TEST(Buttons, ADraggedClipFollowsTheMouseAndTellsWhereItWasDropped) {
+  struct Case {
+    bool lock;
+    bool constrain;
+    int moveX, moveY;
+    std::string x, dropTarget;
+  };
+  const Case cases[] = {
+      {false, false, 60, 60, "70", "/t"},  // held 10 px right of its origin
+      {true, false, 60, 60, "60", "/t"},
+      {true, true, 60, 60, "30", "/t"},  // kept within 0..30
+      {true, false, 20, 80, "20", ""},   // over nothing
+  };
+  for (const Case& c : cases) {
+    Movie small;
+    ShapeRecords s;
+    s.Rect(0, 0, 400, 400);
+    small.Shape(1, 2, {Solid(0xFF0000FF)}, {}, s, 0, 400, 0, 400);
+    small.Place(1, 1).ShowFrame();
+    Movie big;
+    ShapeRecords b;
+    b.Rect(0, 0, 1000, 1000);
+    big.Shape(3, 2, {Solid(0x0000FFFF)}, {}, b, 0, 1000, 0, 1000);
+    big.Place(1, 3).ShowFrame();
+    Movie m(6);
+    m.Sprite(2, small, 1).Sprite(4, big, 1);
+    m.Place(1, 4, 1000, 1000, 0x10000, 0x10000, 0, "t").Place(2, 2, 200, 0, 0x10000, 0x10000, 0, "a");
+    Actions start;
+    if (c.constrain) start.PushInt(0).PushInt(0).PushInt(30).PushInt(30).PushInt(1);
+    else start.PushInt(0);
+    start.PushInt(c.lock ? 1 : 0).PushString("a").Op(0x27);
+    m.Tag(12, start.Bytes(), true).ShowFrame();
+    Actions stop;
+    stop.Op(0x28);
+    stop.PushString("a").PushInt(0).Op(0x22).Trace();
+    stop.PushString("a").PushInt(14).Op(0x22).Trace();
+    stop.PushString("stop").Trace();
+    m.Tag(12, stop.Bytes(), true).ShowFrame();
+    TestPlayer tp(100, 100, false);
+    TraceLines lines;
+    tp.Player().SetMessageSink(&lines);
+    tp.Load(m.Bytes(2));
+    tp.Render();
+    tp.Player().MouseMove(c.moveX, c.moveY);
+    tp.Player().DoFrame();
+    EXPECT_EQ(lines.lines, (std::vector<std::string>{c.x, c.dropTarget, "stop"}))
+        << c.lock << c.constrain << " " << c.moveX << "," << c.moveY;
+  }
+}
