@@ -743,7 +743,7 @@ void CDocObj::SaveUndoStateForObject(int kind, const CString& label, CDorvoObj* 
 }
 
 void CDocObj::LogChange(const CString& label, int, int undoFlags) {
-  SaveUndoStateWithLibrary(label, (undoFlags & 1) != 0, 0);
+  RecordChange(label, true, (undoFlags & 1) != 0);
 }
 
 void CDocObj::UndoLastState() {

@@ -230,6 +230,12 @@ class CDocObj : public CDorvoObj,
   void SaveUndoStateWithLibrary(const CString& label, bool force, int kind) {
     SaveUndoState(true, label, force, kind);
   }
+  // The undo state of a change to the whole movie (with its library or
+  // without), and the change log's copy when that option is on.
+  void RecordChange(const CString& label, bool withLibrary = true, bool force = false) {
+    SaveUndoState(withLibrary, label, force, 0);
+    SaveChangeLogCopy(this);
+  }
   void SaveUndoStateWithoutLibrary(const CString& label, bool force, int kind) {
     SaveUndoState(false, label, force, kind);
   }

@@ -67,7 +67,7 @@ bool CDocObj::AddGuide(bool horizontal, double position, bool record, bool movie
     CSceneObj* scene = DYNAMIC_DOWNCAST(CSceneObj, GetCurrentTimelineOpen());
     return scene && scene->AddGuideline(horizontal, position, record);
   }
-  if (record) SaveUndoStateWithoutLibrary(CString(u"Add guideline to ") + GetNameOrTypeName(), false, 0);
+  if (record) RecordChange(CString(u"Add guideline to ") + GetNameOrTypeName(), false);
   m_guides.push_back(SMovieGuide{horizontal, position});
   UpdateAllViews();
   return true;
@@ -81,7 +81,7 @@ bool CDocObj::RemoveGuide(int index, bool movieWide, bool record) {
     return true;
   }
   if (index < 0 || size_t(index) >= m_guides.size()) return false;
-  if (record) SaveUndoStateWithoutLibrary(CString(u"Remove guideline from ") + GetNameOrTypeName(), false, 0);
+  if (record) RecordChange(CString(u"Remove guideline from ") + GetNameOrTypeName(), false);
   m_guides.erase(m_guides.begin() + index);
   UpdateAllViews();
   return true;

@@ -58,5 +58,5 @@ void CDocObj::RecordCommandState(const CString& label) {
       SaveUndoStateForObject(0, label, editor, 0, 0);
       return;
     }
-  SaveUndoStateWithLibrary(label, false, 0);
+  RecordChange(label);
 }

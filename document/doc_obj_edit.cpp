@@ -402,7 +402,7 @@ bool CDocObj::DeleteSelectedScenes(bool ask) {
   if (!HasSelection() || IsReadonlyChildren()) return false;
   if (ask && AfxMessageBox(CString(kDeleteScenesText), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
   CDocEditGroup group(this);
-  SaveUndoStateWithoutLibrary(CString(u"Delete scene"), false, 0);
+  RecordChange(CString(u"Delete scene"), false);
   // The scene after the last deleted one (else the one before the first)
   // is selected afterwards.
   CDorvoObjList& scenes = CDorvoObj::GetChildren();

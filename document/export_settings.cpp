@@ -967,7 +967,7 @@ class CAviPage : public CSizedPage, public CAviExportPage {
       SMovieExportValues m = ValuesOf(movie);
       if (m.aviCodec != codec || m.aviQuality != quality || m.aviKeyFrameRate != keyFrames ||
           m.aviDataRate != dataRate) {
-        movie->SaveUndoStateWithLibrary(CString(u"Export AVI CODEC Settings"), false, 0);
+        movie->RecordChange(CString(u"Export AVI CODEC Settings"));
         m.aviCodec = codec;
         m.aviCodecName = codecName;
         m.aviQuality = quality;
@@ -1560,7 +1560,7 @@ bool ApplyExportPages(CDocObj& movie, const std::vector<CExportPage*>& pages) {
       break;
     }
   if (!differs) return false;
-  movie.SaveUndoStateWithLibrary(CString(u"Export settings for movie"), false, 0);
+  movie.RecordChange(CString(u"Export settings for movie"));
   for (CExportPage* p : pages) p->Apply(&movie);
   return true;
 }

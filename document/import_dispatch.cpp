@@ -274,7 +274,7 @@ CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name
   CSmartHandle<CBitsJPEG> bits = CBitsJPEG::Holding(pixels, static_cast<IStyleDocument*>(this));
   if (jpeg) bits->SetQuality(100);
   if (toLibrary) return AddImportedImageItem(*this, bits, name);
-  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(undoLabel, false, 0);
+  if (!m_bOpeningForeign) RecordChange(undoLabel);
   // The image becomes a library item, and the placed graphic holds a
   // rectangle of the image's size filled with the clipped bitmap, its fill
   // linked to the item by name.

@@ -299,9 +299,9 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
   const CString name = CFile::TitleOfPath(full);
   if (!doc.IsOpeningForeignFile()) {
     if (kind == 2) {
-      doc.SaveUndoStateWithoutLibrary(CString(u"Insert animated GIF ") + full, false, 0);
+      doc.RecordChange(CString(u"Insert animated GIF ") + full, false);
     } else if (!toLibrary) {
-      doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+      doc.RecordChange(CString(u"Insert ") + name);
     }
   }
   CSymbolObj* holder = nullptr;

@@ -101,14 +101,14 @@ CDorvoObj* PlaceExternalFlv(CDocObj& doc, CDorvoObj& target, const import_settin
     }
   }
   if (!component) {
-    doc.SaveUndoStateWithoutLibrary(CString(u"Import ") + sourcePath, false, 0);
+    doc.RecordChange(CString(u"Import ") + sourcePath, false);
     if (raiseVersion) doc.SetSwfVersion(7);
     CExternalObj* external = NewExternalFlv(target, answer.flvPath, url, width, height);
     target.SelectOnly(external, true);
     return external;
   }
   // A component may bring library items along.
-  doc.SaveUndoStateWithLibrary(CString(u"Import ") + sourcePath, false, 0);
+  doc.RecordChange(CString(u"Import ") + sourcePath);
   if (raiseVersion) doc.SetSwfVersion(7);
   CString error;
   CSymbolObj* placed = doc.InsertComponent(*component->GetDocObj(), nullptr, false, &error);
@@ -177,7 +177,7 @@ CDorvoObj* CDocObj::InsertSoundFile(const CString& path, bool toLibrary, UINT& m
   }
   core->ShareIdenticalMedia();
   core->TakeSettingsFromSource();
-  SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
+  RecordChange(CString(u"Import ") + path);
 
   auto* item = new CMediaContentObj();
   item->SetCore(handle);
@@ -299,7 +299,7 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
       return placed;
     }
   }
-  SaveUndoStateWithLibrary(CString(u"Import ") + path, false, 0);
+  RecordChange(CString(u"Import ") + path);
 
   auto* item = new CMediaContentObj();
   item->SetCore(handle);

@@ -311,8 +311,8 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
   const SMetaPoint centre{(left + right) / 2, (top + bottom) / 2};
   const CString name = CFile::TitleOfPath(full);
   if (!toLibrary && !doc.IsOpeningForeignFile()) {
-    if (options.newScene) doc.SaveUndoStateWithoutLibrary(CString(u"Insert EMF drawing ") + full, false, 0);
-    else doc.SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+    if (options.newScene) doc.RecordChange(CString(u"Insert EMF drawing ") + full, false);
+    else doc.RecordChange(CString(u"Insert ") + name);
   }
   CSceneObj* scene = nullptr;
   if (options.newScene) {

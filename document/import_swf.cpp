@@ -228,7 +228,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
     }
     scene->SetName(FileTitleOf(full));
     scene->ClearSelection();
-    if (!m_bOpeningForeign) SaveUndoStateWithoutLibrary(LoadString(kInsertSwfLabel) + full, false, 0);
+    if (!m_bOpeningForeign) RecordChange(LoadString(kInsertSwfLabel) + full, false);
     scene->SetParent(this);
     AddChildTail(scene);
     for (CDorvoObj* old : blank) {

@@ -738,6 +738,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   bool OmitsChildrenInSnapshot(CDorvoObj* root);
 
   // ---- change log ----
+  // With the option on, saves a copy of the movie of `root` as it is now
+  // (before the change its caller is about to make) as the change log;
+  // every path that records a change's undo state calls it after that.
+  static void SaveChangeLogCopy(CDorvoObj* root);
   static bool GetAlwaysSaveLogOption();
   static void SetAlwaysSaveLogOption(bool on);
 

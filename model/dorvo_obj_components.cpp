@@ -252,7 +252,12 @@ void CDorvoObj::LogChange(const CString& label, int reserved, int undoFlags) {
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (!doc) return;
   doc->SaveUndoStateForObject(0, label, owner, reserved, undoFlags);
-  if (!GetAlwaysSaveLogOption() || !doc->HasDocument() || root->IsEditingSymbol()) return;
+  SaveChangeLogCopy(root);
+}
+
+void CDorvoObj::SaveChangeLogCopy(CDorvoObj* root) {
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!doc || !GetAlwaysSaveLogOption() || !doc->HasDocument() || root->IsEditingSymbol()) return;
 
   const CString programFolder = NormalizeStoredFolder(ModelServices().GetProgramFolder());
   const CString logPath = programFolder + u"log.qmv";

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
 #include "document/content_list.h"
+#include "document/dorvo_doc.h"
 #include "document_fixtures.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "model/model_services.h"
 #include "model/scene_obj.h"
 #include "styles/fill_style.h"
 #include "styles/line_style.h"
@@ -439,6 +443,47 @@ TEST(DocObjTest, EditedTextsGiveTheTextTemplateTheirFormat) {
   typed->ExtendRunsForInsertion(2, 3, 0, true);
   EXPECT_EQ(typed->GetFontSizeInRange(2, 3), 24);
   EXPECT_EQ(typed->GetFontSizeInRange(0, 2), before);
+}
+
+// With the change log on, a command that records its undo state through the
+// document (Insert Scene here) or the movie's own change hook saves the
+// movie as it was before the change as "log.qmv" in the program's folder,
+// and the movie stays as it was: not saved, still under its own name.
+TEST(DocObjTest, CommandsOfTheWholeMovieWriteTheChangeLog) {
+  ScopedAppProfile profile;
+  kovrin::test::TempDir dir;
+  struct Folders : IModelServices {
+    CString program, movies;
+    CString GetProgramFolder() override { return program; }
+    CString GetMovieWorkingFolder() override { return movies; }
+    void SetMovieWorkingFolder(const CString& folder) override { movies = folder; }
+  } folders;
+  folders.program = CString(dir.path());
+  folders.movies = CString(dir.path());
+  IModelServices* before = SetModelServices(&folders);
+  CDorvoObj::SetAlwaysSaveLogOption(true);
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    const int scenes = int(root.GetChildren().GetCount());
+    ASSERT_NE(root.InsertScene(), nullptr);
+    const std::string log = dir.File("log.qmv");
+    ASSERT_TRUE(std::filesystem::exists(log)) << "Insert Scene wrote no change log";
+    std::unique_ptr<CDorvoDoc> logged = CDorvoDoc::LoadMovieFile(CString(log));
+    ASSERT_NE(logged, nullptr);
+    EXPECT_EQ(int(logged->GetDocObj()->GetChildren().GetCount()), scenes) << "the movie before the change";
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    std::filesystem::remove(log);
+    root.LogChange(CString(u"Change movie properties"));
+    ASSERT_TRUE(std::filesystem::exists(log)) << "the movie's own change hook wrote no change log";
+    logged = CDorvoDoc::LoadMovieFile(CString(log));
+    ASSERT_NE(logged, nullptr);
+    EXPECT_EQ(int(logged->GetDocObj()->GetChildren().GetCount()), scenes + 1);
+  }
+  CDorvoObj::SetAlwaysSaveLogOption(false);
+  SetModelServices(before);
 }
 
 }  // namespace doc_obj_test
