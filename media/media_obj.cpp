@@ -30,6 +30,8 @@
 #include "media/video_header.h"
 #include "media/video_stream.h"
 #include "platform/media_decoding.h"
+#include "player/level.h"
+#include "player/sound.h"
 
 IMPLEMENT_SERIAL(CMediaObj, CObject, VERSIONABLE_SCHEMA | CMediaObj::kSchema)
 
@@ -673,6 +675,13 @@ int CMediaObj::GetAudioSampleCount(int i) const {
       std::int64_t count = (bits / block) * 4096;
       const std::int64_t r = bits % block;
       if (r >= 22 * c) count += (r - 22 * c) / (c * b) + 1;
+      // No more than the tag's time to the next one holds (a millisecond
+      // more for the timestamps' rounding): the padding of a damaged or
+      // padded tag is no sound.
+      if (const CFLVTag* next = GetSoundSample(i + 1); next && next->GetTime() > t->GetTime()) {
+        const double span = next->GetTime() - t->GetTime() + 0.001;
+        count = std::min<std::int64_t>(count, std::int64_t(std::ceil(std::min(span * GetSampleRate(i), 2e9))));
+      }
       return int(std::min<std::int64_t>(count, 0x7FFFFFFF));
     }
     default:
@@ -950,6 +959,25 @@ const std::vector<short>& CMediaObj::GetDecodedPcm() const {
       } else {
         for (size_t k = 0; k + 1 < t.GetSize(); k += 2) m_pcm.push_back(short(WORD(p[k] | (p[k + 1] << 8))));
       }
+    }
+  } else if (format == kFormatAdpcm) {
+    // Each tag holds a stream of its own (its code size, then blocks of
+    // 4,096 sample frames), as a SWF's ADPCM sound does.
+    for (size_t i = 0; i < m_sound.size(); ++i) {
+      const CFLVTag& t = *m_sound[i];
+      if ((t.GetKind() & 0xF0) != kFormatAdpcm || GetChannels(int(i)) != channels) continue;
+      const int frames = GetAudioSampleCount(int(i));
+      std::unique_ptr<SSoundDecomp> decoder = CreateSoundDecomp(t.GetKind());
+      if (frames <= 0 || !decoder) continue;
+      SSoundInfo info;
+      info.format = uint8_t(t.GetKind());
+      info.data = t.GetData();
+      info.length = uint32_t(t.GetSize());
+      info.sampleCount = uint32_t(frames);
+      decoder->Init(info, true);
+      const size_t at = m_pcm.size();
+      m_pcm.resize(at + size_t(frames) * size_t(channels));
+      decoder->Decompress(reinterpret_cast<uint8_t*>(m_pcm.data() + at), frames);
     }
   } else if (format == kFormatMp3) {
     SDecodedAudio audio;

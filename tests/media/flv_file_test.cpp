@@ -487,3 +487,48 @@ TEST(FlvFile, SoundGoesIntoTheFileAsItsSettingsAsk) {
 }
 
 }  // namespace
+
+// FLV sound in SWF ADPCM (as FFmpeg writes it) decodes: the tone comes back
+// close to what was coded, for the waveform, the previews and the export;
+// a tag's samples are no more than its time to the next tag holds.
+TEST(FlvFile, AdpcmSoundDecodes) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("tone.flv");
+    ASSERT_TRUE(kovrin::test::WriteToneAudio(path, "adpcm_swf", 22050, channels, 1.0));
+    std::vector<BYTE> bytes = kovrin::test::ReadFileBytes(path);
+    kovrin::test::WriteArtifact("flv", bytes, channels == 1 ? "mono" : "stereo");
+    CMediaObj media;
+    ASSERT_EQ(OpenFlvBytes(media, bytes.data(), bytes.size(), false), 0u);
+    ASSERT_EQ(media.GetSoundFormat(), CMediaObj::kFormatAdpcm);
+    ASSERT_EQ(media.GetChannels(), channels);
+    const std::vector<short>& pcm = media.GetDecodedPcm();
+    const size_t frames = pcm.size() / size_t(channels);
+    EXPECT_GE(frames, 22050u);
+    EXPECT_EQ(int(frames), media.GetSampleCount());
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < 22050 && i < frames; ++i)
+      for (int c = 0; c < channels; ++c) {
+        const double v = std::sin(double(i) / 9.0) * 8000;
+        signal += v * v;
+        noise += (pcm[i * size_t(channels) + size_t(c)] - v) * (pcm[i * size_t(channels) + size_t(c)] - v);
+      }
+    EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 20.0) << "the tone comes back";
+    // The waveform shows it and the export reads it.
+    short read[2 * 100] = {};
+    EXPECT_EQ(media.ReadPcm(1000, 100, 22050, channels, read), 100);
+    bool loud = false;
+    for (short s : read) loud = loud || std::abs(int(s)) > 4000;
+    EXPECT_TRUE(loud);
+  }
+  // A tag padded far past its time holds the time's samples only.
+  const std::vector<BYTE> padded(4000, 0x55);
+  std::vector<BYTE> first = {0x1A};  // ADPCM, 22 kHz, 16-bit, mono
+  first.insert(first.end(), padded.begin(), padded.end());
+  const std::vector<BYTE> file = Flv({{8, 0, 0, first}, {8, 10, 0, {0x1A, 0}}});
+  CMediaObj media;
+  ASSERT_EQ(OpenFlvBytes(media, file.data(), file.size(), false), 0u);
+  ASSERT_GE(media.GetSoundSampleCount(), 1);
+  EXPECT_LE(media.GetAudioSampleCount(0), 22050 * 11 / 1000 + 1) << "10 ms at 22,050 Hz";
+}
