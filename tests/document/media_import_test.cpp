@@ -33,6 +33,7 @@
 #include "support/artifacts.h"
 #include "support/mp3_catalog.h"
 #include "support/swf_tags.h"
+#include "support/video_files.h"
 #include "swf/format/swf_codes.h"
 #include "movie_compile.h"
 #include "movie_render.h"
@@ -374,6 +375,33 @@ TEST(SoundImport, ThePlayerPlaysTheImportedSound) {
     ASSERT_GT(heard.size(), size_t(rate / 2));
     EXPECT_GT(BestCorrelation(tone, heard, 1, 4000), c.least);
   }
+}
+
+// An FLV file whose sound is SWF ADPCM imports with its sound: exported
+// with the movie and played by the built-in player, the tone is heard.
+TEST(SoundImport, AnFlvFilesAdpcmSoundIsHeard) {
+  TempDir dir;
+  const int rate = 22050;
+  const std::string path = dir.File("tone.flv");
+  ASSERT_TRUE(kovrin::test::WriteToneAudio(path, "adpcm_swf", rate, 1, 1.0));
+  TImportMovie movie;
+  movie.root->SetFrameRate(12);
+  movie.root->SetSoundtrackCompression(0);
+  movie.root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+  movie.root->SetSoundtrackChannelKind(1);     // mono
+  UINT message = 1;
+  ASSERT_NE(movie.root->ImportFile(0, CString::FromUtf8(path), false, message), nullptr) << message;
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::WriteArtifact("swf", swf);
+  const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 14);
+  ASSERT_GT(capture.rate, 0);
+  std::vector<short> heard;
+  const double step = double(capture.rate) / rate;
+  for (double at = 0; size_t(at) * 2 < capture.samples.size(); at += step) heard.push_back(capture.samples[size_t(at) * 2]);
+  ASSERT_GT(heard.size(), size_t(rate / 2));
+  std::vector<short> tone(static_cast<size_t>(rate));
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(std::sin(double(i) / 9.0) * 8000);
+  EXPECT_GT(BestCorrelation(tone, heard, 1, 4000), 0.9);
 }
 
 // A movie exported as video carries its sound: the sound object's tone,
