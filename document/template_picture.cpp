@@ -19,6 +19,7 @@
 #include "platform/canvas.h"
 #include "player/offscreen.h"
 #include "player/player.h"
+#include "player/swf_preview.h"
 
 namespace {
 
@@ -199,6 +200,11 @@ bool CSwfPicturePlayer::OpenFile(const CString& path, int box) {
   std::vector<uint8_t> bytes;
   if (ext == ".swf") {
     if (!ReadSwfFile(path.ToUtf8(), bytes)) return false;
+  } else if (ext == ".exe") {
+    // A projector: the movie it carries, found as the projector finds it.
+    CSWFObj projector;
+    if (projector.LoadExeFile(path.ToUtf8()) == 0) return false;
+    bytes = projector.Bytes();
   } else {
     // A movie document plays as it exports, read into a document of its
     // own that leaves the working folders alone.
@@ -218,7 +224,15 @@ bool CSwfPicturePlayer::OpenBytes(std::vector<uint8_t> swf, int box) {
   NativePlayerWnd probe;
   if (m_swf.empty() || !probe.LoadMovieFromBytes(m_swf.data(), m_swf.size(), "preview.swf")) return false;
   const SFixedRect& r = probe.rootLevel.frameRect;
-  FitInto(std::max(box, 1), int((r.xhi - r.xlo) / 20), int((r.yhi - r.ylo) / 20), m_width, m_height);
+  const int movieWidth = int((r.xhi - r.xlo) / 20), movieHeight = int((r.yhi - r.ylo) / 20);
+  box = std::max(box, 1);
+  if (PlaceMovieInRect(r, {0, box, 0, box}).zoom != r) {
+    // Smaller than the box: at its own size (the window centres it).
+    m_width = std::max(movieWidth, 1);
+    m_height = std::max(movieHeight, 1);
+  } else {
+    FitInto(box, movieWidth, movieHeight, m_width, m_height);
+  }
   m_frames = std::max(1, int(probe.rootLevel.frameCount));
   m_player = std::make_unique<NativePlayerWnd>();
   m_player->noHttp = true;

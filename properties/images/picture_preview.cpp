@@ -41,7 +41,7 @@ EPreviewKind PreviewKindOf(const CString& path) {
   ext.MakeLower();
   for (const char16_t* e : {u".jpg", u".jif", u".jpe", u".jpeg", u".bmp", u".dib", u".gif", u".png"})
     if (ext == e) return EPreviewKind::kImage;
-  for (const char16_t* e : {u".wmf", u".emf", u".swf", u".qmv"})
+  for (const char16_t* e : {u".wmf", u".emf", u".swf", u".qmv", u".exe"})
     if (ext == e) return EPreviewKind::kPicture;
   for (const char16_t* e : {u".wav", u".mp3"})
     if (ext == e) return EPreviewKind::kSound;
@@ -57,7 +57,7 @@ EPreviewKind PreviewKindOf(const CString& path) {
 bool ReadsOnUiThread(const CString& path) {
   CString ext = ExtensionOfPath(path);
   ext.MakeLower();
-  return ext == u".qmv" || ext == u".swf";
+  return ext == u".qmv" || ext == u".swf" || ext == u".exe";
 }
 
 bool FileExists(const CString& path) {

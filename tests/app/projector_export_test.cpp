@@ -25,6 +25,7 @@
 #include "document/movie_export.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "properties/images/picture_preview.h"
 #include "shell/dorvo_frame.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
@@ -177,6 +178,16 @@ TEST(ExportProjector, TheProjectorPlaysTheMovieInItsOwnWindow) {
   EXPECT_TRUE(WIFEXITED(projector.status) && WEXITSTATUS(projector.status) == 0) << projector.status;
   EXPECT_NE(projector.text.find("frame 1\nframe 2\n"), std::string::npos) << projector.text;
   EXPECT_NE(projector.text.find("frame 36\n"), std::string::npos) << projector.text;
+
+  // The preview window of the file dialogs shows the projector's movie
+  // (read from the program as the projector reads it).
+  {
+    auto* preview = new CPicture(frame, wxID_ANY, false);
+    preview->SetSize(stage.cx + 200, stage.cy + 200);
+    ASSERT_TRUE(preview->ShowFile(CString::FromUtf8(exe)));
+    EXPECT_TRUE(PumpUntil([&] { return preview->GetState() == CPicture::kShown; }, 10)) << int(preview->GetState());
+    preview->Destroy();
+  }
 
   // The bare player given a file without a movie says so and ends.
   const std::string none = dir.File("notes.txt");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "document/template_picture.h"
 #include "document/doc_obj.h"
@@ -15,6 +17,7 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/made_metafiles.h"
+#include "swf/format/executable_image.h"
 
 namespace {
 
@@ -61,6 +64,43 @@ TEST_F(TemplatePictures, AMovieTemplateAndASwfShowTheirFirstFrameFittedIntoTheBo
     EXPECT_EQ(At(picture, 80, 40), 0xFFFF0000u) << path << ": the band in the middle";
     EXPECT_EQ(At(picture, 5, 5), 0xFFFFFFFFu) << path << ": the white stage";
   }
+}
+
+// The preview windows play a SWF file, and the movie a projector carries
+// (read from the program as the projector reads it): a movie smaller than
+// the window at its own size (the window centres it), a larger one fitted.
+TEST_F(TemplatePictures, PreviewsShowASmallMovieAtItsOwnSizeAndAProjectorsMovie) {
+  const std::string swf = m_dir.File("band.swf"), exe = m_dir.File("band.exe");
+  std::vector<BYTE> bytes;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m_doc.GetDocObj(), CString::FromUtf8(swf), bytes, &error)) << error.ToUtf8();
+  kovrin::test::WriteFileText(swf, std::string(bytes.begin(), bytes.end()));
+  // A program with the movie after its image, as a projector is made.
+  std::ifstream self("/proc/self/exe", std::ios::binary);
+  std::vector<BYTE> program((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+  const uint64_t image = ExecutableImageEnd(program.data(), program.size());
+  ASSERT_GT(image, 0u);
+  program.resize(size_t(image));
+  program.insert(program.end(), bytes.begin(), bytes.end());
+  kovrin::test::WriteFileText(exe, std::string(program.begin(), program.end()));
+  struct Case {
+    std::string path;
+    int box, width, height;
+  };
+  for (const Case& c : {Case{swf, 800, 400, 200}, Case{exe, 800, 400, 200}, Case{swf, 200, 200, 100}}) {
+    CSwfPicturePlayer player;
+    ASSERT_TRUE(player.OpenFile(CString::FromUtf8(c.path), c.box)) << c.path;
+    STemplatePicture picture;
+    player.Render(picture);
+    EXPECT_EQ(picture.width, c.width) << c.path << " in " << c.box;
+    EXPECT_EQ(picture.height, c.height) << c.path << " in " << c.box;
+    EXPECT_EQ(At(picture, picture.width / 2, picture.height / 2), 0xFFFF0000u) << c.path << ": the band";
+  }
+  // A program that carries no movie shows none.
+  program.resize(size_t(image));
+  kovrin::test::WriteFileText(exe, std::string(program.begin(), program.end()));
+  CSwfPicturePlayer none;
+  EXPECT_FALSE(none.OpenFile(CString::FromUtf8(exe), 800));
 }
 
 TEST_F(TemplatePictures, AMissingOrBrokenFileHasNoPicture) {
