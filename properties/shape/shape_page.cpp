@@ -319,9 +319,13 @@ void CObjectPage::EditFillTransform() {
   const ShapePageValues values = shape_page::Read(m_shapes);
   if (m_shapes.empty() || !values.fillMatrix.determined) return;
   FillTransform numbers;
+  // A bitmap fill's sizes count the bitmap's pixels.
+  shape_page::FillBitmapSize(*m_shapes.front(), numbers.bitmapWidth, numbers.bitmapHeight);
   numbers.SetFromMatrix(values.fillMatrix.value);
   CFillOptionsDlg dialog(this, numbers, true);
-  dialog.SetFitTarget(shape_page::FillFitBounds(*m_shapes.front()), CMatrix3(), CDoublePoint(0, 0));
+  CDoublePoint corners[4];
+  if (shape_page::FillFitCorners(*m_shapes.front(), corners)) dialog.SetFitTarget(corners, CDoublePoint(0, 0));
+  else dialog.SetFitTarget(CDoubleRect(), CMatrix3(), CDoublePoint(0, 0));
   if (RunModalDialog(dialog) != wxID_OK || !dialog.IsChanged()) return;
   ShapePageEdits edits;
   edits.fillMatrix = dialog.GetValues().GetMatrix();

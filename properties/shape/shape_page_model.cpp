@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/values/double_rect.h"
 #include "document/doc_obj.h"
@@ -526,6 +527,53 @@ CGraphicObj* Template(CDorvoDoc* doc) {
 CDoubleRect FillFitBounds(const CGraphicObj& shape) {
   CShapeWithStyle* part = const_cast<CGraphicObj&>(shape).GetOwnCore()->GetFirstShape();
   return part ? part->GetBounds() : CDoubleRect();
+}
+
+bool FillFitCorners(const CGraphicObj& shape, CDoublePoint corners[4]) {
+  CShapeCore* core = const_cast<CGraphicObj&>(shape).GetOwnCore();
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  std::vector<CDoublePoint> q;
+  if (core && part && core->GetAutoShapeKind() == kAutoShapeCube)
+    for (POSITION pos = part->GetHeadPosition(); pos && q.size() < 4;) q.push_back(part->GetNext(pos)->GetPoint(0));
+  if (q.size() < 4) {
+    const CDoubleRect b = FillFitBounds(shape);
+    if (b.IsEmpty()) return false;
+    b.GetCorners(corners);
+    return true;
+  }
+  if (q[1].x != q[2].x && q[1].y != q[2].y) {
+    // The front face's corners Q2 (left, top) and Q1 (right, bottom), in
+    // whole twips.
+    const double l = std::round(q[2].x), t = std::round(q[2].y), r = std::round(q[1].x), b = std::round(q[1].y);
+    corners[0] = {l, t};
+    corners[1] = {r, t};
+    corners[2] = {r, b};
+    corners[3] = {l, b};
+    return true;
+  }
+  const double h = (q[1].y - q[2].y + q[3].y - q[0].y) / 2, g = (q[3].x - q[0].x + q[1].x - q[2].x) / 2;
+  corners[0] = q[0];
+  if (q[0].x == q[2].x || (q[1].y == q[2].y && q[0].y == q[3].y)) {
+    corners[1] = {q[0].x + g, q[0].y};
+    corners[2] = {q[1].x, q[2].y};
+    corners[3] = {q[1].x - g, q[2].y};
+  } else {
+    corners[1] = {q[2].x, q[1].y - h};
+    corners[2] = {q[2].x, q[1].y};
+    corners[3] = {q[0].x, q[0].y + h};
+  }
+  return true;
+}
+
+void FillBitmapSize(const CGraphicObj& shape, int& width, int& height) {
+  width = height = 0;
+  CShapeCore* core = const_cast<CGraphicObj&>(shape).GetOwnCore();
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  auto* bitmap = dynamic_cast<CFillBitmap*>(part ? part->GetFirstFillStyle(false) : nullptr);
+  const CSmartHandle<CBitsJPEG> bits = bitmap ? bitmap->GetBits() : CSmartHandle<CBitsJPEG>();
+  if (bits.IsNull()) return;
+  width = int(bits->GetWidth());
+  height = int(bits->GetHeight());
 }
 
 std::vector<GradientStop> TwoStops(const CColor& from, const CColor& to) { return {{from, 0}, {to, 255}}; }

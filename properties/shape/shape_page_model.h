@@ -251,6 +251,14 @@ int LineStyleOf(const std::vector<DWORD>& dashes);
 // The bounds of the shape's first part (what "Fit to shape" covers); empty
 // without one.
 CDoubleRect FillFitBounds(const CGraphicObj& shape);
+// The corners (top left, top right, bottom right, bottom left, twips) that
+// the Fill Transform's "Fit to shape" covers: the bounds of the first part,
+// or for a cube its front face as its first four points give it; false
+// for an empty shape (the fill's own square stays).
+bool FillFitCorners(const CGraphicObj& shape, CDoublePoint corners[4]);
+// The pixel size of the bitmap of the shape's first fill (0 x 0 when it is
+// no bitmap fill or has no pixels): the Fill Transform's sizes count them.
+void FillBitmapSize(const CGraphicObj& shape, int& width, int& height);
 // The preview of a fill that is no image, as w x h ARGB words, row by
 // row: the colour (with its alpha over white) of a solid fill, the ramp
 // of a gradient (left to right, or from the centre out for a radial

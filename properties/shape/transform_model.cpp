@@ -335,14 +335,8 @@ bool FillNumbers(CGraphicObj& shape, FillTransform& numbers, bool* tiled = nullp
   CShapeWithStyle* part = shape.GetOwnCore()->GetFirstShape();
   CFillStyle* fill = part ? part->GetFirstFillStyle(false) : nullptr;
   if (tiled) *tiled = false;
-  if (auto* bitmap = dynamic_cast<CFillBitmap*>(fill)) {
-    if (tiled) *tiled = bitmap->IsTiledBitmap();
-    const CSmartHandle<CBitsJPEG> bits = bitmap->GetBits();
-    if (!bits.IsNull()) {
-      numbers.bitmapWidth = int(bits->GetWidth());
-      numbers.bitmapHeight = int(bits->GetHeight());
-    }
-  }
+  if (auto* bitmap = dynamic_cast<CFillBitmap*>(fill); bitmap && tiled) *tiled = bitmap->IsTiledBitmap();
+  shape_page::FillBitmapSize(shape, numbers.bitmapWidth, numbers.bitmapHeight);
   numbers.SetFromMatrix(values.fillMatrix.value);
   return true;
 }
@@ -409,7 +403,9 @@ bool ResetFill(CDorvoDoc* doc, CGraphicObj& shape) {
   if (tiled) {
     n.Reset();
   } else {
-    n.FitTo(shape_page::FillFitBounds(shape), CMatrix3(), CDoublePoint(0, 0));
+    CDoublePoint corners[4];
+    if (shape_page::FillFitCorners(shape, corners)) n.FitToQuad(corners, CDoublePoint(0, 0));
+    else n.FitTo(CDoubleRect(), CMatrix3(), CDoublePoint(0, 0));
   }
   return WriteFill(doc, shape, n);
 }

@@ -74,16 +74,30 @@ void FillTransform::Reset() {
   stretchRatio = stretchY != 0 ? stretchX / stretchY : 1;
 }
 
-void FillTransform::FitTo(const CDoubleRect& bounds, const CMatrix3& shapeMatrix, const CDoublePoint& ref) {
+namespace {
+
+// The fill's own square: the bitmap's pixels in twips (integer halves), or
+// the gradient square.
+CDoubleRect FillSquare(int bitmapWidth, int bitmapHeight) {
   const double hw = bitmapWidth > 0 ? double(20 * bitmapWidth / 2) : kGradientSquare / 2;
   const double hh = bitmapHeight > 0 ? double(20 * bitmapHeight / 2) : kGradientSquare / 2;
-  const CDoubleRect square(-hw, -hh, hw, hh);
-  CDoublePoint src[4], dst[4];
-  square.GetCorners(src);
-  (bounds.IsEmpty() ? square : bounds).GetCorners(dst);
+  return CDoubleRect(-hw, -hh, hw, hh);
+}
+
+}  // namespace
+
+void FillTransform::FitTo(const CDoubleRect& bounds, const CMatrix3& shapeMatrix, const CDoublePoint& ref) {
+  CDoublePoint dst[4];
+  (bounds.IsEmpty() ? FillSquare(bitmapWidth, bitmapHeight) : bounds).GetCorners(dst);
   shapeMatrix.TransformPointsPerspective(dst, 4);
+  FitToQuad(dst, ref);
+}
+
+void FillTransform::FitToQuad(const CDoublePoint corners[4], const CDoublePoint& ref) {
+  CDoublePoint src[4];
+  FillSquare(bitmapWidth, bitmapHeight).GetCorners(src);
   CMatrix3 m;
-  if (!m.SetFromQuad(src, dst)) return;
+  if (!m.SetFromQuad(src, corners)) return;
   m.Translate(CDoublePoint(-ClampRound(ref.x), -ClampRound(ref.y)));
   SetFromMatrix(m);
 }
@@ -187,7 +201,7 @@ CFillOptionsDlg::CFillOptionsDlg(wxWindow* parent, const FillTransform& values, 
   });
   fit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     ReadEdits();
-    if (m_hasFit) m_values.FitTo(m_fitBounds, m_fitMatrix, m_fitRef);
+    if (m_hasFit) m_values.FitToQuad(m_fitCorners, m_fitRef);
     m_changed = true;
     WriteEdits();
   });
@@ -207,9 +221,15 @@ CFillOptionsDlg::CFillOptionsDlg(wxWindow* parent, const FillTransform& values, 
 }
 
 void CFillOptionsDlg::SetFitTarget(const CDoubleRect& bounds, const CMatrix3& shapeMatrix, const CDoublePoint& ref) {
+  CDoublePoint corners[4];
+  (bounds.IsEmpty() ? FillSquare(m_values.bitmapWidth, m_values.bitmapHeight) : bounds).GetCorners(corners);
+  shapeMatrix.TransformPointsPerspective(corners, 4);
+  SetFitTarget(corners, ref);
+}
+
+void CFillOptionsDlg::SetFitTarget(const CDoublePoint corners[4], const CDoublePoint& ref) {
   m_hasFit = true;
-  m_fitBounds = bounds;
-  m_fitMatrix = shapeMatrix;
+  for (int i = 0; i < 4; ++i) m_fitCorners[i] = corners[i];
   m_fitRef = ref;
 }
 

@@ -36,6 +36,9 @@ struct FillTransform {
   // an empty shape) under the shape's matrix, relative to the reference
   // point.
   void FitTo(const CDoubleRect& bounds, const CMatrix3& shapeMatrix, const CDoublePoint& referencePoint);
+  // The fill's square onto four corners (top left, top right, bottom
+  // right, bottom left, twips), relative to the reference point.
+  void FitToQuad(const CDoublePoint corners[4], const CDoublePoint& referencePoint);
   // Size and stretch of one axis (x: true) from each other.
   double SizeOf(double stretch, bool xAxis) const;
   double StretchOf(double size, bool xAxis) const;
@@ -60,6 +63,8 @@ class CFillOptionsDlg : public wxDialog {
   // disabled.
   CFillOptionsDlg(wxWindow* parent, const FillTransform& values, bool fitEnabled);
   void SetFitTarget(const CDoubleRect& bounds, const CMatrix3& shapeMatrix, const CDoublePoint& referencePoint);
+  // The corners "Fit to shape" covers (as FillTransform::FitToQuad).
+  void SetFitTarget(const CDoublePoint corners[4], const CDoublePoint& referencePoint);
   const FillTransform& GetValues() const { return m_values; }
   // Whether a value was changed since the dialog opened.
   bool IsChanged() const { return m_changed; }
@@ -75,7 +80,6 @@ class CFillOptionsDlg : public wxDialog {
   bool m_updating = false;
   bool m_changed = false;
   bool m_hasFit = false;
-  CDoubleRect m_fitBounds;
-  CMatrix3 m_fitMatrix;
+  CDoublePoint m_fitCorners[4];
   CDoublePoint m_fitRef;
 };

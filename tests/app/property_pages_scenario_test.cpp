@@ -54,6 +54,7 @@
 #include "properties/shape/shape_page.h"
 #include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
+#include "styles/ui/fill_transform_dialog.h"
 #include "properties/shape/shape_page_library.h"
 #include "dialogs/library_dialogs.h"
 #include "model/content_obj.h"
@@ -433,6 +434,38 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
   OneUndo("image fill", [&] { ClickOn(CObjectPage::kImageOpen); });
   EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+  // Fill Transform for the image fill counts the image's pixels (16 x 12):
+  // Reset gives it at 100 %, its own size.
+  {
+    bool shown = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<CFillOptionsDlg*>(&d);
+      if (!dialog) return int(wxID_CANCEL);
+      shown = true;
+      EXPECT_EQ(dialog->GetValues().bitmapWidth, 16);
+      EXPECT_EQ(dialog->GetValues().bitmapHeight, 12);
+      wxWindow* reset = dialog->FindWindow(CFillOptionsDlg::kReset);
+      wxCommandEvent e(wxEVT_BUTTON, CFillOptionsDlg::kReset);
+      e.SetEventObject(reset);
+      reset->GetEventHandler()->ProcessEvent(e);
+      EXPECT_DOUBLE_EQ(dialog->GetValues().stretchX, 100);
+      EXPECT_DOUBLE_EQ(dialog->GetValues().scaledWidth, 16);
+      EXPECT_DOUBLE_EQ(dialog->GetValues().scaledHeight, 12);
+      dialog->Show();
+      Pump(0.1);
+      Screenshot(dialog, "02b-fill-transform-of-an-image");
+      dialog->Hide();
+      return int(wxID_CANCEL);
+    });
+    Select({m_a});
+    ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxButton>(CObjectPage::kFillTransform)->IsEnabled(); }, 3));
+    ClickOn(CObjectPage::kFillTransform);
+    EXPECT_TRUE(PumpUntil([&] { return shown; }, 3)) << "the Fill Transform dialog opened";
+    SetModalHookForTesting(nullptr);
+    Select({m_a, m_b});
+    ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 2; }, 3));
+  }
   // Refresh with the file damaged says so and keeps the fills' image.
   {
     std::ofstream(pngPath, std::ios::binary | std::ios::trunc) << "no picture";

@@ -4,6 +4,10 @@
 // shape.
 #include <gtest/gtest.h>
 
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "properties/shape/shape_page_model.h"
 #include "styles/ui/fill_transform_dialog.h"
 
 namespace {
@@ -106,6 +110,54 @@ TEST(FillTransform, FitCoversTheShapesBounds) {
   // An empty shape: the fill's own square.
   v.FitTo(CDoubleRect(), CMatrix3(), CDoublePoint(0, 0));
   EXPECT_DOUBLE_EQ(v.stretchX, 100);
+}
+
+// "Fit to shape" of a cube covers its front face as its first four points
+// give it; any other shape its bounds.
+TEST(FillTransform, FitToACubeCoversItsFrontFace) {
+  struct Case {
+    CPoint q[4];
+    CDoublePoint corners[4];
+  };
+  const Case cases[] = {
+      // The second and third points differ in x and y: the rectangle from
+      // the third (left, top) to the second (right, bottom).
+      {{{0, 0}, {1000, 800}, {200, 100}, {900, 50}}, {{200, 100}, {1000, 100}, {1000, 800}, {200, 800}}},
+      // They share an x: the face from the first point, as tall as the
+      // mean of its two sides.
+      {{{0, 0}, {500, 400}, {500, 100}, {0, 300}}, {{0, 0}, {500, 100}, {500, 400}, {0, 300}}},
+  };
+  for (const Case& c : cases) {
+    CGraphicObj cube(nullptr);
+    CShapeCore* core = cube.GetOwnCore();
+    auto* part = new CShapeWithStyle();
+    core->AddShape(part);
+    part->AddMoveTo(c.q[0].x, c.q[0].y);
+    for (int i = 1; i < 4; ++i) part->AddEdge(c.q[i], 0, 0, 0);
+    core->SetAutoShapeKind(kAutoShapeCube);
+    CDoublePoint corners[4];
+    ASSERT_TRUE(shape_page::FillFitCorners(cube, corners));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_DOUBLE_EQ(corners[i].x, c.corners[i].x) << i;
+      EXPECT_DOUBLE_EQ(corners[i].y, c.corners[i].y) << i;
+    }
+    // The same shape as no cube: its bounds.
+    core->SetAutoShapeKind(kAutoShapeNone);
+    ASSERT_TRUE(shape_page::FillFitCorners(cube, corners));
+    const CDoubleRect b = part->GetBounds();
+    EXPECT_DOUBLE_EQ(corners[0].x, b.left);
+    EXPECT_DOUBLE_EQ(corners[2].y, b.bottom);
+  }
+  // A bitmap of 16 x 12 pixels fitted onto the first cube's face of 40 x 35
+  // pixels.
+  FillTransform v;
+  v.bitmapWidth = 16;
+  v.bitmapHeight = 12;
+  v.FitToQuad(cases[0].corners, CDoublePoint(0, 0));
+  EXPECT_DOUBLE_EQ(v.scaledWidth, 40);
+  EXPECT_DOUBLE_EQ(v.scaledHeight, 35);
+  EXPECT_DOUBLE_EQ(v.x, 30);
+  EXPECT_DOUBLE_EQ(v.y, 22.5);
 }
 
 }  // namespace
