@@ -416,7 +416,10 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
     name.tooltip = CString(u"The variable name for this value.  Use this in any formulas");
     page.values.push_back(prompt);
     page.values.push_back(name);
-    page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? Bound(p->a) : 0)});
+    // The row's control, chosen from the four there are.
+    EffectPageValue type{RowName(u"type", row), EffectVariable::kInteger, double(p ? Bound(p->a) : 0)};
+    type.choices = {CString(u"Edit"), CString(u"Check"), CString(u"Slider"), CString(u"Color")};
+    page.values.push_back(type);
     // The bounds matter to sliders only: shown for them alone.
     const bool slider = p && p->a == kCustomSlider;
     for (const auto& [field, bound] : {std::pair{u"lower", p ? p->b : -1}, std::pair{u"upper", p ? p->c : -1}}) {
@@ -512,7 +515,9 @@ bool AuthorPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase&
     const int number = int(std::clamp(v.value, -2147483648.0, 2147483647.0));
     if (field == "prompt") p.text = v.text;
     if (field == "variable") p.name = v.text;
-    if (field == "type") p.a = std::clamp(number, -1, int(kCustomColor));
+    // A type outside the four (only a damaged page can give one) changes
+    // nothing.
+    if (field == "type" && number >= kCustomEdit && number <= kCustomColor) p.a = number;
     if (field == "lower") p.b = number;
     if (field == "upper") p.c = number;
   }

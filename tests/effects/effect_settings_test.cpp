@@ -438,6 +438,9 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
     const EffectPageValue* shown = pages[0].Find(CString(type));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->value, 0) << CString(type).ToUtf8();
+    // Chosen from the four kinds of control.
+    EXPECT_EQ(shown->choices, (std::vector<CString>{CString(u"Edit"), CString(u"Check"), CString(u"Slider"),
+                                                    CString(u"Color")}));
   }
 
   // Four rows: an edit, a check box, a slider and a colour.
@@ -456,6 +459,10 @@ TEST(EffectCustomPages, TheAuthorDefinesRowsAndTheCustomPageGivesTheirValues) {
   EXPECT_EQ(zoom.CustomParameters()[0].name, CString(u"speed"));
   EXPECT_EQ(zoom.CustomParameters()[0].text, CString(u"Speed"));
   EXPECT_EQ(zoom.CustomParameters()[2].a, 2);
+  // A kind that is none of the four changes nothing (it made a colour row).
+  const int firstKind = zoom.CustomParameters()[0].a;
+  EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) { Set(p, u"type1", 7); });
+  EXPECT_EQ(zoom.CustomParameters()[0].a, firstKind);
   // The slider's bounds show once the row is a slider.
   ASSERT_TRUE(EditPage(zoom, EffectVariable::kAuthorPage, [](EffectSettingsPage& p) {
     ASSERT_NE(p.Find(CString(u"lower1")), nullptr);
