@@ -389,6 +389,10 @@ class CSwf {
                    bool forceZero = false);
   void WriteCubicTo(const CDoublePoint& p0, const CDoublePoint& c1, const CDoublePoint& c2,
                     const CDoublePoint& p3, int scale = 1, int depth = 1);
+  // The edge records written since Init: an edge the writer splits (a curve
+  // too long or too bent for one record, a line beyond a record's reach)
+  // counts each of its pieces, one it leaves out (of no length) none.
+  int GetEdgeRecordCount() const { return m_nEdgeRecords; }
 
   // ---- control tags -------------------------------------------------------
   void WriteSetBackgroundColor(const CColor& color);
@@ -961,6 +965,7 @@ class CSwf {
   int m_nCurKind = 0;
   int m_nCurFrame = 0;
   int m_nBitOffset = 0;
+  int m_nEdgeRecords = 0;
   bool m_bOutputEnabled = true;
   int m_nSwfVersion = 5;
   int m_nMode = kModeExport;

@@ -197,6 +197,7 @@ void CSwf::WriteStraightEdge(LONG dx, LONG dy, bool forceZero) {
   bool first = true;
   while (first || rx != 0 || ry != 0) {
     first = false;
+    ++m_nEdgeRecords;
     const int nb = std::clamp(SBitsNeededForPair(ClampToLong(rx), ClampToLong(ry)) - 2, 0, 15);
     const int numBits = nb + 2;
     WriteBits(1, 1, false);  // TypeFlag
@@ -245,6 +246,7 @@ void CSwf::WriteLineTo(const CDoublePoint& from, const CDoublePoint& to, bool fo
 }
 
 void CSwf::WriteCurveRecord(LONG cdx, LONG cdy, LONG adx, LONG ady) {
+  ++m_nEdgeRecords;
   const int nb = std::clamp(std::max(SBitsNeededForPair(cdx, cdy), SBitsNeededForPair(adx, ady)) - 2, 0, 15);
   const int numBits = nb + 2;
   WriteBits(1, 1, false);
