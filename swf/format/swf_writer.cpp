@@ -72,6 +72,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_nCompileError = kNoError;
   m_bResult = true;
   m_bAborted = false;
+  m_nRefusedSpriteFrames = 0;
   m_nOutputEstimate = 0;
 }
 

@@ -632,7 +632,11 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   m_spriteTagStarts.push_back(start);
   if (start >= 0) CurrentBuffer().SetMark(start);
   WriteU16(DWORD(spriteId));
-  WriteU16(DWORD(frameCount));
+  if (m_nSpriteFrameLimit > 0 && frameCount >= m_nSpriteFrameLimit) {
+    if (m_nRefusedSpriteFrames == 0) m_nRefusedSpriteFrames = frameCount;
+    Abort();
+  }
+  WriteU16(DWORD(std::clamp(frameCount, 0, 0xFFFF)));
 }
 
 void CSwf::EndDefineSprite(bool showFrame) {
