@@ -147,6 +147,9 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     m_pActiveWriter = nullptr;
     return false;
   }
+  // Every clip the export writes is held to the main timeline's limit: the
+  // writer refuses a longer one as it begins, and the compile stops there.
+  w.SetSpriteFrameLimit(exporting ? kFrameLimit : 0);
 
   // Movie header.
   w.WriteRect(0, 0, Twips(m_stageWidth), Twips(m_stageHeight));
@@ -203,6 +206,11 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     // when it takes long, and can be cancelled there.
     else result = scenes.EmitMovie(w, frames, depth, m_stopAtEnd != 0, !inMemory && IsInteractive());
     w.SelectBuffer(CSwf::kHeader);
+  }
+  if (exporting && w.GetRefusedSpriteFrames() > 0) {
+    m_exportRefusal = FormatString(kTooManyFramesText, w.GetRefusedSpriteFrames(), kFrameLimit);
+    AfxMessageBox(m_exportRefusal, MB_OK);
+    result = false;
   }
   if (m_bAbort || w.IsAborted()) {
     result = false;

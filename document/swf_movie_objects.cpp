@@ -96,7 +96,9 @@ CDorvoObj* MakeButton(const CDefineButton& tag, CDorvoObj* parent, CCharacterMap
                       const CMatrix3& matrix, const CColorTransform& cx, const SSwfImportOptions& options) {
   CSwfImportNesting nesting;
   CSwfImportCharacter converting(&tag);
-  if (!nesting.IsAllowed() || converting.PlacesItself()) {
+  // The states are converted a level further in: a button with no room for
+  // them is left out and named, not brought in empty.
+  if (!nesting.HasRoomInside() || converting.PlacesItself()) {
     LogNotImported(map, tag, kKindTooDeep);
     return nullptr;
   }
@@ -354,7 +356,9 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
     if (!sprite) return nullptr;
     CSwfImportNesting nesting;
     CSwfImportCharacter converting(sprite);
-    if (!nesting.IsAllowed() || converting.PlacesItself()) {
+    // Its frames are converted a level further in: a clip with no room for
+    // them is left out and named in the log, not brought in empty.
+    if (!nesting.HasRoomInside() || converting.PlacesItself()) {
       LogNotImported(map, *character, kKindTooDeep);
       return nullptr;
     }

@@ -70,32 +70,19 @@ void WriteMorphEdge(CSwf& writer, const CEdge* e, const CMatrix3& m, const CDoub
   e->WriteToSwfFrom(writer, pen, &m, nullptr, nullptr, 0, dashIndex, dashPosition, true);
 }
 
-// Counts the pieces an edge write makes.
-struct PieceCounter {
-  int count = 0;
-  void WriteLineTo(const CDoublePoint&, const CDoublePoint&) { ++count; }
-  void WriteQuadTo(const CDoublePoint&, const CDoublePoint&, const CDoublePoint&) { ++count; }
-};
-
-// The edge records WriteMorphEdge gives a core: an edge written through
-// its points is split into its pieces, one written by itself is one record.
-int MorphEdgeRecordCount(const std::vector<CShapeRecord*>& records, const CMatrix3& m, const CDoublePoint& offset) {
-  int count = 0;
+// The edge records WriteMorphEdge gives the edges of a core, counted as
+// `scratch` writes them: the writer may split an edge into several records
+// (a long or bent curve, a line beyond a record's reach), so a count made
+// from the edges alone can miss the records the tag holds.
+int MorphEdgeRecordCount(CSwf& scratch, const std::vector<CShapeRecord*>& records, const CMatrix3& m,
+                         const CDoublePoint& offset) {
+  const int before = scratch.GetEdgeRecordCount();
   CDoublePoint pen(0, 0);
   for (const CShapeRecord* r : records) {
-    if (r->IsEdge()) {
-      const CEdge* e = static_cast<const CEdge*>(r);
-      if (e->GetMorphDepth() > 0 || e->GetControlPointCount() == 2 || !offset.IsZero()) {
-        PieceCounter pieces;
-        OutputCurve(e, m, offset, pen).WriteToSwf(pieces, e->GetMorphDepth());
-        count += pieces.count;
-      } else {
-        ++count;
-      }
-    }
+    if (r->IsEdge()) WriteMorphEdge(scratch, static_cast<const CEdge*>(r), m, offset, pen);
     pen = r->GetPoint(0);
   }
-  return count;
+  return scratch.GetEdgeRecordCount() - before;
 }
 
 // A player pairs the start's edge records with the end's one by one: where
@@ -180,8 +167,9 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
   const int fillCount = first->GetFillStyleCount(), lineCount = first->GetLineStyleCount();
   const int fillBits = FieldBits(fillCount), lineBits = FieldBits(lineCount);
 
-  const int startCount = MorphEdgeRecordCount(AllRecords(*this), GetScaledMatrix(), m_exportOffset);
-  const int endCount = MorphEdgeRecordCount(AllRecords(*end), end->GetScaledMatrix(), end->m_exportOffset);
+  CSwf scratch;
+  const int startCount = MorphEdgeRecordCount(scratch, AllRecords(*this), GetScaledMatrix(), m_exportOffset);
+  const int endCount = MorphEdgeRecordCount(scratch, AllRecords(*end), end->GetScaledMatrix(), end->m_exportOffset);
 
   // ---- start edges
   writer.FlushBits();

@@ -238,6 +238,7 @@ bool ImportSwfFrameScript(CSymbolObj& timeline, int frame, const std::vector<CAc
 CSwfImportNesting::CSwfImportNesting() { ++g_nesting; }
 CSwfImportNesting::~CSwfImportNesting() { --g_nesting; }
 bool CSwfImportNesting::IsAllowed() const { return g_nesting <= kMaxSwfImportNesting; }
+bool CSwfImportNesting::HasRoomInside() const { return g_nesting < kMaxSwfImportNesting; }
 
 CSwfImportCharacter::CSwfImportCharacter(const void* character) {
   m_again = std::find(g_converting.begin(), g_converting.end(), character) != g_converting.end();

@@ -84,6 +84,9 @@ class CSwfImportNesting {
   CSwfImportNesting& operator=(const CSwfImportNesting&) = delete;
   // False once the nesting is deeper than kMaxSwfImportNesting.
   bool IsAllowed() const;
+  // Whether a conversion here may convert content of its own one level
+  // further in (a clip its timeline, a button its states).
+  bool HasRoomInside() const;
 };
 
 // The characters whose conversion is under way. A character met again

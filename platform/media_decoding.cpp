@@ -33,6 +33,8 @@ namespace {
 // took more than half of the program's loading before its first window.
 // The calls this file makes, each taken from the loaded libraries.
 #define KOVRIN_MEDIA_CALLS(X) \
+  X(av_channel_layout_compare) \
+  X(av_channel_layout_copy) \
   X(av_channel_layout_default) \
   X(av_codec_get_id) \
   X(av_dict_free) \
@@ -214,38 +216,98 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
 
-// Sound frames to interleaved 16-bit samples of at most two channels.
+// Sound frames to interleaved 16-bit samples of at most two channels, at
+// the rate and channel count the first frame came with, `maxSeconds` of
+// them at most. Later frames need not keep the first one's layout, sample
+// format or rate, and what the codec said before the decoding began may
+// come from later frames (the demuxer reads ahead): a damaged header the
+// demuxer skips as junk can hide stereo frames before the real mono ones.
+// The converter is made for the frames as they are and made again whenever
+// they change, so that it never reads channels a frame lacks.
 class AudioSink {
  public:
-  bool Start(AVCodecContext* c, SDecodedAudio& out) {
-    out.rate = c->sample_rate;
-    out.channels = std::min(2, std::max(1, c->ch_layout.nb_channels));
-    out.sourceBits = (c->sample_fmt == AV_SAMPLE_FMT_U8 || c->sample_fmt == AV_SAMPLE_FMT_U8P) ? 8 : 16;
-    if (out.rate <= 0 || out.rate > 192000 || c->ch_layout.nb_channels <= 0) return false;
-    AVChannelLayout layout;
-    Av().av_channel_layout_default(&layout, out.channels);
-    SwrContext* s = nullptr;
-    const int made = Av().swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, out.rate, &c->ch_layout, c->sample_fmt,
-                                         c->sample_rate, 0, nullptr);
-    Av().av_channel_layout_uninit(&layout);
-    m_swr.reset(s);
-    return made >= 0 && Av().swr_init(s) >= 0;
+  enum Result { kTaken, kFull, kFailed };
+
+  AudioSink(const AVCodecContext* c, double maxSeconds) : m_codec(c), m_maxSeconds(maxSeconds) {}
+  AudioSink(const AudioSink&) = delete;
+  AudioSink& operator=(const AudioSink&) = delete;
+  ~AudioSink() { Av().av_channel_layout_uninit(&m_inLayout); }
+
+  // Whether the codec's sound is one the sink can take.
+  static bool Takes(const AVCodecContext* c) {
+    return c->sample_rate > 0 && c->sample_rate <= 192000 && c->ch_layout.nb_channels > 0;
   }
-  bool Add(const AVFrame* f, SDecodedAudio& out, size_t limit) {
-    if (f->nb_samples <= 0) return true;
-    const int room = Av().swr_get_out_samples(m_swr.get(), f->nb_samples);
-    if (room <= 0) return true;
-    const size_t at = out.samples.size();
-    if (at / size_t(out.channels) + size_t(room) > limit) return false;
-    out.samples.resize(at + size_t(room) * size_t(out.channels));
-    uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
-    const int n = Av().swr_convert(m_swr.get(), &dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-    out.samples.resize(at + size_t(std::max(0, n)) * size_t(out.channels));
-    return n >= 0;
+  Result Add(const AVFrame* f, SDecodedAudio& out) {
+    if (f->nb_samples <= 0) return kTaken;
+    // The rate is the decoder's as the frame comes out: the MP3 decoder
+    // stamps a frame with the rate its context had before the frame was
+    // decoded, so that the first frame after a change of rate carries the
+    // old one (its layout is its own).
+    const int rate = m_codec->sample_rate > 0 ? m_codec->sample_rate : f->sample_rate;
+    if (f->ch_layout.nb_channels <= 0 || f->format < 0 || rate <= 0 || rate > 192000) return kFailed;
+    if (m_limit == 0) {
+      out.rate = rate;
+      out.channels = std::min(2, f->ch_layout.nb_channels);
+      out.sourceBits = (f->format == AV_SAMPLE_FMT_U8 || f->format == AV_SAMPLE_FMT_U8P) ? 8 : 16;
+      m_limit = size_t(std::max(1.0, m_maxSeconds * out.rate));
+    }
+    const size_t limit = m_limit;
+    if (!m_swr || f->format != m_inFormat || rate != m_inRate ||
+        Av().av_channel_layout_compare(&f->ch_layout, &m_inLayout) != 0) {
+      // What the old converter still holds belongs before the new frames.
+      if (m_swr) {
+        const Result flushed = Convert(nullptr, 0, out, limit);
+        if (flushed != kTaken) return flushed;
+      }
+      if (!Configure(f->ch_layout, AVSampleFormat(f->format), rate, out)) return kFailed;
+    }
+    return Convert(const_cast<const uint8_t**>(f->extended_data), f->nb_samples, out, limit);
   }
 
  private:
+  bool Configure(const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, const SDecodedAudio& out) {
+    m_swr.reset();
+    Av().av_channel_layout_uninit(&m_inLayout);
+    m_inFormat = -1;
+    m_inRate = 0;
+    if (Av().av_channel_layout_copy(&m_inLayout, &inLayout) < 0) return false;
+    AVChannelLayout layout;
+    Av().av_channel_layout_default(&layout, out.channels);
+    SwrContext* s = nullptr;
+    const int made =
+        Av().swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, out.rate, &m_inLayout, inFormat, inRate, 0, nullptr);
+    Av().av_channel_layout_uninit(&layout);
+    m_swr.reset(s);
+    if (made < 0 || !s || Av().swr_init(s) < 0) {
+      m_swr.reset();
+      Av().av_channel_layout_uninit(&m_inLayout);
+      return false;
+    }
+    m_inFormat = inFormat;
+    m_inRate = inRate;
+    return true;
+  }
+  // `count` samples a channel from `in`; none (and `in` null) takes what
+  // the converter still holds.
+  Result Convert(const uint8_t** in, int count, SDecodedAudio& out, size_t limit) {
+    const int room = Av().swr_get_out_samples(m_swr.get(), count);
+    if (room <= 0) return kTaken;
+    const size_t at = out.samples.size();
+    if (at / size_t(out.channels) + size_t(room) > limit) return kFull;
+    out.samples.resize(at + size_t(room) * size_t(out.channels));
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
+    const int n = Av().swr_convert(m_swr.get(), &dst, room, in, count);
+    out.samples.resize(at + size_t(std::max(0, n)) * size_t(out.channels));
+    return n >= 0 ? kTaken : kFailed;
+  }
+
+  const AVCodecContext* m_codec;
+  double m_maxSeconds;
+  size_t m_limit = 0;  // set by the first frame
   std::unique_ptr<SwrContext, SwrCloser> m_swr;
+  AVChannelLayout m_inLayout{};
+  int m_inFormat = -1;
+  int m_inRate = 0;
 };
 
 int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& take) {
@@ -567,39 +629,37 @@ bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& e
   }
   AVStream* stream = format->streams[index];
   CodecPtr codec;
-  AudioSink sink;
-  if (!OpenDecoder(stream, codec) || !sink.Start(codec.get(), out)) {
+  if (!OpenDecoder(stream, codec) || !AudioSink::Takes(codec.get())) {
     error = "The file's sound cannot be decoded.";
     return false;
   }
-  out.codec = Av().avcodec_get_name(stream->codecpar->codec_id);
-  const size_t limit = size_t(std::max(1.0, maxSeconds * out.rate));
+  AudioSink sink(codec.get(), maxSeconds);
   PacketPtr packet(Av().av_packet_alloc());
   FramePtr frame(Av().av_frame_alloc());
-  bool tooLong = false;
+  AudioSink::Result ended = AudioSink::kTaken;
   auto take = [&](AVFrame* f) {
-    if (sink.Add(f, out, limit)) return true;
-    tooLong = true;
-    return false;
+    ended = sink.Add(f, out);
+    return ended == AudioSink::kTaken;
   };
-  while (!tooLong && Av().av_read_frame(format.get(), packet.get()) >= 0) {
+  while (ended == AudioSink::kTaken && Av().av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet->stream_index == index && Av().avcodec_send_packet(codec.get(), packet.get()) >= 0) {
       Drain(codec.get(), frame.get(), take);
     }
     Av().av_packet_unref(packet.get());
   }
-  if (!tooLong) {
+  if (ended == AudioSink::kTaken) {
     Av().avcodec_send_packet(codec.get(), nullptr);
     Drain(codec.get(), frame.get(), take);
   }
-  if (tooLong) {
-    error = "The sound is too long.";
+  if (ended != AudioSink::kTaken) {
+    error = ended == AudioSink::kFull ? "The sound is too long." : "The file's sound cannot be decoded.";
     return false;
   }
   if (out.samples.empty()) {
     error = "The file's sound holds no samples.";
     return false;
   }
+  out.codec = Av().avcodec_get_name(stream->codecpar->codec_id);
   return true;
 }
 
@@ -1201,17 +1261,12 @@ bool DecodeStoredAudio(const SStoredAudioFormat& format, const std::vector<std::
     error = "The sound cannot be decoded.";
     return false;
   }
-  AudioSink sink;
-  bool started = false, failed = false;
-  size_t limit = 0;
-  // The decoder knows the stream's layout only once it decoded a frame.
+  // The decoder knows the stream's layout only once it decoded a frame:
+  // the sink takes it from the first.
+  AudioSink sink(codec.get(), maxSeconds);
+  bool failed = false;
   auto take = [&](AVFrame* f) {
-    if (!started) {
-      started = true;
-      if (!sink.Start(codec.get(), out)) return failed = true, false;
-      limit = size_t(std::max(1.0, maxSeconds * out.rate));
-    }
-    if (sink.Add(f, out, limit)) return true;
+    if (sink.Add(f, out) == AudioSink::kTaken) return true;
     return failed = true, false;
   };
   PacketPtr packet(Av().av_packet_alloc());

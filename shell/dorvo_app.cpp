@@ -2,6 +2,8 @@
 #include "files/temp_files.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -206,6 +208,11 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
   InstallCrashHandler();
   g_offerCrashRecovery = true;
   wxApp::SetInstance(new CDorvoApp(std::move(info)));
+  // From here on a termination signal closes the program as File > Exit
+  // does, without questions and without losing a change. The watch comes
+  // before the socket: a signal between the two would end the program by
+  // its default action and leave the socket behind.
+  EndSignalWatch endSignals;
   instance.Listen([](const std::string& path) {
     // Heard on the listening thread; the application opens it on its own.
     if (wxTheApp)
@@ -214,9 +221,6 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
       });
   });
   g_programStart = true;
-  // From here on a termination signal closes the program as File > Exit
-  // does, without questions and without losing a change.
-  EndSignalWatch endSignals;
   // A failed check inside the toolkit is a fault of ours to mend, never a
   // question to the user: its default answer would end the program with the
   // user's work. It goes to the error output and the program carries on.
@@ -381,15 +385,26 @@ void CDorvoApp::OpenHandedOverFile(const CString& path) {
 
 void CDorvoApp::EndFromOutside() {
   // A modal window ends as Cancel first; the program closes once its loop
-  // has returned (a window that does not end is left after a while).
+  // has returned (a window that does not end is left after a while). Ended
+  // is not returned: a message box made on the stack is a child of the
+  // frame, and the frame's deletion, were it closed while the box's loop
+  // still runs, would destroy the box inside that loop. The next look comes
+  // after a while, not as the next event: the loop that was told to end
+  // handles the events queued meanwhile before it returns.
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows)
     if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) {
       dialog->EndModal(wxID_CANCEL);
       modal = true;
     }
-  if (modal && ++m_nEndTries < 50) {
-    CallAfter([this] { EndFromOutside(); });
+  const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  if (active && active != GetMainLoop()) modal = true;
+  if (modal && ++m_nEndTries < 250) {
+    if (!m_pEndRetry) {
+      m_pEndRetry = std::make_unique<wxTimer>();
+      m_pEndRetry->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndFromOutside(); });
+    }
+    m_pEndRetry->StartOnce(20);
     return;
   }
   // Nothing is lost: the changed movies are kept for the next start, as
@@ -406,6 +421,7 @@ void CDorvoApp::EndFromOutside() {
 }
 
 int CDorvoApp::OnExit() {
+  m_pEndRetry.reset();
   // The movie objects an edit took out are freed while everything they
   // were taken from is still there (the windows that let go of them before
   // they go are gone already, with the frame).

@@ -115,5 +115,7 @@ class CDorvoApp : public CXWinApp {
   std::unique_ptr<CXDocManager> m_pDocManager;
   // A reset of the settings was asked for: the program is ending.
   bool m_bResetPending = false;
+  // A termination signal's end waits for the modal windows' loops to return.
   int m_nEndTries = 0;
+  std::unique_ptr<class wxTimer> m_pEndRetry;
 };

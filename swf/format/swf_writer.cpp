@@ -49,6 +49,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_frameBuffers.clear();
   if (mode == kModeExport) m_frameBuffers.resize(size_t(std::max(frameCount, 0)));
   m_nBitOffset = 0;
+  m_nEdgeRecords = 0;
   m_nOutputLength = 0;
   m_bOverflow = false;
   m_nCharacterId = 0;
@@ -71,6 +72,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_nCompileError = kNoError;
   m_bResult = true;
   m_bAborted = false;
+  m_nRefusedSpriteFrames = 0;
   m_nOutputEstimate = 0;
 }
 

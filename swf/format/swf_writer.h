@@ -389,6 +389,10 @@ class CSwf {
                    bool forceZero = false);
   void WriteCubicTo(const CDoublePoint& p0, const CDoublePoint& c1, const CDoublePoint& c2,
                     const CDoublePoint& p3, int scale = 1, int depth = 1);
+  // The edge records written since Init: an edge the writer splits (a curve
+  // too long or too bent for one record, a line beyond a record's reach)
+  // counts each of its pieces, one it leaves out (of no length) none.
+  int GetEdgeRecordCount() const { return m_nEdgeRecords; }
 
   // ---- control tags -------------------------------------------------------
   void WriteSetBackgroundColor(const CColor& color);
@@ -449,8 +453,15 @@ class CSwf {
   void FinishMediaStreamWriters();
 
   // ---- sprite definitions and deferred output ----------------------------
+  // A sprite of `frameLimit` frames or more (see SetSpriteFrameLimit) aborts
+  // the compile; its count stays for the caller's message. Without a limit
+  // the count is written as the 16-bit field can hold it.
   void BeginDefineSprite(int spriteId, int frameCount);
   void EndDefineSprite(bool showFrame);
+  // Sprites of this many frames or more are refused (0: none is).
+  void SetSpriteFrameLimit(int frames) { m_nSpriteFrameLimit = frames; }
+  // The frame count of the first sprite refused, 0 when none was.
+  int GetRefusedSpriteFrames() const { return m_nRefusedSpriteFrames; }
   void EnterNesting() { ++m_nNesting; }
   void LeaveNesting() { if (m_nNesting > 0) --m_nNesting; }
   int GetNestingLevel() const { return m_nNesting; }
@@ -961,6 +972,7 @@ class CSwf {
   int m_nCurKind = 0;
   int m_nCurFrame = 0;
   int m_nBitOffset = 0;
+  int m_nEdgeRecords = 0;
   bool m_bOutputEnabled = true;
   int m_nSwfVersion = 5;
   int m_nMode = kModeExport;
@@ -1010,6 +1022,8 @@ class CSwf {
   bool m_bDocumentAttached = false;
   bool m_bResult = true;
   bool m_bAborted = false;
+  int m_nSpriteFrameLimit = 0;
+  int m_nRefusedSpriteFrames = 0;
   CompileError m_nCompileError = kNoError;
   LONG m_nOutputEstimate = 0;
   int m_nCurrentFrameIndex = -1;

@@ -197,6 +197,7 @@ void CSwf::WriteStraightEdge(LONG dx, LONG dy, bool forceZero) {
   bool first = true;
   while (first || rx != 0 || ry != 0) {
     first = false;
+    ++m_nEdgeRecords;
     const int nb = std::clamp(SBitsNeededForPair(ClampToLong(rx), ClampToLong(ry)) - 2, 0, 15);
     const int numBits = nb + 2;
     WriteBits(1, 1, false);  // TypeFlag
@@ -245,6 +246,7 @@ void CSwf::WriteLineTo(const CDoublePoint& from, const CDoublePoint& to, bool fo
 }
 
 void CSwf::WriteCurveRecord(LONG cdx, LONG cdy, LONG adx, LONG ady) {
+  ++m_nEdgeRecords;
   const int nb = std::clamp(std::max(SBitsNeededForPair(cdx, cdy), SBitsNeededForPair(adx, ady)) - 2, 0, 15);
   const int numBits = nb + 2;
   WriteBits(1, 1, false);
@@ -630,7 +632,11 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   m_spriteTagStarts.push_back(start);
   if (start >= 0) CurrentBuffer().SetMark(start);
   WriteU16(DWORD(spriteId));
-  WriteU16(DWORD(frameCount));
+  if (m_nSpriteFrameLimit > 0 && frameCount >= m_nSpriteFrameLimit) {
+    if (m_nRefusedSpriteFrames == 0) m_nRefusedSpriteFrames = frameCount;
+    Abort();
+  }
+  WriteU16(DWORD(std::clamp(frameCount, 0, 0xFFFF)));
 }
 
 void CSwf::EndDefineSprite(bool showFrame) {

@@ -395,6 +395,46 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   EXPECT_TRUE(std::filesystem::exists(pending.movies[0].copyPath.ToUtf8()));
 }
 
+// A termination signal while a message box is up (here Exit's question
+// about the changed movie) ends the box as Cancel and then the program,
+// without a fault: the box, made on the stack and a child of the frame, is
+// never destroyed by the frame while its own loop still runs.
+TEST_F(UserSession, TerminationWhileAMessageBoxIsUpEndsTheProgramCleanly) {
+  ProgramSession program(false);
+  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  MakeChangedMovie(program);
+  const test_support::XTopWindow main = *program.MainWindow();
+  const int popups = test_support::CountMappedPopups();
+  KeyOnWindow(main, 'F', wxMOD_ALT);
+  WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
+  m_sim.CharNow('X');
+  auto question = [&]() -> std::optional<test_support::XTopWindow> {
+    for (const test_support::XTopWindow& w : program.Windows())
+      if (w.title.find(" - Kovrin") == std::string::npos && w.width > 100 && w.width < main.width) return w;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(WaitForState([&] { return question().has_value(); }, 20)) << "Exit asks about the changed movie";
+  ScreenShot("question");
+  ::kill(program.Pid(), SIGTERM);
+  const std::optional<int> status = program.WaitForEnd(10);
+  ScreenShot("ended");
+  ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+      << "wait status " << *status << ", signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+  const std::string docs = program.Home("Documents");
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
+  const PendingRecovery pending = ReadPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  EXPECT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
+  // What the next start tells is the signal, not a fault.
+  const std::string report = pending.report.ToUtf8();
+  EXPECT_NE(report.find("asked to end by a termination signal"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Exception code"), std::string::npos) << report;
+}
+
 // A new user's first movie, through the program's window alone: the
 // templates dialog at the start, two shapes and a text drawn, a fade and a
 // motion added from the stage's menu, a script added, Test in

@@ -134,6 +134,27 @@ INSTANTIATE_TEST_SUITE_P(Movies, CommandLineExportTest,
                                            MovieCase{"Swf8", 8, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Files that once ended the export by a fault or gave a file a player
+// cannot read: each exports with status 0 to an SWF the checker passes.
+// A morph whose outlines have different edge counts (its tag must pair the
+// start's edge records with the end's one by one), and an MP3 behind a
+// damaged ID3 header whose frames change from two channels to one.
+TEST(CommandLineExportFaults, FilesThatBrokeTheExportExportWhole) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  for (const Case& c : {Case{"MorphOfUnequalEdgeCounts", "document/morph_unequal_edge_counts.qmv"},
+                        Case{"Mp3ChannelsChange", "document/mp3_channels_change_mid_stream.mp3"}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string input = kovrin::test::DataPath(c.file);
+    ASSERT_EQ(RunProgram({"-exportSWF", input, dir.File("out.swf")}), 0);
+    const std::vector<BYTE> swf = kovrin::test::ReadFileBytes(dir.File("out.swf"));
+    swftest::CheckProducedSwf(swf, std::string("CommandLineExportFaults.") + c.name);
+  }
+}
+
 }  // namespace
 
 #endif

@@ -533,6 +533,46 @@ TEST(MovieSceneOutputTest, AMovieAtTheFrameLimitIsRefusedWithTheFrameMessage) {
   }
 }
 
+// A clip is held to the same limit as the main timeline, with the same
+// message: its frame count is a 16-bit field, and a clip of a million frames
+// was written as one of 16,960 while the export said it succeeded.
+TEST(MovieSceneOutputTest, AClipAtTheFrameLimitIsRefusedWithTheFrameMessage) {
+  ScopedServices<> services;
+  struct Case {
+    int frames;
+    bool exports;
+  };
+  for (const Case c : {Case{15999, true}, Case{16000, false}, Case{1000000, false}}) {
+    SCOPED_TRACE(c.frames);
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 8);
+    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene 1");
+    auto* clip = new CSpriteObj(scene);
+    clip->SetName(CString(u"long clip"));
+    scene->AddChildTail(clip);
+    CSymbolObj* box = AddBox(*clip);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddHideEffectAt(c.frames - 1, true));
+    std::vector<BYTE> swf;
+    CString error;
+    EXPECT_EQ(CompileMovieToSwf(root, CString(u"/tmp/long_clip.swf"), swf, &error), c.exports) << error.ToUtf8();
+    if (!c.exports) {
+      const std::string said = "This movie has " + std::to_string(c.frames) +
+                               " frames, which is more than the Flash Player limit of 16000";
+      EXPECT_NE(error.ToUtf8().find(said), std::string::npos) << error.ToUtf8();
+      continue;
+    }
+    kovrin::test::WriteArtifact(".swf", swf, "MovieSceneOutputTest.AClipAtTheFrameLimit");
+    // The main timeline is one frame; the clip has all of its own.
+    const std::vector<SSwfTagNode> tags = ParseSwfMovieTags(swf);
+    std::vector<unsigned> clipFrames;
+    for (const SSwfTagNode& tag : tags)
+      if (tag.code == SwfTag::kDefineSprite) clipFrames.push_back(TagU16(tag.body, 2));
+    EXPECT_NE(std::find(clipFrames.begin(), clipFrames.end(), unsigned(c.frames)), clipFrames.end());
+  }
+}
+
 // A background scene's objects stay on the stage after its last frame,
 // under the scenes that follow, until the next background scene starts; a
 // normal scene's objects go the frame after its last.

@@ -509,6 +509,40 @@ TEST(SwfImportTest, LeftOutPartsAreToldWithOrWithoutADisplay) {
   }
 }
 
+// Clips that place each other deeper than the import goes: the import
+// stops at its limit and says so, with the other losses, as it ends.
+TEST(SwfImportTest, ClipsNestedDeeperThanTheImportGoesAreTold) {
+  TempDir dir;
+  // Clip 2 places the square, each clip after it the one before: 10,001
+  // levels, the last placed on the main timeline.
+  constexpr int kLevels = 10001;
+  Bytes tags = Square(1, 0, 0, 100);
+  for (int id = 2; id <= kLevels + 1; ++id) Append(tags, Sprite(id, 1, Join({Place(1, id - 1, 0, 0), ShowFrame(), End()})));
+  Append(tags, Join({Place(1, kLevels + 1, 0, 0), ShowFrame(), End()}));
+  const std::string path = WriteMovie(dir, "nested.swf", 1, tags);
+  ScopedServices<> services;
+  services->headless = true;
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString error;
+  ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
+  // The levels that came in: clips inside clips from the scene down.
+  int levels = 0;
+  CDorvoObj* at = LastScene(*doc.GetDocObj());
+  while (at) {
+    CDorvoObj* inner = nullptr;
+    for (POSITION p = at->GetChildren().GetHeadPosition(); p && !inner;)
+      inner = DYNAMIC_DOWNCAST(CSpriteObj, at->GetChildren().GetNext(p));
+    if (inner) ++levels;
+    at = inner;
+  }
+  EXPECT_GT(levels, 8);
+  EXPECT_LT(levels, kLevels);
+  ASSERT_EQ(services->messages.size(), 1u) << "the import tells what it left out";
+  const std::string text = services->messages[0].text.ToUtf8();
+  EXPECT_NE(text.find("nested too deeply"), std::string::npos) << text;
+}
+
 #ifdef KOVRIN_PROGRAM
 // The program opens a foreign SWF as a movie and exports it without a
 // display; a damaged one fails with a message and leaves the old output.

@@ -369,6 +369,49 @@ TEST(MorphShape, OutlinesOfDifferentEdgeCountsStillPairEdgeForEdge) {
   }
 }
 
+// The writer splits an edge that no record can hold (a line or a curve
+// longer than a record's deltas reach) into several records: the outline
+// paired with it is completed to the records written, not to the edges.
+TEST(MorphShape, AnEdgeWrittenAsSeveralRecordsStillPairsRecordForRecord) {
+  // A square, and one of the same four sides whose far corner lies
+  // 8,000,000 twips out.
+  auto square = [](CShapeCore& core, LONG far, bool curve) {
+    CShapeWithStyle* p = StyledPart(core, CColor(255, 0, 0, 255), 20);
+    p->AddMoveTo(CPoint(0, 0));
+    p->AddEdge(CPoint(4000, 0), 1, 1, 0);
+    if (curve) {
+      p->AddCurveEdge(CPoint(far, 4000), CPoint(far, 0), 1, 1, 0, false);
+    } else {
+      p->AddEdge(CPoint(far, 4000), 1, 1, 0);
+    }
+    p->AddEdge(CPoint(0, 4000), 1, 1, 0);
+    p->AddEdge(CPoint(0, 0), 1, 1, 0);
+  };
+  struct Case {
+    const char* name;
+    bool farAtStart, farAtEnd, curve;
+  };
+  for (const Case& c : {Case{"a long line at the end", false, true, false},
+                        Case{"a long line at the start", true, false, false},
+                        Case{"long lines at both", true, true, false},
+                        Case{"a long curve at the end", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    CShapeCore a, b;
+    square(a, c.farAtStart ? 8000000 : 4000, c.curve);
+    square(b, c.farAtEnd ? 8000000 : 4000, c.curve);
+    const Bytes tag = WriteMorph(a, b, 7);
+    CheckMorphMovie(tag, 7, std::string("MorphShape.EdgeWrittenAsSeveralRecords.") + c.name);
+    const Morph m = ReadMorph(tag);
+    EXPECT_GT(std::max(m.start.size(), m.end.size()), 4u) << "the long edge is split";
+    ASSERT_EQ(m.start.size(), m.end.size());
+    // Each outline still closes where it began.
+    for (const std::vector<Seg>* outline : {&m.start, &m.end}) {
+      ASSERT_FALSE(outline->empty());
+      EXPECT_EQ(outline->back().p1, outline->front().p0);
+    }
+  }
+}
+
 TEST(MorphShape, InterpolateNeedsTheSameStructure) {
   CShapeCore a, b, c;
   MakePair(a, b);

@@ -268,4 +268,69 @@ TEST(MediaHostile, APlaylistIsNoMediaFileForAnyReader) {
   }
 }
 
+// MP3 frames from LAME: `seconds` of a tone at `rate`, of one or two
+// channels.
+std::vector<BYTE> LameFrames(int rate, int channels, double seconds) {
+  lame_t lame = lame_init();
+  lame_set_in_samplerate(lame, rate);
+  lame_set_out_samplerate(lame, rate);
+  lame_set_num_channels(lame, channels);
+  lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_brate(lame, 32);
+  lame_init_params(lame);
+  std::vector<short> pcm(size_t(rate * seconds));
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(8000 * std::sin(double(i) / 6));
+  std::vector<unsigned char> out(pcm.size() * 2 + 16384);
+  int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), int(pcm.size()), out.data(), int(out.size()));
+  n += lame_encode_flush(lame, out.data() + n, int(out.size()) - n);
+  lame_close(lame);
+  return std::vector<BYTE>(out.begin(), out.begin() + n);
+}
+
 }  // namespace
+
+// A damaged ID3 header (a size byte with its top bit set, which no tag can
+// have) before frames whose channel count or rate changes part way: FFmpeg
+// skips the header as junk, our own frame walk cannot place the frames, so
+// the file goes to FFmpeg's decoder, whose frames then change their layout
+// under the converter made for the first ones. Import and the sound's
+// decoding take the whole sound, at the first frames' channels and rate.
+TEST(MediaHostile, AnMp3WhoseChannelsOrRateChangePartWayDecodesWhole) {
+  struct Case {
+    const char* name;
+    int firstRate, firstChannels, secondRate, secondChannels;
+  };
+  const Case cases[] = {
+      {"stereo then mono", 22050, 2, 22050, 1},
+      {"mono then stereo", 22050, 1, 22050, 2},
+      {"stereo 22 kHz then mono 11 kHz", 22050, 2, 11025, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kovrin::test::TempDir dir;
+    std::vector<BYTE> file = {'I', 'D', '3', 3, 0, 0, 0xFF, 0x00, 0x07, 0x76};
+    const std::vector<BYTE> first = LameFrames(c.firstRate, c.firstChannels, 0.5);
+    const std::vector<BYTE> second = LameFrames(c.secondRate, c.secondChannels, 2.0);
+    file.insert(file.end(), first.begin(), first.end());
+    file.insert(file.end(), second.begin(), second.end());
+    const std::string path = dir.File("changes.mp3");
+    kovrin::test::WriteFileText(path, std::string(file.begin(), file.end()));
+    kovrin::test::WriteArtifact(".mp3", file, std::string("MediaHostile.Mp3Changes.") + c.name);
+
+    SDecodedAudio sound;
+    std::string error;
+    ASSERT_TRUE(DecodeAudioFile(path, sound, error)) << error;
+    EXPECT_EQ(sound.rate, c.firstRate);
+    EXPECT_EQ(sound.channels, c.firstChannels);
+    // Two and a half seconds of sound at the first rate (each part's
+    // encoder delay and padding aside, up to a tenth of a second each): the
+    // second part read at the first one's rate would be half as long.
+    const double seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
+    EXPECT_NEAR(seconds, 2.6, 0.3);
+
+    CMediaObj media;
+    ASSERT_EQ(OpenMediaFile(media, path, false), 0u);
+    ASSERT_TRUE(media.HasAudio());
+    EXPECT_NEAR(media.GetAudioDuration(), seconds, 0.01);
+  }
+}
