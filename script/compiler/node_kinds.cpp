@@ -246,16 +246,23 @@ struct SKindTable<R (*)(Node&, Args...)> {
 
   template <auto Fallback, class... Owns>
   static constexpr std::array<Function, kKindCount> Make() {
+    // Whether a kind has a function of its own is kept beside it: a
+    // function's address compared with null is no constant expression for
+    // every compiler (GCC's instrumented builds refuse it).
     std::array<Function, kKindCount> own{};
-    const auto serve = [&own](Function function, const auto& kinds) {
-      for (EScriptKind kind : kinds) own[KindIndex(kind)] = function;
+    std::array<bool, kKindCount> owned{};
+    const auto serve = [&own, &owned](Function function, const auto& kinds) {
+      for (EScriptKind kind : kinds) {
+        own[KindIndex(kind)] = function;
+        owned[KindIndex(kind)] = true;
+      }
     };
     (serve(&Call<Owns::kFunction>, Owns::kKinds), ...);
     std::array<Function, kKindCount> table{};
     for (std::size_t k = 0; k < kKindCount; ++k) {
       EScriptKind kind = EScriptKind(k);
-      while (!own[KindIndex(kind)] && kind != EScriptKind::kNode) kind = kBaseKind[KindIndex(kind)];
-      table[k] = own[KindIndex(kind)] ? own[KindIndex(kind)] : Fallback;
+      while (!owned[KindIndex(kind)] && kind != EScriptKind::kNode) kind = kBaseKind[KindIndex(kind)];
+      table[k] = owned[KindIndex(kind)] ? own[KindIndex(kind)] : Fallback;
     }
     return table;
   }
