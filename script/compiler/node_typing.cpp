@@ -131,9 +131,11 @@ bool IsWritable_Variable(const CScript_Variable& self) {
 }
 
 CString GetStaticTypeName_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {
-  if (self.m_name == u"$export") return u"uint";
-  if (self.m_name == u"$internal") return u"Boolean";
-  if (self.m_name == u"$version") return u"String";
+  if (self.m_name.GetLength() > 0 && self.m_name[0] == u'$') {
+    if (IsReservedVariableName(self.m_name, u"$export", ctx)) return u"uint";
+    if (IsReservedVariableName(self.m_name, u"$internal", ctx)) return u"Boolean";
+    if (IsReservedVariableName(self.m_name, u"$version", ctx)) return u"String";
+  }
   // The type a declaration in scope wrote after its colon.
   if (ctx) {
     const auto it = ctx->nameTexts.find(self.m_name);
