@@ -127,7 +127,9 @@ void Evaluate_Placeholder(CScript_Placeholder& /*self*/, CQJValue& out, CScriptC
 // Identifiers
 
 bool IsWritable_Variable(const CScript_Variable& self) {
-  return !IsConstant(self, nullptr) && !IsClassName(self.m_name) && !IsClassOrConstantName(self.m_name);
+  // $version is the player's, read from the root whatever is stored.
+  return !IsConstant(self, nullptr) && self.m_name != u"$version" && !IsClassName(self.m_name) &&
+         !IsClassOrConstantName(self.m_name);
 }
 
 CString GetStaticTypeName_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {

@@ -437,6 +437,7 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"var n:Number; n = \"a\";", 4, "Expecting expresison of type Number but found String '\"a\"' within 'n = \"a\"'"},
       {"var s:String; s = 1;", 8, "Expecting expresison of type String but found"},
       {"var n:Number; x = (n = \"a\");", 6, "Expecting expresison of type Number but found String"},
+      {"$version = 1;", 6, "Expecting a writable variable but found \"$version\""},
   };
   for (const Case& c : cases) {
     bool ok = true;
