@@ -789,18 +789,22 @@ CActionObj* CStatementReader::NamedCall(const CString& path, const CString& name
   }
   if (is(u"duplicateMovieClip") || is(u"duplicateSprite")) {
     auto* d = new CActionDuplicateSprite(nullptr);
-    d->SetTarget(path);
-    const CString newName = ArgField(args, 0, x);
+    // The global form names the clip first: (target, name, depth).
+    const int first = path.IsEmpty() && args.Count() >= 3 ? 1 : 0;
+    d->SetTarget(first ? PlainArg(args, 0) : path);
+    const CString newName = ArgField(args, first, x);
     d->SetNewName(newName, x);
-    if (args.Count() > 1) d->SetDepth(ArgText(args, 1));
+    if (args.Count() > first + 1) d->SetDepth(ArgText(args, first + 1));
     return d;
   }
   if (is(u"loadMovie") || is(u"loadVariables")) {
     auto* l = new CActionLoadMovie(nullptr, false, is(u"loadVariables"));
-    l->SetTarget(path);
     const CString url = ArgField(args, 0, x);
     l->SetURL(url, x);
-    l->SetMethod(MethodOf(args, 1));
+    // The global form names the clip after the URL: (url, target, method).
+    const bool global = path.IsEmpty() && args.Count() >= 2 && MethodOf(args, 1) == CActionGotoURL::kNoVariables;
+    l->SetTarget(global ? PlainArg(args, 1) : path);
+    l->SetMethod(MethodOf(args, global ? 2 : 1));
     return l;
   }
   if ((is(u"loadMovieNum") || is(u"loadVariablesNum")) && path.IsEmpty()) {
@@ -831,7 +835,7 @@ CActionObj* CStatementReader::NamedCall(const CString& path, const CString& name
   if (IsStartDrag(name)) return StartDrag(name, path, args, 0);
   if (is(u"unloadMovie")) {
     auto* u = new CActionUnloadMovie(nullptr, false);
-    u->SetTarget(path);
+    u->SetTarget(path.IsEmpty() ? PlainArg(args, 0) : path);
     return u;
   }
   return nullptr;
