@@ -170,14 +170,17 @@ int MethodOf(const SScriptArguments& a, int i) {
   return CActionGotoURL::kNoVariables;
 }
 
-void SetGotoFrame(CActionGotoFrame& g, const SScriptArguments& a, int i) {
+// A string literal names a frame by label; a number or any other text names
+// it by number, as the expression it is (a goto or a frame-loaded test).
+template <class FrameAction>
+void SetGotoFrame(FrameAction& g, const SScriptArguments& a, int i) {
   if (i >= a.Count()) return;
   const CQJValue& v = a.values[size_t(i)];
   if (a.isLiteral[size_t(i)] && v.IsString()) {
-    g.SetFrameMode(CActionGotoFrame::kFrameLabel);
+    g.SetFrameMode(FrameAction::kFrameLabel);
     g.SetFrameText(v.GetString());
   } else {
-    g.SetFrameMode(CActionGotoFrame::kFrameNumber);
+    g.SetFrameMode(FrameAction::kFrameNumber);
     g.SetFrameText(a.texts[size_t(i)]);
   }
 }
@@ -245,22 +248,6 @@ CActionObj* StartDrag(const CString& name, const CString& path, const SScriptArg
 bool IsStartDrag(const CString& name) {
   return name == CString(u"startDrag") || name == CString(u"startDragOptionalLock") ||
          name == CString(u"startDragLocked") || name == CString(u"startDragUnlocked");
-}
-
-// A number literal names a frame by number, a string literal by label, any
-// other text by number as the expression it is.
-void SetFrameLoadedFrame(CActionIfFrameLoaded& f, const SScriptArguments& a, int i) {
-  if (i >= a.Count()) return;
-  const CQJValue& v = a.values[size_t(i)];
-  if (a.isLiteral[size_t(i)] && v.IsString()) {
-    f.SetFrameMode(CActionIfFrameLoaded::kFrameLabel);
-    f.SetFrameText(v.GetString());
-  } else if (a.isLiteral[size_t(i)] && (v.GetKind() == CQJValue::kInt || v.GetKind() == CQJValue::kUnsigned)) {
-    f.SetFrameNumber(v.ToInt());
-  } else {
-    f.SetFrameMode(CActionIfFrameLoaded::kFrameNumber);
-    f.SetFrameText(a.texts[size_t(i)]);
-  }
 }
 
 CActionObj* CStatementReader::Read(bool reset) {
@@ -557,7 +544,7 @@ CActionObj* CStatementReader::SpecialIf(const CString& condition) {
       f->SetSceneName(scene.IsEmpty() ? CString(kCurrentScene) : scene);
       frame = 1;
     }
-    SetFrameLoadedFrame(*f, args, frame);
+    SetGotoFrame(*f, args, frame);
     return f;
   }
   if (is(u"isNearTarget") || is(u"isNearThis")) {
@@ -780,7 +767,8 @@ CActionObj* CStatementReader::NamedCall(const CString& path, const CString& name
     t->SetExpression(ArgText(args, 0));
     return t;
   }
-  if (is(u"call")) {
+  // With more arguments it is a function's call method.
+  if (is(u"call") && args.Count() <= 1) {
     auto* c = new CActionCall(nullptr);
     c->SetTarget(path);
     const CString frame = ArgField(args, 0, x);

@@ -433,6 +433,24 @@ TEST(CompileRunAssignments, StepsAndCompoundAssignmentsLeaveTheirValuesInEveryVe
   }
 }
 
+// The trace of the script run in a movie whose root places an empty clip
+// named `clip`; the movie is kept under `name`.
+std::string RunWithClip(const std::string& script, int version, const char* clip, const std::string& name) {
+  bool ok = false;
+  const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
+  EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
+  if (!ok) return std::string();
+  playertest::Movie empty;
+  empty.ShowFrame();
+  playertest::Movie movie(version);
+  movie.Sprite(1, empty, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, clip);
+  movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
+  const std::vector<uint8_t> bytes = movie.Bytes(1);
+  const std::vector<BYTE> swf(bytes.begin(), bytes.end());
+  compilertest::CheckProducedMovie(swf, name);
+  return compilertest::RunMovie(swf, "test.swf");
+}
+
 // $version is the root movie's variable, read from the root whatever
 // timeline the script addresses; below SWF 7 names are read without case,
 // so THIS is this and $Version is $version, and from SWF 7 THIS is another
@@ -443,27 +461,16 @@ TEST(CompileRunNames, TheVersionIsTheRootsAndCaseVariantsNameTheReservedNames) {
     const std::string script = std::string("tellTarget (\"mc\") { trace($version); }\n") +
                                (version < 7 ? "tellTarget (\"mc\") { trace($Version); }\n" : "") +
                                "trace(THIS == this); trace(typeof THIS);";
-    bool ok = false;
-    const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
-    ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
-    playertest::Movie clip;
-    clip.ShowFrame();
-    playertest::Movie movie(version);
-    movie.Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
-    movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
-    const std::vector<uint8_t> bytes = movie.Bytes(1);
-    const std::vector<BYTE> swf(bytes.begin(), bytes.end());
-    compilertest::CheckProducedMovie(swf, "compile_run_reserved_names_swf" + std::to_string(version));
     const std::string player = "DORVO " + std::to_string(version) + ",0,0,0\n";
-    std::string names;
+    std::string expected;
     if (version == 4) {
-      names = player + "1\nstring";  // this is the timeline's path
+      expected = player + player + "1\nstring";  // this is the timeline's path
     } else if (version < 7) {
-      names = player + "true\nmovieclip";
+      expected = player + player + "true\nmovieclip";
     } else {
-      names = "false\nundefined";
+      expected = player + "false\nundefined";
     }
-    EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), player + names);
+    EXPECT_EQ(RunWithClip(script, version, "mc", "compile_run_reserved_names_swf" + std::to_string(version)), expected);
   }
 }
 
@@ -476,18 +483,8 @@ TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoes
       " trace(\"c \" add _name);\n}\ntrace(\"d \" add _name);";
   for (int version : {4, 6}) {
     SCOPED_TRACE(version);
-    bool ok = false;
-    const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
-    ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
-    playertest::Movie clip;
-    clip.ShowFrame();
-    playertest::Movie movie(version);
-    movie.Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "clip2");
-    movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
-    const std::vector<uint8_t> bytes = movie.Bytes(1);
-    const std::vector<BYTE> swf(bytes.begin(), bytes.end());
-    compilertest::CheckProducedMovie(swf, "compile_run_nested_empty_target_swf" + std::to_string(version));
-    EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "a clip2\nb \nc clip2\nd ");
+    EXPECT_EQ(RunWithClip(script, version, "clip2", "compile_run_nested_empty_target_swf" + std::to_string(version)),
+              "a clip2\nb \nc clip2\nd ");
   }
 }
 

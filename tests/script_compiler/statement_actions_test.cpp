@@ -245,6 +245,7 @@ TEST(StatementActions, NamedStatementsFillTheirActionsFields) {
       {u"loadMovie('a.swf', _root.mc, 'GET');", "CActionLoadMovie target=_root.mc url=a.swf variables=0 method=1"},
       {u"_parent.call('sub');", "CActionCall target=_parent frame=sub"},
       {u"call(label);", "CActionCall frame=label*"},
+      {u"f.call(this, 1);", "CActionCallFunction target=f"},
       {u"mc.duplicateMovieClip('copy', 5);", "CActionDuplicateSprite target=mc name=copy depth=5"},
       {u"mc.duplicateSprite(name + i, i);", "CActionDuplicateSprite target=mc name=name + i* depth=i"},
       {u"mc.loadMovie('a.swf', 'POST');", "CActionLoadMovie target=mc url=a.swf variables=0 method=2"},
