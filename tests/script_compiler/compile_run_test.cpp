@@ -309,7 +309,7 @@ const char* const kFoldedExpressions[] = {
     // The last occurrence may overlap an earlier one; a start beyond the
     // text or no number searches from the end, an empty text is found at
     // the start.
-    "\"aaa\".lastIndexOf(\"aa\")", "\"abab\".lastIndexOf(\"ab\", 100)", "\"abab\".lastIndexOf(\"\")",
+    "\"aaa\".lastIndexOf(\"aa\")", "\"abab\".lastIndexOf(\"ab\", 100)", "\"abab\".lastIndexOf(\"ab\", -1)", "\"abab\".lastIndexOf(\"\")",
     "\"abab\".lastIndexOf(\"\", 1)", "\"abca\".lastIndexOf(\"a\", 0 / 0)",
     "\"abca\".lastIndexOf(\"a\", 2)", "\"abab\".indexOf(\"b\", -1)",
     "\"a null b\".indexOf(null)", "\"abc\".charAt(undefined)", "\"abc\".charCodeAt(5)", "\"abcdef\".substr(undefined, 2)",
