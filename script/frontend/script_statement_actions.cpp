@@ -623,8 +623,9 @@ CActionObj* CStatementReader::Declaration(bool isConst, const BYTE* modifiers) {
 CActionObj* CStatementReader::Method(const BYTE* modifiers) {
   Step();
   auto* a = new CActionMethod(nullptr);
-  for (int m = 0; m < kModifierCount; ++m) {
-    if (modifiers[m]) a->Set(m, true);
+  // In this order: of several access words the last in it is kept.
+  for (int m : {kIntrinsic, kNative, kPublic, kPrivate, kProtected, kInternal, kStatic, kFinal, kOverride}) {
+    if (modifiers[m]) a->SetWritten(m);
   }
   if ((Tok().IsIdentifier(u"get") || Tok().IsIdentifier(u"set"))) {
     const bool getter = Tok().IsIdentifier(u"get");

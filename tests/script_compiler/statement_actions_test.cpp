@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "actions/action_fields.h"
 #include "actions/block_actions.h"
 #include "actions/condition_blocks.h"
 #include "actions/content_actions.h"
@@ -273,6 +275,32 @@ TEST(StatementActions, NamedStatementsFillTheirActionsFields) {
     std::unique_ptr<CActionObj> a(ParseScriptStatementText(CString(c.statement), nullptr));
     ASSERT_NE(a, nullptr) << CString(c.statement).ToUtf8();
     EXPECT_EQ(Fields(*a), c.fields) << CString(c.statement).ToUtf8();
+  }
+}
+
+// A method's access words exclude each other: of several, the last in the
+// order public, private, protected, internal is kept, and intrinsic and
+// native stay beside it.
+TEST(StatementActions, OfAMethodsAccessWordsTheLastInTheirOrderIsKept) {
+  struct Case {
+    const char16_t* statement;
+    std::vector<int> flags;  // the modifiers set
+  };
+  const Case cases[] = {
+      {u"public protected function f() {", {kProtected}},
+      {u"protected internal function f() {", {kInternal}},
+      {u"private public function f() {", {kPrivate}},
+      {u"intrinsic public function f() {", {kIntrinsic, kPublic}},
+      {u"public native static function f() {", {kPublic, kStatic, kNative}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CActionObj> a(ParseScriptStatementText(CString(c.statement), nullptr));
+    auto* m = As<CActionMethod>(a.get());
+    ASSERT_NE(m, nullptr) << CString(c.statement).ToUtf8();
+    std::vector<int> set;
+    for (int f = 0; f < kModifierCount; ++f)
+      if (m->Has(f)) set.push_back(f);
+    EXPECT_EQ(set, c.flags) << CString(c.statement).ToUtf8();
   }
 }
 
