@@ -220,6 +220,10 @@ bool IsIdentifierText(const CString& text) {
       u"or",    u"not",    u"eq",       u"ne",      u"lt",     u"gt",    u"le",     u"ge",        u"try",
       u"catch", u"finally", u"throw",   u"class",   u"extends", u"import", u"tellTarget", u"ifFrameLoaded",
       u"NaN",   u"Infinity", u"newline", u"tab", u"variable", u"eval"};
+  // Names the compiler reads as its own (the current object, the root's
+  // player version, the compile-time version and export kind), in any case
+  // below SWF 7 as it reads names there.
+  static const char16_t* const kCompilerNames[] = {u"this", u"$version", u"$export", u"$internal"};
   if (text.IsEmpty()) return false;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -228,6 +232,9 @@ bool IsIdentifierText(const CString& text) {
   }
   for (const char16_t* word : kReserved)
     if (text == CString(word)) return false;
+  const bool anyCase = ImportFileVersion() > 0 && ImportFileVersion() < 7;
+  for (const char16_t* word : kCompilerNames)
+    if (anyCase ? text.CompareNoCase(CString(word)) == 0 : text == CString(word)) return false;
   return true;
 }
 

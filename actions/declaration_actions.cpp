@@ -1,4 +1,7 @@
 #include "actions/declaration_actions.h"
+
+#include <initializer_list>
+
 #include "actions/old_script_text.h"
 
 #include "actions/action_factory.h"
@@ -113,6 +116,16 @@ void CActionMethod::Set(EFlag f, bool on) {
   }
   if (f == kGetter) m_flags[kSetter] = 0;
   if (f == kSetter) m_flags[kGetter] = 0;
+}
+
+void CActionMethod::SetWritten(EFlag f) {
+  Set(f, true);
+  auto clear = [this](std::initializer_list<int> flags) {
+    for (int other : flags) m_flags[other] = 0;
+  };
+  if (f == kIntrinsic || f == kNative || f == kInternal) clear({kPublic, kPrivate, kProtected});
+  if (f == kProtected) clear({kPublic, kPrivate, kInternal});
+  m_flags[f] = 1;
 }
 
 CString CActionMethod::GetArgument(int index) const {

@@ -92,6 +92,10 @@ class CActionMethod : public CActionObj {
   // Public and private clear the other access flags when they are set;
   // getter and setter clear each other.
   void Set(EFlag f, bool on);
+  // Sets a modifier a statement writes. Besides Set's rules, intrinsic and
+  // native clear public, private and protected, protected clears public,
+  // private and internal, internal clears public, private and protected.
+  void SetWritten(EFlag f);
   const CString& GetMethodName() const { return m_name; }
   const CString& GetReturnType() const { return m_returnType; }
   int GetArgumentCount() const { return int(m_arguments.size()); }

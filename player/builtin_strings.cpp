@@ -60,8 +60,9 @@ bool SBuiltInCall::StringIndexOf(const std::u16string& s) {
   if (!(EqualsNoCase(name, "indexOf") && (n == 1 || n == 2))) return false;
   const int len = int(s.size());
   const std::u16string what = e->ToWide(args[0]);
-  const int from = ArgInt(e, args, 1, 0);
-  if (from < 0 || from >= len) {
+  // A start before the text searches from its start.
+  const int from = std::max(0, ArgInt(e, args, 1, 0));
+  if (from >= len) {
     Number(-1);
   } else {
     const size_t at = s.find(what, size_t(from));
@@ -74,18 +75,11 @@ bool SBuiltInCall::StringLastIndexOf(const std::u16string& s) {
   if (!(EqualsNoCase(name, "lastIndexOf") && (n == 1 || n == 2))) return false;
   const int len = int(s.size());
   const std::u16string what = e->ToWide(args[0]);
-  const int from = ArgInt(e, args, 1, len - 1);
-  if (from < 0 || from >= len || what.empty()) {
-    Number(-1);
-  } else {
-    int last = -1;
-    size_t at = 0;
-    while ((at = s.find(what, at)) != std::u16string::npos && int(at) <= from) {
-      last = int(at);
-      at += what.size();
-    }
-    Number(last);
-  }
+  // The last position at or before the start (held inside the text) where
+  // the text occurs, overlapping occurrences included: "aaa" has "aa" at 1.
+  const int from = std::clamp(ArgInt(e, args, 1, len), 0, len);
+  const size_t at = s.rfind(what, size_t(from));
+  Number(at == std::u16string::npos ? -1 : double(at));
   return true;
 }
 

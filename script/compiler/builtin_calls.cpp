@@ -306,7 +306,9 @@ bool EvaluateStringMethod(const CScriptCompileContext* ctx, const CString& name,
       const int from = ClampPosition(num(1, 0), length, false);
       out = CQJValue(s.Find(t, from));
     } else {
-      int from = a.size() > 1 ? ClampPosition(num(1, length), length, false) : length;
+      // A start that is no number searches from the end.
+      const double start = num(1, length);
+      const int from = std::isnan(start) ? length : ClampPosition(start, length, false);
       int found = -1;
       for (int i = std::min(from, length - t.GetLength()); i >= 0; --i) {
         if (s.Mid(i, t.GetLength()) == t) {

@@ -192,6 +192,8 @@ void EmitIndexOf(BuiltinEmitter& e, CScript& text, const CScriptNodeArray& args,
       CQJValue v;
       EvaluateConstant(*args[1], v, &e.ctx);
       p = LONG(v.ToInt()) + 1;
+      // A start before the text searches back from its first position.
+      if (last && p < 1) p = 1;
     } else {
       pConst = false;
     }

@@ -14,6 +14,13 @@ bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScript
   return ScriptNamesEqual(a, b, ctx ? ctx->Version() : 0);
 }
 
+bool IsReservedVariableName(const CString& name, std::u16string_view reserved, const CScriptCompileContext* ctx) {
+  // Most names differ in length or in their first letter: those are not
+  // folded.
+  if (size_t(name.GetLength()) != reserved.size() || (name[0] | 0x20) != (reserved[0] | 0x20)) return false;
+  return ScriptNamesEqualInContext(name, CString(reserved), ctx);
+}
+
 namespace {
 
 using DeclarationChange = CScriptCompileContext::DeclarationChange;

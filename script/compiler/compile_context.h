@@ -153,3 +153,6 @@ int PushScriptValue(CSwf& writer, const CQJValue& value);
 // The script names compare as the context's SWF version compares them
 // (exactly without a writer).
 bool ScriptNamesEqualInContext(const CString& a, const CString& b, const CScriptCompileContext* ctx);
+// Whether `name` is the reserved name (this, $version, $export,
+// $internal) as the context's version spells names.
+bool IsReservedVariableName(const CString& name, std::u16string_view reserved, const CScriptCompileContext* ctx);

@@ -37,7 +37,8 @@ constexpr int kMaxConstantDepth = 64;
 // Variables that are constants
 
 bool IsConstant_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {
-  if (self.m_name == u"$export" || self.m_name == u"$internal") return true;
+  if (IsReservedVariableName(self.m_name, u"$export", ctx) || IsReservedVariableName(self.m_name, u"$internal", ctx))
+    return true;
   if (!ctx) return false;
   const auto it = ctx->constants.find(self.m_name);
   if (it == ctx->constants.end() || it->second.IsNull() || ctx->evaluationDepth >= kMaxConstantDepth) return false;
@@ -61,9 +62,9 @@ void Evaluate_Variable(CScript_Variable& self, CQJValue& out, CScriptCompileCont
     // A design-time evaluation reads the variables of its scope.
     if (ctx->scope && ctx->scope->LookupVariable(self.m_name, out).GetPointer()) return;
   }
-  if (self.m_name == u"$export") {
+  if (IsReservedVariableName(self.m_name, u"$export", ctx)) {
     out = CQJValue(ctx ? ctx->Version() : 0);
-  } else if (self.m_name == u"$internal") {
+  } else if (IsReservedVariableName(self.m_name, u"$internal", ctx)) {
     out = CQJValue(!ctx || !ctx->writer || ctx->writer->IsFinalExport());
   } else {
     RecordFirstScriptError(GetScriptErrorState().nodeText);
@@ -105,11 +106,7 @@ bool CheckDeclaration(CScript_VariableStatement& self, CScriptCompileContext& ct
     return false;
   }
   if (!type.IsEmpty() && !self.m_initializer.IsNull() && !IsOfType(*self.m_initializer, &ctx, type)) {
-    RecordFirstScriptError(GetScriptErrorState().nodeText);
-    const CString actual = GetStaticTypeName(*self.m_initializer, &ctx);
-    ReportExpectingWithin(nullptr, FormatString(8612, type),
-                          actual + u" " + QuoteScriptText(self.m_initializer->GetText(), kQuoteLimitTwo),
-                          QuoteScriptText(self.GetText(), kQuoteLimitTwo));
+    ReportTypeMismatch(ctx, type, *self.m_initializer, self);
     FailDeclaration(ctx);
     return false;
   }

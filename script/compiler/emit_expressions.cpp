@@ -114,11 +114,32 @@ int Emit_Literal(CScript_Literal& self, CScriptCompileContext& ctx) {
 
 int Emit_Variable(CScript_Variable& self, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
+  const bool isThis = IsReservedVariableName(self.m_name, u"this", &ctx);
   // Below SWF 5 there are no objects: this is the current timeline's path.
-  if (ctx.Version() < 5 && ScriptNamesEqualInContext(self.m_name, CString(u"this"), &ctx)) {
+  if (ctx.Version() < 5 && isThis) {
     ctx.valueCount = 1;
     return ctx.writer->ActionPushString(CString()) + ctx.writer->ActionPushIntAsFloat(11) +
            ctx.writer->ActionGetProperty();
+  }
+  if (self.m_name.GetLength() > 0 && self.m_name[0] == u'$') {
+    // The player version is a variable of the root movie only: every
+    // timeline reads it there.
+    if (IsReservedVariableName(self.m_name, u"$version", &ctx)) {
+      ctx.valueCount = 1;
+      return ctx.writer->ActionPushString(CString(u"/:$version")) + ctx.writer->ActionGetVariable();
+    }
+    // The compile-time names are their values even when nothing folds.
+    if (IsReservedVariableName(self.m_name, u"$export", &ctx) || IsReservedVariableName(self.m_name, u"$internal", &ctx)) {
+      CQJValue value;
+      Evaluate(self, value, &ctx);
+      ctx.valueCount = 1;
+      return PushScriptValue(*ctx.writer, value);
+    }
+  }
+  // Below SWF 7 THIS is this, but the player knows only the one spelling.
+  if (isThis) {
+    ctx.valueCount = 1;
+    return ctx.writer->ActionPushString(CString(u"this")) + ctx.writer->ActionGetVariable();
   }
   // A class the script imports is read by its full name (a static call,
   // instanceof, a class passed as a value).
@@ -736,7 +757,11 @@ int Emit_PrePostOp(CScript_PrePostOp& self, CScriptCompileContext& ctx) {
   int n = EmitUpdateReference(*self.m_operand, ctx);
   n += EmitLoad(*self.m_operand, ctx);
   if (!ctx.ok) return n;
-  if (wanted && !prefix) n += w.ActionStoreRegister(0);
+  if (wanted && !prefix) {
+    // The old value kept is a number whatever the variable held.
+    if (!IsNumericTypeName(GetStaticTypeName(*self.m_operand, &ctx))) n += w.ActionToNumber();
+    n += w.ActionStoreRegister(0);
+  }
   if (ctx.Version() >= 5) {
     n += increment ? w.ActionIncrement() : w.ActionDecrement();
   } else {
@@ -1335,6 +1360,105 @@ int Emit_Conditional(CScript_Conditional& self, CScriptCompileContext& ctx) {
 // ---------------------------------------------------------------------------
 // Assignments
 
+namespace {
+
+// A plain assignment that gives a declared name a value of another type is
+// refused, though its code is still written.
+bool AssignsAnotherType(CScriptCompileContext& ctx, CScript_Assign& self) {
+  if (ctx.nameTexts.empty() || !self.m_operand->IsIdentifier()) return false;
+  const CString name = self.m_operand->GetName();
+  if (name.IsEmpty()) return false;
+  const auto declared = ctx.nameTexts.find(name);
+  if (declared == ctx.nameTexts.end() || declared->second.IsEmpty()) return false;
+  if (IsOfType(*self.m_right, &ctx, declared->second)) return false;
+  ReportTypeMismatch(ctx, declared->second, *self.m_right, self);
+  return true;
+}
+
+// The store of an assignment's value, kept in register 0 when wanted (below
+// SWF 5 the temporary variable whose path lies under the value).
+int StoreAssignedValue(CScriptCompileContext& ctx, CScript& target, bool wanted) {
+  CSwf& w = *ctx.writer;
+  int n = wanted ? w.ActionStoreRegister(0) : 0;
+  n += EmitStore(target, ctx);
+  ctx.valueCount = 0;
+  if (wanted) {
+    n += w.ActionPushRegister(0);
+    ctx.valueCount = 1;
+  }
+  return n;
+}
+
+// target += 1 or -= 1 written as the increment or decrement of the target.
+int EmitStepAssignment(CScriptCompileContext& ctx, CScript& target, bool increment, bool wanted) {
+  CSwf& w = *ctx.writer;
+  int n = 0;
+  if (ctx.Version() < 5) {
+    n += EmitStoreReference(target, ctx);
+    if (wanted) w.PushTempVariablePath(0);
+    n += EmitValue(target, ctx);
+    if (!ctx.ok) return n;
+    n += w.ActionPushInteger(1) + (increment ? w.ActionAdd() : w.ActionSubtract());
+  } else {
+    n += EmitUpdateReference(target, ctx);
+    n += EmitLoad(target, ctx);
+    if (!ctx.ok) return n;
+    n += increment ? w.ActionIncrement() : w.ActionDecrement();
+  }
+  return n + StoreAssignedValue(ctx, target, wanted);
+}
+
+// A compound assignment that leaves its target as it is: the target's
+// value when wanted, else nothing.
+int EmitTargetValueOnly(CScriptCompileContext& ctx, CScript& target, bool wanted) {
+  ctx.valueCount = 0;
+  return wanted ? EmitValue(target, ctx) : 0;
+}
+
+// The compound assignments with a constant that keeps the target or steps
+// it by one. Answers true when it wrote the node.
+bool EmitCompoundShortcut(CScriptCompileContext& ctx, CScript_Assign& self, BinaryKind k, bool wanted, int& n) {
+  const CScriptHandle target = self.m_operand, value = self.m_right;
+  if (!IsConstant(*value, &ctx)) return false;
+  const CString valueType = GetStaticTypeName(*value, &ctx);
+  const bool numericValue = IsNumericTypeName(valueType);
+  const bool numericTarget = IsNumericTypeName(GetStaticTypeName(*target, &ctx));
+  // Only the numbers 0, 1 and -1 and the empty string matter: others are
+  // not evaluated.
+  CQJValue v;
+  EvaluateConstant(*value, v, &ctx);
+  const double c = numericValue ? v.ToNumber() : 0;
+  switch (k) {
+    case BinaryKind::kAdd:
+      if (valueType == u"String") {
+        // s += "" leaves a string as it is; on any other value it makes one.
+        if (v.ToString().IsEmpty() && GetStaticTypeName(*target, &ctx) == u"String")
+          return n += EmitTargetValueOnly(ctx, *target, wanted), true;
+        return false;
+      }
+      if (!numericValue || !numericTarget) return false;
+      if (c == 0) return n += EmitTargetValueOnly(ctx, *target, wanted), true;
+      if (c == 1 || c == -1) return n += EmitStepAssignment(ctx, *target, c == 1, wanted), true;
+      return false;
+    case BinaryKind::kSubtract:
+      if (!numericValue) return false;
+      if (c == 0 && numericTarget) return n += EmitTargetValueOnly(ctx, *target, wanted), true;
+      // Subtracting makes a number of any target, as the decrement does.
+      if (c == 1 || c == -1) return n += EmitStepAssignment(ctx, *target, c == -1, wanted), true;
+      return false;
+    // A factor of 0 is no shortcut: it leaves NaN for an infinite or NaN
+    // target.
+    case BinaryKind::kMultiply:
+    case BinaryKind::kDivide:
+      if (numericValue && numericTarget && c == 1) return n += EmitTargetValueOnly(ctx, *target, wanted), true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int Emit_Assign(CScript_Assign& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!self.IsComplete()) return 0;
@@ -1350,34 +1474,34 @@ int Emit_Assign(CScript_Assign& self, CScriptCompileContext& ctx) {
   const bool swf4 = ctx.Version() < 5;
   int n = 0;
   if (typeid(self) == typeid(CScript_Assign)) {
+    const bool mismatch = AssignsAnotherType(ctx, self);
     n += EmitStoreReference(*self.m_operand, ctx);
     if (wanted) w.PushTempVariablePath(0);
     n += EmitValue(*self.m_right, ctx);
-  } else {
-    const BinaryKind k = KindOf(&self);
-    if (k == BinaryKind::kUnknown) return Emit_Node(self, ctx);
-    if (IsBitwise(k) && !RequireBitwiseOperators(ctx, self)) return 0;
-    if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *self.m_operand, *self.m_right, wanted);
-    if (swf4 && wanted) {
-      // The temporary's path goes below the old value.
-      n += EmitStoreReference(*self.m_operand, ctx);
-      w.PushTempVariablePath(0);
-      n += EmitValue(*self.m_operand, ctx);
-    } else {
-      n += EmitUpdateReference(*self.m_operand, ctx);
-      n += EmitLoad(*self.m_operand, ctx);
+    if (ctx.ok) n += StoreAssignedValue(ctx, *self.m_operand, wanted);
+    if (mismatch) {
+      ctx.ok = false;
+      ctx.valueCount = 0;
     }
-    n += EmitValue(*self.m_right, ctx);
-    if (!ctx.ok) return n;
-    n += EmitBinaryActions(ctx, self, k);
+    return n;
   }
+  const BinaryKind k = KindOf(&self);
+  if (k == BinaryKind::kUnknown) return Emit_Node(self, ctx);
+  if (IsBitwise(k) && !RequireBitwiseOperators(ctx, self)) return 0;
+  if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *self.m_operand, *self.m_right, wanted);
+  if (EmitCompoundShortcut(ctx, self, k, wanted, n)) return n;
+  if (swf4 && wanted) {
+    // The temporary's path goes below the old value.
+    n += EmitStoreReference(*self.m_operand, ctx);
+    w.PushTempVariablePath(0);
+    n += EmitValue(*self.m_operand, ctx);
+  } else {
+    n += EmitUpdateReference(*self.m_operand, ctx);
+    n += EmitLoad(*self.m_operand, ctx);
+  }
+  n += EmitValue(*self.m_right, ctx);
   if (!ctx.ok) return n;
-  if (wanted) n += w.ActionStoreRegister(0);
-  n += EmitStore(*self.m_operand, ctx);
-  ctx.valueCount = 0;
-  if (wanted) {
-    n += w.ActionPushRegister(0);
-    ctx.valueCount = 1;
-  }
-  return n;
+  n += EmitBinaryActions(ctx, self, k);
+  if (!ctx.ok) return n;
+  return n + StoreAssignedValue(ctx, *self.m_operand, wanted);
 }

@@ -42,6 +42,14 @@ int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, u
   return 0;
 }
 
+void ReportTypeMismatch(CScriptCompileContext& ctx, const CString& type, CScript& value, const CScript& within) {
+  RecordFirstScriptError(GetScriptErrorState().nodeText);
+  const CString actual = GetStaticTypeName(value, &ctx);
+  ReportExpectingWithin(nullptr, FormatString(8612, type),
+                        actual + u" " + QuoteScriptText(value.GetText(), kQuoteLimitTwo),
+                        QuoteScriptText(within.GetText(), kQuoteLimitTwo));
+}
+
 int ReportStatementNeedsVersion(CScriptCompileContext& ctx, const CScript& node, unsigned foundId) {
   return ReportExpectingWithinNode(ctx, node, 8838, foundId);
 }

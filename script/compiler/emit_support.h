@@ -32,6 +32,10 @@ bool RequireBitwiseOperators(CScriptCompileContext& ctx, const CScript& node);
 // what was expected, `foundId` what the node is). The run fails.
 int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, unsigned expectedId,
                               unsigned foundId);
+// "Expecting expression of type <type> but found <its static type> <its
+// text> within <the text of `within`>": a value given to a name declared
+// with another type. Reports only: the caller fails the run.
+void ReportTypeMismatch(CScriptCompileContext& ctx, const CString& type, CScript& value, const CScript& within);
 // A statement whose syntax needs a newer SWF version (`foundId` 8816 or
 // 8820): "Expecting a statement but found syntax only supported in ...".
 int ReportStatementNeedsVersion(CScriptCompileContext& ctx, const CScript& node, unsigned foundId);

@@ -127,13 +127,17 @@ void Evaluate_Placeholder(CScript_Placeholder& /*self*/, CQJValue& out, CScriptC
 // Identifiers
 
 bool IsWritable_Variable(const CScript_Variable& self) {
-  return !IsConstant(self, nullptr) && !IsClassName(self.m_name) && !IsClassOrConstantName(self.m_name);
+  // $version is the player's, read from the root whatever is stored.
+  return !IsConstant(self, nullptr) && self.m_name != u"$version" && !IsClassName(self.m_name) &&
+         !IsClassOrConstantName(self.m_name);
 }
 
 CString GetStaticTypeName_Variable(const CScript_Variable& self, CScriptCompileContext* ctx) {
-  if (self.m_name == u"$export") return u"uint";
-  if (self.m_name == u"$internal") return u"Boolean";
-  if (self.m_name == u"$version") return u"String";
+  if (self.m_name.GetLength() > 0 && self.m_name[0] == u'$') {
+    if (IsReservedVariableName(self.m_name, u"$export", ctx)) return u"uint";
+    if (IsReservedVariableName(self.m_name, u"$internal", ctx)) return u"Boolean";
+    if (IsReservedVariableName(self.m_name, u"$version", ctx)) return u"String";
+  }
   // The type a declaration in scope wrote after its colon.
   if (ctx) {
     const auto it = ctx->nameTexts.find(self.m_name);

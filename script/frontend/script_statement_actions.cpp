@@ -125,7 +125,16 @@ class CStatementReader {
     if (paren && Tok().IsPunctuator(u')')) Step();
   }
 
+  // A keyword that takes no arguments, with an empty "()" after it.
+  void NoArguments() {
+    Step();
+    if (!Tok().IsPunctuator(u'(')) return;
+    Step();
+    if (Tok().IsPunctuator(u')')) Step();
+  }
+
   CActionObj* Keyword(const CString& word, const BYTE* modifiers);
+  CActionObj* SpecialIf(const CString& condition);
   CActionObj* If();
   CActionObj* For();
   CActionObj* Declaration(bool isConst, const BYTE* modifiers);
@@ -161,16 +170,84 @@ int MethodOf(const SScriptArguments& a, int i) {
   return CActionGotoURL::kNoVariables;
 }
 
-void SetGotoFrame(CActionGotoFrame& g, const SScriptArguments& a, int i) {
+// A string literal names a frame by label; a number or any other text names
+// it by number, as the expression it is (a goto or a frame-loaded test).
+template <class FrameAction>
+void SetGotoFrame(FrameAction& g, const SScriptArguments& a, int i) {
   if (i >= a.Count()) return;
   const CQJValue& v = a.values[size_t(i)];
   if (a.isLiteral[size_t(i)] && v.IsString()) {
-    g.SetFrameMode(CActionGotoFrame::kFrameLabel);
+    g.SetFrameMode(FrameAction::kFrameLabel);
     g.SetFrameText(v.GetString());
   } else {
-    g.SetFrameMode(CActionGotoFrame::kFrameNumber);
+    g.SetFrameMode(FrameAction::kFrameNumber);
     g.SetFrameText(a.texts[size_t(i)]);
   }
+}
+
+// A field without an expression flag: a literal's string form, else the
+// argument's text.
+CString PlainArg(const SScriptArguments& a, int i) {
+  bool isExpression = false;
+  return ArgField(a, i, isExpression);
+}
+
+// The markers a goto or a frame test names other scenes by.
+const char16_t kNextScene[] = u"<next scene>";
+const char16_t kPreviousScene[] = u"<previous scene>";
+const char16_t kCurrentScene[] = u"<current scene>";
+
+CActionObj* PlaySound(const SScriptArguments& a) {
+  auto* p = new CActionPlaySound(false, nullptr);
+  const int n = a.Count();
+  if (n > 0) p->SetContentName(PlainArg(a, 0));
+  if (n > 1) p->SetDontRestart(a.values[1].ToInt() != 0);
+  if (n > 2) p->SetVolume(a.values[2].ToNumber());
+  if (n > 3) p->SetLoopCount(a.values[3].ToInt());
+  if (n > 4) p->SetFadeInFirstLoop(a.values[4].ToBoolean() ? 1 : 0);
+  if (n > 5) p->SetFadeOutLastLoop(a.values[5].ToBoolean() ? 1 : 0);
+  if (n > 6) {
+    static const char16_t* const kEffects[] = {u"None",     u"Custom",           u"Fade In",
+                                               u"Fade Out", u"Pan Left to Right", u"Pan Right to Left",
+                                               u"Left Channel Only", u"Right Channel Only"};
+    const CString effect = PlainArg(a, 6);
+    int found = 0;
+    for (int i = 0; i < 8; ++i)
+      if (effect.CompareNoCase(CString(kEffects[i])) == 0) found = i;
+    p->SetSoundEffect(found);
+  }
+  return p;
+}
+
+// startDrag and its lock forms. `first` is the argument after the target
+// (1 when the target is the first argument, 0 when it is the call's path).
+CActionObj* StartDrag(const CString& name, const CString& path, const SScriptArguments& a, int first) {
+  auto* d = new CActionStartDrag(nullptr);
+  if (first == 0) {
+    d->SetTarget(path);
+  } else if (a.Count() > 0) {
+    d->SetTarget(PlainArg(a, 0));
+  }
+  int rect = first;
+  if (name == CString(u"startDragLocked") || name == CString(u"startDragUnlocked")) {
+    d->SetLocked(name == CString(u"startDragLocked"));
+  } else {
+    if (first < a.Count()) d->SetLockCenter(ArgText(a, first));
+    rect = first + 1;
+  }
+  CString sides[4];
+  for (int i = 0; i < 4; ++i) {
+    if (rect + i >= a.Count()) break;
+    sides[i] = ArgText(a, rect + i);
+    d->SetConstrained(true);
+  }
+  d->SetRectangle(sides[0], sides[1], sides[2], sides[3]);
+  return d;
+}
+
+bool IsStartDrag(const CString& name) {
+  return name == CString(u"startDrag") || name == CString(u"startDragOptionalLock") ||
+         name == CString(u"startDragLocked") || name == CString(u"startDragUnlocked");
 }
 
 CActionObj* CStatementReader::Read(bool reset) {
@@ -283,7 +360,48 @@ CActionObj* CStatementReader::Keyword(const CString& word, const BYTE* modifiers
   if (is(u"try")) return Step(), new CActionTry(nullptr);
   if (is(u"finally")) return Step(), new CActionFinally(nullptr);
   if (is(u"do")) return Step(), new CActionDo(nullptr);
-  if (is(u"stopAllSounds")) return Step(), new CActionStopSounds(nullptr);
+  if (is(u"stopAllSounds")) return NoArguments(), new CActionStopSounds(nullptr);
+  if (is(u"preloadContent")) return NoArguments(), new CActionPreloadContent(nullptr);
+  if (is(u"stopSound")) {
+    auto* a = new CActionPlaySound(true, nullptr);
+    a->SetContentName(SingleArgument());
+    return a;
+  }
+  if (is(u"playSound") || is(u"javascript") || IsStartDrag(word) || is(u"gotoSceneAndPlay") ||
+      is(u"gotoSceneAndStop")) {
+    Step();
+    SScriptArguments args;
+    if (!AtStatementEnd()) ReadArguments(args);
+    if (is(u"playSound")) return PlaySound(args);
+    if (is(u"javascript")) {
+      auto* a = new CActionJavascript(nullptr);
+      bool x = false;
+      const CString code = ArgField(args, 0, x);
+      a->SetScript(code, x);
+      return a;
+    }
+    if (IsStartDrag(word)) return StartDrag(word, CString(), args, 1);
+    auto* g = new CActionGotoFrame(nullptr);
+    g->SetPlay(is(u"gotoSceneAndPlay"));
+    const CString scene = PlainArg(args, 0);
+    g->SetScene(scene.IsEmpty() ? CString(kCurrentScene) : scene);
+    SetGotoFrame(*g, args, 1);
+    return g;
+  }
+  if (is(u"nextSceneAndPlay") || is(u"nextSceneAndStop") || is(u"nextScene") || is(u"prevSceneAndPlay") ||
+      is(u"prevSceneAndStop") || is(u"prevScene")) {
+    NoArguments();
+    auto* g = new CActionGotoFrame(nullptr);
+    g->SetScene(CString(word.Left(4) == CString(u"next") ? kNextScene : kPreviousScene));
+    g->SetFrameNumber(1);
+    g->SetPlay(word.Right(7) == CString(u"AndPlay"));
+    return g;
+  }
+  if (is(u"unloadMovieNum")) {
+    auto* a = new CActionUnloadMovie(nullptr, true);
+    a->SetLevel(SingleArgument());
+    return a;
+  }
   if (is(u"default")) {
     Step();
     if (Tok().IsPunctuator(u':')) Step();
@@ -396,9 +514,52 @@ CActionObj* CStatementReader::If() {
       }
     }
   }
+  if (CActionObj* special = SpecialIf(condition)) return special;
   auto* a = new CActionIf(nullptr);
   a->SetCondition(condition);
   return a;
+}
+
+// The frame and proximity tests: a call, through a path or not, that is the
+// whole condition.
+CActionObj* CStatementReader::SpecialIf(const CString& condition) {
+  CScriptSourceReader reader(condition);
+  reader.m_expandIncludes = false;
+  reader.Restart();
+  CScriptLexer lexer(&reader);
+  lexer.Reset();
+  CScriptEventParser scan(&lexer);
+  CScriptEventParser::STargetCall split;
+  scan.SplitTargetCall(split);
+  if (!split.isCall || !lexer.Token().IsEnd()) return nullptr;
+  auto is = [&](const char16_t* w) { return split.name == CString(w); };
+  SScriptArguments args;
+  ArgumentsOf(split.arguments, args);
+  if (is(u"frameLoaded") || (is(u"sceneFrameLoaded") && split.path.IsEmpty())) {
+    auto* f = new CActionIfFrameLoaded(nullptr);
+    f->SetTarget(split.path);
+    int frame = 0;
+    if (is(u"sceneFrameLoaded")) {
+      const CString scene = PlainArg(args, 0);
+      f->SetSceneName(scene.IsEmpty() ? CString(kCurrentScene) : scene);
+      frame = 1;
+    }
+    SetGotoFrame(*f, args, frame);
+    return f;
+  }
+  if (is(u"isNearTarget") || is(u"isNearThis")) {
+    auto* near = new CActionIfNear(nullptr);
+    if (!split.path.IsEmpty()) near->SetTarget(split.path);
+    int distance = 0;
+    if (is(u"isNearTarget")) {
+      near->SetOtherObject(ArgText(args, 0));
+      distance = 1;
+    }
+    near->SetDistance1(ArgText(args, distance));
+    near->SetDistance2(ArgText(args, distance + 1));
+    return near;
+  }
+  return nullptr;
 }
 
 CActionObj* CStatementReader::For() {
@@ -462,8 +623,9 @@ CActionObj* CStatementReader::Declaration(bool isConst, const BYTE* modifiers) {
 CActionObj* CStatementReader::Method(const BYTE* modifiers) {
   Step();
   auto* a = new CActionMethod(nullptr);
-  for (int m = 0; m < kModifierCount; ++m) {
-    if (modifiers[m]) a->Set(m, true);
+  // In this order: of several access words the last in it is kept.
+  for (int m : {kIntrinsic, kNative, kPublic, kPrivate, kProtected, kInternal, kStatic, kFinal, kOverride}) {
+    if (modifiers[m]) a->SetWritten(m);
   }
   if ((Tok().IsIdentifier(u"get") || Tok().IsIdentifier(u"set"))) {
     const bool getter = Tok().IsIdentifier(u"get");
@@ -605,6 +767,65 @@ CActionObj* CStatementReader::NamedCall(const CString& path, const CString& name
     auto* t = new CActionTrace(nullptr);
     t->SetExpression(ArgText(args, 0));
     return t;
+  }
+  // With more arguments it is a function's call method.
+  if (is(u"call") && args.Count() <= 1) {
+    auto* c = new CActionCall(nullptr);
+    c->SetTarget(path);
+    const CString frame = ArgField(args, 0, x);
+    c->SetFrame(frame, x);
+    return c;
+  }
+  if (is(u"duplicateMovieClip") || is(u"duplicateSprite")) {
+    auto* d = new CActionDuplicateSprite(nullptr);
+    // The global form names the clip first: (target, name, depth).
+    const int first = path.IsEmpty() && args.Count() >= 3 ? 1 : 0;
+    d->SetTarget(first ? PlainArg(args, 0) : path);
+    const CString newName = ArgField(args, first, x);
+    d->SetNewName(newName, x);
+    if (args.Count() > first + 1) d->SetDepth(ArgText(args, first + 1));
+    return d;
+  }
+  if (is(u"loadMovie") || is(u"loadVariables")) {
+    auto* l = new CActionLoadMovie(nullptr, false, is(u"loadVariables"));
+    const CString url = ArgField(args, 0, x);
+    l->SetURL(url, x);
+    // The global form names the clip after the URL: (url, target, method).
+    const bool global = path.IsEmpty() && args.Count() >= 2 && MethodOf(args, 1) == CActionGotoURL::kNoVariables;
+    l->SetTarget(global ? PlainArg(args, 1) : path);
+    l->SetMethod(MethodOf(args, global ? 2 : 1));
+    return l;
+  }
+  if ((is(u"loadMovieNum") || is(u"loadVariablesNum")) && path.IsEmpty()) {
+    auto* l = new CActionLoadMovie(nullptr, true, is(u"loadVariablesNum"));
+    const CString url = ArgField(args, 0, x);
+    l->SetURL(url, x);
+    if (args.Count() > 1) l->SetLevel(ArgText(args, 1));
+    l->SetMethod(MethodOf(args, 2));
+    return l;
+  }
+  if (is(u"mailto") || is(u"mailTo")) {
+    auto* m = new CActionMailto(nullptr);
+    m->SetTarget(path);
+    for (int f = 0; f < CActionMailto::kFieldCount; ++f) {
+      const CString text = ArgField(args, f, x);
+      m->SetField(CActionMailto::EField(f), text, x);
+    }
+    return m;
+  }
+  if (is(u"skipFrameAndPlay") || is(u"skipFrameAndStop")) {
+    auto* g = new CActionGotoFrame(nullptr);
+    g->SetTarget(path);
+    g->SetFrameMode(CActionGotoFrame::kRelativeFrame);
+    g->SetFrameText(ArgText(args, 0));
+    g->SetPlay(is(u"skipFrameAndPlay"));
+    return g;
+  }
+  if (IsStartDrag(name)) return StartDrag(name, path, args, 0);
+  if (is(u"unloadMovie")) {
+    auto* u = new CActionUnloadMovie(nullptr, false);
+    u->SetTarget(path.IsEmpty() ? PlainArg(args, 0) : path);
+    return u;
   }
   return nullptr;
 }

@@ -755,6 +755,23 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
 }
 
+// A variable spelled as a name the compiler reads as its own (the root's
+// player version, the compile-time version, and below SWF 7 any spelling
+// of these and of this, as names compare there) stays a read or a store of
+// that variable.
+TEST_F(ActionImport, VariablesNamedAsTheCompilersOwnNamesStayVariables) {
+  const Records records = Join({Read("THIS"), {Op(A::kTrace)}, Read("$version"), {Op(A::kTrace)}, Read("$Export"),
+                                {Op(A::kTrace)}, Read("This"), {Op(A::kTrace)}, {Var("$version"), PushStrings({"1"}),
+                                Op(A::kSetVariable)}});
+  SetImportFileVersion(6);
+  EXPECT_EQ(Import(records), "trace(eval(\"THIS\"));\ntrace(eval(\"$version\"));\ntrace(eval(\"$Export\"));\n"
+                             "trace(eval(\"This\"));\nset(\"$version\", \"1\");\n");
+  // From SWF 7 the compiler's names are spelled one way only.
+  SetImportFileVersion(7);
+  EXPECT_EQ(Import(records), "trace(THIS);\ntrace(eval(\"$version\"));\ntrace($Export);\ntrace(This);\n"
+                             "set(\"$version\", \"1\");\n");
+}
+
 // From SWF 5 a load into a clip a value names is the script's loadMovie or
 // loadVariables with the target as a value: a told target's loadMovie(url)
 // calls that function without one, which loads nothing. The told-target

@@ -306,6 +306,12 @@ const char* const kFoldedExpressions[] = {
     "String(1 / 3)", "String(1e-7)", "(1 / 3).toString()", "(0 / 0).toString()", "\"x\".concat(1e-11)",
     "\"x\".concat(0 / 0)", "Math.sqrt(-1) + \"\"", "Math.pow(10, 21) + \"\"",
     "\"hello undefined hi\".indexOf(undefined)", "\"hello undefined hi\".lastIndexOf(undefined)",
+    // The last occurrence may overlap an earlier one; a start beyond the
+    // text or no number searches from the end, an empty text is found at
+    // the start.
+    "\"aaa\".lastIndexOf(\"aa\")", "\"abab\".lastIndexOf(\"ab\", 100)", "\"abab\".lastIndexOf(\"ab\", -1)", "\"abab\".lastIndexOf(\"\")",
+    "\"abab\".lastIndexOf(\"\", 1)", "\"abca\".lastIndexOf(\"a\", 0 / 0)",
+    "\"abca\".lastIndexOf(\"a\", 2)", "\"abab\".indexOf(\"b\", -1)",
     "\"a null b\".indexOf(null)", "\"abc\".charAt(undefined)", "\"abc\".charCodeAt(5)", "\"abcdef\".substr(undefined, 2)",
     "\"abcdef\".slice(undefined)", "\"abc\".concat(undefined)", "\"abc\".concat(null, true)", "\"a,b\".split(undefined).length",
     "String.fromCharCode(0xD801).length", "String.fromCharCode(80, 0, 82)", "String.fromCharCode(256 + 65)",
@@ -407,6 +413,67 @@ TEST(CompileRunFolding, FoldedConditionsAndCasesChooseAsThePlayerDoes) {
   }
 }
 
+// Increments and compound assignments leave in their targets, and as their
+// values, what the operators say, in every version: a postfix step's value
+// is the old value as a number (with x the text "5", x++ is 5, so adding 1
+// gives 6, not "51"); a step by a constant and a constant that keeps the
+// target leave the numbers and texts they would by the operator itself.
+TEST(CompileRunAssignments, StepsAndCompoundAssignmentsLeaveTheirValuesInEveryVersion) {
+  const std::string script =
+      "x = \"5\"; y = x++; trace(y + 1); trace(x);\n"
+      "x = \"5\"; y = x--; trace(y + 1); trace(x);\n"
+      "var n:Number = 5; trace(n -= -1); trace(n); trace(n += 1); n *= 1; n /= 1; n += 0; trace(n);\n"
+      "trace(n++ + 1); trace(n);\n"
+      "u = \"7\"; u -= 1; trace(u); trace(u -= -1); trace(u + 1);\n"
+      "var s:String = \"ab\"; s += \"\"; trace(s); trace(s += \"\");\n";
+  for (int version : {4, 5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    EXPECT_EQ(compilertest::Run(script, version, "compile_run_steps_swf" + std::to_string(version)),
+              "6\n6\n6\n4\n6\n6\n7\n7\n8\n8\n6\n7\n8\nab\nab");
+  }
+}
+
+// The trace of the script run in a movie whose root places an empty clip
+// named `clip`; the movie is kept under `name`.
+std::string RunWithClip(const std::string& script, int version, const char* clip, const std::string& name) {
+  bool ok = false;
+  const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
+  EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
+  if (!ok) return std::string();
+  playertest::Movie empty;
+  empty.ShowFrame();
+  playertest::Movie movie(version);
+  movie.Sprite(1, empty, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, clip);
+  movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
+  const std::vector<uint8_t> bytes = movie.Bytes(1);
+  const std::vector<BYTE> swf(bytes.begin(), bytes.end());
+  compilertest::CheckProducedMovie(swf, name);
+  return compilertest::RunMovie(swf, "test.swf");
+}
+
+// $version is the root movie's variable, read from the root whatever
+// timeline the script addresses; below SWF 7 names are read without case,
+// so THIS is this and $Version is $version, and from SWF 7 THIS is another
+// name. Run in a movie whose root places the clip "mc".
+TEST(CompileRunNames, TheVersionIsTheRootsAndCaseVariantsNameTheReservedNames) {
+  for (int version : {4, 5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    const std::string script = std::string("tellTarget (\"mc\") { trace($version); }\n") +
+                               (version < 7 ? "tellTarget (\"mc\") { trace($Version); }\n" : "") +
+                               "trace(THIS == this); trace(typeof THIS);";
+    const std::string player = "DORVO " + std::to_string(version) + ",0,0,0\n";
+    std::string expected;
+    if (version == 4) {
+      expected = player + player + "1\nstring";  // this is the timeline's path
+    } else if (version < 7) {
+      expected = player + player + "true\nmovieclip";
+    } else {
+      expected = player + "false\nundefined";
+    }
+    EXPECT_EQ(RunWithClip(script, version, "mc", "compile_run_reserved_names_swf" + std::to_string(version)), expected);
+  }
+}
+
 // tellTarget("") inside a tellTarget goes to the script's own timeline, and
 // the outer block's target comes back after it: run in a movie whose root
 // places the clip "clip2", in SWF 4 (targets by path) and SWF 6 (by value).
@@ -416,18 +483,8 @@ TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoes
       " trace(\"c \" add _name);\n}\ntrace(\"d \" add _name);";
   for (int version : {4, 6}) {
     SCOPED_TRACE(version);
-    bool ok = false;
-    const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
-    ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
-    playertest::Movie clip;
-    clip.ShowFrame();
-    playertest::Movie movie(version);
-    movie.Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "clip2");
-    movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
-    const std::vector<uint8_t> bytes = movie.Bytes(1);
-    const std::vector<BYTE> swf(bytes.begin(), bytes.end());
-    compilertest::CheckProducedMovie(swf, "compile_run_nested_empty_target_swf" + std::to_string(version));
-    EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "a clip2\nb \nc clip2\nd ");
+    EXPECT_EQ(RunWithClip(script, version, "clip2", "compile_run_nested_empty_target_swf" + std::to_string(version)),
+              "a clip2\nb \nc clip2\nd ");
   }
 }
 

@@ -64,6 +64,12 @@ const EmitCase kEmitCases[] = {
                              "Push c:2; GetVariable; Push c:3; Delete; Pop; Push c:1; DefineLocal2; Push c:2; GetVariable; "
                              "Push c:3 c:2; GetVariable; Push c:4; GetMember; SetMember"},
     {"var v = 1;", 4, "Push 'v'; Push '1'; SetVariable"},
+    // The player version is read from the root; below SWF 7 THIS is this.
+    {"x = $version; y = $Version; z = THIS;", 6,
+     "ConstantPool 'x' '/:$version' 'y' 'z' 'this'; Push c:0 c:1; GetVariable; SetVariable; Push c:2 c:1; GetVariable; "
+     "SetVariable; Push c:3 c:4; GetVariable; SetVariable"},
+    {"x = $version;", 4, "Push 'x'; Push '/:$version'; GetVariable; SetVariable"},
+    {"z = THIS;", 7, "ConstantPool 'z' 'THIS'; Push c:0 c:1; GetVariable; SetVariable"},
     // Addition: Add2 from SWF 5; below, Add or StringAdd by the static type.
     {"x = a + b;", 6, "ConstantPool 'x' 'a' 'b'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; Add2; SetVariable"},
     {"x = a + b;", 4, "Push 'x'; Push 'a'; GetVariable; Push 'b'; GetVariable; Add; SetVariable"},
@@ -124,7 +130,7 @@ const EmitCase kEmitCases[] = {
      "Push r:0 r:1 r:0; GetMember; Push 2; Add2; SetMember"},
     {"x = o.a++;", 6,
      "ConstantPool 'x' 'o' 'a'; Push c:0 c:1; GetVariable; Push c:2; StoreRegister 0; Pop; StoreRegister 1; "
-     "Push r:0 r:1 r:0; GetMember; StoreRegister 0; Increment; SetMember; Push r:0; SetVariable"},
+     "Push r:0 r:1 r:0; GetMember; ToNumber; StoreRegister 0; Increment; SetMember; Push r:0; SetVariable"},
     {"delete o.a; delete v;", 6, "ConstantPool 'o' 'a' 'v'; Push c:0; GetVariable; Push c:1; Delete; Pop; Push c:2; Delete2; Pop"},
     // Timeline properties.
     {"_x = 5;", 6, "ConstantPool '_x'; Push c:0 5; SetVariable"},
@@ -352,6 +358,52 @@ const EmitCase kEmitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, EmissionTest, ::testing::ValuesIn(kEmitCases));
 
+// Compound assignments with a constant that keeps the target or steps it
+// by one write the target's increment or decrement, or nothing at all
+// besides the target's value when that is used; a postfix step whose value
+// is used keeps the old value as a number. Typed names are declared first:
+// the cases give the actions after the declarations.
+TEST(CompoundAssignmentShortcuts, WriteTheseActions) {
+  struct Case {
+    const char* script;
+    int version;
+    const char* tail;  // the actions the statement after the declarations writes
+  };
+  const Case cases[] = {
+      {"var n:Number; n += 1;", 6, "Push c:0 c:0; GetVariable; Increment; SetVariable"},
+      {"var n:Number; n += -1;", 6, "Push c:0 c:0; GetVariable; Decrement; SetVariable"},
+      {"var n:Number; n += 1;", 4, "Push 'n'; Push 'n'; GetVariable; Push '1'; Add; SetVariable"},
+      {"var n:Number; x = (n += 1);", 6,
+       "Push c:5 c:0 c:0; GetVariable; Increment; StoreRegister 0; SetVariable; Push r:0; SetVariable"},
+      {"var n:Number; n += 0; n *= 1; n /= 1;", 6, "DefineLocal"},
+      {"var n:Number; x = (n *= 1);", 6, "DefineLocal; Push c:5 c:0; GetVariable; SetVariable"},
+      {"var s:String; s += \"\";", 6, "DefineLocal"},
+      {"var s:String; s += \"\";", 4, "Push 's'; Push 's'; GetVariable; SetVariable"},
+      {"var s:String; x = (s += \"\");", 6, "DefineLocal; Push c:4 c:0; GetVariable; SetVariable"},
+      // -= 1 steps any target: subtracting makes a number as the step does.
+      {"x -= 1;", 6, "ConstantPool 'x'; Push c:0 c:0; GetVariable; Decrement; SetVariable"},
+      {"x -= -1;", 6, "ConstantPool 'x'; Push c:0 c:0; GetVariable; Increment; SetVariable"},
+      {"x -= 1;", 4, "Push 'x'; Push 'x'; GetVariable; Push '1'; Subtract; SetVariable"},
+      // An untyped target may be a string, which + joins to.
+      {"x += 1;", 6, "ConstantPool 'x'; Push c:0 c:0; GetVariable; Push 1; Add2; SetVariable"},
+      {"x *= 1;", 6, "ConstantPool 'x'; Push c:0 c:0; GetVariable; Push 1; Multiply; SetVariable"},
+      // A factor of 0 is no shortcut: NaN and the infinities stay NaN.
+      {"var n:Number; n *= 0;", 6, "Push c:0 c:0; GetVariable; Push 0; Multiply; SetVariable"},
+      {"y = x++;", 6, "ConstantPool 'y' 'x'; Push c:0 c:1 c:1; GetVariable; ToNumber; StoreRegister 0; Increment; "
+                      "SetVariable; Push r:0; SetVariable"},
+      {"y = ++x;", 6, "ConstantPool 'y' 'x'; Push c:0 c:1 c:1; GetVariable; Increment; StoreRegister 0; "
+                      "SetVariable; Push r:0; SetVariable"},
+      {"var n:Number; y = n--;", 6, "Push c:5 c:0 c:0; GetVariable; StoreRegister 0; Decrement; "
+                                    "SetVariable; Push r:0; SetVariable"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = CompileToText(c.script, c.version);
+    const std::string tail = c.tail;
+    EXPECT_TRUE(text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+        << c.script << " (SWF " << c.version << ")\n" << text;
+  }
+}
+
 // Constructs the target version cannot express, and references that are
 // none: one message naming the construct, and no action block.
 TEST(CompileErrors, EachGivesItsMessage) {
@@ -379,6 +431,13 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"with (mc) { (f)(1); }", 4, "Expecting a variable but found \"(f)\" within \"(f)(1)\""},
       {"with (mc) { x = (a.b)(1); }", 4, "Expecting a variable but found \"(a.b)\" within \"(a.b)(1)\""},
       {"with (mc) { f()(1); }", 4, "Expecting a variable but found \"f()\" within \"f()(1)\""},
+      // A name declared with a type takes no value of another, assigned or
+      // given at its declaration.
+      {"var n:Number; n = \"a\";", 6, "Expecting expresison of type Number but found String '\"a\"' within 'n = \"a\"'"},
+      {"var n:Number; n = \"a\";", 4, "Expecting expresison of type Number but found String '\"a\"' within 'n = \"a\"'"},
+      {"var s:String; s = 1;", 8, "Expecting expresison of type String but found"},
+      {"var n:Number; x = (n = \"a\");", 6, "Expecting expresison of type Number but found String"},
+      {"$version = 1;", 6, "Expecting a writable variable but found \"$version\""},
   };
   for (const Case& c : cases) {
     bool ok = true;
