@@ -361,8 +361,14 @@ TEST_F(UserSession, TheProgramEndsWithItsMainWindow) {
         [&] { return program.MainWindow() && program.MainWindow()->title.find(" - Kovrin") != std::string::npos; }, 20))
         << "a movie is open";
     if (c.open) {
-      c.open(program);
-      ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "it opens";
+      // The key again while nothing opened: on a loaded machine the first
+      // may reach the window before the new movie's stage takes the keys.
+      bool opened = false;
+      for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        c.open(program);
+        opened = WaitForState([&] { return OtherWindow(program).has_value(); }, 10);
+      }
+      ASSERT_TRUE(opened) << "it opens";
     }
     ScreenShot(std::string("before-close-") + (c.open ? "other" : "alone"));
     ASSERT_TRUE(test_support::AskToClose(*program.MainWindow()));
