@@ -96,6 +96,7 @@ class CActionFields : public wxPanel {
   // The picker's context menu at a point of the screen (only over a chosen
   // sound).
   void SoundContextMenu(const wxPoint& screen);
+  void ContextMenu(wxContextMenuEvent& e);
   // Opens the playing options of a play-sound action for the sound typed;
   // after OK the fields show the options chosen there. False when
   // cancelled or the action has none.
