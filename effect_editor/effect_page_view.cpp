@@ -526,6 +526,11 @@ bool CEffectPageView::PutValue(const wxString& name, double value) {
   return true;
 }
 
+void CEffectPageView::SetCharacterFont(const wxFont& font) {
+  for (const auto& e : m_entries)
+    if (e->kind == Entry::kCharacter) static_cast<CCursorCharButton*>(e->control)->SetCharFont(&font);
+}
+
 bool CEffectPageView::PutText(const wxString& name, const wxString& text) {
   Entry* e = Find(name);
   if (!e || (e->kind != Entry::kText && e->kind != Entry::kNumber && e->kind != Entry::kInteger)) return false;

@@ -1368,6 +1368,9 @@ TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) 
   auto* button = dynamic_cast<CCursorCharButton*>(page->GetControl("_cursorcharacter"));
   ASSERT_NE(button, nullptr) << "the cursor character is a character button";
   EXPECT_EQ(button->GetChar(), typewriter->m_cursorCharacter);
+  ASSERT_FALSE(text->fontRuns.empty());
+  EXPECT_EQ(FromWx(button->GetCharFont().GetFaceName()), text->fontRuns.front().GetFaceName())
+      << "the character shows in the text's font";
   page->MakeVisible("_cursorcharacter");
   Pump(0.1);
   // The chooser is the user's while it is open: a click on its cell of "*".
