@@ -39,13 +39,17 @@ wxMenu* MakeScriptFieldMenu(int menuId) {
   add(33032, "Add To Custom Keywords");
   add(33961, "Remove From Custom Keywords");
   menu->AppendSeparator();
-  // The snippet popups, each level made where its first snippet needs it.
+  AppendSnippetPopups(*menu, [](int i) { return WxIdFromCommand(kFirstSnippetCommand + UINT(i)); }, true);
+  return menu;
+}
+
+void AppendSnippetPopups(wxMenu& menu, int (*itemId)(int index), bool marked) {
   int count = 0;
   const SScriptTemplate* templates = ScriptTemplates(count);
   std::map<CString, wxMenu*> popups;
   for (int i = 0; i < count; ++i) {
     const CString path(templates[i].popup);
-    wxMenu* parent = menu;
+    wxMenu* parent = &menu;
     CString sofar;
     for (int begin = 0; begin <= path.GetLength();) {
       int end = path.Find(u'>', begin);
@@ -55,12 +59,11 @@ wxMenu* MakeScriptFieldMenu(int menuId) {
       wxMenu*& popup = popups[sofar];
       if (!popup) {
         popup = new wxMenu;
-        parent->AppendSubMenu(popup, ToWx(MnemonicName(name, parent == menu)));
+        parent->AppendSubMenu(popup, ToWx(MnemonicName(name, marked && parent == &menu)));
       }
       parent = popup;
       begin = end + 1;
     }
-    parent->Append(WxIdFromCommand(kFirstSnippetCommand + UINT(i)), ToWx(CString(templates[i].caption)));
+    parent->Append(itemId(i), ToWx(CString(templates[i].caption)));
   }
-  return menu;
 }

@@ -14,3 +14,8 @@ inline constexpr unsigned kFirstSnippetCommand = 16000;
 
 // A new menu of that id; null for another id.
 wxMenu* MakeScriptFieldMenu(int menuId);
+// Appends the snippet popups to `menu`, each level made where its first
+// snippet needs it; the i-th snippet (in the order of the script templates)
+// gets the item id `itemId(i)`. `marked`: the first level's popups carry
+// their mnemonics.
+void AppendSnippetPopups(wxMenu& menu, int (*itemId)(int index), bool marked);
