@@ -59,6 +59,7 @@ void CActionFields::Build(bool live) {
   const auto& fields = m_model->GetFields();
   m_rows.assign(fields.size(), SRow());
   m_controls.assign(fields.size(), nullptr);
+  m_scriptControls.clear();
   m_expressionButtons.assign(fields.size(), nullptr);
   m_shown.assign(fields.size(), CString());
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -176,11 +177,15 @@ void CActionFields::Build(bool live) {
           // what the field takes now.
           auto* script = new CXEditForScript;
           script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
-          // Its right click is the dialog's (ContextMenu).
-          script->m_bForwardContextMenu = true;
           control = script;
         } else {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
+        }
+        // A field that holds script shows the dialog's script menu on a
+        // right click (ContextMenu), not the plain edit menu.
+        if (targetList || f.check || f.expression || !f.toggle.IsEmpty() || f.expressionWhen) {
+          m_scriptControls.push_back(control);
+          if (auto* script = dynamic_cast<CXNoColourEditForScript*>(control)) script->m_bForwardContextMenu = true;
         }
         if (live && f.kind != SActionDialogField::kMultilineText)
           control->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
@@ -366,7 +371,7 @@ void CActionFields::ContextMenu(wxContextMenuEvent& e) {
   // on that field; an inserted snippet is an edit of the field.
   auto* from = dynamic_cast<wxWindow*>(e.GetEventObject());
   auto* entry = dynamic_cast<wxTextEntry*>(from);
-  const bool script = dynamic_cast<CXNoColourEditForScript*>(from) || dynamic_cast<CXComboBoxForScript*>(from);
+  const bool script = std::find(m_scriptControls.begin(), m_scriptControls.end(), from) != m_scriptControls.end();
   if (!script || !entry || !HasScriptSnippetMenu()) {
     e.Skip();
     return;

@@ -144,6 +144,8 @@ class CActionFields : public wxPanel {
   CDorvoObj* m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
+  // The fields that hold script: their right click shows the script menu.
+  std::vector<wxWindow*> m_scriptControls;
   struct SRow {
     wxStaticText* caption = nullptr;
     wxStaticText* leftMark = nullptr;

@@ -1033,6 +1033,33 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
   EXPECT_TRUE(seen);
   EXPECT_EQ(menus, 1);
 
+  // The same in a field that always holds an expression: the assignment's
+  // name.
+  seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    wxWindow* name = actionDialog->GetFields().GetControlById(1156);
+    auto* entry = dynamic_cast<wxTextEntry*>(name);
+    ASSERT_NE(entry, nullptr);
+    WaitUntilStill(name);
+    name->SetFocus();
+    entry->ChangeValue("b");
+    entry->SetInsertionPointEnd();
+    MoveTo(Centre(name));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus > 1; }, 5)) << "the name's right click shows the script menu";
+    EXPECT_TRUE(PumpUntil([&] { return entry->GetValue() == "b?:"; }, 3)) << entry->GetValue();
+    dialog.EndModal(wxID_CANCEL);
+  };
+  panel->OnAddMenuCommand(35101);  // assign, cancelled
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(menus, 2);
+
   // The call's target: typed into its combo box, coloured by whether it
   // parses.
   seen = false;
