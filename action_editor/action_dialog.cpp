@@ -59,6 +59,7 @@ void CActionFields::Build(bool live) {
   const auto& fields = m_model->GetFields();
   m_rows.assign(fields.size(), SRow());
   m_controls.assign(fields.size(), nullptr);
+  m_scriptControls.clear();
   m_expressionButtons.assign(fields.size(), nullptr);
   m_shown.assign(fields.size(), CString());
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -159,7 +160,10 @@ void CActionFields::Build(bool live) {
         const bool targetList = f.suggestions && (f.id == 1029 || f.id == 1023);
         if (targetList) {
           // The clips and scenes to pick from, or a path typed.
-          auto* combo = new wxComboBox(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), 0, nullptr, enter);
+          // A path is an expression: checked and coloured as it is typed.
+          auto* combo = new CXComboBoxForScript;
+          combo->m_bCheckAsExpression = true;
+          combo->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), wxCB_DROPDOWN | enter);
           combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, index](wxCommandEvent& e) {
             FillSuggestions(index);
             e.Skip();
@@ -176,6 +180,12 @@ void CActionFields::Build(bool live) {
           control = script;
         } else {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
+        }
+        // A field that holds script shows the dialog's script menu on a
+        // right click (ContextMenu), not the plain edit menu.
+        if (targetList || f.check || f.expression || !f.toggle.IsEmpty() || f.expressionWhen) {
+          m_scriptControls.push_back(control);
+          if (auto* script = dynamic_cast<CXNoColourEditForScript*>(control)) script->m_bForwardContextMenu = true;
         }
         if (live && f.kind != SActionDialogField::kMultilineText)
           control->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
@@ -225,6 +235,7 @@ void CActionFields::Build(bool live) {
   }
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
   sizer->Add(grid, 1, wxEXPAND);
+  Bind(wxEVT_CONTEXT_MENU, &CActionFields::ContextMenu, this);
   if (dynamic_cast<CActionPlaySound*>(m_action)) BuildSoundLibrary(sizer);
   SetSizer(sizer);
   WriteControls();
@@ -353,6 +364,22 @@ void CActionFields::SoundContextMenu(const wxPoint& screen) {
   const wxPoint client = ScreenToClient(screen);
   const UINT chosen = XContextMenuManager::ShowOwnMenu(&menu, client.x, client.y, this);
   if (chosen) SoundCommand(int(chosen));
+}
+
+void CActionFields::ContextMenu(wxContextMenuEvent& e) {
+  // A script field's right click: the script menu with its snippets, acting
+  // on that field; an inserted snippet is an edit of the field.
+  auto* from = dynamic_cast<wxWindow*>(e.GetEventObject());
+  auto* entry = dynamic_cast<wxTextEntry*>(from);
+  const bool script = std::find(m_scriptControls.begin(), m_scriptControls.end(), from) != m_scriptControls.end();
+  if (!script || !entry || !HasScriptSnippetMenu()) {
+    e.Skip();
+    return;
+  }
+  wxPoint at = e.GetPosition();
+  if (at == wxDefaultPosition) at = from->ClientToScreen(wxPoint(0, from->GetSize().y));
+  const auto* field = dynamic_cast<CXNoColourEditForScript*>(from);
+  if (RunScriptSnippetMenu(field ? field->GetContextMenuId() : 9170, *entry, from, at, this)) Changed();
 }
 
 void CActionFields::EditedByUser(int field, const CString& value) {

@@ -96,6 +96,7 @@ class CActionFields : public wxPanel {
   // The picker's context menu at a point of the screen (only over a chosen
   // sound).
   void SoundContextMenu(const wxPoint& screen);
+  void ContextMenu(wxContextMenuEvent& e);
   // Opens the playing options of a play-sound action for the sound typed;
   // after OK the fields show the options chosen there. False when
   // cancelled or the action has none.
@@ -143,6 +144,8 @@ class CActionFields : public wxPanel {
   CDorvoObj* m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
+  // The fields that hold script: their right click shows the script menu.
+  std::vector<wxWindow*> m_scriptControls;
   struct SRow {
     wxStaticText* caption = nullptr;
     wxStaticText* leftMark = nullptr;

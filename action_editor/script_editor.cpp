@@ -14,6 +14,7 @@
 #include <wx/settings.h>
 
 #include "action_editor/keyword_dialog.h"
+#include "action_editor/script_field_menu.h"
 #include "action_editor/script_templates.h"
 #include "platform/profile.h"
 #include "platform/status_report.h"
@@ -978,30 +979,8 @@ wxMenu* CScriptEditorCtrl::BuildContextMenu() {
   add(kMenuRemoveKeyword, "Remove From Custom Keywords", !word.IsEmpty() && settings.IsUserKeyword(word));
   menu->AppendSeparator();
   if (coloured) {
-    // The template popups, each level made as its first item needs it.
-    int count = 0;
-    const SScriptTemplate* templates = ScriptTemplates(count);
-    std::map<CString, wxMenu*> popups;
-    auto popupOf = [&](const CString& path) {
-      wxMenu* parent = menu;
-      CString sofar;
-      for (int begin = 0; begin <= path.GetLength();) {
-        int end = path.Find(u'>', begin);
-        if (end < 0) end = path.GetLength();
-        const CString name = path.Mid(begin, end - begin);
-        sofar += name + u'>';
-        wxMenu*& popup = popups[sofar];
-        if (!popup) {
-          popup = new wxMenu;
-          parent->AppendSubMenu(popup, ToWx(name));
-        }
-        parent = popup;
-        begin = end + 1;
-      }
-      return parent;
-    };
-    for (int i = 0; i < count; ++i)
-      popupOf(CString(templates[i].popup))->Append(kMenuTemplateBase + i, ToWx(CString(templates[i].caption)));
+    // The template popups.
+    AppendSnippetPopups(*menu, [](int i) { return int(kMenuTemplateBase) + i; }, false);
     menu->AppendSeparator();
   }
   if (!m_compact) {

@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/char_button.h"
 #include "effects/effect_options.h"
 #include "effects/effect_row_names.h"
 #include "shell/framework/flat_controls.h"
@@ -48,7 +49,7 @@ wxString NumberText(double v, bool integer) {
 }  // namespace
 
 struct CEffectPageView::Entry {
-  enum Kind { kCheck, kRadios, kList, kColour, kNumber, kInteger, kText };
+  enum Kind { kCheck, kRadios, kList, kColour, kCharacter, kNumber, kInteger, kText };
   CString name;
   Kind kind = kNumber;
   wxWindow* control = nullptr;
@@ -206,6 +207,13 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
     auto* picker = new wxColourPickerCtrl(this, wxID_ANY, *wxBLACK, wxDefaultPosition, wxSize(small ? 48 : 60, -1));
     picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, &e](wxColourPickerEvent&) { Report(e.name); });
     e.control = picker;
+  } else if (v && v->character) {
+    e.kind = Entry::kCharacter;
+    auto* button = new CCursorCharButton(this, wxID_ANY);
+    button->SetCharFont(nullptr);
+    // The chooser's pick reaches the page as the button's click.
+    Bind(wxEVT_BUTTON, [this, &e](wxCommandEvent&) { Report(e.name); }, button->GetId());
+    e.control = button;
   } else if (v && v->kind == EffectVariable::kInteger && (v->flag || IsFlagName(v->name))) {
     e.kind = Entry::kCheck;
     auto* box = new CFlatCheckBox(this, wxID_ANY, label);
@@ -367,6 +375,9 @@ void CEffectPageView::PutIntoControl(Entry& e) {
       break;
     }
     case Entry::kColour: static_cast<wxColourPickerCtrl*>(e.control)->SetColour(ColourOf(v.value)); break;
+    case Entry::kCharacter:
+      static_cast<CCursorCharButton*>(e.control)->SetChar(v.value >= 0 && v.value <= 255 ? int(v.value) : 0);
+      break;
     case Entry::kText:
       static_cast<wxTextCtrl*>(e.control)->ChangeValue(ToWx(v.text));
       PutIntoSlider(e);
@@ -458,6 +469,7 @@ void CEffectPageView::Read(EffectSettingsPage& page) const {
       case Entry::kColour:
         v->value = ValueOfColour(static_cast<wxColourPickerCtrl*>(e->control)->GetColour());
         break;
+      case Entry::kCharacter: v->value = static_cast<CCursorCharButton*>(e->control)->GetChar(); break;
       case Entry::kText: v->text = FromWx(static_cast<wxTextCtrl*>(e->control)->GetValue()); break;
       case Entry::kNumber:
       case Entry::kInteger: {
@@ -512,6 +524,11 @@ bool CEffectPageView::PutValue(const wxString& name, double value) {
   e->chosen = true;
   m_filling = false;
   return true;
+}
+
+void CEffectPageView::SetCharacterFont(const wxFont& font) {
+  for (const auto& e : m_entries)
+    if (e->kind == Entry::kCharacter) static_cast<CCursorCharButton*>(e->control)->SetCharFont(&font);
 }
 
 bool CEffectPageView::PutText(const wxString& name, const wxString& text) {
@@ -573,6 +590,7 @@ wxString CEffectPageView::GetShownText(const wxString& name) const {
     }
     case Entry::kList: return static_cast<wxChoice*>(e->control)->GetStringSelection();
     case Entry::kColour: return static_cast<wxColourPickerCtrl*>(e->control)->GetColour().GetAsString(wxC2S_HTML_SYNTAX);
+    case Entry::kCharacter: return CCursorCharButton::CaptionOf(static_cast<CCursorCharButton*>(e->control)->GetChar());
     default: return static_cast<wxTextCtrl*>(e->control)->GetValue();
   }
 }

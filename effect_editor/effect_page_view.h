@@ -42,6 +42,9 @@ class CEffectPageView : public wxScrolledWindow {
   // Puts a value into its control as the user would (no report).
   bool PutValue(const wxString& name, double value);
   bool PutText(const wxString& name, const wxString& text);
+  // The font the character values show their characters in (the text the
+  // effect animates).
+  void SetCharacterFont(const wxFont& font);
 
   // ---- what the user sees, by the value's name ----
   // The control of the value (the first radio button of a choice shown as

@@ -31,6 +31,7 @@
 #include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat_controls.h"
+#include "text/text_obj.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -313,8 +314,16 @@ void CEffectSettingsPanel::BuildPages() {
   m_views.clear();
   m_model = PagesOfEffect();
   int select = -1;
+  // A text's characters show in the font of its first run.
+  wxFont textFont;
+  if (const auto* text = m_effect ? dynamic_cast<const CTextObj*>(m_effect->GetTarget()) : nullptr;
+      text && !text->fontRuns.empty()) {
+    const CFontStyle& run = text->fontRuns.front();
+    textFont = wxFont(wxFontInfo(12).FaceName(ToWx(run.GetFaceName())).Bold(run.bold != 0).Italic(run.italic != 0));
+  }
   for (const EffectSettingsPage& page : m_model) {
     auto* view = new CEffectPageView(m_pages, page);
+    if (textFont.IsOk()) view->SetCharacterFont(textFont);
     view->SetChangeHandler([this](const wxString& name) { OnPageChanged(name); });
     m_pages->AddPage(view, ToWx(page.caption));
     if (ToWx(page.caption) == frontCaption) select = int(m_views.size());

@@ -270,6 +270,8 @@ void Name(EffectPageValue& v, const CString& label, const Items& items, bool box
   // The colour added to the letters: 0x00BBGGRR, shown as its colour.
   const std::string name = v.name.ToUtf8();
   if (name.rfind("_coloradd", 0) == 0) v.colour = true;
+  // The typewriter's cursor: a character, chosen from the font's.
+  if (name == "_cursorcharacter") v.character = true;
   if (box) v.flag = true;
   if (!items.empty()) {
     v.choices.clear();

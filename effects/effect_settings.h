@@ -66,6 +66,9 @@ struct EffectPageValue {
   std::vector<bool> choiceEnabled;
   // Shown as a colour button; the value is the colour as 0x00BBGGRR.
   bool colour = false;
+  // Shown as a character button; the value is the character's code (a
+  // byte of the ANSI code page).
+  bool character = false;
   // A text value shown as a field with a slider beside it over this range:
   // moving the slider writes its number into the field, whose text may
   // also be a formula.

@@ -54,6 +54,7 @@
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
 #include "panels/outline/outline_panel.h"
+#include "shell/frame_hooks.h"
 #include "platform/docview.h"
 #include "platform/document_activity.h"
 #include "platform/resources.h"
@@ -289,6 +290,8 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
     AutoShowProjectWizard();
     return 1L;
   });
+  // Before any panel loads a menu or shows a script field.
+  InstallFrameHooks(*this);
 }
 
 CDorvoFrame::~CDorvoFrame() {
@@ -315,6 +318,7 @@ CDorvoFrame::~CDorvoFrame() {
   doccmd::edit::SetSelectAllFromTreeQuery(nullptr);
   SetMovieSizeSink(nullptr);
   UninstallImportOptionsDialogs();
+  RemoveFrameHooks(*this);
 }
 
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -332,8 +336,14 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     QueueStatusBarUpdate();
   });
   // The project wizard's panel stays while the wizard leads.
-  if (CustomDockManager* dock = GetDockManager())
+  if (CustomDockManager* dock = GetDockManager()) {
     dock->canClosePanel = [this](const CString& key) { return !(IsProjectWizardMode() && key == kWizardPanelKey); };
+    // A panel docks into the view's tabs only beside a movie's content.
+    dock->canDockToView = [this] {
+      CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      return doc && doc->HasMovieContent();
+    };
+  }
   // Files dropped from the desktop open or are imported.
   SetDropTarget(new CFrameDropTarget(*this));
   // The animated GIF and metafile imports ask their options.

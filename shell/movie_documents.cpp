@@ -22,6 +22,7 @@
 #include "files/file_dialog.h"
 #include "files/temp_files.h"
 #include "files/template_info.h"
+#include "platform/document_activity.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "model/dorvo_obj.h"
@@ -479,10 +480,14 @@ bool CMovieDocuments::SaveAllModifiedAndStopUploads() {
   // their changed mark until the uploads let the program end, so that a
   // No below leaves nothing to be lost without a question.
   std::vector<CDorvoDoc*> givenUp;
-  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) {
-    if (!doc->IsModified()) continue;
-    if (!doc->SaveModified()) return false;
-    if (doc->IsModified()) givenUp.push_back(doc);
+  {
+    // The windows hear of the saves once, when they are over.
+    DocumentActivitySuspender quiet;
+    for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) {
+      if (!doc->IsModified()) continue;
+      if (!doc->SaveModified()) return false;
+      if (doc->IsModified()) givenUp.push_back(doc);
+    }
   }
   if (CUpwinchModule& upwinch = CUpwinchModule::Instance(); upwinch.IsLoaded() && upwinch.GetFTPUploadCount() > 0) {
     if (AfxMessageBox(LoadString(kUploadRunningQuestion), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;

@@ -22,6 +22,7 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc_template.h"
 #include "document/export_settings.h"
+#include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "properties/shape/object_page_modal.h"
 #include "shell/framework/main_frame.h"
@@ -401,6 +402,9 @@ bool CProjectWizardPage::RunButton(int button) {
   if (root->GetHookText(hook).IsEmpty()) return false;
   bool ok = false;
   {
+    // A step that opens, saves or changes movies tells the windows once,
+    // at its end.
+    DocumentActivitySuspender quiet;
     DocUpdateScope scope(doc);
     if (button == 1) {
       // The Save script saves as it sees fit: no export on save, no
@@ -425,10 +429,14 @@ bool CProjectWizardPage::RunIdle() {
   // Whether the script changed the movie: the flag is cleared for the run
   // and set again afterwards when it was set.
   const bool wasModified = doc->IsModified();
-  if (wasModified) doc->SetModifiedFlagRaw(false);
-  root->RunHookEvent(HOOK_WHEN_IDLE);
-  const bool changed = IsOpen(doc) && doc->IsModified();
-  if (IsOpen(doc) && wasModified) doc->SetModifiedFlagRaw(true);
+  bool changed = false;
+  {
+    DocumentActivitySuspender quiet;
+    if (wasModified) doc->SetModifiedFlagRaw(false);
+    root->RunHookEvent(HOOK_WHEN_IDLE);
+    changed = IsOpen(doc) && doc->IsModified();
+    if (IsOpen(doc) && wasModified) doc->SetModifiedFlagRaw(true);
+  }
   m_inIdle = false;
   if (changed) {
     FillList();

@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/resources.h"
@@ -301,39 +302,60 @@ bool CXNoColourEditForScript::HandleChar(int code, bool control, bool /*shift*/)
   return false;
 }
 
-void CXNoColourEditForScript::InsertSnippet(const CString& label) {
+namespace {
+// The text of a snippet menu item put in place of the selection.
+void InsertSnippetInto(wxTextEntry& entry, wxWindow* field, const CString& label) {
   int caret = 0;
   const CString text = script_edit::SnippetText(label, &caret);
   long from = 0, to = 0;
-  GetSelection(&from, &to);
-  Replace(from, to, ToWx(text));
-  SetInsertionPoint(from + caret);
-  SetFocus();
+  entry.GetSelection(&from, &to);
+  entry.Replace(from, to, ToWx(text));
+  entry.SetInsertionPoint(from + caret);
+  if (field) field->SetFocus();
 }
+}  // namespace
+
+void CXNoColourEditForScript::InsertSnippet(const CString& label) { InsertSnippetInto(*this, this, label); }
 
 void CXNoColourEditForScript::OnContextMenuRequest(wxContextMenuEvent& e) {
   if (m_bForwardContextMenu || !SnippetMenuFactory()) {
     CXEditWithContextHandler::OnContextMenuRequest(e);
     return;
   }
-  std::unique_ptr<wxMenu> menu(SnippetMenuFactory()(GetContextMenuId()));
-  if (!menu) return;
-  for (UINT id : {33066u, 33361u, 33988u, 33986u, kUndo, kRedo})
+  wxPoint at = e.GetPosition();
+  if (at == wxDefaultPosition) at = ClientToScreen(wxPoint(0, GetSize().y));
+  RunScriptSnippetMenu(GetContextMenuId(), *this, this, at, this);
+}
+
+bool HasScriptSnippetMenu() { return bool(SnippetMenuFactory()); }
+
+bool RunScriptSnippetMenu(int menuId, wxTextEntry& entry, wxWindow* field, const wxPoint& at, wxWindow* window) {
+  if (!SnippetMenuFactory() || !window) return false;
+  std::unique_ptr<wxMenu> menu(SnippetMenuFactory()(menuId));
+  if (!menu) return false;
+  // The script editor's own items (its custom keywords, its script
+  // clipboard's Paste Script is a plain paste here) and the undo of the
+  // field, which is the owner's.
+  constexpr UINT kPasteScript = 33339;
+  for (UINT id : {33066u, 33361u, 33988u, 33986u, kUndo, kRedo, 33032u, 33961u})
     if (wxMenuItem* item = menu->FindItem(WxIdFromCommand(id))) menu->Destroy(item);
   TidyMenuSeparators(menu.get());
-  const int chosen = GetPopupMenuSelectionFromUser(*menu);
-  if (chosen == wxID_NONE) return;
-  switch (CommandFromWxId(chosen)) {
-    case kDelete: RemoveSelection(); break;
-    case kCopy: Copy(); break;
-    case kCut: Cut(); break;
-    case kPaste: Paste(); break;
-    case kSelectAll: SelectAll(); break;
-    case kDeselectAll: SetInsertionPoint(GetInsertionPoint()); break;
-    case kUndo: SendToParent(int(kUndo)); break;
+  const wxString before = entry.GetValue();
+  const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), at.x, at.y, window);
+  if (!chosen) return false;
+  switch (chosen) {
+    case kDelete: entry.RemoveSelection(); break;
+    case kCopy: entry.Copy(); break;
+    case kCut: entry.Cut(); break;
+    case kPaste:
+    case kPasteScript: entry.Paste(); break;
+    case kSelectAll: entry.SelectAll(); break;
+    case kDeselectAll: entry.SetInsertionPoint(entry.GetInsertionPoint()); break;
     default:
-      if (wxMenuItem* item = menu->FindItem(chosen)) InsertSnippet(FromWx(item->GetItemLabel()));
+      if (wxMenuItem* item = menu->FindItem(WxIdFromCommand(chosen)))
+        InsertSnippetInto(entry, field, FromWx(item->GetItemLabel()));
   }
+  return entry.GetValue() != before;
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,12 @@ void SetScriptIndentUnit(int columns);
 int GetScriptIndentUnit();
 // The field's snippet menu (the script editor's menu); null: none.
 void SetScriptSnippetMenuFactory(std::function<wxMenu*(int menuId)> factory);
+bool HasScriptSnippetMenu();
+// Shows the snippet menu `menuId` at the screen point `at` over `window`
+// and acts on `entry` (the field or a combo box's text): the edit commands,
+// or the chosen snippet inserted at the selection. `field` takes the focus
+// after an insert. True when the text changed.
+bool RunScriptSnippetMenu(int menuId, wxTextEntry& entry, wxWindow* field, const wxPoint& at, wxWindow* window);
 
 namespace script_edit {
 // Width of a line's leading white space (a tab goes to the next multiple

@@ -17,6 +17,8 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <dlfcn.h>
+
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
@@ -43,6 +45,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/property_sheet.h"
+#include "shell/framework/visual_manager.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/workspace.h"
 #include "stage/stage_commands.h"
@@ -53,6 +56,15 @@
 #include "support/find_panel.h"
 #include "support/sent_input.h"
 #include "support/x_titles.h"
+
+// The toolkit's settings object, through which a desktop changes its theme
+// (found in the running program: the tests take no toolkit headers).
+namespace {
+template <typename F>
+F ToolkitFunction(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+}  // namespace
 
 namespace app_test {
 namespace {
@@ -72,6 +84,34 @@ class DesktopManners : public testing::Test {
 
 // A movie clip opened on its own keeps a zoom of its own; closing it brings
 // the scenes' view back, and the zoom box follows both.
+// A change of the desktop's colours (its theme switched) reaches the
+// docking layer's look: captions, tabs and dividers take the new face
+// colour, and the old one again when the theme goes back.
+TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
+  const auto settingsOf = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
+  const auto set = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_set");
+  const auto get = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_get");
+  const auto release = ToolkitFunction<void (*)(void*)>("g_free");
+  ASSERT_TRUE(settingsOf && set && get && release);
+  void* settings = settingsOf();
+  ASSERT_NE(settings, nullptr);
+  char* was = nullptr;
+  get(settings, "gtk-theme-name", &was, nullptr);
+  const std::string theme = was ? was : "Adwaita";
+  release(was);
+  const wxColour before = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  ASSERT_EQ(TessalVisualManager::Get().Face(), before);
+  // A theme the toolkit carries in itself, with other colours.
+  set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+  const bool changed = PumpUntil([&] { return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) != before; }, 5);
+  EXPECT_TRUE(changed) << "the theme changed the desktop's colours";
+  EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }, 5))
+      << TessalVisualManager::Get().Face().GetAsString().ToStdString();
+  Screenshot(m_frame, "desktop-colours-changed");
+  set(settings, "gtk-theme-name", theme.c_str(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == before; }, 5));
+}
+
 TEST_F(DesktopManners, TheZoomBoxReadsTheStagesZoom) {
   ASSERT_TRUE(OpenNewMovie());
   CStageWindow* stage = m_frame->GetStage();

@@ -177,6 +177,52 @@ TEST_F(DocumentViewScenario, TheLayoutTabHoldsTheStageAndPanelsSitBesideIt) {
   Screenshot(m_frame, "floated");
 }
 
+// A panel's tab dragged over the view's tab row docks there as a view tab
+// only while the movie has content: over an empty movie it floats.
+TEST_F(DocumentViewScenario, APanelDocksIntoTheViewTabsOnlyBesideAMoviesContent) {
+  Pump(0.3);
+  ASSERT_TRUE(ActiveMovie() == nullptr || !ActiveMovie()->HasMovieContent());
+  // Two tabs of one docked group: each is dragged out by its tab.
+  std::vector<CString> keys;
+  for (const DockSideState& side : m_dock->GetLayout().sides)
+    for (const DockGroupState& g : side.groups)
+      if (keys.empty() && g.panels.size() >= 3) keys = g.panels;
+  ASSERT_GE(keys.size(), 3u) << "a docked group of three panels";
+  auto dragTab = [&](const CString& key) {
+    XTabControlBar* group = m_dock->GetGroupWnd(key);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return group->IsShownOnScreen(); }, 3));
+    const auto& panels = group->GetPanelKeys();
+    const size_t i = size_t(std::find(panels.begin(), panels.end(), key) - panels.begin());
+    XTabWnd* tabs = group->GetTabWnd();
+    ASSERT_LT(i, tabs->GetTabRects().size());
+    const wxPoint from = tabs->ClientToScreen(ToWx(tabs->GetTabRects()[i].CenterPoint()));
+    const CRect band = m_host->GetDockBand();
+    const wxPoint to(band.left + band.Width() / 3, band.top + band.Height() / 2);
+    m_sim.MouseMove(from);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int step = 1; step <= 6; ++step) {
+      m_sim.MouseMove(from + (to - from) * step / 6);
+      Pump(0.08);
+    }
+    m_sim.MouseUp();
+    Pump(0.4);
+  };
+  dragTab(keys[1]);
+  EXPECT_NE(m_dock->GetLayout().Find(keys[1]).kind, DockLocation::kView) << "an empty movie takes no view tab";
+  EXPECT_EQ(m_dock->GetLayout().Find(keys[1]).kind, DockLocation::kFloat);
+  Screenshot(m_frame, "view-tabs-empty-movie");
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  dragTab(keys[2]);
+  EXPECT_EQ(m_dock->GetLayout().Find(keys[2]).kind, DockLocation::kView) << "beside content it docks as a tab";
+  Screenshot(m_frame, "view-tabs-movie");
+  if (CDorvoDoc* doc = ActiveMovie()) doc->SetModifiedFlag(FALSE);
+  CloseEveryMovieUnasked();
+}
+
 TEST_F(DocumentViewScenario, ALayoutComesBackWithItsViewTabsInOrderAndTheLayoutTabInFront) {
   ASSERT_TRUE(OpenNewMovie());
   DockInView({u"CAlignPage", u"CReshapePage", u"CGuidePage"});

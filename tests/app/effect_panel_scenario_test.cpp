@@ -26,6 +26,9 @@
 #include "document/doc_command_table.h"
 #include "model/cached_options.h"
 #include "effect_editor/effect_page_view.h"
+#include "effects/types/effect_typewriter.h"
+#include "controls/char_button.h"
+#include "support/popup_watch.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -1333,6 +1336,71 @@ TEST_F(EffectPanelScenario, EffectMenusAddEffectsToTheObject) {
 
 // Every type the browser offers, chosen on a text, with a picture of each
 // of its pages.
+// The typewriter's cursor character is a character button: a click opens
+// the chooser of the font's characters, and the character clicked there
+// becomes the effect's cursor.
+TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) {
+  CTextObj* text = AddSelectedText();
+  CEffectSheetDlg* panel = ShowPanel(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35043));  // Typewriter
+  auto* typewriter = dynamic_cast<CEffectTypewriter*>(text->GetEffectList().GetFirstEffect());
+  ASSERT_NE(typewriter, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == typewriter; }, 3));
+  auto cursorPage = [&]() -> CEffectPageView* {
+    for (int i = 0; i < settings->GetPageCount(); ++i)
+      if (CEffectPageView* view = settings->GetPageView(settings->GetPageCaption(i));
+          view && view->Has("_cursorcharacter")) {
+        settings->SelectPage(i);
+        Pump(0.1);
+        return view;
+      }
+    return nullptr;
+  };
+  CEffectPageView* page = cursorPage();
+  ASSERT_NE(page, nullptr);
+  if (!page->IsValueShown("_cursorcharacter")) {
+    ASSERT_TRUE(ClickValue(page, "_showcursorwhiletyping"));
+    ASSERT_TRUE(PumpUntil([&] { return (page = cursorPage()) && page->IsValueShown("_cursorcharacter"); }, 3));
+  }
+  auto* button = dynamic_cast<CCursorCharButton*>(page->GetControl("_cursorcharacter"));
+  ASSERT_NE(button, nullptr) << "the cursor character is a character button";
+  EXPECT_EQ(button->GetChar(), typewriter->m_cursorCharacter);
+  ASSERT_FALSE(text->fontRuns.empty());
+  EXPECT_EQ(FromWx(button->GetCharFont().GetFaceName()), text->fontRuns.front().GetFaceName())
+      << "the character shows in the text's font";
+  page->MakeVisible("_cursorcharacter");
+  Pump(0.1);
+  // The chooser is the user's while it is open: a click on its cell of "*".
+  bool chooserSeen = false;
+  test_support::Later later;
+  std::function<void()> pick = [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* chooser = dynamic_cast<CCharChooserDlg*>(w); chooser && chooser->IsShownOnScreen()) {
+        chooserSeen = true;
+        Screenshot(chooser, "typewriter-cursor-chooser");
+        wxWindow* grid = chooser->GetChildren().empty() ? nullptr : chooser->GetChildren().front();
+        if (!grid) return;
+        const wxRect cell = CCharChooserDlg::CellRect('*');
+        m_sim.MouseMove(grid->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+        m_sim.MouseClick();
+        return;
+      }
+    later.Run(pick, 200);
+  };
+  later.Run(pick, 400);
+  Click(button);
+  EXPECT_TRUE(PumpUntil([&] { return chooserSeen && typewriter->m_cursorCharacter == '*'; }, 5))
+      << "chooser " << chooserSeen << ", cursor " << typewriter->m_cursorCharacter;
+  later.Stop();
+  page = cursorPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetShownText("_cursorcharacter"), "*");
+  Shot("typewriter-cursor-chosen");
+}
+
 TEST_F(EffectPanelScenario, EveryTypesPages) {
   CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel();

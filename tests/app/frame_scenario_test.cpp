@@ -1704,6 +1704,35 @@ TEST_F(FrameScenario, EachExportCommandWritesItsFormat) {
   Screenshot(m_frame, "exported");
 }
 
+// Saving every changed movie before the program ends tells the windows
+// once, when the saves are over, not of each movie's changed mark.
+TEST_F(FrameScenario, SavingEveryMovieBeforeTheEndTellsTheWindowsOnce) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  const std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::Listed, true);
+  ASSERT_GE(docs.size(), 2u);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const CString path = CString::FromUtf8(dir.File("movie" + std::to_string(i) + ".qmv"));
+    ASSERT_TRUE(docs[i]->OnSaveDocument(path, nullptr));
+    docs[i]->SetPathName(path);
+    docs[i]->SetModifiedFlag(TRUE);
+  }
+  struct Heard : DocumentActivityObserver {
+    int lists = 0, marks = 0;
+    void OnDocumentListChanged() override { ++lists; }
+    void OnModifiedChanged(CDocument*, BOOL) override { ++marks; }
+  } heard;
+  {
+    ScopedServices<ScriptedServices> services;
+    for (size_t i = 0; i < docs.size(); ++i) services->messageAnswers.push_back({IDYES});
+    EXPECT_TRUE(App()->GetMovieDocuments()->SaveAllModifiedAndStopUploads());
+    EXPECT_EQ(services->messages.size(), docs.size()) << "each changed movie asked";
+  }
+  for (CDorvoDoc* doc : docs) EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(heard.marks, 0) << "no changed mark of each movie on its own";
+  EXPECT_EQ(heard.lists, 1) << "one change of the list at the end";
+}
+
 // Exit while an upload runs asks whether to stop it; No keeps it going and
 // the program with it. Yes stops it and the program may end.
 TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {

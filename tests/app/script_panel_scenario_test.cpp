@@ -65,6 +65,7 @@
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/script_edit.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/progress_dialog.h"
@@ -974,6 +975,120 @@ TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
   EXPECT_TRUE(seen);
   EXPECT_NE(clip->GetScriptText().Find(CString(u"move(100, y);")), -1) << clip->GetScriptText().ToUtf8();
   Screenshot(m_frame, "arguments-script");
+}
+
+// A right click in a script field of an action dialog shows the dialog's
+// script menu with its snippet popups; a snippet chosen there goes into
+// the field with the parts to fill in left out. The dialog's target is the
+// script combo box, red while its path does not parse.
+TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnippetGoesIntoTheField) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+  std::vector<wxString> popups;
+  int menus = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    ++menus;
+    int chosen = wxID_NONE;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (!item->IsSubMenu()) continue;
+      popups.push_back(item->GetItemLabelText());
+      if (item->GetItemLabelText() != "Operators") continue;
+      for (wxMenuItem* group : item->GetSubMenu()->GetMenuItems())
+        if (group->IsSubMenu())
+          for (wxMenuItem* snippet : group->GetSubMenu()->GetMenuItems())
+            if (snippet->GetItemLabelText() == "{cond} ? {then} : {else}") chosen = snippet->GetId();
+    }
+    return chosen;
+  });
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = actionDialog->GetFields();
+    auto* field = dynamic_cast<CXEditForScript*>(f.GetControlById(2022));
+    ASSERT_NE(field, nullptr) << "the loop's first clause is a script field";
+    WaitUntilStill(field);
+    field->SetFocus();
+    field->ChangeValue("a");
+    field->SetInsertionPointEnd();
+    MoveTo(Centre(field));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus > 0; }, 5)) << "the right click shows the dialog's script menu";
+    for (const char* popup : {"Operators", "Functions", "Math", "Object"})
+      EXPECT_NE(std::find(popups.begin(), popups.end(), wxString(popup)), popups.end()) << popup;
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "a?:"; }, 3)) << field->GetValue();
+    Screenshot(&dialog, "dialog-snippet-inserted");
+    dialog.EndModal(wxID_CANCEL);
+  };
+  panel->OnAddMenuCommand(35113);  // for, cancelled
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(menus, 1);
+
+  // The same in a field that always holds an expression: the assignment's
+  // name.
+  seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    wxWindow* name = actionDialog->GetFields().GetControlById(1156);
+    auto* entry = dynamic_cast<wxTextEntry*>(name);
+    ASSERT_NE(entry, nullptr);
+    WaitUntilStill(name);
+    name->SetFocus();
+    entry->ChangeValue("b");
+    entry->SetInsertionPointEnd();
+    MoveTo(Centre(name));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus > 1; }, 5)) << "the name's right click shows the script menu";
+    EXPECT_TRUE(PumpUntil([&] { return entry->GetValue() == "b?:"; }, 3)) << entry->GetValue();
+    dialog.EndModal(wxID_CANCEL);
+  };
+  panel->OnAddMenuCommand(35101);  // assign, cancelled
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(menus, 2);
+
+  // The call's target: typed into its combo box, coloured by whether it
+  // parses.
+  seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    auto* target = dynamic_cast<CXComboBoxForScript*>(actionDialog->GetFields().GetControlById(1029));
+    ASSERT_NE(target, nullptr) << "the target is the script combo box";
+    WaitUntilStill(target);
+    Click(target->GetScreenRect().GetLeftTop() + wxPoint(12, target->GetSize().y / 2));
+    m_sim.Text("_root.(");
+    EXPECT_TRUE(PumpUntil([&] { return target->GetValue() == "_root.(" && target->IsInvalid(); }, 3))
+        << target->GetValue();
+    EXPECT_EQ(target->GetForegroundColour(), CXEditForScript::InvalidColour());
+    Screenshot(&dialog, "dialog-target-invalid");
+    m_sim.Char(WXK_BACK);
+    m_sim.Text("ball");
+    EXPECT_TRUE(PumpUntil([&] { return target->GetValue() == "_root.ball" && !target->IsInvalid(); }, 3))
+        << target->GetValue();
+    EXPECT_EQ(target->GetForegroundColour(), CXEditForScript::ValidColour());
+    dialog.EndModal(wxID_CANCEL);
+  };
+  panel->OnAddMenuCommand(35104);  // call, cancelled
+  EXPECT_TRUE(seen);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
 }
 
 // Sets a dialog's field as its user does: types its text, ticks or clears

@@ -23,6 +23,8 @@
 
 #include "app_env.h"
 #include "components/ui/object_attributes_dialog.h"
+#include "controls/menu_utils.h"
+#include "document/doc_command_table.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -40,6 +42,7 @@
 #include "stage/stage_window.h"
 #include "base/values/matrix3.h"
 #include "shell/framework/dock_layout.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "support/popup_watch.h"
@@ -206,6 +209,41 @@ TEST_F(TreePanelsScenario, AnOutlineRowsDoubleClickBringsUpTheObjectsPanel) {
 // A double click on a flag cell: its first click locks the object, the
 // second takes that back with both undo entries, and the object's
 // attributes open.
+// The Outline's Insert button drops a menu it loaded when the panel was
+// made; the frame prepared it: its items show the keys their commands have,
+// as the menu bar's Insert menu does.
+TEST_F(TreePanelsScenario, TheOutlinesInsertMenuShowsTheKeysOfItsCommands) {
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Activate(outline);
+  wxWindow* insert = outline->GetButton(COutlinePage::kInsertId);
+  ASSERT_NE(insert, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return insert->IsShownOnScreen(); }, 3));
+  std::vector<std::string> shown;
+  std::string keysOfScene;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      shown.push_back(item->GetItemLabel().ToStdString());
+      if (CommandFromWxId(item->GetId()) == doccmd::kInsertScene)
+        keysOfScene = item->GetItemLabel().AfterFirst('\t').ToStdString();
+    }
+    return 0;
+  });
+  const wxRect r = insert->GetScreenRect();
+  m_sim.MouseMove(r.GetPosition() + r.GetSize() / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  PumpUntil([&] { return !shown.empty(); }, 3);
+  SetMenuTrackHookForTesting(nullptr);
+  ASSERT_FALSE(shown.empty()) << "the button dropped its menu";
+  wxMenuItem* barItem = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(doccmd::kInsertScene));
+  ASSERT_NE(barItem, nullptr);
+  const std::string barKeys = barItem->GetItemLabel().AfterFirst('\t').ToStdString();
+  ASSERT_FALSE(barKeys.empty()) << "Insert > Scene has a key";
+  EXPECT_EQ(keysOfScene, barKeys);
+}
+
 TEST_F(TreePanelsScenario, AnOutlineFlagCellsDoubleClickKeepsTheFlagAndOpensTheAttributes) {
   CDorvoObj* shape = nullptr;
   {

@@ -23,6 +23,7 @@
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/dorvo_doc_template.h"
+#include "platform/document_activity.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
@@ -146,6 +147,33 @@ TEST_F(ProjectWizardTest, ParametersButtonsAndTheIdleScript) {
 
 // A movie without authoring is no project movie: the tree stays empty and
 // no button runs anything.
+// A button's script that changes the movie tells the windows once, when it
+// is over: one change of the document list, not the movie's changed mark on
+// its own.
+TEST_F(ProjectWizardTest, AButtonsScriptTellsTheWindowsOnceAtItsEnd) {
+  CDocObj* root = m_doc->GetDocObj();
+  MakeWizard({{HOOK_BUTTON4, u"frameRate = 14; modified = true;"}});
+  root->SetFrameRate(30);
+  m_doc->SetModifiedFlag(FALSE);
+  CProjectWizardPage* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kWizardPanel));
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
+  panel->RefreshPanel();
+  ASSERT_TRUE(panel->GetButton(4)->IsEnabled());
+  struct Heard : DocumentActivityObserver {
+    int lists = 0, marks = 0;
+    void OnDocumentListChanged() override { ++lists; }
+    void OnModifiedChanged(CDocument*, BOOL) override { ++marks; }
+  } heard;
+  Click(*panel, CProjectWizardPage::kPreviewId);
+  EXPECT_EQ(root->GetFrameRate(), 14.0) << GetLastComponentHookError().ToUtf8();
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(heard.marks, 0) << "no changed mark during the script";
+  EXPECT_EQ(heard.lists, 1) << "one change of the list after it";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(ProjectWizardTest, MoviesWithoutAuthoringAreNotListed) {
   CProjectWizardPage* panel = Panel();
   ASSERT_NE(panel, nullptr);
