@@ -383,6 +383,7 @@ void CGraphicObj::Serialize(CArchive& ar) {
     core->Serialize(ar);
   }
   core->SetOwner(this);
+  core->RestorePathToolRecord();
   if (v == 3 || v == 4) {
     LONG overlaps = 0;
     ar >> overlaps;

@@ -467,6 +467,10 @@ void CShapeCore::Serialize(CArchive& ar) {
   if (!HasValidStyleIndices()) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
+void CShapeCore::RestorePathToolRecord() {
+  for (POSITION pos = m_parts.GetHeadPosition(); pos;) m_parts.GetNext(pos)->RestorePathToolRecord();
+}
+
 void CShapeCore::LoadOlderFields(CArchive& ar, BYTE version) {
   if (version >= 2 && version <= 6) {
     double sx = 1, sy = 1;

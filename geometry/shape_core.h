@@ -102,6 +102,9 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   const CShapePartList& GetParts() const { return m_parts; }
   INT_PTR GetPartCount() const { return m_parts.GetCount(); }
   POSITION AddShape(CShapeWithStyle* part);
+  // Once the core is loaded and has its owner: the path tool takes up a
+  // record of it stored as its record (CShapeRecords::RestorePathToolRecord).
+  void RestorePathToolRecord();
   POSITION AddShapeAtHead(CShapeWithStyle* part);
   void RemoveShapeAt(POSITION pos);
   // Takes the part out of the list without deleting it; the caller owns it.

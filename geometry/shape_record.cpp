@@ -78,16 +78,15 @@ void CShapeRecord::Serialize(CArchive& ar) {
   if (version >= 4) {
     BYTE selected = 0, current = 0;
     ar >> selected >> current;
+    m_loadedAsPathToolRecord = false;
     IShapeEditingServices& services = ShapeEditingServices();
     if (services.HasMainFrame() && services.IsPathToolCurrent()) {
       if (selected) {
         if (IShapeRecordSelection* selection = services.GetActiveSelection()) selection->SelectShapeRecord(this);
       }
-      if (current) {
-        CShapeCore* core = GetShapeCore();
-        CDorvoObj* owner = core ? core->GetOwnerGraphic() : nullptr;
-        if (owner && services.IsCurrentTimelineSymbol(owner)) services.SetPathToolRecord(this);
-      }
+      // The record is not in its part yet, so the shape it belongs to is
+      // not known here: the shape takes it up once it is loaded whole.
+      m_loadedAsPathToolRecord = current != 0;
     }
   }
   InvalidateBounds();

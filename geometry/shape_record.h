@@ -131,6 +131,11 @@ class CShapeRecord : public CChild {
   }
   // Asks the selection owner to drop the record.
   void Deselect();
+  // The record was stored as the path tool's record and loaded while that
+  // tool is in hand: it becomes the tool's record once its shape is known
+  // (CShapeRecords::RestorePathToolRecord).
+  bool WasLoadedAsPathToolRecord() const { return m_loadedAsPathToolRecord; }
+  void ClearLoadedAsPathToolRecord() { m_loadedAsPathToolRecord = false; }
 
   // ---- neighbours -----------------------------------------------------------------
   // Edge: the record before it in the list. Move-to: the closing edge of its
@@ -186,6 +191,7 @@ class CShapeRecord : public CChild {
   POSITION m_selPos = nullptr;
   IShapeRecordSelection* m_pSelOwner = nullptr;
   POSITION m_listPos = nullptr;
+  bool m_loadedAsPathToolRecord = false;
 };
 
 class CEdge : public CShapeRecord {

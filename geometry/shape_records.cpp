@@ -66,7 +66,6 @@ void CShapeRecords::Serialize(CArchive& ar) {
   // A loaded movie holds only straight and cubic edges; an undo state gives
   // back the shape exactly as it was, quadratic edges and all.
   if (!CDorvoObj::IsSnapshotArchive(GetArchiveDocRoot(ar))) ConvertQuadraticsToCubic();
-  RefreshPathTool();
 }
 
 void CShapeRecords::AdoptRecords() {
@@ -77,6 +76,21 @@ void CShapeRecords::AdoptRecords() {
     r->SetListPosition(here);
   }
   InvalidateCaches();
+}
+
+void CShapeRecords::RestorePathToolRecord() {
+  IShapeEditingServices& services = ShapeEditingServices();
+  for (POSITION pos = m_records.GetHeadPosition(); pos;) {
+    CShapeRecord* r = m_records.GetNext(pos);
+    if (!r->WasLoadedAsPathToolRecord()) continue;
+    r->ClearLoadedAsPathToolRecord();
+    // Whether the shape is the one the user works on (the load may not
+    // have placed it in its timeline yet) is the tool's to find out.
+    CShapeCore* core = GetShapeCore();
+    if (core && core->GetOwnerGraphic() && services.HasMainFrame() && services.IsPathToolCurrent())
+      services.SetPathToolRecord(r);
+  }
+  RefreshPathTool();
 }
 
 void CShapeRecords::RefreshPathTool() {

@@ -154,6 +154,12 @@ class CShapeRecords : public CChild {
   // 20 unless keepUnits is set.
   void WriteToSwf(CSwf& writer, bool keepUnits) const;
 
+  // After the part's shape has been loaded into its owner: a record stored
+  // as the path tool's record is given back to the tool (which takes it up
+  // when its shape is the one the user works on), and the tool's handle
+  // follows the loaded points.
+  void RestorePathToolRecord();
+
  protected:
   // The record list with owner and list positions set (after a load).
   void AdoptRecords();

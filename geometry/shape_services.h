@@ -51,7 +51,10 @@ class IShapeEditingServices {
   virtual bool IsPathToolCurrent() { return false; }
   // The select tool is current and neither dragging nor editing handles.
   virtual bool IsSelectToolIdle() { return false; }
-  // The path tool's current record, and its setter.
+  // The path tool's current record, and its setter. A record set from a
+  // loaded shape is taken up by the tool only when its shape turns out to
+  // be the one the user works on (the active movie's current timeline
+  // symbol) once the load is over.
   virtual CShapeRecord* GetPathToolRecord() { return nullptr; }
   virtual void SetPathToolRecord(CShapeRecord* /*record*/) {}
   // Ends the path the tool edits (the record it held is going away).
@@ -64,8 +67,6 @@ class IShapeEditingServices {
   // The selection of the document an object belongs to, or null when it
   // belongs to none.
   virtual IShapeRecordSelection* GetSelectionOf(CDorvoObj* /*object*/) { return nullptr; }
-  // The object is the current timeline symbol of the active document.
-  virtual bool IsCurrentTimelineSymbol(CDorvoObj* /*object*/) { return false; }
 };
 
 // The installed services (a headless default when none is installed).

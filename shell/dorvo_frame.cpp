@@ -99,6 +99,7 @@
 #include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
 #include "shell/preferences.h"
+#include "shell/shape_editing_services.h"
 #include "shell/movie_documents.h"
 #include "shell/template_updates.h"
 #include "shell/framework/dock_layout.h"
@@ -295,6 +296,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  UninstallShapeEditingServices(*this);
   for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects})
     if (recent->removed) delete recent->item;
   for (const MenuAside& m : m_menusAside) delete m.menu;
@@ -324,6 +326,7 @@ CDorvoFrame::~CDorvoFrame() {
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
+  InstallShapeEditingServices(*this);
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.

@@ -550,6 +550,7 @@ std::vector<CShapeWithStyle*> MatchingParts(CGraphicObj* g, CShapeRecord* record
 }  // namespace
 
 CShapeWithStyle* CPenTool::DrawnPart() const {
+  TakeUpLoadedRecord();
   CShapeWithStyle* part = PartAt(m_path, m_part);
   return part && !part->IsEmpty() && !part->IsClosed() ? part : nullptr;
 }
@@ -558,6 +559,71 @@ CShapeRecord* CPenTool::PathEnd() const {
   CShapeWithStyle* part = DrawnPart();
   if (!part) return nullptr;
   return m_fromStart ? part->GetHead() : part->GetTail();
+}
+
+CShapeRecord* CPenTool::GetCurrentRecord() const { return m_current; }
+
+void CPenTool::SetCurrentRecord(CShapeRecord* record) {
+  m_current = record;
+  m_loadedRecord = record != nullptr;
+  if (!record) return;
+  // The shape the path was drawn into is the one the load replaced.
+  m_path = nullptr;
+  m_tangent = CDoublePoint(0, 0);
+  m_gesture = kNoGesture;
+  m_hit = SPenHit();
+}
+
+void CPenTool::TakeUpLoadedRecord() const {
+  if (!m_loadedRecord) return;
+  m_loadedRecord = false;
+  CShapeRecord* r = m_current;
+  m_current = nullptr;
+  auto* part = r ? dynamic_cast<CShapeWithStyle*>(r->GetOwnerList()) : nullptr;
+  CShapeCore* core = part ? part->GetShapeCore() : nullptr;
+  auto* g = core ? dynamic_cast<CGraphicObj*>(core->GetOwner()) : nullptr;
+  CDocObj* root = m_stage.GetDocObj();
+  const int index = PenEditable(g) && g->GetOwnCore() == core ? PartIndex(g, part) : -1;
+  const bool end = part && !part->IsClosed() && (r == part->GetHead() || r == part->GetTail());
+  if (index < 0 || !end || !root || root->GetCurrentTimelineSymbol() != g) {
+    m_tangent = CDoublePoint(0, 0);
+    return;
+  }
+  m_path = g;
+  m_part = index;
+  m_fromStart = r == part->GetHead() && r != part->GetTail();
+  m_current = r;
+}
+
+void CPenTool::TrackCurrentRecord() { m_current = PathEnd(); }
+
+void CPenTool::FinishPath(bool close, bool keep) {
+  if (!keep) {
+    Finish(close);
+    return;
+  }
+  // The path's record is going away with its shape: nothing of the path
+  // is read any more.
+  m_path = nullptr;
+  m_current = nullptr;
+  m_loadedRecord = false;
+  m_tangent = CDoublePoint(0, 0);
+  m_gesture = kNoGesture;
+  m_hit = SPenHit();
+  m_stage.InvalidateAllWindow();
+}
+
+void CPenTool::SetHandleState(const SPathToolHandleState& state) {
+  if (!m_current) return;
+  m_tangent = CDoublePoint(0, 0);
+  if (state.hasHandle) {
+    // The handle line runs from the control point to the end; the pending
+    // tangent is its continuation beyond the end, in the shape's points.
+    const CMatrix3 m = m_current->GetShapeMatrix();
+    m_tangent = m.InverseTransformPoint(CDoublePoint(state.lineEnd)) -
+                m.InverseTransformPoint(CDoublePoint(state.lineStart));
+  }
+  m_stage.InvalidateAllWindow();
 }
 
 bool CPenTool::IsDrawing() const {
@@ -653,6 +719,7 @@ void CPenTool::OnPress(const SStageMouse& m) {
   if (drawOn) Draw(constrain || !m.shift ? m_stage.Snap(p) : p, constrain);
   m_anchor = m_stage.Snap(p);
   m_hasAnchor = true;
+  TrackCurrentRecord();
   m_stage.InvalidateAllWindow();
 }
 
@@ -822,6 +889,7 @@ void CPenTool::OnDrag(const SStageMouse& m) {
     m_tangentUndo = true;
   }
   m_lastDrag = m.window;
+  TrackCurrentRecord();
   m_stage.InvalidateAllWindow();
 }
 
@@ -981,6 +1049,9 @@ bool CPenTool::DeleteSelectedVertex(bool recordUndo) {
       m_stage, g, label,
       [&](CSymbolObj& owner) {
         m_stage.PointSelection().Clear();
+        // The pen takes back its own end: the path goes on from the anchor
+        // before (below), it does not end with the record.
+        if (wasEnd) m_current = nullptr;
         CShapeRecord* r = ShapeRecordAt(g, index);
         CShapeRecords* list = r ? r->GetOwnerList() : nullptr;
         CShapeCore* own = g->GetOwnCore();
@@ -1014,12 +1085,14 @@ bool CPenTool::DeleteSelectedVertex(bool recordUndo) {
   }
   m_gesture = kNoGesture;
   m_hit = SPenHit();
+  TrackCurrentRecord();
   m_stage.InvalidateAllWindow();
   return true;
 }
 
 void CPenTool::OnRelease(const SStageMouse&) {
   m_gesture = kNoGesture;
+  TrackCurrentRecord();
   m_stage.InvalidateAllWindow();
 }
 
@@ -1080,6 +1153,8 @@ void CPenTool::ReleaseDeletedObjects() {
     m_hit = SPenHit();
     m_gesture = kNoGesture;
   }
+  // (A record given back waits for the load to be over.)
+  if (!m_loadedRecord) TrackCurrentRecord();
 }
 
 void CPenTool::Finish(bool closed) {
@@ -1094,6 +1169,8 @@ void CPenTool::Finish(bool closed) {
   // The end leaves the point selection; the path stays as drawn.
   if (end) m_stage.PointSelection().DeselectShapeRecord(end->GetSelectionPosition());
   m_path = nullptr;
+  m_current = nullptr;
+  m_loadedRecord = false;
   m_tangent = CDoublePoint(0, 0);
   m_gesture = kNoGesture;
   m_hit = SPenHit();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/values/matrix3.h"
+#include "geometry/shape_services.h"
 #include "platform/types.h"
 #include "stage/stage_tool.h"
 
@@ -195,6 +196,23 @@ class CPenTool : public CStageTool {
   // general hint).
   const CString& GetHoverHint() const { return m_hint; }
 
+  // ---- the path's record, as the shapes know it ----
+  // The record at the end the path is drawn from (null: no path). A shape
+  // stores which of its records it is, so that an undo gives it back.
+  CShapeRecord* GetCurrentRecord() const;
+  // A loaded shape gives that record back (the old one went with the shape
+  // the load replaced): the path goes on from it once its shape is known to
+  // be the one the user works on (selected in the open timeline) and the
+  // record to be an open end of it. Null lets the record go.
+  void SetCurrentRecord(CShapeRecord* record);
+  // Ends the path; with `keep` the shape stays as it is (the path's record
+  // is going away), else as Finish(close).
+  void FinishPath(bool close, bool keep);
+  // The handle of the path's end as its loaded shape has it: the line from
+  // the control point next to the end to the end. The next edge's tangent
+  // pulls out of the end that way again.
+  void SetHandleState(const SPathToolHandleState& state);
+
  private:
   struct SPenHit {
     CGraphicObj* shape = nullptr;
@@ -214,10 +232,21 @@ class CPenTool : public CStageTool {
   void MakeCusp(CShapeRecord* record);
   bool CloseShape();
 
-  CGraphicObj* m_path = nullptr;
-  int m_part = 0;
-  bool m_fromStart = false;   // drawn backwards from the outline's start
-  CDoublePoint m_tangent;     // pending tangent, shape twips
+  // The path's end as the shapes know it, kept to what the path has at the
+  // end of each step.
+  void TrackCurrentRecord();
+  // The record a loaded shape gave back, taken up as the path (or let go)
+  // when the path is next asked for: the load that gave it may not have
+  // placed its shape in the timeline yet.
+  void TakeUpLoadedRecord() const;
+
+  // (Mutable: a record given back by a load is taken up on first use.)
+  mutable CGraphicObj* m_path = nullptr;
+  mutable int m_part = 0;
+  mutable bool m_fromStart = false;   // drawn backwards from the outline's start
+  mutable CDoublePoint m_tangent;     // pending tangent, shape twips
+  mutable CShapeRecord* m_current = nullptr;
+  mutable bool m_loadedRecord = false;  // m_current is given back, not yet taken up
   CDoublePoint m_anchor;      // the last press, document twips (Shift)
   bool m_hasAnchor = false;
   CDoublePoint m_hover;       // document twips

@@ -12,7 +12,9 @@
 #include "base/values/color.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
+#include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
 #include "graphic_test_support.h"
 #include "model/effect_list.h"
@@ -148,6 +150,122 @@ TEST(GraphicRecord, RecentresAShapeWithoutReferencePointOnLoad) {
   Load(back, bytes);
   EXPECT_EQ(Bounds(*back.GetOwnCore()), CDoubleRect(-200, -100, 200, 100));
   EXPECT_EQ(back.GetPlacementMatrix().GetTranslation(), CDoublePoint(200, 100));
+}
+
+// What a shape tells the window about the path tool while it is stored,
+// loaded and let go, recorded.
+struct TPathToolServices : IShapeEditingServices {
+  bool frame = true;
+  bool pathTool = true;
+  CShapeRecord* record = nullptr;
+  std::vector<CShapeRecord*> taken;
+  std::vector<SPathToolHandleState> states;
+  std::vector<std::pair<bool, bool>> finished;
+  CShapePointSelection selection;
+  bool HasMainFrame() override { return frame; }
+  bool IsPathToolCurrent() override { return pathTool; }
+  CShapeRecord* GetPathToolRecord() override { return record; }
+  void SetPathToolRecord(CShapeRecord* r) override {
+    record = r;
+    taken.push_back(r);
+  }
+  void FinishPathToolPath(bool close, bool keep) override { finished.emplace_back(close, keep); }
+  void SetPathToolHandleState(const SPathToolHandleState& state) override { states.push_back(state); }
+  IShapeRecordSelection* GetActiveSelection() override { return &selection; }
+};
+
+struct ScopedShapeServices {
+  explicit ScopedShapeServices(IShapeEditingServices* s) : previous(SetShapeEditingServices(s)) {}
+  ~ScopedShapeServices() { SetShapeEditingServices(previous); }
+  IShapeEditingServices* previous;
+};
+
+std::vector<CShapeRecord*> RecordsOf(CGraphicObj& g) {
+  std::vector<CShapeRecord*> out;
+  CShapeWithStyle* part = g.GetOwnCore()->GetFirstShape();
+  for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos));
+  return out;
+}
+
+// A path centred on the origin (the load leaves its points where they are):
+// a move-to, a flat cubic edge and a straight edge.
+void AddOpenPath(CGraphicObj& g) {
+  auto* part = new CShapeWithStyle();
+  g.GetOwnCore()->AddShape(part);
+  part->GetLineStyles().AddSolid(nullptr, CColor(0, 0, 0), 20);
+  part->AddMoveTo(-100, -50);
+  part->AddCubicEdge(0, -50, -60, -50, -40, -50, 1, 0, 0);
+  part->AddEdge(100, 50, 1, 0, 0);
+}
+
+// The record the path tool had and the selected points come back with the
+// loaded shape, while the program's frame has the path tool in hand; the
+// tool's handle is the line from the control point next to that end to the
+// end, and goes with the record when the record goes.
+TEST(GraphicRecord, ThePathToolsRecordAndTheSelectedPointsComeBackWithTheShape) {
+  Cleanup cleanup;
+  struct Case {
+    const char* what;
+    int current;  // index of the path tool's record
+    bool frame, pathTool;
+    bool hasHandle;
+    CPoint lineStart, lineEnd;
+    CRect invalid;
+  };
+  const Case cases[] = {
+      {"the move-to, before a cubic edge: its first control point", 0, true, true, true, {-60, -50}, {-100, -50},
+       {-103, -53, -57, -47}},
+      {"a cubic edge: its second control point", 1, true, true, true, {-40, -50}, {0, -50}, {-43, -53, 3, -47}},
+      {"a straight edge: no handle", 2, true, true, false, {100, 50}, {100, 50}, {97, 47, 103, 53}},
+      {"another tool in hand", 1, true, false, false, {}, {}, {}},
+      {"no frame", 1, false, true, false, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPathToolServices services;
+    ScopedShapeServices installed(&services);
+    std::vector<BYTE> bytes;
+    {
+      CGraphicObj g;
+      AddOpenPath(g);
+      const std::vector<CShapeRecord*> records = RecordsOf(g);
+      services.record = records[size_t(c.current)];
+      services.selection.SelectShapeRecord(records[1]);
+      bytes = kovrin::test::StoreWith([&](CArchive& ar) { g.Serialize(ar); });
+      services.selection.Clear();
+      services.record = nullptr;
+    }
+    services.frame = c.frame;
+    services.pathTool = c.pathTool;
+    const bool restored = c.frame && c.pathTool;
+    {
+      CGraphicObj back;
+      Load(back, bytes);
+      const std::vector<CShapeRecord*> records = RecordsOf(back);
+      ASSERT_EQ(records.size(), 3u);
+      EXPECT_EQ(services.selection.GetRecords(), restored ? std::vector<CShapeRecord*>{records[1]}
+                                                          : std::vector<CShapeRecord*>{});
+      ASSERT_EQ(services.taken.size(), restored ? 1u : 0u);
+      if (!restored) {
+        EXPECT_TRUE(services.states.empty());
+        continue;
+      }
+      EXPECT_EQ(services.taken[0], records[size_t(c.current)]);
+      ASSERT_EQ(services.states.size(), 1u);
+      const SPathToolHandleState& state = services.states[0];
+      EXPECT_EQ(state.hasHandle, c.hasHandle);
+      EXPECT_EQ(state.lineStart, c.lineStart);
+      EXPECT_EQ(state.lineEnd, c.lineEnd);
+      EXPECT_EQ(state.handleOffset, c.hasHandle ? c.lineEnd - c.lineStart : CPoint(0, 0));
+      EXPECT_EQ(state.dragOffset, CPoint(0, 0));
+      EXPECT_EQ(state.invalid, c.invalid);
+    }
+    // The record went with the shape: the tool ended its path, the shape
+    // left as it was.
+    EXPECT_EQ(services.finished, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(services.record, nullptr);
+    EXPECT_TRUE(services.selection.IsEmpty());
+  }
 }
 
 // Loads into a new graphic that a failed load may hand to the load-failure
