@@ -546,7 +546,7 @@ std::vector<CString> EffectPageLayout::PlacedNames() const {
 EffectPageLayout LayoutOfPage(const EffectSettingsPage& page) { return Builder(page).Build(); }
 
 bool ShowsAsRadios(const EffectPageValue& value) {
-  if (value.choices.size() < 2 || value.choices.size() > 4) return false;
+  if (value.dropDown || value.choices.size() < 2 || value.choices.size() > 4) return false;
   return std::all_of(value.choices.begin(), value.choices.end(),
                      [](const CString& c) { return c.GetLength() <= 16; });
 }

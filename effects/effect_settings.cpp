@@ -419,6 +419,7 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
     // The row's control, chosen from the four there are.
     EffectPageValue type{RowName(u"type", row), EffectVariable::kInteger, double(p ? Bound(p->a) : 0)};
     type.choices = {CString(u"Edit"), CString(u"Check"), CString(u"Slider"), CString(u"Color")};
+    type.dropDown = true;
     page.values.push_back(type);
     // The bounds matter to sliders only: shown for them alone.
     const bool slider = p && p->a == kCustomSlider;

@@ -61,6 +61,9 @@ struct EffectPageValue {
   CString label;
   // Shown as a menu of these texts; the value is the chosen index.
   std::vector<CString> choices;
+  // The choices in a drop-down list however few and short they are (rows
+  // of a table that would not have room for them side by side).
+  bool dropDown = false;
   // Which of them may be chosen now (empty: all); the one the value names
   // is shown even when it may not.
   std::vector<bool> choiceEnabled;

@@ -7,6 +7,7 @@
 // Then every type's pages are pictured on a text.
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
@@ -622,7 +623,20 @@ TEST_F(EffectPanelScenario, OnlyTheCustomPagesAndASlidersFormulaKeptThroughSaveA
   size_t undos = Undos();
   ASSERT_TRUE(TypeIntoValue(Page(settings, "Author"), "variable1", "spread"));
   ASSERT_TRUE(PumpUntil([&] { return !zoom->CustomParameters().empty() && zoom->CustomParameters()[0].name == CString(u"spread"); }, 3));
-  ASSERT_TRUE(TypeIntoValue(Page(settings, "Author"), "type1", "2"));
+  // The row's type from its list of the four kinds.
+  {
+    CEffectPageView* page = Page(settings, "Author");
+    auto* type = page ? dynamic_cast<wxChoice*>(page->GetControl("type1")) : nullptr;
+    ASSERT_NE(type, nullptr) << "the type is a list";
+    ASSERT_EQ(type->GetCount(), 4u);
+    EXPECT_EQ(type->GetString(2), "Slider");
+    page->MakeVisible("type1");
+    type->SetSelection(2);
+    wxCommandEvent picked(wxEVT_CHOICE, type->GetId());
+    picked.SetEventObject(type);
+    picked.SetInt(2);
+    type->GetEventHandler()->ProcessEvent(picked);
+  }
   ASSERT_TRUE(PumpUntil([&] { return zoom->CustomParameters()[0].a == 2; }, 3));
   ASSERT_TRUE(PumpUntil([&] { CEffectPageView* a = Page(settings, "Author"); return a && a->IsValueShown("upper1"); }, 3))
       << "a slider's range shows";
