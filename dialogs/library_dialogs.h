@@ -10,6 +10,7 @@
 #include "shell/framework/dialog.h"
 
 class CDocObj;
+class CSymbolObj;
 
 struct AddToLibraryValues {
   enum Mode { kLink = 0, kCopy = 1, kMove = 2 };
@@ -33,7 +34,13 @@ struct AddToLibraryValues {
   // with a message, or replaced when the user answers Yes. True when the
   // dialog may close.
   bool Confirm(CDocObj* root);
-  // The selected objects go to the library as chosen, one undo step.
+  // The name proposed and the choices offered for `objects`: one object's
+  // own name; several get the fixed text of string 7494 (each goes in
+  // under its own name); a locked one allows only a copy.
+  void ProposeFor(const std::vector<CSymbolObj*>& objects);
+  // What Add to Library takes: the selected objects that are no instances.
+  static std::vector<CSymbolObj*> ObjectsToAdd(CDocObj& root);
+  // The objects go to the library as chosen, one undo step.
   bool Apply(CDocObj& root) const;
 };
 
