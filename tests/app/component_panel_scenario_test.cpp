@@ -23,6 +23,8 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "document/state_list.h"
+#include "components/values/qj_object.h"
+#include "model/component_texts.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -170,6 +172,63 @@ TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {
 
   // The parameter's change is a step of its own.
   EXPECT_EQ(Undos(), before + 2);
+}
+
+// Edits of the parameters page carry the values over on Apply: a Number
+// made an Int is rounded, a String made an Int becomes 0, a spin's new
+// limits clamp its value, a renamed parameter keeps its value, a new Color
+// gets the default colour; the wizard flag stays with its position when
+// its parameter is moved down.
+TEST_F(ComponentPanelScenario, ApplyingTheParametersPageConvertsTheValues) {
+  enum { kEdit = 1, kSpin = 4 };
+  const auto n = [](const char16_t* t) { return CString(t); };
+  {
+    DocUpdateScope scope(m_doc);
+    ApplyParameterDefinitions(*m_bars, {{n(u"size"), {}, {}, COMPONENT_TYPE_NUMBER, kEdit, {}, {}, {}, false, false},
+                                        {n(u"label"), {}, {}, COMPONENT_TYPE_STRING, kEdit, {}, {}, {}, false, false},
+                                        {n(u"level"), {}, {}, COMPONENT_TYPE_INT, kSpin, n(u"0;10"), {}, {}, false, false},
+                                        {n(u"old"), {}, {}, COMPONENT_TYPE_INT, kEdit, {}, {}, {}, false, false}});
+    CQJObjectBase* values = m_bars->GetParametersObject(true);
+    values->SetProperty(n(u"size"), CQJValue(2.5), false);
+    values->SetProperty(n(u"label"), CQJValue(CString(u"7")), false);
+    values->SetProperty(n(u"level"), CQJValue(7), false);
+    values->SetProperty(n(u"old"), CQJValue(42), false);
+    m_bars->GetComponentArraysMutable().paramFlags2[0] = true;
+  }
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kAuthorSelectedId));
+  ASSERT_EQ(m_panel->GetAuthoredObject(), m_bars);
+  ShowPage(0);
+  wxGrid* params = m_panel->GetParameterGrid();
+  ASSERT_EQ(params->GetCellValue(3, 0), "old");
+  TypeInCell(params, 0, CAuthorComponentPanel::kParamType, "Int");
+  TypeInCell(params, 1, CAuthorComponentPanel::kParamType, "Int");
+  TypeInCell(params, 2, CAuthorComponentPanel::kParamControlParams, "0;5");
+  TypeInCell(params, 3, 0, "renamed");
+  TypeInCell(params, 4, 0, "tint");
+  TypeInCell(params, 4, CAuthorComponentPanel::kParamType, "Color");
+  // "size" one place down, below "label".
+  params->SetGridCursor(0, 0);
+  Pump(0.1);
+  Click(params->GetParent()->FindWindow(CAuthorComponentPanel::kListDownId));
+  ASSERT_EQ(params->GetCellValue(0, 0), "label");
+  Screenshot(m_frame, "01-parameters-edited");
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kApplyId));
+  Screenshot(m_frame, "02-applied");
+
+  const CComponentArrays& now = m_bars->GetComponentArrays();
+  ASSERT_EQ(now.paramNames, (std::vector<CString>{n(u"label"), n(u"size"), n(u"level"), n(u"renamed"), n(u"tint")}));
+  const CQJValue size = GetParameterValue(*m_bars, n(u"size"));
+  EXPECT_EQ(size.GetKind(), CQJValue::kInt);
+  EXPECT_EQ(size.ToInt(), 3) << "2.5 rounds away from zero";
+  const CQJValue label = GetParameterValue(*m_bars, n(u"label"));
+  EXPECT_EQ(label.GetKind(), CQJValue::kInt);
+  EXPECT_EQ(label.ToInt(), 0) << "a string is not a number";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"level")).ToInt(), 5) << "clamped to the spin's new upper limit";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"renamed")).ToInt(), 42) << "the renamed parameter keeps its value";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"tint")).ToUInt(), kDefaultParameterColor);
+  ASSERT_EQ(now.paramFlags2.size(), 5u);
+  EXPECT_TRUE(now.paramFlags2[0]) << "the wizard flag stays at the first position";
+  EXPECT_FALSE(now.paramFlags2[1]) << "and does not follow the moved parameter";
 }
 
 TEST_F(ComponentPanelScenario, AnotherObjectAppliesPendingEditsAndStopEndsAuthoring) {
