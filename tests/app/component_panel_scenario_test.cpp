@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/treebook.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,9 @@
 #include "components/component_parameters.h"
 #include "action_editor/script_editor.h"
 #include "components/ui/author_component_panel.h"
+#include "components/ui/parameters_panel.h"
+#include "controls/prop_item.h"
+#include "shell/framework/dock_panel.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -229,6 +233,65 @@ TEST_F(ComponentPanelScenario, ApplyingTheParametersPageConvertsTheValues) {
   ASSERT_EQ(now.paramFlags2.size(), 5u);
   EXPECT_TRUE(now.paramFlags2[0]) << "the wizard flag stays at the first position";
   EXPECT_FALSE(now.paramFlags2[1]) << "and does not follow the moved parameter";
+}
+
+// The Parameters panel: a click on a Documentation row that names a web
+// page opens it with the desktop; a group the user collapses stays
+// collapsed when the list is built again (kept with the parameters, one
+// undo step).
+TEST_F(ComponentPanelScenario, TheParametersPanelFollowsLinksAndKeepsGroupsCollapsed) {
+  enum { kEdit = 1, kWeb = 9 };
+  const auto n = [](const char16_t* t) { return CString(t); };
+  {
+    DocUpdateScope scope(m_doc);
+    ApplyParameterDefinitions(
+        *m_bars, {{n(u"help"), {}, {}, COMPONENT_TYPE_DOCUMENTATION, kWeb, n(u"https://example.org/bars"), {}, {}, false, false},
+                  {n(u"Size"), {}, {}, COMPONENT_TYPE_GROUP, kEdit, {}, {}, {}, false, false},
+                  {n(u"width"), {}, {}, COMPONENT_TYPE_INT, kEdit, {}, {}, {}, false, false}});
+  }
+  CPropListPage* parameters = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CPropListPage*>(bar)) parameters = p;
+  ASSERT_NE(parameters, nullptr);
+  m_frame->ShowPanelBar(parameters);
+  ASSERT_TRUE(PumpUntil([&] { return parameters->IsShownOnScreen() && parameters->GetShownObject() == m_bars; }, 5));
+  CPropGrid* list = parameters->GetList();
+  ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 3; }, 3));
+  wxPropertyGrid* grid = list->GetGrid();
+  const auto rowPoint = [&](size_t i) {
+    const wxRect r = grid->GetPropertyRect(list->GetRow(i), list->GetRow(i));
+    return grid->ClientToScreen(grid->CalcScrolledPosition(wxPoint(r.x + r.width * 3 / 4, r.y + r.height / 2)));
+  };
+  ScopedServices<ScriptedServices> services;
+  m_sim.MouseMove(rowPoint(0));
+  Pump(0.2);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return !services->opened.empty(); }, 3)) << "the click opens the row's page";
+  EXPECT_EQ(services->opened.front(), CString(u"https://example.org/bars"));
+  Screenshot(m_frame, "01-link-followed");
+
+  // The group's box collapses it: the flag goes to the parameters.
+  ASSERT_TRUE(list->GetRow(1)->IsExpanded());
+  const size_t before = Undos();
+  const wxRect heading = grid->GetPropertyRect(list->GetRow(1), list->GetRow(1));
+  m_sim.MouseMove(grid->ClientToScreen(grid->CalcScrolledPosition(wxPoint(heading.x + heading.width / 2, heading.y + heading.height / 2))));
+  Pump(0.2);
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return m_bars->IsParameterCollapsed(1); }, 3)) << "collapsing is kept";
+  EXPECT_EQ(Undos(), before + 1);
+  // Built again (another object, then this one): still collapsed.
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(m_other);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return parameters->GetShownObject() != m_bars; }, 3));
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(m_bars);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return parameters->GetShownObject() == m_bars && list->GetCount() == 3; }, 3));
+  EXPECT_FALSE(list->GetRow(1)->IsExpanded()) << "the group shows collapsed again";
+  Screenshot(m_frame, "02-group-collapsed");
 }
 
 TEST_F(ComponentPanelScenario, AnotherObjectAppliesPendingEditsAndStopEndsAuthoring) {
