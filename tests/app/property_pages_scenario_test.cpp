@@ -57,6 +57,8 @@
 #include "properties/shape/shape_page_library.h"
 #include "dialogs/library_dialogs.h"
 #include "model/content_obj.h"
+#include "platform/canvas.h"
+#include "controls/library_picker.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "controls/dropdown_picker.h"
@@ -1993,6 +1995,45 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
 }
 
+
+// With the line as the page's edit target, the library's stroke styles
+// are listed each as its sample line (not the stroke style icon).
+TEST_F(PropertyPagesScenario, TheLinePickerShowsEachStrokeStyleAsItsSampleLine) {
+  CSmartHandle<CStrokeStyle> stroke(new CStrokeStyle);
+  stroke->SetWidth(60);
+  stroke->SetDashPattern(CString(u"--.."));
+  {
+    DocUpdateScope scope(m_doc);
+    auto* item = new CStrokeStyleObj();
+    m_doc->GetDocObj()->EnsureLibrary()->AddChildTail(item);
+    item->SetStrokeStyle(stroke);
+    item->SetName(CString(u"Dashes"));
+  }
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kShapeBox)->IsShown(); }, 3));
+  Choose(CObjectPage::kEditTarget, 0);
+  auto* picker = Control<CLibraryPicker>(CObjectPage::kShapePicker);
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return picker->GetKind() == CLibraryPicker::kStrokes && !picker->GetItems().empty(); }, 3));
+  Reveal(picker);
+  Screenshot(m_frame, "stroke-picker");
+  const LibraryPickerItem& shown = picker->GetItems().front();
+  EXPECT_EQ(shown.name, CString(u"Dashes"));
+  ASSERT_TRUE(shown.swatch.IsOk());
+  const wxImage swatch = shown.swatch.ConvertToImage();
+  CCanvas preview(swatch.GetWidth(), swatch.GetHeight());
+  stroke->DrawPreview(preview, CRect(0, 0, swatch.GetWidth(), swatch.GetHeight()));
+  int differing = 0, dark = 0;
+  for (int y = 0; y < swatch.GetHeight(); ++y)
+    for (int x = 0; x < swatch.GetWidth(); ++x) {
+      const COLORREF c = preview.GetPixel(x, y);
+      if (swatch.GetRed(x, y) != GetRValue(c) || swatch.GetGreen(x, y) != GetGValue(c) || swatch.GetBlue(x, y) != GetBValue(c))
+        ++differing;
+      if (swatch.GetRed(x, y) < 100) ++dark;
+    }
+  EXPECT_EQ(differing, 0) << "the swatch is the stroke's sample line";
+  EXPECT_GT(dark, 0);
+}
 
 // The Object page's "Add to Library..." opens the Add to Library dialog:
 // for two objects it names neither ("Multiple objects selected.", not
