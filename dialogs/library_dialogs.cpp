@@ -72,9 +72,9 @@ void AddToLibraryValues::ProposeFor(const std::vector<CSymbolObj*>& objects) {
     name = LoadString(kMultipleObjects);
     fixedName = true;
   }
-  // A locked object cannot become an instance, nor leave the stage.
+  // A locked object cannot become an instance of the new item.
   if (std::any_of(objects.begin(), objects.end(), [](CSymbolObj* s) { return s->IsReadonlyProperties(); })) {
-    copyOnly = true;
+    noLink = true;
     mode = kCopy;
   }
 }
@@ -171,6 +171,7 @@ BOOL CAddToLibraryDlg::OnInitDialog() {
     EnableItem(kIdLink, FALSE);
     EnableItem(kIdMove, FALSE);
   }
+  if (m_values.noLink) EnableItem(kIdLink, FALSE);
   UpdateOk();
   return result;
 }

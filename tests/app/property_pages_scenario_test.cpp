@@ -2039,7 +2039,7 @@ TEST_F(PropertyPagesScenario, TheLinePickerShowsEachStrokeStyleAsItsSampleLine) 
 // for two objects it names neither ("Multiple objects selected.", not
 // editable) and each goes in under its own name, a trailing "(2)" cut off
 // and a name in use counted on, in one undo step; a clip whose properties
-// are locked is offered only a copy.
+// are locked is offered a copy or a move, no link.
 TEST_F(PropertyPagesScenario, AddToLibraryFromTheObjectPageNamesEachObject) {
   {
     DocUpdateScope scope(m_doc);
@@ -2053,7 +2053,7 @@ TEST_F(PropertyPagesScenario, AddToLibraryFromTheObjectPageNamesEachObject) {
   Select({m_a, m_b});
   ASSERT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kHeaderLibrary)->IsShownOnScreen(); }, 5));
   struct Seen {
-    bool asked = false, nameEnabled = true, linkEnabled = false;
+    bool asked = false, nameEnabled = true, linkEnabled = false, moveEnabled = false;
     wxString name;
   } seen;
   const auto answer = [&](int mode) {
@@ -2065,6 +2065,7 @@ TEST_F(PropertyPagesScenario, AddToLibraryFromTheObjectPageNamesEachObject) {
       seen.name = name ? name->GetValue() : wxString();
       seen.nameEnabled = name && name->IsEnabled();
       seen.linkEnabled = add->FindWindow(CAddToLibraryDlg::kIdLink)->IsEnabled();
+      seen.moveEnabled = add->FindWindow(CAddToLibraryDlg::kIdMove)->IsEnabled();
       if (mode >= 0)
         if (auto* b = dynamic_cast<CFlatRadioButton*>(add->FindWindow(mode == 0 ? CAddToLibraryDlg::kIdLink
                                                                                 : CAddToLibraryDlg::kIdCopy)))
@@ -2115,6 +2116,7 @@ TEST_F(PropertyPagesScenario, AddToLibraryFromTheObjectPageNamesEachObject) {
   ASSERT_TRUE(seen.asked);
   EXPECT_EQ(seen.name, "clip");
   EXPECT_FALSE(seen.linkEnabled) << "a locked clip cannot become an instance";
+  EXPECT_TRUE(seen.moveEnabled) << "it may still move into the library";
   EXPECT_NE(root->FindLibraryContent(CString(u"clip"), nullptr), nullptr);
   EXPECT_FALSE(m_clip->IsLibraryInstance()) << "a copy went in; the clip stays as it was";
 }

@@ -246,13 +246,14 @@ TEST_F(AddToLibrary, SeveralObjectsAreNamedAfterThemselvesAndMadeUnique) {
   AddToLibraryValues one;
   one.ProposeFor({numbered});
   EXPECT_FALSE(one.fixedName);
-  EXPECT_FALSE(one.copyOnly);
+  EXPECT_FALSE(one.noLink);
   EXPECT_EQ(one.name, MakeObjectName(CString(u"Star(2)")));
   numbered->SetReadonlyProperties(true);
   AddToLibraryValues locked;
   locked.mode = AddToLibraryValues::kLink;
   locked.ProposeFor({numbered, again});
-  EXPECT_TRUE(locked.copyOnly);
+  EXPECT_TRUE(locked.noLink);
+  EXPECT_FALSE(locked.copyOnly) << "a move is still offered";
   EXPECT_EQ(locked.mode, AddToLibraryValues::kCopy);
 }
 
