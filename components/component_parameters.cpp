@@ -177,6 +177,16 @@ void ApplyParameterDefinitions(CDorvoObj& object, const std::vector<SComponentPa
   }
 }
 
+void ApplyComponentDefinition(CDorvoObj& object, const CComponentDefinition& definition) {
+  CComponentDefinition now;
+  now.ReadFrom(object);
+  if (now.parameters != definition.parameters) ApplyParameterDefinitions(object, definition.parameters);
+  CComponentDefinition rest = definition;
+  now.ReadFrom(object);
+  rest.parameters = now.parameters;
+  rest.WriteTo(object);
+}
+
 bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CString, CQJValue>>& values,
                            const CString& undoLabel) {
   if (object.IsReadonlyParameters() || object.GetComponentArrays().paramNames.empty()) return false;

@@ -27,6 +27,12 @@ CQJValue ConvertParameterValue(const CQJValue& value, int oldType, int type, int
 // without a name, type or control are dropped.
 void ApplyParameterDefinitions(CDorvoObj& object, const std::vector<SComponentParameter>& entries);
 
+// Writes an authoring panel's definition into the object: when its
+// parameters differ from the object's, they replace them as
+// ApplyParameterDefinitions does (values converted, wizard flags staying
+// with the positions); the rest of the definition is written as it is.
+void ApplyComponentDefinition(CDorvoObj& object, const CComponentDefinition& definition);
+
 // The value of a parameter (undefined when it has none).
 CQJValue GetParameterValue(CDorvoObj& object, const CString& name);
 

@@ -572,6 +572,8 @@ class CButtonValueProperty : public wxEditorDialogProperty {
 }  // namespace
 
 wxDEFINE_EVENT(wxEVT_PROP_OWNER_EDIT, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_PROP_FOLLOW, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_PROP_GROUP_TOGGLED, wxCommandEvent);
 
 void SetFileListEditor(FileListEditor editor) { FileListEditorSlot() = std::move(editor); }
 
@@ -633,9 +635,46 @@ CPropGrid::CPropGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize&
   s->Add(m_grid, 1, wxEXPAND);
   SetSizer(s);
   m_grid->Bind(wxEVT_PG_CHANGED, &CPropGrid::OnChanged, this);
+  // The owner hears of what the user does to a row besides editing it, after
+  // the grid has finished with the click.
+  const auto post = [this](const wxEventType& type, int index, long extra) {
+    wxCommandEvent e(type, GetId());
+    e.SetEventObject(this);
+    e.SetInt(index);
+    e.SetExtraLong(extra);
+    wxPostEvent(GetParent() ? GetParent()->GetEventHandler() : GetEventHandler(), e);
+  };
+  const auto toggled = [this, post](wxPropertyGridEvent& e) {
+    e.Skip();
+    if (m_building) return;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+      if (m_rows[i] == e.GetProperty() && m_items[i]->IsGroup())
+        post(wxEVT_PROP_GROUP_TOGGLED, int(i), m_rows[i]->IsExpanded() ? 0 : 1);
+  };
+  m_grid->Bind(wxEVT_PG_ITEM_COLLAPSED, toggled);
+  m_grid->Bind(wxEVT_PG_ITEM_EXPANDED, toggled);
+  // A click on a link row follows it (the keyboard only moves onto it); the
+  // row lets go of the selection again, so that the next click follows too.
+  m_grid->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    e.Skip();
+    m_clicked = true;
+    // Only the selection this press makes counts.
+    m_grid->CallAfter([this] { m_clicked = false; });
+  });
+  m_grid->Bind(wxEVT_PG_SELECTED, [this, post](wxPropertyGridEvent& e) {
+    e.Skip();
+    if (m_building || !m_clicked) return;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+      if (m_rows[i] == e.GetProperty() && !m_items[i]->IsGroup() && m_items[i]->IsFollowable()) {
+        post(wxEVT_PROP_FOLLOW, int(i), 0);
+        m_grid->CallAfter([grid = m_grid] { grid->ClearSelection(); });
+      }
+  });
 }
 
 void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
+  m_building = true;
+  std::vector<bool> collapsed;
   m_grid->Clear();
   m_items.clear();
   m_rows.clear();
@@ -708,7 +747,12 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
     }
     m_rows.push_back(row);
     m_items.push_back(std::move(item));
+    collapsed.push_back(d.collapsed);
   }
+  // The headings keep the state the user left them in.
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i]->IsGroup() && collapsed[i]) m_grid->Collapse(m_rows[i]);
+  m_building = false;
 }
 
 void CPropGrid::TakeRowValue(size_t i) {

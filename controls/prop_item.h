@@ -26,6 +26,12 @@ wxDECLARE_EVENT(wxEVT_PROP_CHANGED, wxCommandEvent);
 // A value the list's owner edits itself (value type 7) was clicked: int =
 // the item's index; GetValueOrigin says where its value column starts.
 wxDECLARE_EVENT(wxEVT_PROP_OWNER_EDIT, wxCommandEvent);
+// A followable row (a web address, a macro path) was clicked: int = the
+// item's index.
+wxDECLARE_EVENT(wxEVT_PROP_FOLLOW, wxCommandEvent);
+// The user collapsed or expanded a group: int = the item's index, extra
+// long = 1 when it is collapsed now.
+wxDECLARE_EVENT(wxEVT_PROP_GROUP_TOGGLED, wxCommandEvent);
 
 // What a component says about one parameter.
 struct PropDefinition {
@@ -36,6 +42,8 @@ struct PropDefinition {
   BYTE flag = 0;
   CQJValue value;
   long userData = 0;
+  // A group heading shown collapsed.
+  bool collapsed = false;
   // Valid when named and both the value type and the editor style are set.
   bool IsValid() const { return !name.IsEmpty() && valueType != -1 && editorStyle != -1; }
 };
@@ -254,4 +262,6 @@ class CPropGrid : public wxPanel {
   std::vector<std::unique_ptr<CProp>> m_items;
   std::vector<wxPGProperty*> m_rows;
   bool m_editingFiles = false;
+  bool m_building = false;
+  bool m_clicked = false;  // a press of the left button is being handled
 };

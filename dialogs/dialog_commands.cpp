@@ -135,14 +135,14 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       CDocObj::WriteCutOptions(dlg.m_options);
       return FALSE;
     }
-    case doccmd::kAddToLibrary: {
+    case doccmd::kAddToLibrary:
+    case doccmd::kAddSelectionToLibrary: {
       // The name, the way in and the linkage first; then the items go in as
       // one undo step.
       CDocObj* root = RootOf(doc);
       if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
-      const std::vector<CSymbolObj*> selected = root->GetSelectedObjects();
       CAddToLibraryDlg dlg(root, MainWindow());
-      if (!selected.empty()) dlg.m_values.name = selected.front()->GetNameOrTypeName();
+      dlg.m_values.ProposeFor(AddToLibraryValues::ObjectsToAdd(*root));
       if (dlg.DoModal() != IDOK) return TRUE;
       DocUpdateScope scope(doc);
       dlg.m_values.Apply(*root);

@@ -31,6 +31,7 @@
 namespace {
 
 const CString kSection(u"AddToLibDlg");
+constexpr UINT kMultipleObjects = 7494;
 
 CString ModeValueName(bool fillMode) { return CString(fillMode ? u"FillMode" : u"Mode"); }
 
@@ -52,6 +53,8 @@ bool AddToLibraryValues::OkEnabled() const { return !name.IsEmpty() && name != C
 
 bool AddToLibraryValues::Confirm(CDocObj* root) {
   if (!copyOnly && HasApplicationObject()) WriteProfileInt(kSection, ModeValueName(fillMode), mode);
+  // A given name (several objects, each under its own) is not looked up.
+  if (fixedName) return true;
   if (!fillMode) name = MakeObjectName(name);
   if (!root || !root->FindLibraryContent(name, nullptr)) return true;
   if (clashIsError) {
@@ -61,47 +64,43 @@ bool AddToLibraryValues::Confirm(CDocObj* root) {
   return AfxMessageBox(FormatString(6177, name), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool AddToLibraryValues::Apply(CDocObj& root) const {
-  CSymbolObj* owner = root.GetSelectionOwner();
-  if (!owner || owner->IsReadonlyChildren()) return false;
+void AddToLibraryValues::ProposeFor(const std::vector<CSymbolObj*>& objects) {
+  if (objects.size() == 1) {
+    name = MakeObjectName(objects.front()->GetName());
+  } else if (objects.size() > 1) {
+    // Each goes in under its own name; the field only says so.
+    name = LoadString(kMultipleObjects);
+    fixedName = true;
+  }
+  // A locked object cannot become an instance of the new item.
+  if (std::any_of(objects.begin(), objects.end(), [](CSymbolObj* s) { return s->IsReadonlyProperties(); })) {
+    noLink = true;
+    mode = kCopy;
+  }
+}
+
+std::vector<CSymbolObj*> AddToLibraryValues::ObjectsToAdd(CDocObj& root) {
   std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
   std::erase_if(selected, [](CSymbolObj* s) { return s->IsLibraryInstance(); });
-  if (selected.empty()) return false;
-  CDocEditGroup group(&root);
-  root.RecordCommandState(CString(u"Add to library ") + owner->GetNameOrTypeName());
-  // The user agreed to replace an item of this name: it goes first, so that
-  // the new one takes its name rather than "name_Copy".
-  if (CDorvoObj* old = LibraryItem(root, name)) {
-    if (CDorvoObj* library = old->GetParentObj())
-      if (POSITION pos = library->FindChild(old)) {
-        library->RemoveChildAtPosition(pos);
-        CDorvoObj::DeleteLater(old);
-      }
-  }
-  if (mode == kLink) {
-    owner->ClearSelection();
-    for (CSymbolObj* s : selected) {
-      CSymbolObj* linked = s->AddToLibraryAsLink(name);
-      if (linked && linked->GetParentObj() == owner) owner->AddChildToSelection(linked, true);
+  return selected;
+}
+
+bool AddToLibraryValues::Apply(CDocObj& root) const {
+  const std::vector<CSymbolObj*> objects = ObjectsToAdd(root);
+  const std::vector<CString> made =
+      root.AddObjectsToLibrary(objects, name, CDocObj::LibraryAddMode(mode), objects.size() == 1);
+  // The linkage goes to each item made.
+  for (const CString& itemName : made)
+    if (CDorvoObj* item = LibraryItem(root, itemName)) {
+      item->SetAssetName(identifier);
+      item->SetAssetEnabled(exportForScript && !identifier.IsEmpty());
+      item->SetAssetClassName(className);
+      if (exportInFirstFrame) item->SetDefineFrame(1);
+      item->SetAssetSwfFile(url);
+      item->SetAssetImportName(importForSharing ? identifier : CString());
+      item->SetImportEnabled(importForSharing && !url.IsEmpty() && !identifier.IsEmpty());
     }
-  } else {
-    if (mode == kMove) owner->ClearSelection();
-    for (CSymbolObj* s : selected) {
-      if (mode == kMove) s->MoveToLibrary(name, 0);
-      else s->AddToLibraryAsCopy(name, 0);
-    }
-  }
-  // The linkage goes to the item that took the name.
-  if (CDorvoObj* item = LibraryItem(root, name)) {
-    item->SetAssetName(identifier);
-    item->SetAssetEnabled(exportForScript && !identifier.IsEmpty());
-    item->SetAssetClassName(className);
-    if (exportInFirstFrame) item->SetDefineFrame(1);
-    item->SetAssetSwfFile(url);
-    item->SetAssetImportName(importForSharing ? identifier : CString());
-    item->SetImportEnabled(importForSharing && !url.IsEmpty() && !identifier.IsEmpty());
-  }
-  return true;
+  return !made.empty();
 }
 
 // ---- the dialog ----------------------------------------------------------------------------------
@@ -172,6 +171,7 @@ BOOL CAddToLibraryDlg::OnInitDialog() {
     EnableItem(kIdLink, FALSE);
     EnableItem(kIdMove, FALSE);
   }
+  if (m_values.noLink) EnableItem(kIdLink, FALSE);
   UpdateOk();
   return result;
 }

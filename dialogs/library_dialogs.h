@@ -10,6 +10,7 @@
 #include "shell/framework/dialog.h"
 
 class CDocObj;
+class CSymbolObj;
 
 struct AddToLibraryValues {
   enum Mode { kLink = 0, kCopy = 1, kMove = 2 };
@@ -23,6 +24,7 @@ struct AddToLibraryValues {
   bool clashIsError = false;  // a name in use is refused rather than replaced
   bool copyOnly = false;      // link and move are not possible; the choice is not stored
   bool fixedName = false;     // the name is given and cannot be edited
+  bool noLink = false;        // a locked object: it cannot stay as an instance
 
   // The mode the profile keeps for this kind of call.
   void LoadMode();
@@ -33,7 +35,14 @@ struct AddToLibraryValues {
   // with a message, or replaced when the user answers Yes. True when the
   // dialog may close.
   bool Confirm(CDocObj* root);
-  // The selected objects go to the library as chosen, one undo step.
+  // The name proposed and the choices offered for `objects`: one object's
+  // own name; several get the fixed text of string 7494 (each goes in
+  // under its own name); a locked one cannot be linked (a copy is
+  // proposed, a move still offered).
+  void ProposeFor(const std::vector<CSymbolObj*>& objects);
+  // What Add to Library takes: the selected objects that are no instances.
+  static std::vector<CSymbolObj*> ObjectsToAdd(CDocObj& root);
+  // The objects go to the library as chosen, one undo step.
   bool Apply(CDocObj& root) const;
 };
 

@@ -886,6 +886,22 @@ class CDocObj : public CDorvoObj,
   // Every selected object is added to the library under a unique name made
   // from `name` (its own name when empty) and replaced by an instance.
   bool AddSelectionToLibrary(const CString& name);
+  // How Add to Library puts an object into the library: it becomes the item
+  // and stays as an instance linked to it, a copy becomes the item, or the
+  // object moves into the library.
+  enum LibraryAddMode { kLibraryLink = 0, kLibraryCopy = 1, kLibraryMove = 2 };
+  // The name the `index`th of `count` objects goes into the library under:
+  // one object takes `typed`, made a script name, even when an item has
+  // it; of several each takes its own ("Untitled" without one) less a
+  // trailing "(digits)", with "_1", "_2" ... until no item of its class
+  // has it.
+  CString LibraryItemNameFor(CSymbolObj& object, size_t count, const CString& typed);
+  // Add to Library of `objects` in list order, one undo step ("Add " and
+  // the first item's name " to library"); with one object and
+  // `replaceItem`, an item of the typed name goes first. The names of the
+  // items made.
+  std::vector<CString> AddObjectsToLibrary(const std::vector<CSymbolObj*>& objects, const CString& typed,
+                                           LibraryAddMode mode, bool replaceItem);
   // A new instance of the library symbol `name` placed into the timeline
   // being edited, it alone selected there; null when the library has no
   // such symbol or the timeline takes no children. A symbol that is that

@@ -3,6 +3,7 @@
 // splitting and merging, effects on the selection, and library symbols
 // and their instances.
 #include <algorithm>
+#include <string>
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
@@ -18,6 +19,7 @@
 #include "model/sprite_obj.h"
 #include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
+#include "model/util/script_text.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr int kMaxPieces = 2000;
 constexpr int kMaxPieceRows = 100;
 constexpr UINT kInstanceOfItself = 6010;
+// The library name of an object that has none.
+constexpr UINT kUntitledName = 7822;
 constexpr UINT kDefaultSceneText = 6303;
 
 CString TimelineName(CSymbolObj* s) { return s ? s->GetNameOrTypeName() : CString(); }
@@ -617,6 +621,60 @@ bool CDocObj::AddSelectionToLibrary(const CString& name) {
     if (linked && linked->GetParentObj() == owner) owner->AddChildToSelection(linked, true);
   }
   return true;
+}
+
+CString CDocObj::LibraryItemNameFor(CSymbolObj& object, size_t count, const CString& typed) {
+  if (count == 1) return MakeObjectName(typed);
+  CString base = object.GetName();
+  // "Star(2)": the copy number goes, the counter below makes it unique.
+  if (base.Right(1) == CString(u")")) {
+    const int open = base.ReverseFind(u'(');
+    bool digits = open >= 0 && open < base.GetLength() - 2;
+    for (int i = open + 1; digits && i < base.GetLength() - 1; ++i) digits = base[i] >= u'0' && base[i] <= u'9';
+    if (digits) base = base.Left(open);
+  }
+  if (base.IsEmpty()) base = LoadString(kUntitledName);
+  CString name = MakeObjectName(base);
+  for (int counter = 1; FindLibraryContent(name, object.GetRuntimeClass()); ++counter) {
+    name = MakeObjectName(base + CString(u"_") + CString::FromUtf8(std::to_string(counter)));
+  }
+  return name;
+}
+
+std::vector<CString> CDocObj::AddObjectsToLibrary(const std::vector<CSymbolObj*>& objects, const CString& typed,
+                                                  LibraryAddMode mode, bool replaceItem) {
+  std::vector<CString> made;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->IsReadonlyChildren() || objects.empty()) return made;
+  CDocEditGroup group(this);
+  bool recorded = false;
+  if (mode != kLibraryCopy) owner->ClearSelection();
+  for (CSymbolObj* s : objects) {
+    const CString name = LibraryItemNameFor(*s, objects.size(), typed);
+    if (name.IsEmpty()) continue;
+    if (!recorded) {
+      RecordCommandState(CString(u"Add ") + name + CString(u" to library"));
+      recorded = true;
+      // The user agreed to replace the item of this name: it goes first,
+      // so that the new one takes its name.
+      if (replaceItem && objects.size() == 1 && m_pLibrary)
+        if (CDorvoObj* old = m_pLibrary->FindChildByName(name, nullptr))
+          if (POSITION pos = m_pLibrary->FindChild(old)) {
+            m_pLibrary->RemoveChildAtPosition(pos);
+            CDorvoObj::DeleteLater(old);
+          }
+    }
+    if (mode == kLibraryLink) {
+      CSymbolObj* linked = s->AddToLibraryAsLink(name);
+      if (linked && linked->GetParentObj() == owner) owner->AddChildToSelection(linked, true);
+    } else if (mode == kLibraryMove) {
+      s->MoveToLibrary(name, 0);
+    } else {
+      s->AddToLibraryAsCopy(name, 0);
+    }
+    made.push_back(name);
+  }
+  return made;
 }
 
 namespace {

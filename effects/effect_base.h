@@ -383,6 +383,8 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   int GetVideoOption() const;
   int GetVideoOptionFlag() const;
   void SetKeyframeIntervalSetting(int frames) { m_keyframeInterval = frames; }
+  // This effect's own key picture interval in frames; -1 when it sets none.
+  int GetKeyframeIntervalSetting() const { return m_keyframeInterval; }
   void SetQualitySettings(int keyframe, int interframe) {
     m_keyframeQuality = keyframe;
     m_interframeQuality = interframe;
@@ -401,6 +403,8 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   void SetBackgroundSetting(bool end, DWORD c) { (end ? m_endBackground : m_startBackground) = c; }
   bool IsVideoStartAsKeyframe() const { return m_videoStartAsKeyframe != 0; }
   void SetVideoStartAsKeyframe(bool on) { m_videoStartAsKeyframe = on ? 1 : 0; }
+  bool IsVideoDeblock() const { return m_videoDeblock != 0; }
+  void SetVideoDeblock(bool on) { m_videoDeblock = on ? 1 : 0; }
   bool IsRestartMedia() const { return m_restartMedia != 0; }
   void SetRestartMedia(bool on) { m_restartMedia = on ? 1 : 0; }
   // The target is silent at the effect's end: a remove effect, or both end

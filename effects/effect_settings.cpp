@@ -222,6 +222,15 @@ EffectSettingsPage VideoPage(CEffectBase& e) {
   add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0, CString(u"Restart"));
   add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0,
       CString(u"Start as keyframe"));
+  add(CString(u"_isdeblock"), EffectVariable::kInteger, e.IsVideoDeblock() ? 1 : 0, CString(u"Deblock"));
+  // The key picture interval: this effect's own when set, else the one it
+  // inherits (an effect before it, or the media's).
+  const bool intervalSet = e.GetKeyframeIntervalSetting() >= 0;
+  add(CString(u"_haskeyframeinterval"), EffectVariable::kInteger, intervalSet ? 1 : 0,
+      CString(u"Keyframe interval: set"));
+  add(CString(u"_keyframeinterval"), EffectVariable::kInteger,
+      intervalSet ? e.GetKeyframeIntervalSetting() : std::max(0, e.GetKeyframeInterval()),
+      CString(u"Keyframe interval (frames) [0..65535]"));
   static const char16_t* const kRowNames[] = {u"Contrast", u"Brightness", u"Saturation", u"Hue", u"Resolution"};
   static const char16_t* const kRanges[] = {u" [-100..100]", u" [-100..100]", u" [-100..100]", u" [-180..180]",
                                             u" [0..100]"};
@@ -317,6 +326,21 @@ bool VideoPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& 
   if (touched(CString(u"_isstartkeyframe")) && keyframe != e.IsVideoStartAsKeyframe()) {
     if (apply) e.SetVideoStartAsKeyframe(keyframe);
     changed = true;
+  }
+  const bool deblock = ValueOn(page, u"_isdeblock") != 0;
+  if (touched(CString(u"_isdeblock")) && deblock != e.IsVideoDeblock()) {
+    if (apply) e.SetVideoDeblock(deblock);
+    changed = true;
+  }
+  if (touched(CString(u"_haskeyframeinterval")) || touched(CString(u"_keyframeinterval"))) {
+    const double typed = ValueOn(page, u"_keyframeinterval");
+    const int interval = ValueOn(page, u"_haskeyframeinterval") == 0 ? -1
+                         : std::isfinite(typed)                     ? int(std::clamp(typed, 0.0, 65535.0))
+                                                                    : 0;
+    if (interval != e.GetKeyframeIntervalSetting()) {
+      if (apply) e.SetKeyframeIntervalSetting(interval);
+      changed = true;
+    }
   }
   for (const bool end : {false, true}) {
     const CString key(end ? u"end" : u"start");

@@ -353,4 +353,10 @@ bool CStrokeStyleObj::SetScriptProperty(const CString& name, const CQJValue& val
   });
 }
 
-int CStrokeStyleObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) { return DrawIcon(dc, rect, flags); }
+int CStrokeStyleObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) {
+  if (const CStrokeStyle* stroke = m_stroke.GetPointer()) {
+    stroke->DrawPreview(dc, rect);
+    return GetImageIndex();
+  }
+  return DrawIcon(dc, rect, flags);
+}

@@ -703,6 +703,14 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   CComponentArrays& GetComponentArraysMutable() { return Data().arrays; }
   int GetParameterType(int i) const;
   int GetParameterControlKind(int i) const;
+  // Whether the parameter lists show the heading at index i collapsed: the
+  // flag byte that a property list keeps with each parameter (false for an
+  // index outside the parameters).
+  bool IsParameterCollapsed(int i) const {
+    const std::vector<bool>& flags = GetComponentArrays().paramFlags2;
+    return i >= 0 && size_t(i) < flags.size() && size_t(i) < GetComponentArrays().paramNames.size() && flags[size_t(i)];
+  }
+  void SetParameterCollapsed(int i, bool collapsed);
   int GetConstantType(int i) const;
   int GetWizardFileKind(int i) const;
   bool GetWizardFileExported(int i) const;

@@ -83,6 +83,13 @@ bool CDorvoObj::GetWizardFileExported(int i) const {
   return ElementOr(GetComponentArrays().fileExported, i, false);
 }
 
+void CDorvoObj::SetParameterCollapsed(int i, bool collapsed) {
+  if (i < 0) return;
+  std::vector<bool>& flags = Data().arrays.paramFlags2;
+  if (flags.size() <= size_t(i)) flags.resize(size_t(i) + 1, false);
+  flags[size_t(i)] = collapsed;
+}
+
 void CDorvoObj::ClearComponentParameters() {
   m_hooksFailed = false;
   if (!m_data) return;

@@ -405,7 +405,7 @@ const std::vector<Menu>& MainMenus() {
       // The window list fills this menu when it opens.
       {"&Window", {}},
       {"&Help",
-       {{kHelpFinder, "&Help Topics"}, {doccmd::kMovieHelp, "M&ovie Help"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {0}, {kWebSite, "Kovrin on the &Web"},
+       {{kHelpFinder, "&Help Topics"}, {doccmd::kMovieHelp, "M&ovie Help"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {kTipOfTheDay, "Tip of the &Day..."}, {0}, {kWebSite, "Kovrin on the &Web"},
         {kSupportForum, "Support &Forum"}, {kMemberSite, "&Member Site"}, {kAboutSwf, "About Fla&sh"}, {kCheckForUpdate, "Check for &Update"},
         {kAppAbout, "&About Kovrin..."}}},
   };

@@ -78,6 +78,7 @@ enum : UINT {
   kMemberSite = 33497,
   kAboutSwf = 33008,
   kTutorials = 33503,
+  kTipOfTheDay = 7919,
 };
 
 // One item of a menu: a command, a separator (0) or a submenu.

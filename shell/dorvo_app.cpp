@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "action_editor/install.h"
@@ -38,6 +39,7 @@
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
+#include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -49,6 +51,7 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/doc_manager.h"
+#include "shell/framework/tip_of_the_day.h"
 #include "shell/framework/tooltips.h"
 #include "shell/help_dispatch.h"
 #include "shell/language.h"
@@ -81,6 +84,7 @@ BEGIN_COMMAND_MAP(CDorvoApp, CCmdTarget)
   ON_COMMAND(cmd::kPreferences, &CDorvoApp::OnPreferences)
   ON_UPDATE_COMMAND_UI(cmd::kPreferences, &CDorvoApp::OnUpdateAlwaysEnabled)
   ON_COMMAND(cmd::kAppAbout, &CDorvoApp::OnAbout)
+  ON_COMMAND(cmd::kTipOfTheDay, &CDorvoApp::OnTipOfTheDay)
   ON_COMMAND(cmd::kCheckForUpdate, &CDorvoApp::OnCheckForUpdate)
   ON_COMMAND(cmd::kCheckForUpdateToo, &CDorvoApp::OnCheckForUpdate)
   ON_COMMAND(cmd::kResetSettings, &CDorvoApp::OnResetSettings)
@@ -335,7 +339,11 @@ bool CDorvoApp::OnInit() {
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.
   CUpwinchModule::Instance();
-  if (g_programStart) CallAfter([this] { ShowStartupWarnings(); });
+  if (g_programStart)
+    CallAfter([this] {
+      ShowTipAtStartup();
+      ShowStartupWarnings();
+    });
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.
   if (!ProcessShellCommand(m_info) && !m_pMovies->OpenDocumentFile(CString())) return false;
@@ -632,6 +640,32 @@ void CDorvoApp::OnAboutSwf() { Services().OpenWithDefault(WebLinkAddress(cmd::kA
 // The tutorials are a topic of the help: the page of the command's topic.
 void CDorvoApp::OnTutorials() { help::DispatchHelp(help::kContext, GetMainFrame(), cmd::kTutorials); }
 void CDorvoApp::OnUpdateTutorials(CCmdUI* ui) { ui->Enable(!help::CurrentHelpFile().IsEmpty()); }
+
+namespace {
+// The tips file beside the program; an installed program keeps it with its
+// data, a build not installed finds it in the source tree.
+bool IsTipsFile(const CString& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(ToOsPath(path), error);
+}
+CString TipsFilePath() {
+  const CString beside = TipsFile::DefaultPath();
+  if (IsTipsFile(beside)) return beside;
+  const int slash = beside.ReverseFind(u'/');
+  const CString folder = FindInstalledDataFolder(CString(u"tips"));
+  const CString installed = folder + u'/' + beside.Mid(slash + 1);
+  return !folder.IsEmpty() && IsTipsFile(installed) ? installed : beside;
+}
+}  // namespace
+
+void CDorvoApp::OnTipOfTheDay() {
+  CXTipOfTheDayDialog dlg(GetMainFrame(), TipsFilePath());
+  dlg.DoModal();
+}
+
+void CDorvoApp::ShowTipAtStartup() {
+  if (m_info.m_bShowSplash && CXTipOfTheDayDialog::ShowAtStartup()) OnTipOfTheDay();
+}
 
 void CDorvoApp::OnAbout() {
   CDorvoAboutDlg dlg(GetMainFrame());

@@ -101,6 +101,11 @@ class CDorvoApp : public CXWinApp {
   // The warnings after the window shows (the log-changes option) and the
   // automatic update check when it is due.
   void ShowStartupWarnings();
+  // Tip of the Day: the next tip of the program's tips file.
+  void OnTipOfTheDay();
+  // The tip at start-up, unless the user turned it off in the dialog or
+  // the command line asks for no splash.
+  void ShowTipAtStartup();
 
  private:
   // Asks the main frame to bring up the wizard panel when the movies left

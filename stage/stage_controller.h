@@ -395,6 +395,13 @@ class CStageController {
   // handle without a counter, or a defining point of a selected auto shape
   // that is not one of its counters. No other menu shows there.
   bool IsPointWithoutMenu(const CDoublePoint& window);
+  // The tip of the component handle of a selected object under the window
+  // point, as the stage's tooltip shows it (FormatStageTip); empty when
+  // there is none or no select tool is current.
+  CString HandleTipAt(const CDoublePoint& window);
+  // A tip text as a tooltip shows it: trailing line feeds cut, tabs as four
+  // spaces, at most 256 characters (then "..." follows).
+  static CString FormatStageTip(const CString& text);
 
   // ---- tools ----
   // Tools that live above the stage (the component tools): made by the

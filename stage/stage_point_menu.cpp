@@ -451,6 +451,33 @@ bool CStageController::IsPointWithoutMenu(const CDoublePoint& window) {
   return false;
 }
 
+CString CStageController::FormatStageTip(const CString& text) {
+  CString tip = text;
+  while (!tip.IsEmpty() && (tip.Right(1) == CString(u"\n") || tip.Right(1) == CString(u"\r")))
+    tip = tip.Left(tip.GetLength() - 1);
+  CString out;
+  for (int i = 0; i < tip.GetLength(); ++i) {
+    if (tip[i] == u'\t') out += CString(u"    ");
+    else out += tip[i];
+  }
+  constexpr int kLongest = 256;
+  if (out.GetLength() > kLongest) out = out.Left(kLongest) + CString(u"...");
+  return out;
+}
+
+CString CStageController::HandleTipAt(const CDoublePoint& window) {
+  if (!dynamic_cast<CSelectTool*>(GetTool())) return CString();
+  SyncViewMatrix();
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    CRect r;
+    const int h = HitTestComponentHandle(*o, window * 20.0, r);
+    if (h < 0) continue;
+    // The first handle hit answers, with or without a tip.
+    return FormatStageTip(GetHandleTooltip(*o, h));
+  }
+  return CString();
+}
+
 bool CStageController::RunCounterCommand(unsigned command) {
   if (command != kCounterIncrease && command != kCounterDecrease) return false;
   CSymbolObj* object = m_counterObject;

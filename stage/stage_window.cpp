@@ -939,6 +939,14 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
   } else {
     // Only the tool's state changes here; what it shows waits for the paint.
     m_ctrl.MouseMove(m, e.LeftIsDown());
+    // Over a selected component's handle its tip shows.
+    if (type == wxEVT_MOTION && !e.LeftIsDown()) {
+      const wxString tip = ToWx(m_ctrl.HandleTipAt(m.window));
+      if (tip != GetToolTipText()) {
+        if (tip.empty()) UnsetToolTip();
+        else SetToolTip(tip);
+      }
+    }
     // A drag past the edge scrolls on a timer while the pointer stays out.
     const wxSize size = GetClientSize();
     const bool outside = m.window.x < 0 || m.window.y < 0 || m.window.x >= size.x || m.window.y >= size.y;

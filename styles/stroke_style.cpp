@@ -1,10 +1,12 @@
 #include "styles/stroke_style.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
 #include "platform/archive.h"
+#include "platform/canvas.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_writer.h"
 
@@ -158,4 +160,36 @@ void CStrokeStyle::SetDashPattern(const CString& input) {
     if (continues) ++m_dashes[cur];
     else m_dashes.Add(1);
   }
+}
+
+void CStrokeStyle::DrawPreview(CCanvas& dc, const CRect& rect) const {
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  dc.SaveDC();
+  dc.IntersectClipRect(rect);
+  dc.FillSolidRect(rect, RGB(255, 255, 255));
+  const int h = rect.Height();
+  // Twips to pixels; a hairline is one pixel, and the line stays inside
+  // the item's height.
+  const int width = std::clamp(int(std::lround(m_width / 20.0)), 1, std::max(1, h / 2));
+  const auto cap = [](BYTE c) {
+    return c == kCapNone ? PS_ENDCAP_FLAT : c == kCapSquare ? PS_ENDCAP_SQUARE : PS_ENDCAP_ROUND;
+  };
+  CCanvasPen pen(PS_GEOMETRIC | cap(m_startCap) |
+                     (m_join == kJoinBevel ? PS_JOIN_BEVEL : m_join == kJoinMiter ? PS_JOIN_MITER : PS_JOIN_ROUND),
+                 width, RGB(0, 0, 0));
+  if (m_dashes.GetSize() > 0) {
+    pen.style |= PS_USERSTYLE;
+    // Dashes of 0 are drawn as dots; every run at least a pixel.
+    for (INT_PTR i = 0; i < m_dashes.GetSize(); ++i) pen.dashes.push_back(std::max<DWORD>(1, m_dashes[i]));
+  }
+  dc.SelectPen(pen);
+  dc.SetAntialias(true);
+  // Ends a little inside the item, so that round and square caps show.
+  const int margin = width / 2 + 2;
+  const int left = rect.left + margin, right = rect.right - margin;
+  const int top = rect.top + margin, bottom = rect.bottom - margin;
+  const int mid = (left + right) / 2;
+  const CPoint points[] = {{left, bottom}, {mid, top}, {right, bottom}};
+  if (right > left && bottom >= top) dc.Polyline(points, 3);
+  dc.RestoreDC();
 }

@@ -10,6 +10,8 @@
 class CSwf;
 class CSwfArchive;
 
+class CCanvas;
+
 class CStrokeStyle : public CChild {
   DECLARE_SERIAL(CStrokeStyle)
  public:
@@ -69,6 +71,11 @@ class CStrokeStyle : public CChild {
   // The limit as a number: stored as clamp(round(limit x 256), 0, 65535).
   double GetMiterLimit() const { return m_miterLimit / 256.0; }
   void SetMiterLimit(double limit);
+
+  // A sample line drawn with this stroke (its width in pixels, caps, join
+  // and dashes) across the rectangle, on white: a zigzag, so that the join
+  // shows too.
+  void DrawPreview(CCanvas& dc, const CRect& rect) const;
 
   const CDWordArray& GetDashes() const { return m_dashes; }
   CDWordArray& GetDashes() { return m_dashes; }

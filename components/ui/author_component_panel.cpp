@@ -866,7 +866,7 @@ bool CAuthorComponentPanel::Apply() {
     }
     CComponentDefinition stored;
     stored.ReadFrom(*o);
-    if (!(stored == m_def)) m_def.WriteTo(*o);
+    if (!(stored == m_def)) ApplyComponentDefinition(*o, m_def);
     // New hook texts run afresh; a wizard opened for editing runs none.
     if (!(o->IsDocObj() && IgnoreWizardScripts())) {
       o->SetHooksFailed(false);

@@ -1,6 +1,7 @@
 #include "components/ui/parameters_panel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include <wx/propgrid/propgrid.h>
@@ -18,6 +19,12 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "files/file_location.h"
+#include "platform/file.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "script/frontend/include_options.h"
+#include "shell/framework/utilities.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
 #include "properties/shape/object_page_modal.h"
@@ -33,6 +40,9 @@ void CPropListPage::OnCreatePanel() {
   // own event (the apply refills the list).
   Bind(wxEVT_PROP_CHANGED, [this](wxCommandEvent& e) { ApplyItem(size_t(e.GetInt())); }, kListId);
   Bind(wxEVT_PROP_OWNER_EDIT, [this](wxCommandEvent& e) { EditOwnedValue(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_PROP_FOLLOW, [this](wxCommandEvent& e) { FollowItem(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_PROP_GROUP_TOGGLED,
+       [this](wxCommandEvent& e) { KeepGroupCollapsed(size_t(e.GetInt()), e.GetExtraLong() != 0); }, kListId);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     ShowMenu(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());
   });
@@ -46,10 +56,6 @@ void CPropListPage::EditOwnedValue(size_t index) {
   EditNamedObjects(object, item.GetOptionValuesText(), m_pList->GetValueOrigin(index), item.GetFurtherText(), this);
 }
 
-CDorvoObj* CPropListPage::GetShownObject() const {
-  return m_objectSerial ? FindObjectById(m_objectSerial) : nullptr;
-}
-
 namespace {
 // Whose parameters an object shows: its own, or a library instance's
 // master's.
@@ -58,6 +64,74 @@ CDorvoObj* ParameterSource(CDorvoObj& o) {
   CDorvoObj* master = o.IsLibraryInstance() ? o.GetLibraryMaster() : nullptr;
   return master && master != &o && !master->GetComponentArrays().paramNames.empty() ? master : nullptr;
 }
+
+constexpr UINT kFileNotFound = 6187;
+
+// The folders a macro path of a parameter may name.
+PropFolders ParameterFolders() {
+  PropFolders f;
+  CMovieTemplateLocation templates;
+  f.templates = templates.GetBuiltInFolder();
+  f.userTemplates = templates.GetActiveFolder();
+  CComponentsLocation components;
+  f.components = components.GetBuiltInFolder();
+  f.userComponents = components.GetActiveFolder();
+  CEffectsLocation effects;
+  f.effects = effects.GetBuiltInFolder();
+  f.userEffects = effects.GetActiveFolder();
+  f.includes = GetIncludesFolder();
+  f.program = GetProgramFolder();
+  return f;
+}
+}  // namespace
+
+void CPropListPage::FollowItem(size_t index) {
+  if (!m_pList || index >= m_pList->GetCount()) return;
+  const CProp& item = m_pList->GetItem(index);
+  const CString target = item.FollowTarget(ParameterFolders());
+  if (target.IsEmpty()) return;
+  if (item.GetFlags() & CProp::kWebAddress) {
+    Services().OpenWithDefault(target);
+    return;
+  }
+  std::error_code error;
+  if (std::filesystem::is_regular_file(ToOsPath(target), error)) {
+    Services().OpenWithDefault(target);
+    return;
+  }
+  // A file that is not there: the user may look for it.
+  if (AfxMessageBox(FormatString(kFileNotFound, target), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  FileChooserRequest request;
+  const int slash = target.ReverseFind(u'/');
+  request.folder = slash > 0 ? target.Left(slash) : CString();
+  request.fileName = target.Mid(slash + 1);
+  request.filter = CString(u"All files (*.*)|*.*||");
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  if (!chosen.empty()) Services().OpenWithDefault(chosen.front());
+}
+
+void CPropListPage::KeepGroupCollapsed(size_t index, bool collapsed) {
+  CDorvoObj* object = GetShownObject();
+  if (!object || !m_pList || index >= m_pList->GetCount() || IsReadOnlyObject(*object)) return;
+  CDorvoObj* source = ParameterSource(*object);
+  if (!source) return;
+  const std::vector<CString>& names = source->GetComponentArrays().paramNames;
+  const auto at = std::find(names.begin(), names.end(), m_pList->GetItem(index).GetName());
+  if (at == names.end()) return;
+  const int parameter = int(at - names.begin());
+  if (source->IsParameterCollapsed(parameter) == collapsed) return;
+  // Kept with the parameters, like a change of a value.
+  DocUpdateScope scope(GetMovie());
+  source->LogChange(CString(u"Change property for ") + source->GetNameOrTypeName(), 0, 4);
+  source->SetParameterCollapsed(parameter, collapsed);
+  m_signature = CString();
+}
+
+CDorvoObj* CPropListPage::GetShownObject() const {
+  return m_objectSerial ? FindObjectById(m_objectSerial) : nullptr;
+}
+
+namespace {
 
 CDorvoObj* ObjectWithParameters(CDorvoDoc* movie) {
   CDocObj* root = movie ? movie->GetDocObj() : nullptr;
@@ -87,6 +161,7 @@ std::vector<PropDefinition> ParameterDefinitionsOf(CDorvoObj& object) {
     d.optionCaptions = p.displayParams;
     d.further = p.associated;
     d.value = GetParameterValue(object, p.name);
+    d.collapsed = object.IsParameterCollapsed(int(out.size()));
     out.push_back(d);
   }
   return out;
@@ -112,7 +187,8 @@ void CPropListPage::RefreshPanel() {
     signature += CString(u"\n") + d.name + CString(u"|") + d.caption + CString(u"|") +
                  CString(std::to_string(d.valueType * 1000 + d.editorStyle).c_str()) + CString(u"|") +
                  d.optionValues + CString(u"|") +
-                 (d.value.IsUndefined() ? CString() : d.value.IsObject() ? d.value.ToSourceText(false, 0, 0) : d.value.ToString());
+                 (d.value.IsUndefined() ? CString() : d.value.IsObject() ? d.value.ToSourceText(false, 0, 0) : d.value.ToString()) +
+                 (d.collapsed ? CString(u"|-") : CString());
   m_objectSerial = object->GetRuntimeSerial();
   if (signature == m_signature && m_pList->GetCount()) return;
   m_signature = signature;

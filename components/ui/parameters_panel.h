@@ -39,6 +39,12 @@ class CPropListPage : public CMoviePanel {
   // A value the list's owner edits: the objects it names (paths from the
   // shown object) in the modal object dialog at the value.
   void EditOwnedValue(size_t index);
+  // A clicked row that names a web page or a file (a macro path): the
+  // desktop opens it; a file that is not there may be looked for.
+  void FollowItem(size_t index);
+  // A group the user collapsed or expanded stays so in the list (kept with
+  // the parameters, one undo step).
+  void KeepGroupCollapsed(size_t index, bool collapsed);
   // Whether the shown object's parameters take no edits (a library
   // instance, read-only parameters, none at all); the list is greyed.
   static bool IsReadOnlyObject(const CDorvoObj& object);

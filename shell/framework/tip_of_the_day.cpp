@@ -140,6 +140,8 @@ void CXTipOfTheDayDialog::CreateControls() {
   font.SetWeight(wxFONTWEIGHT_HEAVY);
   font.SetFamily(wxFONTFAMILY_ROMAN);
   heading->SetFont(font);
+  // Its size for the larger font (the toolkit keeps the size it had).
+  heading->SetMinSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 4));
   auto* tip = new wxStaticText(white, kIdTip, wxString(), wxDefaultPosition, wxSize(400, 130));
   auto* inner = new wxBoxSizer(wxVERTICAL);
   inner->Add(heading, 0, wxALL, 10);
@@ -156,6 +158,12 @@ void CXTipOfTheDayDialog::CreateControls() {
   s->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNextTip(); }, kIdNext);
+  // Escape closes it as a dialog's cancel does (the choice at start-up
+  // stays as it was): it has no Cancel button of its own.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) OnCancel();
+    else e.Skip();
+  });
 }
 
 BOOL CXTipOfTheDayDialog::OnInitDialog() {

@@ -423,6 +423,7 @@ const Row kRows[] = {
     // about movies serves.
     {doccmd::kMovieHelp, {true, true, true, true, true}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},
+    {cmd::kTipOfTheDay, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
     // The stage's view: with a movie; fitting needs a selection.
     {stage_cmd::kZoomIn, {false, true, true, true, true}},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/treebook.h>
 #include <wx/uiaction.h>
@@ -18,11 +19,16 @@
 #include "components/component_parameters.h"
 #include "action_editor/script_editor.h"
 #include "components/ui/author_component_panel.h"
+#include "components/ui/parameters_panel.h"
+#include "controls/prop_item.h"
+#include "shell/framework/dock_panel.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "document/state_list.h"
+#include "components/values/qj_object.h"
+#include "model/component_texts.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -170,6 +176,122 @@ TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {
 
   // The parameter's change is a step of its own.
   EXPECT_EQ(Undos(), before + 2);
+}
+
+// Edits of the parameters page carry the values over on Apply: a Number
+// made an Int is rounded, a String made an Int becomes 0, a spin's new
+// limits clamp its value, a renamed parameter keeps its value, a new Color
+// gets the default colour; the wizard flag stays with its position when
+// its parameter is moved down.
+TEST_F(ComponentPanelScenario, ApplyingTheParametersPageConvertsTheValues) {
+  enum { kEdit = 1, kSpin = 4 };
+  const auto n = [](const char16_t* t) { return CString(t); };
+  {
+    DocUpdateScope scope(m_doc);
+    ApplyParameterDefinitions(*m_bars, {{n(u"size"), {}, {}, COMPONENT_TYPE_NUMBER, kEdit, {}, {}, {}, false, false},
+                                        {n(u"label"), {}, {}, COMPONENT_TYPE_STRING, kEdit, {}, {}, {}, false, false},
+                                        {n(u"level"), {}, {}, COMPONENT_TYPE_INT, kSpin, n(u"0;10"), {}, {}, false, false},
+                                        {n(u"old"), {}, {}, COMPONENT_TYPE_INT, kEdit, {}, {}, {}, false, false}});
+    CQJObjectBase* values = m_bars->GetParametersObject(true);
+    values->SetProperty(n(u"size"), CQJValue(2.5), false);
+    values->SetProperty(n(u"label"), CQJValue(CString(u"7")), false);
+    values->SetProperty(n(u"level"), CQJValue(7), false);
+    values->SetProperty(n(u"old"), CQJValue(42), false);
+    m_bars->GetComponentArraysMutable().paramFlags2[0] = true;
+  }
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kAuthorSelectedId));
+  ASSERT_EQ(m_panel->GetAuthoredObject(), m_bars);
+  ShowPage(0);
+  wxGrid* params = m_panel->GetParameterGrid();
+  ASSERT_EQ(params->GetCellValue(3, 0), "old");
+  TypeInCell(params, 0, CAuthorComponentPanel::kParamType, "Int");
+  TypeInCell(params, 1, CAuthorComponentPanel::kParamType, "Int");
+  TypeInCell(params, 2, CAuthorComponentPanel::kParamControlParams, "0;5");
+  TypeInCell(params, 3, 0, "renamed");
+  TypeInCell(params, 4, 0, "tint");
+  TypeInCell(params, 4, CAuthorComponentPanel::kParamType, "Color");
+  // "size" one place down, below "label".
+  params->SetGridCursor(0, 0);
+  Pump(0.1);
+  Click(params->GetParent()->FindWindow(CAuthorComponentPanel::kListDownId));
+  ASSERT_EQ(params->GetCellValue(0, 0), "label");
+  Screenshot(m_frame, "01-parameters-edited");
+  Click(m_panel->FindWindow(CAuthorComponentPanel::kApplyId));
+  Screenshot(m_frame, "02-applied");
+
+  const CComponentArrays& now = m_bars->GetComponentArrays();
+  ASSERT_EQ(now.paramNames, (std::vector<CString>{n(u"label"), n(u"size"), n(u"level"), n(u"renamed"), n(u"tint")}));
+  const CQJValue size = GetParameterValue(*m_bars, n(u"size"));
+  EXPECT_EQ(size.GetKind(), CQJValue::kInt);
+  EXPECT_EQ(size.ToInt(), 3) << "2.5 rounds away from zero";
+  const CQJValue label = GetParameterValue(*m_bars, n(u"label"));
+  EXPECT_EQ(label.GetKind(), CQJValue::kInt);
+  EXPECT_EQ(label.ToInt(), 0) << "a string is not a number";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"level")).ToInt(), 5) << "clamped to the spin's new upper limit";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"renamed")).ToInt(), 42) << "the renamed parameter keeps its value";
+  EXPECT_EQ(GetParameterValue(*m_bars, n(u"tint")).ToUInt(), kDefaultParameterColor);
+  ASSERT_EQ(now.paramFlags2.size(), 5u);
+  EXPECT_TRUE(now.paramFlags2[0]) << "the wizard flag stays at the first position";
+  EXPECT_FALSE(now.paramFlags2[1]) << "and does not follow the moved parameter";
+}
+
+// The Parameters panel: a click on a Documentation row that names a web
+// page opens it with the desktop; a group the user collapses stays
+// collapsed when the list is built again (kept with the parameters, one
+// undo step).
+TEST_F(ComponentPanelScenario, TheParametersPanelFollowsLinksAndKeepsGroupsCollapsed) {
+  enum { kEdit = 1, kWeb = 9 };
+  const auto n = [](const char16_t* t) { return CString(t); };
+  {
+    DocUpdateScope scope(m_doc);
+    ApplyParameterDefinitions(
+        *m_bars, {{n(u"help"), {}, {}, COMPONENT_TYPE_DOCUMENTATION, kWeb, n(u"https://example.org/bars"), {}, {}, false, false},
+                  {n(u"Size"), {}, {}, COMPONENT_TYPE_GROUP, kEdit, {}, {}, {}, false, false},
+                  {n(u"width"), {}, {}, COMPONENT_TYPE_INT, kEdit, {}, {}, {}, false, false}});
+  }
+  CPropListPage* parameters = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CPropListPage*>(bar)) parameters = p;
+  ASSERT_NE(parameters, nullptr);
+  m_frame->ShowPanelBar(parameters);
+  ASSERT_TRUE(PumpUntil([&] { return parameters->IsShownOnScreen() && parameters->GetShownObject() == m_bars; }, 5));
+  CPropGrid* list = parameters->GetList();
+  ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 3; }, 3));
+  wxPropertyGrid* grid = list->GetGrid();
+  const auto rowPoint = [&](size_t i) {
+    const wxRect r = grid->GetPropertyRect(list->GetRow(i), list->GetRow(i));
+    return grid->ClientToScreen(grid->CalcScrolledPosition(wxPoint(r.x + r.width * 3 / 4, r.y + r.height / 2)));
+  };
+  ScopedServices<ScriptedServices> services;
+  m_sim.MouseMove(rowPoint(0));
+  Pump(0.2);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return !services->opened.empty(); }, 3)) << "the click opens the row's page";
+  EXPECT_EQ(services->opened.front(), CString(u"https://example.org/bars"));
+  Screenshot(m_frame, "01-link-followed");
+
+  // The group's box collapses it: the flag goes to the parameters.
+  ASSERT_TRUE(list->GetRow(1)->IsExpanded());
+  const size_t before = Undos();
+  const wxRect heading = grid->GetPropertyRect(list->GetRow(1), list->GetRow(1));
+  m_sim.MouseMove(grid->ClientToScreen(grid->CalcScrolledPosition(wxPoint(heading.x + heading.width / 2, heading.y + heading.height / 2))));
+  Pump(0.2);
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return m_bars->IsParameterCollapsed(1); }, 3)) << "collapsing is kept";
+  EXPECT_EQ(Undos(), before + 1);
+  // Built again (another object, then this one): still collapsed.
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(m_other);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return parameters->GetShownObject() != m_bars; }, 3));
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(m_bars);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return parameters->GetShownObject() == m_bars && list->GetCount() == 3; }, 3));
+  EXPECT_FALSE(list->GetRow(1)->IsExpanded()) << "the group shows collapsed again";
+  Screenshot(m_frame, "02-group-collapsed");
 }
 
 TEST_F(ComponentPanelScenario, AnotherObjectAppliesPendingEditsAndStopEndsAuthoring) {

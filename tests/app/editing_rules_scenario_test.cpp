@@ -894,6 +894,38 @@ TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
   Shot("20-triple-click-line");
 }
 
+// The pointer over a handle of the selected component shows the handle's
+// tip (the Handles page's text: its trailing line feed cut, a tab as four
+// spaces); away from it, or with the object not selected, no tip.
+TEST_F(EditingRulesScenario, HoveringASelectedComponentsHandleShowsItsTip) {
+  CSymbolObj* box = AddRect(u"box", CDoubleRect(2000, 2000, 6000, 4000), CColor(60, 160, 60));
+  ASSERT_TRUE(AddHandle(*box, CString(u"corner"), CString(u"Drag to\tresize\n"), -(16 + 4), -2147483647 - 1,
+                        CDoublePoint(2000, 1000)));
+  Shown();
+  Key('v');
+  Pump(0.8);
+  Click(P(200, 150));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(box); }, 3));
+  Stage().SyncViewMatrix();
+  const CDoublePoint handle = box->GetHandlePoint(0, true) / 20.0;
+  MoveTo(handle + CDoublePoint(4, 0));
+  MoveTo(handle);
+  EXPECT_TRUE(PumpUntil([&] { return m_stage->GetToolTipText() == "Drag to    resize"; }, 3))
+      << "the tip shows: " << m_stage->GetToolTipText().utf8_string();
+  Shot("30-handle-tip");
+  MoveTo(P(250, 180));
+  EXPECT_TRUE(PumpUntil([&] { return m_stage->GetToolTipText().empty(); }, 3)) << "away from the handle, none";
+  // Not selected: the handle is not offered.
+  Click(P(520, 380));
+  ASSERT_TRUE(PumpUntil([&] { return !m_scene->IsChildObjectSelected(box); }, 3));
+  MoveTo(handle);
+  Pump(0.3);
+  EXPECT_TRUE(m_stage->GetToolTipText().empty());
+  // A tip of 300 characters shows 256 and "...".
+  EXPECT_EQ(CStageController::FormatStageTip(CString(std::u16string(300, u'x').c_str())),
+            CString(std::u16string(256, u'x').c_str()) + CString(u"..."));
+}
+
 // A right click on a point of a selected object that has no menu of its
 // own is that point's: on a component handle without a counter, on an
 // auto shape's defining point that is no counter (a corner of its box), no

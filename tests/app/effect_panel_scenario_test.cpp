@@ -24,6 +24,12 @@
 #include <utility>
 
 #include "app_env.h"
+#include "support/video_files.h"
+#include "document/movie_export.h"
+#include "media/video_stream.h"
+#include "media/video_obj.h"
+#include "media/media_character.h"
+#include "media/import_settings.h"
 #include "document/doc_command_table.h"
 #include "model/cached_options.h"
 #include "effect_editor/effect_page_view.h"
@@ -776,6 +782,69 @@ TEST_F(EffectPanelScenario, SelectAllInTheDurationSpinFieldSelectsItsNumber) {
   m_sim.Char(WXK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return zoom->GetDuration() == 7; }, 3)) << zoom->GetDuration();
   Shot("select-all-in-spin-field");
+}
+
+// A Move on a placed video: its Video page in the panel has "Deblock" and
+// the key picture interval with its "set" box; ticked and 6 typed, the
+// export codes a key picture every 6 pictures from the effect's first.
+TEST_F(EffectPanelScenario, TheVideoPagesKeyframeIntervalGoesIntoTheExport) {
+  kovrin::test::TempDir dir;
+  const std::string avi = dir.File("pattern.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(avi, "mpeg4", 64, 48, 20, 12));
+  // Imported as it is, without asking.
+  const import_settings::VideoImportAsker was =
+      import_settings::SetVideoImportAsker([](CMediaCharacter&, const CString&, import_settings::SVideoImportAnswer&) { return true; });
+  CDorvoObj* placed = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    UINT message = 0;
+    placed = m_doc->GetDocObj()->ImportFile(1, CString::FromUtf8(avi), false, message);
+  }
+  import_settings::SetVideoImportAsker(was);
+  auto* video = dynamic_cast<CVideoObj*>(placed);
+  ASSERT_NE(video, nullptr);
+  auto* core = dynamic_cast<CMediaCharacter*>(video->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  core->SetVideoCodec(3);
+  Select(video);
+  CEffectSheetDlg* panel = ShowPanel(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());
+  ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
+  auto* move = dynamic_cast<CEffectBase*>(video->GetEffectList().GetFirstEffect());
+  ASSERT_NE(move, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == move; }, 3));
+  const double rate = m_doc->GetDocObj()->GetFrameRate();
+  const auto keys = [&](const char* name) {
+    CString error;
+    const std::string swf = dir.File(std::string(name) + ".swf");
+    EXPECT_TRUE(ExportMovieToSwf(*m_doc->GetDocObj(), CString::FromUtf8(swf), &error)) << error.ToUtf8();
+    kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileText(swf), name);
+    std::vector<int> out;
+    const SVideoExport* coded = core->GetVideoExport(rate);
+    for (size_t i = 0; coded && i < coded->keyFrames.size(); ++i)
+      if (coded->keyFrames[i]) out.push_back(int(i));
+    return out;
+  };
+  const std::vector<int> before = keys("EffectPanelScenario-video-media-keys");
+  ASSERT_EQ(std::count(before.begin(), before.end(), 6), 0) << "the media's own interval has no key picture at 6";
+  CEffectPageView* page = Page(settings, "Video");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->Has("_isdeblock"));
+  EXPECT_FALSE(page->GetControl("_keyframeinterval")->IsEnabled()) << "unset: not editable";
+  const size_t undos = Undos();
+  ASSERT_TRUE(ClickValue(page, "_haskeyframeinterval"));
+  ASSERT_TRUE(PumpUntil([&] { return page->GetControl("_keyframeinterval")->IsEnabled(); }, 3));
+  ASSERT_TRUE(TypeIntoValue(page, "_keyframeinterval", "6"));
+  ASSERT_TRUE(ClickValue(page, "_isdeblock"));
+  EXPECT_TRUE(PumpUntil([&] { return move->GetKeyframeIntervalSetting() == 6 && move->IsVideoDeblock(); }, 3))
+      << move->GetKeyframeIntervalSetting();
+  EXPECT_GT(Undos(), undos);
+  Shot("video-page-keyframe-interval");
+  const std::vector<int> after = keys("EffectPanelScenario-video-effect-keys");
+  for (int p = 0; p < std::min<int>(int(move->GetDuration()), 20); p += 6)
+    EXPECT_EQ(std::count(after.begin(), after.end(), p), 1) << "a key picture at " << p;
 }
 
 TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {

@@ -7,6 +7,8 @@
 // entry and the history lists them. Screenshots of each step.
 #include <gtest/gtest.h>
 
+#include <wx/listctrl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -346,12 +348,12 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   EXPECT_EQ(Undos(), beforeDrop + 1);
   Screenshot(m_frame, "09-dropped");
 
-  // The history lists every edit, the newest last.
+  // The history lists every edit, the newest on top.
   auto* history = FindPanel<CUndoHistoryPage>();
   ASSERT_NE(history, nullptr);
   Activate(history);
-  ASSERT_GE(history->GetEntries().size(), Undos());
-  EXPECT_TRUE(history->GetEntries().back().label.Find(CString(u"Add instance of Star")) == 0);
+  ASSERT_EQ(history->GetRows().rows.size(), Undos() + 1);
+  EXPECT_TRUE(history->GetRows().rows.front().label.Find(CString(u"Add instance of Star")) == 0);
   Screenshot(m_frame, "10-history");
 
   // The timeline's menu over a frame of b's row offers the effects b
@@ -383,6 +385,78 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   EXPECT_TRUE(placed);
   EXPECT_EQ(Undos(), beforePlace + 1);
   Screenshot(m_frame, "11-place-from-timeline-menu");
+}
+
+// The undo history panel: empty and disabled before the first edit; then
+// each edit's label, the newest on top, with "Original or empty document"
+// at the bottom and the row of the last edit in effect selected. A
+// double-click on a row goes back (or forward) to the state after that
+// edit; on the bottom row, to the movie as it was before any.
+TEST_F(PanelScenario, TheUndoHistoryListsTheStatesAndJumpsOnADoubleClick) {
+  auto* history = FindPanel<CUndoHistoryPage>();
+  ASSERT_NE(history, nullptr);
+  Activate(history);
+  wxListCtrl* list = history->GetList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(Undos(), 0u);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_FALSE(list->IsEnabled()) << "nothing to step to";
+  // The name of shape a as the movie has it now (an undo reads the movie
+  // back: the objects are new ones).
+  const auto nameOfA = [&] {
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    for (POSITION p = scene ? scene->GetChildren().GetHeadPosition() : nullptr; p;)
+      if (CDorvoObj* c = scene->GetChildren().GetNext(p); c->IsGraphicObj()) return c->GetName().ToUtf8();
+    return std::string();
+  };
+  for (const char16_t* name : {u"one", u"two", u"three"}) {
+    DocUpdateScope scope(m_doc);
+    m_doc->GetDocObj()->RecordCommandState(CString(u"Rename to ") + CString(name));
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
+      if (CDorvoObj* c = scene->GetChildren().GetNext(p); c->IsGraphicObj()) {
+        c->SetName(CString(name));
+        break;
+      }
+  }
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i).utf8_string());
+    return out;
+  };
+  const auto selected = [&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); };
+  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4; }, 3));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Rename to three", "Rename to two", "Rename to one",
+                                               "Original or empty document"}));
+  EXPECT_EQ(list->GetColumnCount(), 2);
+  wxListItem column;
+  column.SetMask(wxLIST_MASK_TEXT);
+  list->GetColumn(0, column);
+  EXPECT_EQ(column.GetText(), "State description");
+  EXPECT_EQ(selected(), 0) << "every edit in effect: the top row";
+  EXPECT_TRUE(list->IsEnabled());
+  Screenshot(m_frame, "01-three-edits");
+  const auto doubleClick = [&](long row) {
+    list->EnsureVisible(row);
+    Pump(0.1);
+    wxRect r;
+    ASSERT_TRUE(list->GetItemRect(row, r));
+    m_sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 30, r.y + r.height / 2)));
+    Pump(0.2);
+    m_sim.MouseDblClick();
+    Pump(0.5);
+  };
+  doubleClick(3);
+  EXPECT_TRUE(PumpUntil([&] { return nameOfA() == "a"; }, 5)) << "back to the original: " << nameOfA();
+  EXPECT_TRUE(PumpUntil([&] { return selected() == list->GetItemCount() - 1; }, 3)) << "nothing left to undo";
+  Screenshot(m_frame, "02-original");
+  doubleClick(0);
+  EXPECT_TRUE(PumpUntil([&] { return nameOfA() == "three"; }, 5)) << "forward to the newest: " << nameOfA();
+  EXPECT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4 && selected() == 0; }, 3));
+  doubleClick(2);
+  EXPECT_TRUE(PumpUntil([&] { return nameOfA() == "one"; }, 5)) << "to the state after the first edit: " << nameOfA();
+  EXPECT_TRUE(PumpUntil([&] { return list->GetItemText(selected()) == "Rename to one"; }, 3));
+  Screenshot(m_frame, "03-after-the-first");
 }
 
 // The Transform panel's own fields and buttons, each through the mouse and

@@ -81,16 +81,19 @@ inline void ScreenShot(const std::string& step) {
 #ifdef KOVRIN_PROGRAM
 // One run of the program. `offerTemplates` false stores the setting that
 // keeps the templates dialog from opening at the start, so that the first
-// keys go to the main window. The process (and the window manager) are
-// killed if still running when the session ends.
+// keys go to the main window; `tipAtStartup` false keeps the tip of the day
+// from showing, as a user who cleared "Show tips at startup" has it. The
+// process (and the window manager) are killed if still running when the
+// session ends.
 class ProgramSession {
  public:
-  explicit ProgramSession(bool offerTemplates) {
+  explicit ProgramSession(bool offerTemplates, bool tipAtStartup = false) {
     for (const char* d : {"Documents", "run", "config/Corvane/Tessal4", "data"})
       std::filesystem::create_directories(m_home.File(d));
-    if (!offerTemplates)
-      kovrin::test::WriteFileText(m_home.File("config/Corvane/Tessal4/settings.reg"),
-                                  "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
+    std::string settings;
+    if (!offerTemplates) settings += "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n";
+    if (!tipAtStartup) settings += "[Tip]\n\"StartUp\"=dword:00000001\n";
+    if (!settings.empty()) kovrin::test::WriteFileText(m_home.File("config/Corvane/Tessal4/settings.reg"), settings);
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) && v.rfind("XDG_CONFIG_HOME=", 0) &&

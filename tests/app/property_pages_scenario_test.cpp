@@ -58,6 +58,8 @@
 #include "properties/shape/shape_page_library.h"
 #include "dialogs/library_dialogs.h"
 #include "model/content_obj.h"
+#include "platform/canvas.h"
+#include "controls/library_picker.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "controls/dropdown_picker.h"
@@ -2026,6 +2028,131 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
 }
 
+
+// With the line as the page's edit target, the library's stroke styles
+// are listed each as its sample line (not the stroke style icon).
+TEST_F(PropertyPagesScenario, TheLinePickerShowsEachStrokeStyleAsItsSampleLine) {
+  CSmartHandle<CStrokeStyle> stroke(new CStrokeStyle);
+  stroke->SetWidth(60);
+  stroke->SetDashPattern(CString(u"--.."));
+  {
+    DocUpdateScope scope(m_doc);
+    auto* item = new CStrokeStyleObj();
+    m_doc->GetDocObj()->EnsureLibrary()->AddChildTail(item);
+    item->SetStrokeStyle(stroke);
+    item->SetName(CString(u"Dashes"));
+  }
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kShapeBox)->IsShown(); }, 3));
+  Choose(CObjectPage::kEditTarget, 0);
+  auto* picker = Control<CLibraryPicker>(CObjectPage::kShapePicker);
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return picker->GetKind() == CLibraryPicker::kStrokes && !picker->GetItems().empty(); }, 3));
+  Reveal(picker);
+  Screenshot(m_frame, "stroke-picker");
+  const LibraryPickerItem& shown = picker->GetItems().front();
+  EXPECT_EQ(shown.name, CString(u"Dashes"));
+  ASSERT_TRUE(shown.swatch.IsOk());
+  const wxImage swatch = shown.swatch.ConvertToImage();
+  CCanvas preview(swatch.GetWidth(), swatch.GetHeight());
+  stroke->DrawPreview(preview, CRect(0, 0, swatch.GetWidth(), swatch.GetHeight()));
+  int differing = 0, dark = 0;
+  for (int y = 0; y < swatch.GetHeight(); ++y)
+    for (int x = 0; x < swatch.GetWidth(); ++x) {
+      const COLORREF c = preview.GetPixel(x, y);
+      if (swatch.GetRed(x, y) != GetRValue(c) || swatch.GetGreen(x, y) != GetGValue(c) || swatch.GetBlue(x, y) != GetBValue(c))
+        ++differing;
+      if (swatch.GetRed(x, y) < 100) ++dark;
+    }
+  EXPECT_EQ(differing, 0) << "the swatch is the stroke's sample line";
+  EXPECT_GT(dark, 0);
+}
+
+// The Object page's "Add to Library..." opens the Add to Library dialog:
+// for two objects it names neither ("Multiple objects selected.", not
+// editable) and each goes in under its own name, a trailing "(2)" cut off
+// and a name in use counted on, in one undo step; a clip whose properties
+// are locked is offered a copy or a move, no link.
+TEST_F(PropertyPagesScenario, AddToLibraryFromTheObjectPageNamesEachObject) {
+  {
+    DocUpdateScope scope(m_doc);
+    m_a->SetName(CString(u"Star(2)"));
+    m_b->SetName(CString());
+    // An item "Star" of the shapes' kind is there already.
+    m_doc->GetDocObj()->AddObjectsToLibrary({m_b}, CString(u"Star"), CDocObj::kLibraryCopy, false);
+    m_b->SetName(CString());
+  }
+  ASSERT_NE(m_doc->GetDocObj()->FindLibraryContent(CString(u"Star"), m_a->GetRuntimeClass()), nullptr);
+  Select({m_a, m_b});
+  ASSERT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kHeaderLibrary)->IsShownOnScreen(); }, 5));
+  struct Seen {
+    bool asked = false, nameEnabled = true, linkEnabled = false, moveEnabled = false;
+    wxString name;
+  } seen;
+  const auto answer = [&](int mode) {
+    SetModalHookForTesting([&seen, mode](wxDialog& host) {
+      auto* add = dynamic_cast<CAddToLibraryDlg*>(&host);
+      if (!add) return int(wxID_CANCEL);
+      seen.asked = true;
+      auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName));
+      seen.name = name ? name->GetValue() : wxString();
+      seen.nameEnabled = name && name->IsEnabled();
+      seen.linkEnabled = add->FindWindow(CAddToLibraryDlg::kIdLink)->IsEnabled();
+      seen.moveEnabled = add->FindWindow(CAddToLibraryDlg::kIdMove)->IsEnabled();
+      if (mode >= 0)
+        if (auto* b = dynamic_cast<CFlatRadioButton*>(add->FindWindow(mode == 0 ? CAddToLibraryDlg::kIdLink
+                                                                                : CAddToLibraryDlg::kIdCopy)))
+          b->SetValue(true);
+      add->OnOK();
+      return int(wxID_OK);
+    });
+  };
+  // "Add to Library..." picked from the header's library menu.
+  const auto pick = [&] {
+    SetMenuTrackHookForTesting([](wxMenu& menu, const wxPoint&) {
+      return menu.FindItem(WxIdFromCommand(doccmd::kAddSelectionToLibrary)) ? WxIdFromCommand(doccmd::kAddSelectionToLibrary)
+                                                                             : int(wxID_NONE);
+    });
+    ClickOn(CObjectPage::kHeaderLibrary);
+    SetMenuTrackHookForTesting(nullptr);
+    Pump(0.3);
+  };
+  answer(0);
+  OneUndo("two objects to the library", pick);
+  SetModalHookForTesting(nullptr);
+  ASSERT_TRUE(seen.asked) << "the dialog opens";
+  EXPECT_EQ(seen.name, "Multiple objects selected.");
+  EXPECT_FALSE(seen.nameEnabled);
+  Screenshot(m_frame, "two-added-to-library");
+  CDocObj* root = m_doc->GetDocObj();
+  EXPECT_NE(root->FindLibraryContent(CString(u"Star_1"), nullptr), nullptr) << "the (2) goes and _1 makes it unique";
+  EXPECT_NE(root->FindLibraryContent(CString(u"Untitled"), nullptr), nullptr);
+  CString label;
+  ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
+  EXPECT_EQ(label, CString(u"Undo Add Star_1 to library"));
+  int instances = 0;
+  for (POSITION p = m_scene->GetChildren().GetHeadPosition(); p;)
+    if (auto* s = dynamic_cast<CSymbolObj*>(m_scene->GetChildren().GetNext(p)); s && s->IsLibraryInstance()) ++instances;
+  EXPECT_EQ(instances, 2) << "both stay on the stage linked to their items";
+
+  // A locked clip: only a copy.
+  {
+    DocUpdateScope scope(m_doc);
+    m_clip->SetReadonlyProperties(true);
+  }
+  Select({m_clip});
+  ASSERT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kHeaderLibrary)->IsShownOnScreen(); }, 5));
+  seen = Seen();
+  answer(-1);
+  OneUndo("a locked clip to the library", pick);
+  SetModalHookForTesting(nullptr);
+  ASSERT_TRUE(seen.asked);
+  EXPECT_EQ(seen.name, "clip");
+  EXPECT_FALSE(seen.linkEnabled) << "a locked clip cannot become an instance";
+  EXPECT_TRUE(seen.moveEnabled) << "it may still move into the library";
+  EXPECT_NE(root->FindLibraryContent(CString(u"clip"), nullptr), nullptr);
+  EXPECT_FALSE(m_clip->IsLibraryInstance()) << "a copy went in; the clip stays as it was";
+}
 
 // A clip that is no instance of a library symbol has the common header too:
 // its type's icon, its name and Target box, the library options (Add to

@@ -192,11 +192,12 @@ TEST(SingleInstance, TheProgramHandsASecondStartsFileToTheFirst) {
   std::filesystem::create_directories(runtime);
   std::filesystem::create_directories(config);
   std::filesystem::create_directories(otherHome);
-  // The copies start without the templates dialog, which would wait for an
-  // answer.
+  // The copies start without the templates dialog and the tip of the day,
+  // which would wait for an answer.
   std::filesystem::create_directories(config + "/Corvane/Tessal4");
   kovrin::test::WriteFileText(config + "/Corvane/Tessal4/settings.reg",
-                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
+                              "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n"
+                              "[Tip]\n\"StartUp\"=dword:00000001\n");
   const std::string movie = dir.File("handed.qmv");
   {
     CDorvoDoc doc;

@@ -335,6 +335,52 @@ TEST_F(UserSession, FileExitWithAChangedMovieAsksOnceAndTheProgramEnds) {
   EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
 }
 
+// The tip of the day shows when the program starts (the user left "Show
+// tips at startup" on) and again from Help > Tip of the Day; each showing
+// reads the next tip of the program's tips file, and the place reached is
+// in the settings when the program has ended.
+TEST_F(UserSession, TheTipOfTheDayShowsAtStartAndFromTheHelpMenu) {
+  ProgramSession program(false, true);
+  program.StartWindowManager();
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.WindowTitled("Tip of the Day").has_value(); }, 60))
+      << "the tip shows at the start";
+  ScreenShot("tip-at-start");
+  KeyOnWindow(*program.WindowTitled("Tip of the Day"), WXK_ESCAPE);
+  ASSERT_TRUE(WaitForState([&] { return !program.WindowTitled("Tip of the Day"); }, 20)) << "Escape closes the tip";
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 20));
+  MenuKeys(program, "hd");
+  ASSERT_TRUE(WaitForState([&] { return program.WindowTitled("Tip of the Day").has_value(); }, 20))
+      << "Help > Tip of the Day shows it";
+  ScreenShot("tip-from-help");
+  KeyOnWindow(*program.WindowTitled("Tip of the Day"), WXK_ESCAPE);
+  ASSERT_TRUE(WaitForState([&] { return !program.WindowTitled("Tip of the Day"); }, 20));
+  KeyOnWindow(*program.MainWindow(), 'F', wxMOD_ALT);
+  Pump(0.5);
+  m_sim.CharNow('X');
+  ASSERT_TRUE(program.WaitForEnd(20)) << "File > Exit ends the program";
+  const std::string settings = kovrin::test::ReadFileText(program.Home("config/Corvane/Tessal4/settings.reg"));
+  const size_t at = settings.find("[Tip]");
+  ASSERT_NE(at, std::string::npos) << settings;
+  const std::string tip = settings.substr(at, settings.find('[', at + 1) - at);
+  EXPECT_NE(tip.find("\"TimeStamp\"="), std::string::npos) << "the tips file was read: " << tip;
+  // Two tips read: the place is past the first tip line.
+  const size_t pos = tip.find("\"FilePos\"=dword:");
+  ASSERT_NE(pos, std::string::npos) << tip;
+  EXPECT_GT(std::stoul(tip.substr(pos + 16, 8), nullptr, 16), 0ul) << tip;
+}
+
+// A user who cleared "Show tips at startup" gets the main window alone.
+TEST_F(UserSession, TheTipOfTheDayStaysAwayWhenTurnedOff) {
+  ProgramSession program(false, false);
+  program.StartWindowManager();
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60));
+  Pump(3);
+  ScreenShot("no-tip");
+  EXPECT_FALSE(program.WindowTitled("Tip of the Day")) << "no tip at the start";
+}
+
 // The program ends with its main window: closed as the window manager's
 // close button closes it, with a modeless window of the program still open
 // (Test in Player's, the Find dialog) and with none, the process leaves.

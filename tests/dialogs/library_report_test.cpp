@@ -12,6 +12,7 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/symbol_obj.h"
+#include "model/util/script_text.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 
@@ -192,7 +193,7 @@ TEST_F(AddToLibrary, LinkCopyAndMoveEachMakeOneUndoStep) {
     EXPECT_EQ(item->GetAssetName(), CString(u"item_id"));
     CString label;
     ASSERT_TRUE(m_doc.CanUndo(&label));
-    EXPECT_NE(label.ToUtf8().find("Add to library"), std::string::npos) << label.ToUtf8();
+    EXPECT_EQ(label, CString(u"Undo Add Item to library")) << label.ToUtf8();
     m_doc.Undo();
     EXPECT_EQ(LibraryItemsNamed(u"Item"), before) << "one step takes the item back";
     // Start each case from an empty scene.
@@ -201,6 +202,59 @@ TEST_F(AddToLibrary, LinkCopyAndMoveEachMakeOneUndoStep) {
     ASSERT_NE(scene, nullptr);
     scene->ClearSelection();
   }
+}
+
+// Several objects go in under their own names: a trailing "(digits)" goes,
+// a nameless one is "Untitled", and a name an item of the same kind has
+// takes "_1", "_2" ...; one object keeps the name typed even when an item
+// has it. The dialog offers several objects a fixed name and a locked one
+// only a copy.
+TEST_F(AddToLibrary, SeveralObjectsAreNamedAfterThemselvesAndMadeUnique) {
+  AddSelectedShape(u"Star", 0);
+  AddToLibraryValues first;
+  first.name = CString(u"Star");
+  first.mode = AddToLibraryValues::kCopy;
+  ASSERT_TRUE(first.Apply(*root));
+  AddToLibraryValues second = first;
+  ASSERT_TRUE(second.Apply(*root));
+  ASSERT_EQ(LibraryItemsNamed(u"Star"), 1) << "one object keeps the typed name";
+  scene->ClearSelection();
+  CSymbolObj* numbered = AddSelectedShape(u"Star(2)", 300);
+  CSymbolObj* spaced = AddSelectedShape(u"Star (x)", 600);
+  CSymbolObj* nameless = AddSelectedShape(u"", 900);
+  CSymbolObj* again = AddSelectedShape(u"Star", 1200);
+  const std::vector<CSymbolObj*> objects = {numbered, spaced, nameless, again};
+  EXPECT_EQ(root->LibraryItemNameFor(*numbered, 4, CString()), CString(u"Star_1"));
+  EXPECT_EQ(root->LibraryItemNameFor(*spaced, 4, CString()), MakeObjectName(CString(u"Star (x)")))
+      << "no digits in the brackets";
+  EXPECT_EQ(root->LibraryItemNameFor(*nameless, 4, CString()), CString(u"Untitled"));
+
+  AddToLibraryValues offered;
+  offered.ProposeFor(objects);
+  EXPECT_TRUE(offered.fixedName);
+  EXPECT_EQ(offered.name, CString(u"Multiple objects selected."));
+  EXPECT_TRUE(offered.Confirm(root)) << "a fixed name is not looked up";
+  offered.mode = AddToLibraryValues::kCopy;
+  ASSERT_TRUE(offered.Apply(*root));
+  EXPECT_EQ(LibraryItemsNamed(u"Star_1"), 1);
+  EXPECT_EQ(LibraryItemsNamed(u"Star_2"), 1) << "the second Star counts on";
+  EXPECT_EQ(LibraryItemsNamed(u"Untitled"), 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label, CString(u"Undo Add Star_1 to library")) << "one step, named after the first item";
+
+  AddToLibraryValues one;
+  one.ProposeFor({numbered});
+  EXPECT_FALSE(one.fixedName);
+  EXPECT_FALSE(one.noLink);
+  EXPECT_EQ(one.name, MakeObjectName(CString(u"Star(2)")));
+  numbered->SetReadonlyProperties(true);
+  AddToLibraryValues locked;
+  locked.mode = AddToLibraryValues::kLink;
+  locked.ProposeFor({numbered, again});
+  EXPECT_TRUE(locked.noLink);
+  EXPECT_FALSE(locked.copyOnly) << "a move is still offered";
+  EXPECT_EQ(locked.mode, AddToLibraryValues::kCopy);
 }
 
 TEST(ReportText, EveryLineEndsWithOneCrLf) {

@@ -25,6 +25,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "effects/effect_media.h"
+#include "effects/effect_settings.h"
 #include "effects/types/effect_transform.h"
 #include "media/video_stream.h"
 #include "model/effect_list.h"
@@ -188,6 +189,18 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
   }
 }
 
+// The pictures of the placed video that its export codes as key pictures
+// (the export written as an artifact under `name`).
+std::vector<int> KeyPicturesOfExport(TVideoMovie& movie, CMediaCharacter& core, const char* name) {
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
+  std::vector<int> keys;
+  const SVideoExport* video = core.GetVideoExport(10);
+  for (size_t i = 0; video && i < video->keyFrames.size(); ++i)
+    if (video->keyFrames[i]) keys.push_back(int(i));
+  return keys;
+}
+
 // The effects of a placed video ask its encoder for key pictures: a Move
 // with a key interval of four frames, then one that starts with a key
 // picture and inherits the interval, besides the media's own key picture
@@ -203,16 +216,7 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   ASSERT_NE(core, nullptr);
   core->SetVideoCodec(3);
   ASSERT_EQ(CountVideoPictures(core->GetMedia(), 10), 20);
-  auto keysOfExport = [&](const char* name) {
-    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
-    swftest::CheckProducedSwf(swf, std::string("VideoImport_") + name);
-    std::vector<int> keys;
-    const SVideoExport* video = core->GetVideoExport(10);
-    if (!video) return keys;
-    for (size_t i = 0; i < video->keyFrames.size(); ++i)
-      if (video->keyFrames[i]) keys.push_back(int(i));
-    return keys;
-  };
+  auto keysOfExport = [&](const char* name) { return KeyPicturesOfExport(movie, *core, name); };
   EXPECT_EQ(keysOfExport("keys_media"), (std::vector<int>{0, 10})) << "the media's own interval";
 
   auto* first = new CEffectTransform(&placed->GetEffectList());
@@ -275,6 +279,53 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   ASSERT_NE(video, nullptr);
   for (size_t i = 0; i < video->frames.size(); ++i)
     EXPECT_TRUE(decoder.Decode(3, video->frames[i].data(), video->frames[i].size())) << "picture " << i;
+}
+
+// The effect's Video page sets its key picture interval: the box "set"
+// ticked and a number typed, the pictures from the effect's first on are
+// coded as key pictures at that interval; the box cleared gives the
+// media's own interval back. "Deblock" is kept with the effect.
+TEST(VideoImport, TheVideoPagesKeyframeIntervalReachesTheEncoder) {
+  TempDir dir;
+  const std::string path = dir.File("page-keys.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 20, 10));
+  TVideoMovie movie;
+  auto* placed = dynamic_cast<CVideoObj*>(movie.Import(path));
+  ASSERT_NE(placed, nullptr);
+  CMediaCharacter* core = CoreOf(placed);
+  ASSERT_NE(core, nullptr);
+  core->SetVideoCodec(3);
+  auto keysOfExport = [&](const char* name) { return KeyPicturesOfExport(movie, *core, name); };
+  auto* effect = new CEffectTransform(&placed->GetEffectList());
+  effect->SetStartFrame(0);
+  effect->SetDuration(20);
+  placed->AddEffect(effect);
+  auto edit = [&](std::vector<std::pair<const char16_t*, double>> typed) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(*effect);
+    std::vector<EffectSettingsPage> pages{CopyMediaPage(*effect, EffectVariable::kVideoPage)};
+    for (const auto& [name, value] : typed) {
+      EffectPageValue* v = pages[0].Find(CString(name));
+      EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+      if (v) v->value = value;
+    }
+    return ReadFromPages(*effect, pages, *snapshot);
+  };
+  const EffectSettingsPage shown = CopyMediaPage(*effect, EffectVariable::kVideoPage);
+  ASSERT_NE(shown.Find(CString(u"_keyframeinterval")), nullptr);
+  EXPECT_FALSE(shown.Find(CString(u"_keyframeinterval"))->enabled) << "unset: shown, not editable";
+  EXPECT_EQ(shown.Find(CString(u"_keyframeinterval"))->value, effect->GetKeyframeInterval())
+      << "unset: the interval it inherits";
+  ASSERT_TRUE(edit({{u"_haskeyframeinterval", 1}, {u"_keyframeinterval", 6}, {u"_isdeblock", 1}}));
+  EXPECT_EQ(effect->GetKeyframeIntervalSetting(), 6);
+  EXPECT_TRUE(effect->IsVideoDeblock());
+  EXPECT_EQ(keysOfExport("page_keys"), (std::vector<int>{0, 6, 10, 12, 18}));
+  EXPECT_TRUE(CopyMediaPage(*effect, EffectVariable::kVideoPage).Find(CString(u"_keyframeinterval"))->enabled);
+  // Beyond the range: the largest interval.
+  ASSERT_TRUE(edit({{u"_keyframeinterval", 70000}}));
+  EXPECT_EQ(effect->GetKeyframeIntervalSetting(), 65535);
+  ASSERT_TRUE(edit({{u"_haskeyframeinterval", 0}}));
+  EXPECT_EQ(effect->GetKeyframeIntervalSetting(), -1) << "cleared: unset again";
+  EXPECT_EQ(keysOfExport("page_keys_cleared"), (std::vector<int>{0, 10})) << "the media's own interval";
 }
 
 // Reading a movie's pictures shows its progress, "Importing Media", and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/content_obj.h"
+#include "platform/canvas.h"
 #include "model_fixtures.h"
 #include "stream_bytes.h"
 #include "styles/solid_color.h"
@@ -121,6 +122,28 @@ TEST_F(ContentObjTest, EquivalenceOfSharedAndEqualColours) {
   EXPECT_TRUE(x->IsEquivalentTo(y.get()));
   b->SetColor(CColor(1, 1, 1, 1));
   EXPECT_FALSE(x->IsEquivalentTo(y.get()));
+}
+
+// A library stroke style pictures itself as its sample line, as the
+// library's lists show it; without a stroke it keeps its icon.
+TEST_F(ContentObjTest, AStrokeStyleItemDrawsItsSampleLine) {
+  Owned<CStrokeStyleObj> empty, item;
+  CSmartHandle<CStrokeStyle> stroke(new CStrokeStyle);
+  stroke->SetWidth(60);
+  item->SetStrokeStyle(stroke);
+  const CRect r(0, 0, 40, 16);
+  CCanvas icon(40, 16), drawn(40, 16), preview(40, 16);
+  empty->DrawItem(icon, r, 0);
+  item->DrawItem(drawn, r, 0);
+  stroke->DrawPreview(preview, r);
+  bool same = true, likeIcon = true;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 40; ++x) {
+      same = same && drawn.GetPixel(x, y) == preview.GetPixel(x, y);
+      likeIcon = likeIcon && drawn.GetPixel(x, y) == icon.GetPixel(x, y);
+    }
+  EXPECT_TRUE(same) << "the item draws the stroke's preview";
+  EXPECT_FALSE(likeIcon) << "not only the icon";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the document (one undo entry each).
 #include <gtest/gtest.h>
 
+#include <wx/listctrl.h>
+
 #include <functional>
 #include <map>
 
@@ -1078,8 +1080,8 @@ TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
   // The history lists the edit.
   auto* history = FindPanel<CUndoHistoryPage>();
   ASSERT_NE(history, nullptr);
-  ASSERT_FALSE(history->GetEntries().empty());
-  EXPECT_EQ(history->GetList()->GetCount(), history->GetEntries().size());
+  ASSERT_FALSE(history->GetRows().rows.empty());
+  EXPECT_EQ(size_t(history->GetList()->GetItemCount()), history->GetRows().rows.size());
   Screenshot(m_frame, "edited");
 }
 

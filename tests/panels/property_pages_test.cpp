@@ -28,6 +28,7 @@
 #include "properties/text/text_page_model.h"
 #include "properties/shape/transform_model.h"
 #include "properties/undo_history.h"
+#include "document/state_list.h"
 #include "platform/system_fonts.h"
 #include "text/text_content.h"
 #include "text/text_obj.h"
@@ -1339,6 +1340,7 @@ TEST(TextPage, BoxWidthAndHeightAtEachTextsScale) {
 TEST(UndoHistory, ListsTheEditsAndStepsToAnyOfThem) {
   Movie movie;
   CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  EXPECT_TRUE(undo_history::BuildRows(&movie.doc).rows.empty()) << "no states, no rows";
   for (int width : {40, 60, 80}) {
     ShapePageEdits e;
     e.lineWidth = width;
@@ -1348,25 +1350,53 @@ TEST(UndoHistory, ListsTheEditsAndStepsToAnyOfThem) {
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].label, CString(u"Changes to a"));
   EXPECT_TRUE(entries[2].done);
+  // Three states, every change in effect: the newest on top and selected,
+  // the original document at the bottom.
+  undo_history::Rows rows = undo_history::BuildRows(&movie.doc);
+  ASSERT_EQ(rows.rows.size(), 4u);
+  EXPECT_EQ(rows.rows[0].state, 2);
+  EXPECT_EQ(rows.rows[3].state, -1);
+  EXPECT_EQ(rows.rows[3].label, CString(u"Original or empty document"));
+  EXPECT_EQ(rows.selected, 0);
+  const CStateList& list = *movie.doc.GetStateList();
+  // With no current state (k = 3): the bottom row undoes 3 times, the row
+  // of s0 twice, the top row nothing.
+  EXPECT_EQ(undo_history::StepsTo(list, -1), -3);
+  EXPECT_EQ(undo_history::StepsTo(list, 0), -2);
+  EXPECT_EQ(undo_history::StepsTo(list, 2), 0);
   auto width = [&] {
     auto* g = dynamic_cast<CGraphicObj*>(movie.root->GetChildren().GetHead()->GetChildren().GetHead());
     return g ? int(FirstLine(g)->GetStrokeWidth()) : -1;
   };
   // Back to the state after the first edit: two undos.
-  EXPECT_TRUE(undo_history::GoTo(&movie.doc, 0));
+  EXPECT_TRUE(undo_history::JumpTo(&movie.doc, 0));
   EXPECT_EQ(width(), 40);
   entries = undo_history::Read(&movie.doc);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_TRUE(entries[0].done);
   EXPECT_FALSE(entries[1].done);
   EXPECT_FALSE(entries[2].done);
-  // Forward again to the last, then everything undone.
-  EXPECT_TRUE(undo_history::GoTo(&movie.doc, 2));
+  // The list now also holds the state undone from (s3), current s1: the
+  // row of s0 is selected; s3's row redoes 3 times, s2's twice, s1's own
+  // once, s0's nothing, the bottom row undoes once.
+  rows = undo_history::BuildRows(&movie.doc);
+  ASSERT_EQ(rows.rows.size(), 5u);
+  EXPECT_EQ(rows.rows[size_t(rows.selected)].state, 0);
+  EXPECT_EQ(undo_history::StepsTo(list, 3), 3);
+  EXPECT_EQ(undo_history::StepsTo(list, 2), 2);
+  EXPECT_EQ(undo_history::StepsTo(list, 1), 1);
+  EXPECT_EQ(undo_history::StepsTo(list, 0), 0);
+  EXPECT_EQ(undo_history::StepsTo(list, -1), -1);
+  // Forward again to the newest (the top row), then everything undone.
+  EXPECT_TRUE(undo_history::JumpTo(&movie.doc, rows.rows[0].state));
   EXPECT_EQ(width(), 80);
-  EXPECT_FALSE(undo_history::GoTo(&movie.doc, 2));
-  EXPECT_TRUE(undo_history::GoTo(&movie.doc, -1));
+  EXPECT_FALSE(undo_history::JumpTo(&movie.doc, undo_history::BuildRows(&movie.doc).rows[0].state))
+      << "the top row is where the list stands";
+  EXPECT_TRUE(undo_history::JumpTo(&movie.doc, -1));
   EXPECT_EQ(width(), 20);
-  EXPECT_FALSE(undo_history::GoTo(nullptr, 0));
+  rows = undo_history::BuildRows(&movie.doc);
+  EXPECT_EQ(rows.selected, int(rows.rows.size()) - 1) << "nothing left to undo: the bottom row";
+  EXPECT_FALSE(undo_history::JumpTo(nullptr, 0));
 }
 
 }  // namespace

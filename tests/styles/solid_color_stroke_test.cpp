@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "style_test_support.h"
@@ -225,3 +227,46 @@ TEST(StrokeStyleTest, MiterLimitIsStoredAsFixedPoint) {
 }
 
 }  // namespace
+
+namespace {
+// Dark pixels of a canvas (the sample line is black on white).
+int DarkPixels(const CCanvas& canvas) {
+  int n = 0;
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x)
+      if (const COLORREF c = canvas.GetPixel(x, y); std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) < 100) ++n;
+  return n;
+}
+}  // namespace
+
+// The preview draws a sample line with the stroke: wider for a wider
+// stroke, broken by the dash pattern, inside the rectangle only.
+TEST(StrokeStyleTest, PreviewDrawsTheSampleLine) {
+  struct Case {
+    const char* name;
+    WORD width;
+    const char16_t* dashes;
+    BYTE cap;
+  };
+  const Case cases[] = {{"hairline", 0, u"", CStrokeStyle::kCapRound},
+                        {"wide", 80, u"", CStrokeStyle::kCapNone},
+                        {"dashed", 80, u"---...", CStrokeStyle::kCapNone}};
+  std::vector<int> dark;
+  for (const Case& c : cases) {
+    CStrokeStyle s;
+    s.SetWidth(c.width);
+    s.SetDashPattern(CString(c.dashes));
+    s.SetStartCap(c.cap);
+    s.SetEndCap(c.cap);
+    CCanvas canvas(90, 30, RGB(10, 200, 10));
+    s.DrawPreview(canvas, CRect(5, 5, 85, 25));
+    EXPECT_EQ(canvas.GetPixel(2, 2), RGB(10, 200, 10)) << c.name << ": nothing outside the rectangle";
+    EXPECT_EQ(canvas.GetPixel(6, 6), RGB(255, 255, 255)) << c.name << ": on white";
+    dark.push_back(DarkPixels(canvas));
+    kovrin::test::WriteArtifact(".png", canvas.EncodePng(), std::string("StrokeStyleTest.PreviewDrawsTheSampleLine-") + c.name);
+  }
+  EXPECT_GT(dark[0], 40) << "a line across the item";
+  EXPECT_GT(dark[1], dark[0] * 2) << "four pixels wide";
+  EXPECT_LT(dark[2], dark[1] * 4 / 5) << "the gaps of the dashes";
+  EXPECT_GT(dark[2], dark[1] / 5);
+}
