@@ -12,7 +12,6 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/wrapsizer.h>
 #include <wx/stattext.h>
 
@@ -47,6 +46,7 @@
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/split_panes.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -159,7 +159,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   });
   bar->Add(m_print, 0, wxALL, 2);
   sizer->Add(bar, 0, wxEXPAND);
-  m_split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_split = new CXSplitPanes(this, kSplitterId, 5);
   m_tree = new CActionTree(m_split, kOutlineTreeId);
   m_editor = new CScriptEditorCtrl(m_split);
   m_split->SetMinimumPaneSize(kMinPaneWidth);

@@ -28,7 +28,7 @@ class CActionTree;
 class CCheckboxButton;
 class wxMenu;
 class wxSizer;
-class wxSplitterWindow;
+class CXSplitPanes;
 class wxScrolledWindow;
 class CActionFields;
 class CActionDialogModel;
@@ -163,6 +163,8 @@ class CScriptPanel : public wxPanel {
   // The outline tree (control 1036).
   CActionTree* GetTree() const { return m_tree; }
   static constexpr int kOutlineTreeId = 1036;
+  // The bar between the outline and the editor.
+  static constexpr int kSplitterId = 1027;
   // The outline beside the script pane, shown or not by the toolbar's
   // toggle (1015) and kept in "ScriptPanel"/"ExpertSplitterMode" (shown at
   // first, hidden at first in simplified scripting); where the pane
@@ -280,7 +282,7 @@ class CScriptPanel : public wxPanel {
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
   CActionTree* m_tree = nullptr;
-  wxSplitterWindow* m_split = nullptr;
+  CXSplitPanes* m_split = nullptr;
   CCheckboxButton* m_outlineToggle = nullptr;
   CCheckboxButton* m_assistantToggle = nullptr;
   CCheckboxButton* m_errorToggle = nullptr;

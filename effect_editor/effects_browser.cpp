@@ -10,7 +10,6 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include "controls/menu_utils.h"
@@ -29,6 +28,7 @@
 #include "properties/images/picture_preview.h"
 #include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/split_panes.h"
 
 namespace {
 
@@ -406,8 +406,12 @@ CEffectsBrowserPage::~CEffectsBrowserPage() {
 }
 
 void CEffectsBrowserPage::OnCreatePanel() {
-  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  // The tree above the preview, the bar between them with its collapse
+  // button: collapsed, the preview is out of sight until the button brings
+  // it back.
+  m_pSplitter = new CXSplitPanes(this, kSplitterId, 8);
   m_pSplitter->SetMinimumPaneSize(30);
+  m_pSplitter->EnableCollapseButton(true);
   m_pTree = new CEffectsTree(m_pSplitter, kTreeId);
   m_pPreview = new CBrowserPreview(m_pSplitter, kPreviewId);
   m_pSplitter->SplitHorizontally(m_pTree, m_pPreview);
@@ -424,14 +428,22 @@ void CEffectsBrowserPage::OnCreatePanel() {
     e.Skip();
     CallAfter([this] {
       const int h = m_pSplitter->GetClientSize().y;
+      if (m_splitPosition >= 1.0)
+        m_pSplitter->SetSashPosition(h - m_pSplitter->GetSashSize());
       // The preview keeps room for a picture while the panel is short.
-      if (h > 60) m_pSplitter->SetSashPosition(std::clamp(int(h * m_splitPosition), 30, h - std::min(60, h / 2)));
+      else if (h > 60)
+        m_pSplitter->SetSashPosition(std::clamp(int(h * m_splitPosition), 30, h - std::min(60, h / 2)));
     });
   });
   m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
     e.Skip();
     const int h = m_pSplitter->GetClientSize().y;
-    if (h > 0) m_splitPosition = std::clamp(double(e.GetSashPosition()) / h, 0.0, 1.0);
+    if (h <= 0) return;
+    // The bar at the bottom is the collapsed split.
+    m_splitPosition = e.GetSashPosition() + m_pSplitter->GetSashSize() >= h
+                          ? 1.0
+                          : std::clamp(double(e.GetSashPosition()) / h, 0.0, 1.0);
+    WriteProfileInt(Section(), SplitKey(), int(std::lround(m_splitPosition * 16384)));
   });
   // A preview movie plays only while the panel is seen.
   m_showingTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {

@@ -28,7 +28,7 @@
 class CEffectsTreeListener;
 class CBrowserPreview;
 class wxMenu;
-class wxSplitterWindow;
+class CXSplitPanes;
 
 
 class CEffectsTree : public wxTreeCtrl {
@@ -120,14 +120,17 @@ class CEffectsBrowserPage : public CMoviePanel {
 
   CEffectsTree* GetTree() const { return m_pTree; }
   CBrowserPreview* GetPreview() const { return m_pPreview; }
-  // The share of the height the tree takes (0 to 1).
+  // The tree, the bar and the preview.
+  CXSplitPanes* GetSplitPanes() const { return m_pSplitter; }
+  // The share of the height the tree takes (0 to 1; 1 with the preview
+  // collapsed).
   double GetSplitPosition() const { return m_splitPosition; }
   // The preview of the item: its picture, its movie, the default picture
   // (a preset file without either) or nothing (a folder, a menu entry).
   void ShowPreviewOf(const wxTreeItemId& item);
 
  private:
-  wxSplitterWindow* m_pSplitter = nullptr;
+  CXSplitPanes* m_pSplitter = nullptr;
   CEffectsTree* m_pTree = nullptr;
   CBrowserPreview* m_pPreview = nullptr;
   wxTimer m_showingTimer;

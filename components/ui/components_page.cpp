@@ -11,7 +11,6 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/treectrl.h>
 
 #include "document/doc_obj.h"
@@ -20,6 +19,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "shell/framework/split_panes.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 

@@ -19,7 +19,7 @@
 class CDorvoDoc;
 class CSymbolObj;
 class wxMenu;
-class wxSplitterWindow;
+class CXSplitPanes;
 class CBrowserPreview;
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -93,7 +93,7 @@ class CComponentsPage : public CMoviePanel {
   wxTreeItemId MenuItemAt(const wxPoint& screen) const;
   void ShowTreeMenu(const wxTreeItemId& item);
 
-  wxSplitterWindow* m_pSplitter = nullptr;
+  CXSplitPanes* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
   CBrowserPreview* m_pPreview = nullptr;
   components_tree::EPreview m_shown = components_tree::EPreview::kNothing;

@@ -2,12 +2,12 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/treectrl.h>
 
 #include "components/ui/components_tree.h"
 #include "properties/images/browser_preview.h"
 #include "platform/profile.h"
+#include "shell/framework/split_panes.h"
 
 namespace {
 

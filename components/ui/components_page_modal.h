@@ -13,7 +13,7 @@
 #include "components/ui/components_tree.h"
 #include "platform/cstring.h"
 
-class wxSplitterWindow;
+class CXSplitPanes;
 class CBrowserPreview;
 class wxTreeCtrl;
 
@@ -38,7 +38,7 @@ class CComponentsPageModal : public wxDialog {
   void ShowPreview(const wxTreeItemId& item);
   void Confirm();
 
-  wxSplitterWindow* m_pSplitter = nullptr;
+  CXSplitPanes* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
   CBrowserPreview* m_pPreview = nullptr;
   components_tree::EPreview m_shown = components_tree::EPreview::kNothing;

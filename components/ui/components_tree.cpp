@@ -14,7 +14,6 @@
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
-#include <wx/splitter.h>
 #include <wx/treectrl.h>
 
 #include "files/file_location.h"
@@ -22,6 +21,7 @@
 #include "platform/profile.h"
 #include "properties/images/browser_preview.h"
 #include "properties/images/picture_preview.h"
+#include "shell/framework/split_panes.h"
 
 namespace components_tree {
 
@@ -155,7 +155,8 @@ void Walk(const wxTreeCtrl& tree, const wxTreeItemId& item, const std::function<
 
 SBody CreateBody(wxWindow* parent, bool multiple, const wxSize& size) {
   SBody body;
-  body.splitter = new wxSplitterWindow(parent, 1353, wxDefaultPosition, size, wxSP_LIVE_UPDATE);
+  // The bar between them is eight pixels high.
+  body.splitter = new CXSplitPanes(parent, 1353, 8, wxDefaultPosition, size);
   body.splitter->SetMinimumPaneSize(30);
   body.tree = new wxTreeCtrl(body.splitter, 1357, wxDefaultPosition, wxDefaultSize,
                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | (multiple ? wxTR_MULTIPLE : wxTR_SINGLE));
@@ -247,12 +248,12 @@ void WriteSplitPosition(const CString& section, double position) {
   WriteProfileInt(section, CString(u"SplitPos"), int(std::lround(std::clamp(position, 0.0, 1.0) * 16384)));
 }
 
-void ApplySplit(wxSplitterWindow& splitter, double position) {
+void ApplySplit(CXSplitPanes& splitter, double position) {
   const int h = splitter.GetClientSize().y;
   if (h > 60) splitter.SetSashPosition(std::max(30, int(h * position)));
 }
 
-void TrackSplit(wxSplitterWindow& splitter, double& position) {
+void TrackSplit(CXSplitPanes& splitter, double& position) {
   splitter.Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [&splitter, &position](wxSplitterEvent& e) {
     e.Skip();
     const int h = splitter.GetClientSize().y;
@@ -263,7 +264,7 @@ void TrackSplit(wxSplitterWindow& splitter, double& position) {
 // The tree keeps this height at least (pixels).
 constexpr int kMinTree = 30;
 
-void KeepPreviewHeight(wxSplitterWindow& splitter, double& position) {
+void KeepPreviewHeight(CXSplitPanes& splitter, double& position) {
   // The sash stays where it is while the splitter sizes its panes; the
   // handler below moves it first.
   splitter.SetSashGravity(0.0);
@@ -296,7 +297,7 @@ void KeepPreviewHeight(wxSplitterWindow& splitter, double& position) {
   });
 }
 
-void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position) {
+void ShareResizeHalfAndHalf(CXSplitPanes& splitter, double& position) {
   // The sash stays where it is while the splitter sizes its panes; the
   // handler below moves it first.
   splitter.SetSashGravity(0.0);

@@ -12,7 +12,7 @@
 #include "platform/cstring.h"
 
 class CBrowserPreview;
-class wxSplitterWindow;
+class CXSplitPanes;
 class wxTreeCtrl;
 class wxWindow;
 
@@ -21,7 +21,7 @@ namespace components_tree {
 // The browser's body: the tree above the preview in a splitter (ids 1357,
 // 1352 and 1353). With `multiple` several items may be selected.
 struct SBody {
-  wxSplitterWindow* splitter = nullptr;
+  CXSplitPanes* splitter = nullptr;
   wxTreeCtrl* tree = nullptr;
   CBrowserPreview* preview = nullptr;
 };
@@ -53,9 +53,9 @@ double ReadSplitPosition(const CString& section);
 void WriteSplitPosition(const CString& section, double position);
 // Puts the sash at `position` of the splitter's height (the tree keeps 30
 // pixels at least).
-void ApplySplit(wxSplitterWindow& splitter, double position);
+void ApplySplit(CXSplitPanes& splitter, double position);
 // `position` follows the user's moves of the sash while the splitter lives.
-void TrackSplit(wxSplitterWindow& splitter, double& position);
+void TrackSplit(CXSplitPanes& splitter, double& position);
 // How the panel's split follows its height: the preview keeps its height
 // and the tree takes the change, down to 30 pixels (then the preview gives
 // way, and takes its height back as the panel grows again). While the
@@ -64,12 +64,12 @@ void TrackSplit(wxSplitterWindow& splitter, double& position);
 // instead; a height too low to show both changes nothing. A sash the user
 // drags sets the preview's height kept from then on; `position` follows
 // the sash.
-void KeepPreviewHeight(wxSplitterWindow& splitter, double& position);
+void KeepPreviewHeight(CXSplitPanes& splitter, double& position);
 // How the dialog's split follows its height: half of a change goes to the
 // tree and half to the preview; of an odd change, the extra pixel goes to
 // the tree on every other resize the same way (growing and shrinking
 // alternate apart, for every such dialog); `position` is recomputed from
 // the sash's new place.
-void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position);
+void ShareResizeHalfAndHalf(CXSplitPanes& splitter, double& position);
 
 }  // namespace components_tree

@@ -9,7 +9,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
-#include <wx/splitter.h>
 #include <wx/treectrl.h>
 
 #include "base/values/scalar.h"
@@ -25,6 +24,7 @@
 #include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "properties/shape/object_page_modal.h"
+#include "shell/framework/split_panes.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/wx_convert.h"
@@ -202,7 +202,7 @@ void CProjectWizardPage::OnCreatePanel() {
     if (CXMainFrame* f = MainFrame()) f->CallAfter([f] { f->ExecuteCommand(ID_WIZARD_EXIT); });
   });
 
-  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_pSplitter = new CXSplitPanes(this, kSplitterId, 8);
   m_pSplitter->SetMinimumPaneSize(40);
   m_pTree = new wxTreeCtrl(m_pSplitter, kTreeId, wxDefaultPosition, wxDefaultSize,
                            wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_SINGLE | wxTR_DEFAULT_STYLE);

@@ -25,7 +25,7 @@ class wxAnyButton;
 class wxButton;
 class wxMenu;
 class wxToggleButton;
-class wxSplitterWindow;
+class CXSplitPanes;
 class wxTreeCtrl;
 class wxTreeEvent;
 
@@ -97,7 +97,7 @@ class CProjectWizardPage : public CMoviePanel {
   void UpdateButtons();
   void OnTreeSelection(bool doubleClick);
 
-  wxSplitterWindow* m_pSplitter = nullptr;
+  CXSplitPanes* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
   CPropGrid* m_pList = nullptr;
   std::vector<wxButton*> m_buttons;

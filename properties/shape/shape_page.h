@@ -55,6 +55,9 @@ class CGradient;
 struct GradientBarStop;
 class CSpreadModeButton;
 class CGradientTypeButton;
+class CBitmapTypeButton;
+class CJustifyButton;
+class LibFillButton;
 class CFlatCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -325,7 +328,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   CLineTypeButton* m_pCaps[3] = {};  // start cap, join, end cap
   wxTextCtrl* m_pMiter = nullptr;
   CFlatCheckBox* m_pLineFlags[4] = {};  // no h-scale, no v-scale, pixel hint, no close
-  wxChoice* m_pBitmapType = nullptr;
+  CBitmapTypeButton* m_pBitmapType = nullptr;
   CFlatCheckBox* m_pLinearRgb = nullptr;
   wxTextCtrl* m_pFocal = nullptr;
   CFlatCheckBox* m_pFillOverlaps = nullptr;
@@ -409,7 +412,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxButton* m_pFitToShape = nullptr;
   wxChoice* m_pEditTarget = nullptr;
   CLibraryPicker* m_pShapePicker = nullptr;
-  wxButton* m_pShapeLibrary = nullptr;
+  LibFillButton* m_pShapeLibrary = nullptr;
   // The dash pattern "Custom" draws (the last one read or typed).
   std::vector<DWORD> m_customDashes{6, 3};
   void CreateTextBox();
@@ -419,7 +422,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // Without `recordUndo` the change joins the undo entry recorded last.
   bool ApplyTextEdits(const TextPageEdits& edits, bool recordUndo = true);
   CColorMenuButton* m_pTextColor = nullptr;
-  wxChoice* m_pTextAlign = nullptr;
+  CJustifyButton* m_pTextAlign = nullptr;
   wxChoice* m_pTextType = nullptr;
   // Indent, letter spacing, leading, variable, maximum characters.
   wxTextCtrl* m_pTextNumbers[5] = {};

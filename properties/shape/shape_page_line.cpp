@@ -15,6 +15,7 @@
 #include "document/dorvo_doc.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "controls/dropdown_picker.h"
 #include "controls/library_picker.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -125,15 +126,18 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
   grid->AddSpacer(1);
   grid->Add(flags, 1, wxEXPAND);
 
-  m_pBitmapType = new wxChoice(box, kBitmapType);
-  m_pBitmapType->Append("Single image");
-  m_pBitmapType->Append("Tiled image");
+  // Single or tiled: the button's popup offers the two; its click follows
+  // the popup and only a mode other than the fills' is a change.
+  m_pBitmapType = new CBitmapTypeButton(box, kBitmapType);
+  m_pBitmapType->SetNotifyParent(true);
   m_pBitmapType->SetToolTip("Single or tiled image");
-  row("Image:", m_pBitmapType);
-  m_pBitmapType->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    if (m_bFilling || e.GetSelection() < 0) return;
+  grid->Add(new wxStaticText(box, wxID_ANY, "Image:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pBitmapType, 0);
+  m_pBitmapType->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const int mode = m_pBitmapType->GetValue();
+    if (m_bFilling || mode < 0 || mode > 1 || m_values.bitmapTiled.Is(mode == 1)) return;
     ShapePageEdits edits;
-    edits.bitmapTiled = e.GetSelection() == 1;
+    edits.bitmapTiled = mode == 1;
     ApplyEdits(edits);
   });
   auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
@@ -240,7 +244,8 @@ void CObjectPage::RefreshShapeExtras(bool any) {
     m_pLineFlags[i]->Enable(en.lineFlags);
   }
   const bool bitmap = any && v.fillKind.Is(FillKind::Bitmap);
-  m_pBitmapType->SetSelection(v.bitmapTiled.determined ? (v.bitmapTiled.value ? 1 : 0) : wxNOT_FOUND);
+  // Mixed modes show single (the button has no empty state).
+  SetControlValueAndInvalidate(m_pBitmapType, v.bitmapTiled.Is(true) ? 1 : 0);
   m_pBitmapType->Enable(en.bitmapType);
   m_pImageOpen->Enable(en.imageOpen);
   m_pImageReload->Enable(en.imageReload);
@@ -349,7 +354,7 @@ void CObjectPage::OpenImageFill() {
   ShapePageEdits edits;
   edits.fillKind = FillKind::Bitmap;
   edits.imageFile = paths.front();
-  if (m_pBitmapType->GetSelection() == 1) edits.bitmapTiled = true;
+  if (m_pBitmapType->GetValue() == 1) edits.bitmapTiled = true;
   if (!shape_page::ImageFileReads(paths.front())) {
     ReportUnreadableImage();
     RefreshPanel();

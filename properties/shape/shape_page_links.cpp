@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "controls/dropdown_picker.h"
 #include "controls/library_picker.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr const char* kAddTip = "Add the property to the library";
 constexpr const char* kLinkTip = "Modify the link between this property and the library";
-constexpr const char* kBreakChoice = "Break the link between this property and the library, leaving this property as a copy";
-constexpr const char* kCreateChoice = "Create a link between this property and the library";
 
 shape_page::LibraryTarget TargetOf(wxChoice* choice) {
   const int at = choice ? choice->GetSelection() : wxNOT_FOUND;
@@ -53,7 +52,11 @@ void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
   auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
   m_pShapePicker = new CLibraryPicker(box, kShapePicker, wxDefaultPosition, wxSize(160, 48));
   m_pShapePicker->SetToolTip("Library content");
-  m_pShapeLibrary = new wxButton(box, kShapeLibrary, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  // The library state: 0 nothing to link to (a plain button that adds the
+  // property to the library), 1 an item picked, 2 linked; with an item or
+  // a link its popup offers the copy and the link.
+  m_pShapeLibrary = new LibFillButton(box, kShapeLibrary);
+  m_pShapeLibrary->SetNotifyParent(true);
   m_pShapeLibrary->SetToolTip(kAddTip);
   libraryRow->Add(m_pShapePicker, 1, wxEXPAND | wxRIGHT, 4);
   libraryRow->Add(m_pShapeLibrary, 0, wxALIGN_TOP);
@@ -83,7 +86,7 @@ void CObjectPage::RefreshShapeLibrary(bool any) {
   const CString link = first ? shape_page::LinkName(*first, target) : CString();
   if (!link.IsEmpty()) m_pShapePicker->SelectByName(link);
   const bool linked = !link.IsEmpty();
-  m_pShapeLibrary->SetLabel(linked ? "-" : m_pShapePicker->GetCurrentItem() ? "=" : "+");
+  m_pShapeLibrary->SetValue(linked ? 2 : m_pShapePicker->GetCurrentItem() ? 1 : 0);
   m_pShapeLibrary->SetToolTip(linked || m_pShapePicker->GetCurrentItem() ? kLinkTip : kAddTip);
   m_pEditTarget->Enable(any);
   m_pShapePicker->Enable(any && kind != CLibraryPicker::kNone);
@@ -147,15 +150,9 @@ void CObjectPage::OnShapeLibraryButton() {
     RefreshPanel();
     return;
   }
-  // Linked, or an item picked: the two ways the property can stand to the
-  // library, the present one checked.
-  wxMenu menu;
-  menu.AppendCheckItem(1, kBreakChoice);
-  menu.AppendCheckItem(2, kCreateChoice);
-  menu.Check(linked ? 2 : 1, true);
-  menu.Enable(2, linked || picked);
-  const wxRect r = m_pShapeLibrary->GetScreenRect();
-  const UINT chosen = XContextMenuManager::ShowOwnMenu(&menu, r.x, r.GetBottom(), m_pShapeLibrary);
+  // Linked, or an item picked: the button's popup has offered the two ways
+  // the property can stand to the library; the one it left is the choice.
+  const int chosen = m_pShapeLibrary->GetValue();
   if ((chosen == 2) == linked || (chosen != 1 && chosen != 2)) return;
   m_shapes = shape_page::Shapes(GetTargets());
   if (m_shapeTemplate) m_shapes = {shape_page::Template(GetMovie())};

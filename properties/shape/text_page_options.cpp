@@ -15,6 +15,7 @@
 
 #include "controls/color_menu.h"
 #include "controls/control_utils.h"
+#include "controls/dropdown_picker.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat_controls.h"
 #include "text/text_content.h"
@@ -96,21 +97,31 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
     edits.color = m_pTextColor->GetColor();
     if (!ApplyTextEdits(edits)) RefreshPanel();
   });
-  m_pTextAlign = new wxChoice(box, kTextAlign);
-  for (const char* a : {"Left", "Center", "Right", "Full"}) m_pTextAlign->Append(a);
+  // The justification button's popup offers left, centre and right, and
+  // the three full justifications where the text can flow; its click
+  // follows the popup.
+  m_pTextAlign = new CJustifyButton(box, kTextAlign);
+  m_pTextAlign->SetNotifyParent(true);
   m_pTextAlign->SetToolTip("Text Justification");
-  row("Align:", m_pTextAlign);
+  grid->Add(new wxStaticText(box, wxID_ANY, "Align:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pTextAlign, 0);
+  m_pTextAlign->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const int alignment = m_pTextAlign->GetValue();
+    if (m_bFilling || alignment < 0 || m_textValues.alignment.Is(alignment)) return;
+    TextPageEdits edits;
+    edits.alignment = alignment;
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+  });
   m_pTextType = new wxChoice(box, kTextType);
   for (const char* a : {"Static", "Dynamic", "Input"}) m_pTextType->Append(a);
   m_pTextType->SetToolTip("Choose static, dynamic or input text");
   row("Type:", m_pTextType);
-  for (wxChoice* choice : {m_pTextAlign, m_pTextType})
-    choice->Bind(wxEVT_CHOICE, [this, choice](wxCommandEvent& e) {
-      if (m_bFilling || e.GetSelection() < 0) return;
-      TextPageEdits edits;
-      (choice == m_pTextAlign ? edits.alignment : edits.textType) = e.GetSelection();
-      if (!ApplyTextEdits(edits)) RefreshPanel();
-    });
+  m_pTextType->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    TextPageEdits edits;
+    edits.textType = e.GetSelection();
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+  });
   for (int i = 0; i < 5; ++i) {
     m_pTextNumbers[i] =
         new wxTextCtrl(box, kNumbers[i].id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
@@ -212,9 +223,14 @@ void CObjectPage::RefreshTextExtras() {
     return c;
   }());
   m_pTextColor->Enable(writable);
-  m_pTextAlign->SetSelection(v.alignment.determined && v.alignment.value >= 0 && v.alignment.value < 4
-                                 ? v.alignment.value
-                                 : wxNOT_FOUND);
+  // Full justification is for text that flows: a field or device-font
+  // text shows left for it. Vertical text has its own icons. A mixed
+  // alignment shows left (the button has no empty state).
+  const bool canFlow = v.flowEditable;
+  m_pTextAlign->m_bFullJustify = canFlow;
+  m_pTextAlign->m_bVertical = canFlow && v.textFlow.determined && v.textFlow.value % 2 == 1;
+  const int alignment = v.alignment.determined ? v.alignment.value : 0;
+  SetControlValueAndInvalidate(m_pTextAlign, alignment < 0 || alignment > 5 || (!canFlow && alignment >= 3) ? 0 : alignment);
   m_pTextAlign->Enable(writable);
   m_pTextType->SetSelection(v.textType.determined && v.textType.value >= 0 && v.textType.value < 3 ? v.textType.value
                                                                                                    : wxNOT_FOUND);

@@ -121,7 +121,7 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
   const auto within = [](const Edit<double>& v, double lo, double hi) {
     return !v.set || (std::isfinite(v.value) && v.value >= lo && v.value <= hi);
   };
-  if (e.alignment.set && (e.alignment.value < 0 || e.alignment.value > 3)) return false;
+  if (e.alignment.set && (e.alignment.value < 0 || e.alignment.value > (FlowEditable(texts) ? 5 : 3))) return false;
   if (e.textType.set && (e.textType.value < 0 || e.textType.value > 2)) return false;
   if (!within(e.indent, -kMaxIndentPixels, kMaxIndentPixels)) return false;
   if (!within(e.letterSpacing, -kMaxSpacingPercent, kMaxSpacingPercent)) return false;

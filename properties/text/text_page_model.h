@@ -60,8 +60,10 @@ struct TextPageValues {
   // Letter spacing is for static text the movie draws itself: fields and
   // device-font or HTML text lay out without it, and show 0.
   bool letterSpacingEditable = false;
-  // Paragraph formats: alignment (0 left .. 3 full), first-line indent
-  // (pixels), leading (extra space between lines, percent).
+  // Paragraph formats: alignment (0 left, 1 centre, 2 right, 3 full; text
+  // that flows also 4 full on every line, 5 full but the last line),
+  // first-line indent (pixels), leading (extra space between lines,
+  // percent).
   Mixed<int> alignment;
   Mixed<double> indent, leading;
   // The kind (0 static, 1 dynamic, 2 input), the box's margins and auto
@@ -163,8 +165,9 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // holds, a text flow outside 0..3 or unless TextPageValues::flowEditable.
 // Without `recordUndo` the change joins the undo entry recorded last.
 // Character and paragraph values go over each text's whole range. An
-// alignment outside 0..3, a text type outside 0..2, an indent beyond
-// kMaxIndentPixels, a spacing beyond kMaxSpacingPercent, a negative or too
+// alignment outside 0..3 (0..5 for texts that flow), a text type outside
+// 0..2, an indent beyond kMaxIndentPixels, a spacing beyond
+// kMaxSpacingPercent, a negative or too
 // large maximum, a variable name with characters other than letters,
 // digits, '_', '.', ':', '/' or '$', or a field option while a static text
 // without device fonts is selected (maximum characters: unless all are

@@ -42,6 +42,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/split_panes.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "script/frontend/script_edit_context.h"
@@ -678,7 +679,7 @@ TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
   CScriptPanel* panel = Make();
   panel->SetObject(&clip);
   CActionTree* tree = panel->GetTree();
-  auto* split = dynamic_cast<wxSplitterWindow*>(tree->GetParent());
+  auto* split = dynamic_cast<CXSplitPanes*>(tree->GetParent());
   ASSERT_NE(split, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return split->GetSashPosition() == 210; }, 3))
       << "the first split is 210 pixels in: " << split->GetSashPosition();
@@ -729,7 +730,7 @@ TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
   panel->Destroy();
   Pump(0.05);
   panel = Make();
-  split = dynamic_cast<wxSplitterWindow*>(panel->GetTree()->GetParent());
+  split = dynamic_cast<CXSplitPanes*>(panel->GetTree()->GetParent());
   EXPECT_TRUE(panel->IsOutlineShown());
   EXPECT_TRUE(PumpUntil([&] { return std::abs(split->GetSashPosition() - kept * width / 16384) <= 1; }, 3))
       << split->GetSashPosition();

@@ -46,6 +46,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/split_panes.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "support/made_images.h"
@@ -373,6 +374,86 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
   EXPECT_EQ(GetProfileInt(u"Options", u"AllowAuthoring", 0), 1);
   EXPECT_TRUE(PumpUntil([&] { return m_tree->FindItemByText("Plain").IsOk(); }, 3)) << "the panel lists the folder";
   WriteProfileInt(u"Options", u"AllowAuthoring", oldAuthoring);
+}
+
+// The bar between the tree and the preview: dragged with the mouse, it
+// moves with a frame and places the panes where it is let go; its collapse
+// button takes the preview out of sight and brings it back where it was.
+// Both are kept for the next run: the split the panel starts with and the
+// place the button brings the preview back to.
+TEST_F(EffectsBrowserScenario, TheBarIsDraggedAndCollapsedAndKeptForTheNextRun) {
+  CXSplitPanes* panes = m_browser->GetSplitPanes();
+  ASSERT_NE(panes, nullptr);
+  CXSplitterWnd* bar = panes->GetSplitter();
+  ASSERT_NE(bar, nullptr);
+  wxWindow* preview = m_browser->GetPreview();
+  ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
+  const int height = panes->GetClientSize().y;
+  const int before = panes->GetSashPosition();
+  Screenshot(m_frame, "split-before");
+  // A press beside the button and a drag of 80 pixels up.
+  const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
+  m_sim.MouseMove(grip);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  for (int up = 20; up <= 80; up += 20) {
+    m_sim.MouseMove(grip.x, grip.y - up);
+    Pump(0.05);
+  }
+  Screenshot(m_frame, "split-dragging");
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return !bar->HasCapture() && panes->GetSashPosition() != before; }, 3));
+  EXPECT_NEAR(panes->GetSashPosition(), before - 80, 1);
+  EXPECT_NEAR(m_browser->GetTree()->GetSize().y, before - 80, 1) << "the tree ends at the bar";
+  EXPECT_NEAR(preview->GetSize().y, height - (before - 80) - panes->GetSashSize(), 1) << "the preview below it";
+  const int dragged = panes->GetSashPosition();
+  const int keptPlace = GetProfileInt(u"Splitter1353", u"collPos", -1);
+  EXPECT_NE(keptPlace, -1) << "the bar keeps its place";
+  EXPECT_NEAR(GetProfileInt(u"EffectsPanel", u"SplitterPreviewHorizontal", -1), 16384.0 * dragged / height, 2);
+  Screenshot(m_frame, "split-dragged");
+
+  // The button in the middle of the bar: the preview goes.
+  const wxPoint button = bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, bar->GetSize().y / 2);
+  m_sim.MouseMove(button);
+  Pump(0.2);
+  EXPECT_EQ(bar->GetButtonState(), 1) << "the button lights under the pointer";
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return !preview->IsShown(); }, 3)) << "the preview is out of sight";
+  EXPECT_EQ(panes->GetSashPosition(), height - panes->GetSashSize()) << "the bar at the bottom";
+  EXPECT_DOUBLE_EQ(m_browser->GetSplitPosition(), 1.0);
+  EXPECT_EQ(GetProfileInt(u"EffectsPanel", u"SplitterPreviewHorizontal", -1), 16384);
+  EXPECT_EQ(GetProfileInt(u"Splitter1353", u"collPos", -1), keptPlace) << "where the button brings it back";
+  Pump(0.3);
+  Screenshot(m_frame, "split-collapsed");
+
+  // The next run: a panel made from the settings starts collapsed, and its
+  // button brings the preview back where the drag left it.
+  auto* host = new wxFrame(nullptr, wxID_ANY, "next run", m_frame->GetPosition() + wxPoint(40, 40), wxSize(260, height + 60));
+  auto* next = new CEffectsBrowserPage;
+  ASSERT_TRUE(next->CreateHosted(host, CEffectsBrowserPage::kTemplateId));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(next, 1, wxEXPAND);
+  host->SetSizer(sizer);
+  host->Show();
+  host->Raise();
+  CXSplitPanes* nextPanes = next->GetSplitPanes();
+  ASSERT_TRUE(PumpUntil([&] { return host->IsShownOnScreen() && nextPanes->GetClientSize().y > 200; }, 5));
+  ASSERT_TRUE(PumpUntil([&] {
+    return nextPanes->GetSashPosition() == nextPanes->GetClientSize().y - nextPanes->GetSashSize();
+  }, 3)) << "collapsed at the start: " << nextPanes->GetSashPosition();
+  EXPECT_FALSE(next->GetPreview()->IsShown());
+  Screenshot(host, "split-next-run-collapsed");
+  CXSplitterWnd* nextBar = nextPanes->GetSplitter();
+  m_sim.MouseMove(nextBar->GetScreenPosition() + wxPoint(nextBar->GetSize().x / 2, nextBar->GetSize().y / 2));
+  Pump(0.2);
+  m_sim.MouseClick();
+  const int expected = int(std::lround(30 + (nextPanes->GetClientSize().y - 30 - 8) * (keptPlace / 16384.0)));
+  ASSERT_TRUE(PumpUntil([&] { return next->GetPreview()->IsShown(); }, 3)) << "the button brings the preview back";
+  EXPECT_NEAR(nextPanes->GetSashPosition(), expected, 1);
+  Screenshot(host, "split-next-run-restored");
+  host->Destroy();
+  Pump(0.2);
 }
 
 // A stored split above the whole height is not used.

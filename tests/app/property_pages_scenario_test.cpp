@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,7 @@
 #include "controls/object_icons.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
+#include "support/popup_watch.h"
 #include "support/produced_swf.h"
 #include "support/rect_shape.h"
 #include "text/text_obj.h"
@@ -238,6 +240,57 @@ class PropertyPagesScenario : public testing::Test {
     ClickOn(CObjectPage::kGradientType);
     SetModalHookForTesting(nullptr);
     EXPECT_TRUE(opened) << "the type button opens its popup";
+  }
+  // The choice `item` of a picker button's popup, with the mouse: a click
+  // on the button opens it below the button, a click on the item closes
+  // it. The ids of the items the popup offered, top to bottom, go to
+  // `offered` when given.
+  void PickFromPopup(int button, int item, std::vector<int>* offered = nullptr) {
+    test_support::Later later;
+    bool shown = false;
+    std::function<void()> clickItem = [&] {
+      DropdownButtonDlg* popup = nullptr;
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<DropdownButtonDlg*>(w); d && d->IsShown()) popup = d;
+      if (!popup) {
+        later.Run(clickItem, 100);
+        return;
+      }
+      shown = true;
+      if (offered)
+        for (const DropdownItem& i : popup->Items()) offered->push_back(i.id);
+      Screenshot(popup, "picker-popup");
+      wxWindow* choice = popup->FindWindow(item);
+      if (!choice) {
+        // Not offered: a click outside closes the popup.
+        m_sim.MouseMove(popup->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+        m_sim.MouseClick();
+        return;
+      }
+      const wxRect r = choice->GetScreenRect();
+      m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+      // The click a moment later, as a hand gives it: the popup lets go of
+      // the mouse once the pointer is over it.
+      later.Run([this, &later, popup = wxWeakRef<DropdownButtonDlg>(popup), r] {
+        m_sim.MouseClick();
+        // A click that did not close it fails the test instead of holding it.
+        later.Run([popup, r] {
+          if (!popup || !popup->IsShown()) return;
+          ADD_FAILURE() << "the popup stays open after a click at " << r.x << "," << r.y << " " << r.width << "x"
+                        << r.height;
+          popup->Close(IDCANCEL);
+        }, 3000);
+      }, 300);
+    };
+    later.Run(clickItem, 300);
+    ClickOn(button);
+    EXPECT_TRUE(PumpUntil([&] { return shown; }, 5)) << "the button " << button << " opens its popup";
+    EXPECT_TRUE(PumpUntil([&] {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<DropdownButtonDlg*>(w) && w->IsShown()) return false;
+      return true;
+    }, 5)) << "the popup closes";
+    Pump(0.3);
   }
   // A colour picked from a colour button's menu.
   void PickColour(int id, const CColor& colour) {
@@ -506,7 +559,8 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     Pump(0.2);
     EXPECT_EQ(Undos(), beforeDetails);
   }
-  OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
+  OneUndo("tiled", [&] { PickFromPopup(CObjectPage::kBitmapType, 1205); });
+  EXPECT_EQ(Control<CBitmapTypeButton>(CObjectPage::kBitmapType)->GetValue(), 1);
   Screenshot(m_frame, "03-shape-image");
   // The line's stroke style into the library as a new item the line links to.
   Choose(CObjectPage::kEditTarget, 0);
@@ -534,7 +588,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
   EXPECT_NE(m_doc->GetDocObj()->FindLibraryContent(CString(u"Outline"), RUNTIME_CLASS(CStrokeStyleObj)), nullptr);
-  EXPECT_EQ(Control<wxButton>(CObjectPage::kShapeLibrary)->GetLabel(), "-") << "the button breaks the link now";
+  EXPECT_EQ(Control<LibFillButton>(CObjectPage::kShapeLibrary)->GetValue(), 2) << "the button shows the link now";
   Screenshot(m_frame, "03b-shape-line-linked");
 
   // Objects of different kinds: the page of the first one in the
@@ -563,6 +617,13 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   OneUndo("letter spacing", [&] { TypeInto(CObjectPage::kTextSpacing, "5"); });
   EXPECT_TRUE(text_page::Read({m_text}).letterSpacing.Is(5));
   OneUndo("input text", [&] { Choose(CObjectPage::kTextType, 2); });
+  // A field is justified left, centred or right: the popup offers those.
+  {
+    std::vector<int> offered;
+    OneUndo("right justified", [&] { PickFromPopup(CObjectPage::kTextAlign, 2060, &offered); });
+    EXPECT_EQ(offered, (std::vector<int>{2059, 2055, 2060}));
+    EXPECT_EQ(Control<CJustifyButton>(CObjectPage::kTextAlign)->GetValue(), 2);
+  }
   EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(CObjectPage::kTextSpacing)->IsEnabled(); }, 3));
   EXPECT_EQ(Control<wxTextCtrl>(CObjectPage::kTextSpacing)->GetValue(), "0");
   EXPECT_FALSE(Control<wxWindow>(CObjectPage::kTextSpacingSpin)->IsEnabled());
@@ -693,6 +754,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_EQ(text->variableName, CString(u"userName"));
   EXPECT_EQ(text->charLimit, 10);
   EXPECT_TRUE(text->password && text->border);
+  EXPECT_TRUE(text_page::Read({text}).alignment.Is(CTextContent::kAlignRight));
   EXPECT_TRUE(clip->IsShowAsIconWhenEditing());
 
   // The export carries each setting.
@@ -729,6 +791,76 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // "Delete Point" and the Delete key take a gradient down to one stop, as
 // dragging stops off the bar does, and never below: on the last stop the
 // item is offered disabled and the key does nothing.
+// The library button of the shape page: with nothing to link to it adds
+// the line's stroke style to the library (linked); linked, its popup
+// breaks the link and leaves the line a copy; with the item picked, its
+// popup links the line again. The saved movie keeps what the button left.
+TEST_F(PropertyPagesScenario, TheLibraryButtonsPopupBreaksAndMakesTheLink) {
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  Choose(CObjectPage::kEditTarget, 0);
+  auto* button = Control<LibFillButton>(CObjectPage::kShapeLibrary);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetValue(), 0) << "nothing to link to";
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&host);
+    if (!add) return int(wxID_CANCEL);
+    if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Outline");
+    if (auto* link = dynamic_cast<CFlatRadioButton*>(add->FindWindow(CAddToLibraryDlg::kIdLink))) link->SetValue(true);
+    add->OnOK();
+    return int(wxID_OK);
+  });
+  OneUndo("line to library", [&] { ClickOn(CObjectPage::kShapeLibrary); });
+  SetModalHookForTesting(nullptr);
+  ASSERT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  EXPECT_TRUE(PumpUntil([&] { return button->GetValue() == 2; }, 3)) << "linked";
+  Screenshot(m_frame, "library-linked");
+
+  std::vector<int> offered;
+  OneUndo("break the link", [&] { PickFromPopup(CObjectPage::kShapeLibrary, 2111, &offered); });
+  EXPECT_EQ(offered, (std::vector<int>{2111, 2112}));
+  EXPECT_TRUE(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine).IsEmpty());
+  EXPECT_TRUE(PumpUntil([&] { return button->GetValue() == 1; }, 3)) << "a copy of the item picked";
+  Screenshot(m_frame, "library-copy");
+  // Saved and opened again: a copy, the item still in the library.
+  {
+    const std::string saved = m_dir.File("copy.qmv");
+    CString error;
+    ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+    CDorvoDoc reloaded;
+    ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+    auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(scene, nullptr);
+    auto* a = dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(shape_page::LinkName(*a, shape_page::LibraryTarget::kLine).IsEmpty());
+    EXPECT_NE(reloaded.GetDocObj()->FindLibraryContent(CString(u"Outline"), RUNTIME_CLASS(CStrokeStyleObj)), nullptr);
+  }
+
+  OneUndo("link again", [&] { PickFromPopup(CObjectPage::kShapeLibrary, 2112); });
+  EXPECT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  EXPECT_TRUE(PumpUntil([&] { return button->GetValue() == 2; }, 3));
+  Screenshot(m_frame, "library-linked-again");
+  // The popup closed by a click outside it changes nothing.
+  const size_t before = Undos();
+  PickFromPopup(CObjectPage::kShapeLibrary, -1);
+  Pump(0.3);
+  EXPECT_EQ(Undos(), before);
+  EXPECT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  const std::string saved = m_dir.File("linked.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* a = dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(shape_page::LinkName(*a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  // The page works on the fill again, as the next scenario finds it.
+  Choose(CObjectPage::kEditTarget, 2);
+}
+
 // A stop dragged along the shape page's bar moves the fill's stop while
 // the button is still down (the stage shows each step), and the whole drag
 // is one undo entry, which puts the stop back.
