@@ -224,7 +224,6 @@ void CFindReplaceDlg::StartInScript(const CString& selected) {
 
 void CFindReplaceDlg::CloseWindow() {
   if (IsInitialised()) UpdateData(TRUE);
-  if (!m_find.IsEmpty()) RememberSearch();
   WriteProfileInt(kSettings, CString(u"FindWd"), m_wholeWord ? 1 : 0);
   WriteProfileInt(kSettings, CString(u"FindMc"), m_matchCase ? 1 : 0);
   WriteProfileInt(kSettings, CString(u"FindUD"), m_up ? 0 : 1);

@@ -194,7 +194,9 @@ CSwfPicturePlayer::~CSwfPicturePlayer() {
   if (m_player) m_player->EndMovie();
 }
 
-bool CSwfPicturePlayer::OpenFile(const CString& path, int box) {
+bool CSwfPicturePlayer::OpenFile(const CString& path, int box) { return OpenFile(path, box, box); }
+
+bool CSwfPicturePlayer::OpenFile(const CString& path, int areaWidth, int areaHeight) {
   std::string ext = std::filesystem::path(path.ToUtf8()).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::vector<uint8_t> bytes;
@@ -215,23 +217,29 @@ bool CSwfPicturePlayer::OpenFile(const CString& path, int box) {
     if (!CompileMovieToSwf(*doc.GetDocObj(), CString(), compiled, &error)) return false;
     bytes.assign(compiled.begin(), compiled.end());
   }
-  return OpenBytes(std::move(bytes), box);
+  return OpenBytes(std::move(bytes), areaWidth, areaHeight);
 }
 
-bool CSwfPicturePlayer::OpenBytes(std::vector<uint8_t> swf, int box) {
+bool CSwfPicturePlayer::OpenBytes(std::vector<uint8_t> swf, int box) { return OpenBytes(std::move(swf), box, box); }
+
+bool CSwfPicturePlayer::OpenBytes(std::vector<uint8_t> swf, int areaWidth, int areaHeight) {
   m_player.reset();
   m_swf = std::move(swf);
   NativePlayerWnd probe;
   if (m_swf.empty() || !probe.LoadMovieFromBytes(m_swf.data(), m_swf.size(), "preview.swf")) return false;
   const SFixedRect& r = probe.rootLevel.frameRect;
   const int movieWidth = int((r.xhi - r.xlo) / 20), movieHeight = int((r.yhi - r.ylo) / 20);
-  box = std::max(box, 1);
-  if (PlaceMovieInRect(r, {0, box, 0, box}).zoom != r) {
-    // Smaller than the box: at its own size (the window centres it).
+  areaWidth = std::max(areaWidth, 1);
+  areaHeight = std::max(areaHeight, 1);
+  if (PlaceMovieInRect(r, {0, areaWidth, 0, areaHeight}).zoom != r) {
+    // Smaller than the area: at its own size (the window centres it).
     m_width = std::max(movieWidth, 1);
     m_height = std::max(movieHeight, 1);
   } else {
-    FitInto(box, movieWidth, movieHeight, m_width, m_height);
+    // Fitted with its proportions.
+    const double scale = std::min(double(areaWidth) / std::max(1, movieWidth), double(areaHeight) / std::max(1, movieHeight));
+    m_width = std::clamp(int(std::lround(movieWidth * scale)), 1, areaWidth);
+    m_height = std::clamp(int(std::lround(movieHeight * scale)), 1, areaHeight);
   }
   m_frames = std::max(1, int(probe.rootLevel.frameCount));
   m_player = std::make_unique<NativePlayerWnd>();

@@ -36,6 +36,11 @@ class CSwfPicturePlayer {
   bool OpenFile(const CString& path, int box);
   // A compiled movie's bytes ("FWS" or "CWS").
   bool OpenBytes(std::vector<uint8_t> swf, int box);
+  // The same for an area of its own width and height (a window): a movie
+  // smaller than it at its own size, a larger one fitted with its
+  // proportions.
+  bool OpenFile(const CString& path, int areaWidth, int areaHeight);
+  bool OpenBytes(std::vector<uint8_t> swf, int areaWidth, int areaHeight);
   // The frame shown now, over white.
   void Render(STemplatePicture& out);
   // The next frame (after the last the movie starts again).

@@ -678,9 +678,12 @@ int CMediaObj::GetAudioSampleCount(int i) const {
       // No more than the tag's time to the next one holds (a millisecond
       // more for the timestamps' rounding): the padding of a damaged or
       // padded tag is no sound.
-      if (const CFLVTag* next = GetSoundSample(i + 1); next && next->GetTime() > t->GetTime()) {
-        const double span = next->GetTime() - t->GetTime() + 0.001;
-        count = std::min<std::int64_t>(count, std::int64_t(std::ceil(std::min(span * GetSampleRate(i), 2e9))));
+      // A tag with no time to the next (the same timestamp) holds none.
+      if (const CFLVTag* next = GetSoundSample(i + 1); next && next->GetTime() >= t->GetTime()) {
+        const double span = next->GetTime() - t->GetTime();
+        count = span <= 0 ? 0
+                          : std::min<std::int64_t>(
+                                count, std::int64_t(std::ceil(std::min((span + 0.001) * GetSampleRate(i), 2e9))));
       }
       return int(std::min<std::int64_t>(count, 0x7FFFFFFF));
     }

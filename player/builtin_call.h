@@ -127,6 +127,7 @@ struct SBuiltInCall {
   bool ClipLoad();
   bool ClipUnload();
   bool ClipRemove();
+  bool ClipStartDrag();
   bool ClipStopDrag();
   bool ClipPlayOrStep();
   bool ClipCreateTextField();

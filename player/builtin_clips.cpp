@@ -154,6 +154,26 @@ bool SBuiltInCall::ClipRemove() {
   return true;
 }
 
+bool SBuiltInCall::ClipStartDrag() {
+  // mc.startDrag(lockCenter, left, top, right, bottom), as the action does.
+  if (!(EqualsNoCase(name, "startDrag") && (n == 0 || n == 1 || n == 5) && o)) return false;
+  const bool lock = n >= 1 && e->ToBoolean(args[0]);
+  SFixedRect bounds;
+  if (n == 5) {
+    int32_t v[4];
+    for (size_t i = 0; i < 4; ++i) {
+      const double d = e->ToNumber(args[i + 1]);
+      // A bound that is no number keeps the clip at 0 on that side.
+      v[i] = PixelsToTwips(std::isfinite(d) ? d : 0.0);
+    }
+    bounds = RectFromCorners(v[0], v[1], v[2], v[3]);
+  }
+  p->StartDragging(o, lock, bounds);
+  result = SValue();
+  hasResult = true;
+  return true;
+}
+
 bool SBuiltInCall::ClipStopDrag() {
   if (!(EqualsNoCase(name, "stopDrag") && n == 0)) return false;
   if (p->dragged) p->UpdateDropTarget();

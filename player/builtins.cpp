@@ -172,7 +172,8 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
   static constexpr SBuiltInCall::Handler kClipMethods[] = {
       &SBuiltInCall::ClipBytesLoaded,   &SBuiltInCall::ClipDuplicateOrCreateEmpty, &SBuiltInCall::ClipAttachMovie,
       &SBuiltInCall::ClipStop,          &SBuiltInCall::ClipGoto,                   &SBuiltInCall::ClipLoad,
-      &SBuiltInCall::ClipUnload,        &SBuiltInCall::ClipRemove,                 &SBuiltInCall::ClipStopDrag,
+      &SBuiltInCall::ClipUnload,        &SBuiltInCall::ClipRemove,                 &SBuiltInCall::ClipStartDrag,
+      &SBuiltInCall::ClipStopDrag,
       &SBuiltInCall::ClipPlayOrStep,    &SBuiltInCall::ClipCreateTextField,        &SBuiltInCall::ClipNextHighestDepth,
       &SBuiltInCall::ClipDepth,         &SBuiltInCall::ClipSwapDepths,             &SBuiltInCall::ClipHitTest,
       &SBuiltInCall::ClipBounds,        &SBuiltInCall::ClipLocalGlobal};

@@ -341,7 +341,7 @@ void CPicture::LoadFile() {
   if (ReadsOnUiThread(path)) {
     // A movie plays: its frames step on the window's timer.
     m_swf = std::make_unique<CSwfPicturePlayer>();
-    if (!m_swf->OpenFile(path, box)) {
+    if (!m_swf->OpenFile(path, std::max(size.x, 32), std::max(size.y, 32))) {
       m_swf.reset();
       m_state = kFailed;
       Refresh();
@@ -397,7 +397,7 @@ bool CPicture::SetSwf(std::vector<uint8_t> swf) {
   m_requested.Empty();
   const wxSize size = GetClientSize();
   m_swf = std::make_unique<CSwfPicturePlayer>();
-  if (!m_swf->OpenBytes(std::move(swf), std::max({size.x, size.y, 32}))) {
+  if (!m_swf->OpenBytes(std::move(swf), std::max(size.x, 32), std::max(size.y, 32))) {
     m_swf.reset();
     m_state = kFailed;
     Refresh();

@@ -727,10 +727,29 @@ int Emit_Delete(CScript_Delete& self, CScriptCompileContext& ctx) {
 // Increments and decrements: the update reference, the old value, the step,
 // the store; a wanted value is kept in register 0.
 
+namespace {
+
+// The player's version is read from the root whatever a script stores: it
+// takes no store under any spelling the movie's version maps to it (the
+// parser, which knows no version, refuses only the exact one).
+bool RefusesVersionStore(const CScript& target, CScriptCompileContext& ctx) {
+  if (!target.IsVariable()) return false;
+  const auto& variable = static_cast<const CScript_Variable&>(target);
+  if (!IsReservedVariableName(variable.m_name, u"$version", &ctx)) return false;
+  RecordFirstScriptError(GetScriptErrorState().nodeText);
+  ReportExpecting(nullptr, LoadString(8828), QuoteScriptText(target.GetText(), kQuoteLimitTwo));
+  ctx.ok = false;
+  ctx.valueCount = 0;
+  return true;
+}
+
+}  // namespace
+
 int Emit_PrePostOp(CScript_PrePostOp& self, CScriptCompileContext& ctx) {
   ctx.valueCount = 0;
   if (!self.IsComplete()) return 0;
   if (ctx.mode != 0) return EmitDiscard(*self.m_operand, ctx);
+  if (RefusesVersionStore(*self.m_operand, ctx)) return 0;
   const EScriptKind kind = self.Kind();
   const bool increment = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPostIncrement;
   const bool prefix = kind == EScriptKind::kPreIncrement || kind == EScriptKind::kPreDecrement;
@@ -1467,6 +1486,7 @@ int Emit_Assign(CScript_Assign& self, CScriptCompileContext& ctx) {
     ReportCannotCompileNode(ctx, self);
     return 0;
   }
+  if (RefusesVersionStore(*self.m_operand, ctx)) return 0;
   const bool wanted = ctx.valueWanted;
   // The value of an assignment is kept in register 0 (below SWF 5 the
   // temporary variable that stands for it).

@@ -531,4 +531,10 @@ TEST(FlvFile, AdpcmSoundDecodes) {
   ASSERT_EQ(OpenFlvBytes(media, file.data(), file.size(), false), 0u);
   ASSERT_GE(media.GetSoundSampleCount(), 1);
   EXPECT_LE(media.GetAudioSampleCount(0), 22050 * 11 / 1000 + 1) << "10 ms at 22,050 Hz";
+  // One with the next tag's own time holds none.
+  const std::vector<BYTE> same = Flv({{8, 0, 0, first}, {8, 0, 0, {0x1A, 0}}});
+  CMediaObj twice;
+  ASSERT_EQ(OpenFlvBytes(twice, same.data(), same.size(), false), 0u);
+  ASSERT_GE(twice.GetSoundSampleCount(), 1);
+  EXPECT_EQ(twice.GetAudioSampleCount(0), 0);
 }

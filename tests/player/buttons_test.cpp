@@ -344,12 +344,15 @@ TEST(Buttons, ADraggedClipFollowsTheMouseAndTellsWhereItWasDropped) {
     bool constrain;
     int moveX, moveY;
     std::string x, dropTarget;
+    bool method = false;  // mc.startDrag(...) rather than the action
   };
   const Case cases[] = {
       {false, false, 60, 60, "70", "/t"},  // held 10 px right of its origin
       {true, false, 60, 60, "60", "/t"},
       {true, true, 60, 60, "30", "/t"},  // kept within 0..30
       {true, false, 20, 80, "20", ""},   // over nothing
+      {false, false, 60, 60, "70", "/t", true},
+      {true, true, 60, 60, "30", "/t", true},
   };
   for (const Case& c : cases) {
     Movie small;
@@ -366,9 +369,17 @@ TEST(Buttons, ADraggedClipFollowsTheMouseAndTellsWhereItWasDropped) {
     m.Sprite(2, small, 1).Sprite(4, big, 1);
     m.Place(1, 4, 1000, 1000, 0x10000, 0x10000, 0, "t").Place(2, 2, 200, 0, 0x10000, 0x10000, 0, "a");
     Actions start;
-    if (c.constrain) start.PushInt(0).PushInt(0).PushInt(30).PushInt(30).PushInt(1);
-    else start.PushInt(0);
-    start.PushInt(c.lock ? 1 : 0).PushString("a").Op(0x27);
+    if (c.method) {
+      // a.startDrag(lock[, left, top, right, bottom]): the arguments last
+      // first, their count, the clip, the method's name.
+      if (c.constrain) start.PushInt(30).PushInt(30).PushInt(0).PushInt(0);
+      start.PushBool(c.lock).PushInt(c.constrain ? 5 : 1).PushString("a").Op(0x1C).PushString("startDrag");
+      start.Op(0x52).Op(0x17);
+    } else {
+      if (c.constrain) start.PushInt(0).PushInt(0).PushInt(30).PushInt(30).PushInt(1);
+      else start.PushInt(0);
+      start.PushInt(c.lock ? 1 : 0).PushString("a").Op(0x27);
+    }
     m.Tag(12, start.Bytes(), true).ShowFrame();
     Actions stop;
     stop.Op(0x28);
@@ -384,6 +395,6 @@ TEST(Buttons, ADraggedClipFollowsTheMouseAndTellsWhereItWasDropped) {
     tp.Player().MouseMove(c.moveX, c.moveY);
     tp.Player().DoFrame();
     EXPECT_EQ(lines.lines, (std::vector<std::string>{c.x, c.dropTarget, "stop"}))
-        << c.lock << c.constrain << " " << c.moveX << "," << c.moveY;
+        << c.lock << c.constrain << c.method << " " << c.moveX << "," << c.moveY;
   }
 }

@@ -438,6 +438,10 @@ TEST(CompileErrors, EachGivesItsMessage) {
       {"var s:String; s = 1;", 8, "Expecting expresison of type String but found"},
       {"var n:Number; x = (n = \"a\");", 6, "Expecting expresison of type Number but found String"},
       {"$version = 1;", 6, "Expecting a writable variable but found \"$version\""},
+      // Below SWF 7 the other spellings are the version too.
+      {"$Version = 1;", 6, "Expecting a writable variable but found \"$Version\""},
+      {"$VERSION += \"x\";", 5, "Expecting a writable variable but found \"$VERSION\""},
+      {"$Version++;", 6, "Expecting a writable variable but found \"$Version\""},
   };
   for (const Case& c : cases) {
     bool ok = true;
@@ -448,6 +452,10 @@ TEST(CompileErrors, EachGivesItsMessage) {
     const std::string all = compilertest::LastDiagnostics();
     EXPECT_EQ(all.find(" in statement:"), all.rfind(" in statement:")) << "one message: " << all;
   }
+  // From SWF 7 names keep their case: $Version is a variable of its own.
+  bool ok = false;
+  compilertest::Compile("$Version = 1; $Version++;", 7, &ok);
+  EXPECT_TRUE(ok) << compilertest::LastDiagnostics();
 }
 
 // A branch that does not fit in its 16-bit offset fails the compile.
