@@ -24,6 +24,7 @@
 #include "platform/file.h"
 #include "platform/heap_pages.h"
 #include "platform/profile.h"
+#include "platform/progress.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
@@ -398,6 +399,39 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
   if (root) root->SerializeBody(ar, full);
 }
 
+namespace {
+
+// A movie read from or written to its file shows how far it got: the
+// object stream opens the progress display with the file's path and the
+// symbols report as they go (through the model's services: a program
+// without windows shows nothing). Not inside other work that shows
+// progress already (an import, a batch), whose display it would end, nor
+// for a copy read only to be played.
+class FileProgress {
+ public:
+  FileProgress(CDocObj* root, bool show) : m_root(root), m_show(show && root && !IsProgressActive()) {
+    if (!m_show) return;
+    m_root->SetShowingProgress(true);
+    // An open refused for a newer build's file says so itself: the
+    // stream's own box would repeat it.
+    SuppressNewerFileWarning();
+  }
+  ~FileProgress() {
+    if (!m_show) return;
+    m_root->SetShowingProgress(false);
+    ResetNewerFileWarning();
+    EndProgress();
+  }
+  FileProgress(const FileProgress&) = delete;
+  FileProgress& operator=(const FileProgress&) = delete;
+
+ private:
+  CDocObj* m_root;
+  bool m_show;
+};
+
+}  // namespace
+
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   g_suppressTemplateOnce = false;
   DeleteContents();
@@ -413,6 +447,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   CMediaCharacter::ClearMediaWarningList();
   if (m_bPreviewCopy) GetDocObj()->SetPreviewCopy(true);
   try {
+    FileProgress progress(GetDocObj(), !m_bPreviewCopy);
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
     SetArchiveDocument(ar, GetDocObj());
@@ -485,6 +520,7 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   try {
     CAtomicFile file(path);
     {
+      FileProgress progress(GetDocObj(), true);
       CArchive ar(&file, CArchive::store);
       SetArchiveDocument(ar, GetDocObj());
       Serialize(ar);

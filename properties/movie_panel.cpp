@@ -47,4 +47,10 @@ void CMoviePanel::RefreshAll() {
     if (auto* panel = dynamic_cast<CMoviePanel*>(bar); panel && panel->IsBuilt()) panel->DoRefresh();
 }
 
+void CMoviePanel::ReleaseObjectInAll(const CDorvoObj* object) {
+  if (!object) return;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->ReleaseObject(object);
+}
+
 int CMoviePanel::GetRefreshWalkCount() { return g_walks; }

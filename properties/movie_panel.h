@@ -10,6 +10,7 @@
 #include "shell/framework/dock_panel.h"
 
 class CDorvoDoc;
+class CDorvoObj;
 
 class CMoviePanel : public XPanelBase {
   DECLARE_DYNAMIC_INLINE(CMoviePanel, XPanelBase, "CMoviePanel")
@@ -32,6 +33,10 @@ class CMoviePanel : public XPanelBase {
 
   // Every movie panel alive refreshes once.
   static void RefreshAll();
+  // `object` is being torn down: a panel that holds it lets go of it now
+  // (it may be freed before the next refresh).
+  virtual void ReleaseObject(const CDorvoObj* /*object*/) {}
+  static void ReleaseObjectInAll(const CDorvoObj* object);
   // How many walks ran.
   static int GetRefreshWalkCount();
 

@@ -100,6 +100,7 @@
 #include "shell/preferences.h"
 #include "shell/movie_documents.h"
 #include "shell/template_updates.h"
+#include "shell/window_model_services.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
@@ -292,6 +293,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  m_pModelServices.reset();
   for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects})
     if (recent->removed) delete recent->item;
   for (const MenuAside& m : m_menusAside) delete m.menu;
@@ -320,6 +322,7 @@ CDorvoFrame::~CDorvoFrame() {
 bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
+  m_pModelServices = std::make_unique<CWindowModelServices>(*this);
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.
