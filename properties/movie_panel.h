@@ -7,6 +7,8 @@
 // panels by the same walk.
 #pragma once
 
+#include <functional>
+
 #include "shell/framework/dock_panel.h"
 
 class CDorvoDoc;
@@ -37,6 +39,8 @@ class CMoviePanel : public XPanelBase {
   // (it may be freed before the next refresh).
   virtual void ReleaseObject(const CDorvoObj* /*object*/) {}
   static void ReleaseObjectInAll(const CDorvoObj* object);
+  // The movie panels alive of a kind (`which` says) refresh once.
+  static void RefreshWhere(const std::function<bool(const CMoviePanel&)>& which);
   // How many walks ran.
   static int GetRefreshWalkCount();
 

@@ -1,21 +1,32 @@
 #include "shell/window_model_services.h"
 
+#include <utility>
+
 #include <wx/app.h>
 #include <wx/window.h>
 
 #include "document/change_report.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "dialogs/align_panel.h"
+#include "dialogs/guides_panel.h"
+#include "dialogs/reshape_panel.h"
+#include "dialogs/tint_panel.h"
 #include "document/transform_as_group.h"
 #include "files/file_location.h"
 #include "files/temp_files.h"
 #include "imaging/bits_core.h"
 #include "media/media_character.h"
 #include "model/symbol_obj.h"
+#include "panels/content/content_panel.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
 #include "platform/file.h"
 #include "platform/progress.h"
+#include "properties/filters/filter_page.h"
 #include "properties/movie_panel.h"
+#include "properties/shape/transform_page.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/utilities.h"
 #include "shell/movie_documents.h"
@@ -69,29 +80,52 @@ CStageController* CWindowModelServices::Stage() const {
   return &m_frame.GetStage()->Controller();
 }
 
-void CWindowModelServices::QueuePanelRefresh() {
-  if (!m_frame.m_bClosing) m_frame.RefreshPanelsForSelection();
+void CWindowModelServices::QueueRefresh(bool trees, bool framePages) {
+  // Inside an update scope the scope's end decides (and may refresh nothing).
+  if (m_frame.m_bClosing || (m_frame.m_pMovies && m_frame.m_pMovies->IsInUpdateScope())) return;
+  m_treesPending |= trees;
+  m_framePagesPending |= framePages;
+  if (m_refreshPosted) return;
+  m_refreshPosted = true;
+  // Calls posted to the frame go with it.
+  m_frame.CallAfter([this] { RunQueuedRefresh(); });
+}
+
+void CWindowModelServices::RunQueuedRefresh() {
+  m_refreshPosted = false;
+  const bool trees = std::exchange(m_treesPending, false);
+  const bool pages = std::exchange(m_framePagesPending, false);
+  if (m_frame.m_bClosing || (m_frame.m_pMovies && m_frame.m_pMovies->IsInUpdateScope())) return;
+  CMoviePanel::RefreshWhere([trees, pages](const CMoviePanel& panel) {
+    const bool tree = dynamic_cast<const COutlinePage*>(&panel) || dynamic_cast<const CContentPage*>(&panel) ||
+                      dynamic_cast<const CTimelinePage*>(&panel);
+    const bool page = dynamic_cast<const CTransformPage*>(&panel) || dynamic_cast<const CReshapePage*>(&panel) ||
+                      dynamic_cast<const CColorXformPage*>(&panel) ||
+                      dynamic_cast<const CFilterListPage*>(&panel) || dynamic_cast<const CAlignPage*>(&panel) ||
+                      dynamic_cast<const CGuidePage*>(&panel);
+    return (trees && tree) || (pages && page);
+  });
 }
 
 // ---- tree panels ----
 // The trees are filled from the movie as they refresh: every notice asks
-// for one refresh of the panels once the change is over (the many notices
-// of one edit give one refresh, and an update scope's end refreshes anyway).
+// for one refresh of them once the change is over.
 
-void CWindowModelServices::TreesRefreshObject(CDorvoObj*) { QueuePanelRefresh(); }
-void CWindowModelServices::TreesExpandedChanged(CDorvoObj*) { QueuePanelRefresh(); }
-void CWindowModelServices::TreesObjectRemoved(CDorvoObj*) { QueuePanelRefresh(); }
-void CWindowModelServices::TreesObjectSelected(CDorvoObj*, CDorvoObj*) { QueuePanelRefresh(); }
-void CWindowModelServices::TreesObjectDeselected(CDorvoObj*, CDorvoObj*) { QueuePanelRefresh(); }
-void CWindowModelServices::RefreshAllTrees() { QueuePanelRefresh(); }
-void CWindowModelServices::TreesReshowChildren(CDorvoObj*) { QueuePanelRefresh(); }
+void CWindowModelServices::TreesRefreshObject(CDorvoObj*) { QueueRefresh(true, false); }
+void CWindowModelServices::TreesExpandedChanged(CDorvoObj*) { QueueRefresh(true, false); }
+void CWindowModelServices::TreesObjectRemoved(CDorvoObj*) { QueueRefresh(true, false); }
+void CWindowModelServices::TreesObjectSelected(CDorvoObj*, CDorvoObj*) { QueueRefresh(true, false); }
+void CWindowModelServices::TreesObjectDeselected(CDorvoObj*, CDorvoObj*) { QueueRefresh(true, false); }
+void CWindowModelServices::RefreshAllTrees() { QueueRefresh(true, false); }
+void CWindowModelServices::TreesReshowChildren(CDorvoObj*) { QueueRefresh(true, false); }
 
 // ---- stage tools ----
 
-void CWindowModelServices::ClearStageMarksFor(CDorvoObj* symbol) {
-  CStageController* stage = Stage();
-  CSelectTool* tool = stage ? SelectToolOf(*stage) : nullptr;
-  if (tool) tool->ForgetObject(symbol);
+// The stage draws the selection's marks from the selection each time it
+// paints its overlay: marks that belonged to a symbol are cleared by
+// painting the overlay again.
+void CWindowModelServices::ClearStageMarksFor(CDorvoObj*) {
+  if (CStageController* stage = Stage()) stage->InvalidateAllWindow();
 }
 
 void CWindowModelServices::ClearSelectToolTarget(CDorvoObj* object) {
@@ -177,7 +211,7 @@ void CWindowModelServices::HoldTimelineRedraw(bool hold) {
   }
 }
 
-void CWindowModelServices::RefreshFramePages() { QueuePanelRefresh(); }
+void CWindowModelServices::RefreshFramePages() { QueueRefresh(false, true); }
 
 // ---- files, loading, memory ----
 

@@ -70,12 +70,19 @@ class CWindowModelServices : public IModelServices {
  private:
   // The stage's controller while the frame has a stage and is not closing.
   CStageController* Stage() const;
-  // The panels show the movie again once the events now queued are handled.
-  void QueuePanelRefresh();
+  // The tree panels, or the pages that show the current frame, show the
+  // movie again once the events now queued are handled (many notices of
+  // one change give one refresh; an update scope's end refreshes every
+  // panel anyway).
+  void QueueRefresh(bool trees, bool framePages);
+  void RunQueuedRefresh();
 
   CDorvoFrame& m_frame;
   IModelServices* m_previous = nullptr;
   // How many holds of the timeline's drawing are open.
   int m_timelineHolds = 0;
   bool m_endingTextEditing = false;
+  bool m_refreshPosted = false;
+  bool m_treesPending = false;
+  bool m_framePagesPending = false;
 };
