@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/content/object_stream.h"
@@ -520,7 +521,7 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   try {
     CAtomicFile file(path);
     {
-      FileProgress progress(GetDocObj(), true);
+      FileProgress progress(GetDocObj(), !m_bQuietSave);
       CArchive ar(&file, CArchive::store);
       SetArchiveDocument(ar, GetDocObj());
       Serialize(ar);
@@ -549,7 +550,14 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   return TRUE;
 }
 
-bool CDorvoDoc::SaveCopyAs(const CString& path) { return OnSaveDocument(path, nullptr); }
+bool CDorvoDoc::SaveCopyAs(const CString& path) {
+  // Copies (the crash recovery's, written by a process of its own; the
+  // log's; a script's) are written without the progress display.
+  const bool quiet = std::exchange(m_bQuietSave, true);
+  const bool ok = OnSaveDocument(path, nullptr);
+  m_bQuietSave = quiet;
+  return ok;
+}
 
 bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
   CDocObj* root = GetDocObj();
