@@ -154,6 +154,19 @@ void CWindowModelServices::SetTransformAsGroup(bool on) { transform_as_group::Se
 
 void CWindowModelServices::EndForeignTextEditing() {
   CStageController* stage = Stage();
+  if (!stage || m_textEndPosted || stage->GetToolId() != EStageTool::kText) return;
+  // Looked at once the change that asked is over: a selection an undo
+  // restores, or an edit changes on its way, does not commit the text in
+  // the middle of it.
+  m_textEndPosted = true;
+  m_frame.CallAfter([this] {
+    m_textEndPosted = false;
+    EndForeignTextEditingNow();
+  });
+}
+
+void CWindowModelServices::EndForeignTextEditingNow() {
+  CStageController* stage = Stage();
   if (!stage || m_endingTextEditing || stage->GetToolId() != EStageTool::kText) return;
   auto* tool = static_cast<CTextTool*>(stage->GetTool(EStageTool::kText));
   CDorvoDoc* doc = stage->GetDocument();

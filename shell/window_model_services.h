@@ -76,12 +76,15 @@ class CWindowModelServices : public IModelServices {
   // panel anyway).
   void QueueRefresh(bool trees, bool framePages);
   void RunQueuedRefresh();
+  // Ends the typing of a text other than the current timeline symbol.
+  void EndForeignTextEditingNow();
 
   CDorvoFrame& m_frame;
   IModelServices* m_previous = nullptr;
   // How many holds of the timeline's drawing are open.
   int m_timelineHolds = 0;
   bool m_endingTextEditing = false;
+  bool m_textEndPosted = false;
   bool m_refreshPosted = false;
   bool m_treesPending = false;
   bool m_framePagesPending = false;
