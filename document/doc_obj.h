@@ -1505,7 +1505,10 @@ class CDocObj : public CDorvoObj,
 
   // ================= IDocRoot =================
   bool IsLoadAborted() const override { return m_bLoadAborted; }
-  bool IsShowingProgress() const override { return false; }
+  bool IsShowingProgress() const override { return m_bShowingProgress; }
+  // Set while the movie is read from or written to its file with the
+  // program's progress display.
+  void SetShowingProgress(bool on) { m_bShowingProgress = on; }
   bool IsPasting() const override { return m_bTransfer; }
   CUndoStateContext* GetCurrentUndoState() override { return m_pCapture; }
   CString GetCreatorString() const override;
@@ -1682,6 +1685,7 @@ class CDocObj : public CDorvoObj,
   CDorvoObjList m_editorChildren;
   CPosList m_editorSelection;
   bool m_bTransfer = false;
+  bool m_bShowingProgress = false;
   bool m_bSelectDrag = false;
   int m_selectToolMode = kSelectTransform;
   // The undo group of a command: states after its first are not recorded.

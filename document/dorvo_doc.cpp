@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/content/object_stream.h"
@@ -24,6 +25,7 @@
 #include "platform/file.h"
 #include "platform/heap_pages.h"
 #include "platform/profile.h"
+#include "platform/progress.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
@@ -398,6 +400,39 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
   if (root) root->SerializeBody(ar, full);
 }
 
+namespace {
+
+// A movie read from or written to its file shows how far it got: the
+// object stream opens the progress display with the file's path and the
+// symbols report as they go (through the model's services: a program
+// without windows shows nothing). Not inside other work that shows
+// progress already (an import, a batch), whose display it would end, nor
+// for a copy read only to be played.
+class FileProgress {
+ public:
+  FileProgress(CDocObj* root, bool show) : m_root(root), m_show(show && root && !IsProgressActive()) {
+    if (!m_show) return;
+    m_root->SetShowingProgress(true);
+    // An open refused for a newer build's file says so itself: the
+    // stream's own box would repeat it.
+    SuppressNewerFileWarning();
+  }
+  ~FileProgress() {
+    if (!m_show) return;
+    m_root->SetShowingProgress(false);
+    ResetNewerFileWarning();
+    EndProgress();
+  }
+  FileProgress(const FileProgress&) = delete;
+  FileProgress& operator=(const FileProgress&) = delete;
+
+ private:
+  CDocObj* m_root;
+  bool m_show;
+};
+
+}  // namespace
+
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   g_suppressTemplateOnce = false;
   DeleteContents();
@@ -413,6 +448,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   CMediaCharacter::ClearMediaWarningList();
   if (m_bPreviewCopy) GetDocObj()->SetPreviewCopy(true);
   try {
+    FileProgress progress(GetDocObj(), !m_bPreviewCopy);
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
     SetArchiveDocument(ar, GetDocObj());
@@ -485,6 +521,7 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   try {
     CAtomicFile file(path);
     {
+      FileProgress progress(GetDocObj(), !m_bQuietSave);
       CArchive ar(&file, CArchive::store);
       SetArchiveDocument(ar, GetDocObj());
       Serialize(ar);
@@ -513,7 +550,14 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   return TRUE;
 }
 
-bool CDorvoDoc::SaveCopyAs(const CString& path) { return OnSaveDocument(path, nullptr); }
+bool CDorvoDoc::SaveCopyAs(const CString& path) {
+  // Copies (the crash recovery's, written by a process of its own; the
+  // log's; a script's) are written without the progress display.
+  const bool quiet = std::exchange(m_bQuietSave, true);
+  const bool ok = OnSaveDocument(path, nullptr);
+  m_bQuietSave = quiet;
+  return ok;
+}
 
 bool CDorvoDoc::OpenForeignFile(const CString& path, CString* error) {
   CDocObj* root = GetDocObj();

@@ -285,6 +285,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;
   bool m_bPreviewCopy = false;
+  bool m_bQuietSave = false;
   bool m_bShown = false;
   bool m_bPanelsCommitted = false;
   unsigned long long m_activationTime = 0;

@@ -47,4 +47,15 @@ void CMoviePanel::RefreshAll() {
     if (auto* panel = dynamic_cast<CMoviePanel*>(bar); panel && panel->IsBuilt()) panel->DoRefresh();
 }
 
+void CMoviePanel::RefreshWhere(const std::function<bool(const CMoviePanel&)>& which) {
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar); panel && panel->IsBuilt() && which(*panel)) panel->DoRefresh();
+}
+
+void CMoviePanel::ReleaseObjectInAll(const CDorvoObj* object) {
+  if (!object) return;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->ReleaseObject(object);
+}
+
 int CMoviePanel::GetRefreshWalkCount() { return g_walks; }

@@ -7,9 +7,12 @@
 // panels by the same walk.
 #pragma once
 
+#include <functional>
+
 #include "shell/framework/dock_panel.h"
 
 class CDorvoDoc;
+class CDorvoObj;
 
 class CMoviePanel : public XPanelBase {
   DECLARE_DYNAMIC_INLINE(CMoviePanel, XPanelBase, "CMoviePanel")
@@ -32,6 +35,12 @@ class CMoviePanel : public XPanelBase {
 
   // Every movie panel alive refreshes once.
   static void RefreshAll();
+  // `object` is being torn down: a panel that holds it lets go of it now
+  // (it may be freed before the next refresh).
+  virtual void ReleaseObject(const CDorvoObj* /*object*/) {}
+  static void ReleaseObjectInAll(const CDorvoObj* object);
+  // The movie panels alive of a kind (`which` says) refresh once.
+  static void RefreshWhere(const std::function<bool(const CMoviePanel&)>& which);
   // How many walks ran.
   static int GetRefreshWalkCount();
 

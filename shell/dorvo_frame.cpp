@@ -102,6 +102,7 @@
 #include "shell/shape_editing_services.h"
 #include "shell/movie_documents.h"
 #include "shell/template_updates.h"
+#include "shell/window_model_services.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
@@ -297,6 +298,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 
 CDorvoFrame::~CDorvoFrame() {
   UninstallShapeEditingServices(*this);
+  m_pModelServices.reset();
   for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects})
     if (recent->removed) delete recent->item;
   for (const MenuAside& m : m_menusAside) delete m.menu;
@@ -327,6 +329,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
                             long style) {
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   InstallShapeEditingServices(*this);
+  m_pModelServices = std::make_unique<CWindowModelServices>(*this);
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.

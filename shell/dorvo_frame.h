@@ -25,6 +25,7 @@ class CDorvoDoc;
 class CFrameToolbars;
 class CMovieDocuments;
 class CTimelineCtrl;
+class CWindowModelServices;
 class CStagePalette;
 class CStageWindow;
 class CScriptPanelBar;
@@ -382,4 +383,7 @@ class CDorvoFrame : public CXMainFrame {
   bool m_bStartPageCheckPending = false;
   StatusPanes m_status;
   std::unique_ptr<FrameMessages> m_pMessages;
+  // What the movie model tells and asks the windows, from LoadFrame on.
+  friend class CWindowModelServices;
+  std::unique_ptr<CWindowModelServices> m_pModelServices;
 };

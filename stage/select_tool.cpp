@@ -1759,6 +1759,19 @@ void CSelectTool::ReleaseDeletedObjects() {
   }
 }
 
+void CSelectTool::ForgetObject(const CDorvoObj* object) {
+  const bool holds = m_mode != Mode::kNone || m_primary || m_shape || m_motion.object;
+  if (!holds) return;
+  const auto is = [object](const CDorvoObj* held) { return held && held == object; };
+  if (object && !is(m_primary) && !is(m_shape) && !is(m_motion.object) && !is(m_motion.effect)) return;
+  m_motion = {};
+  Cancel();
+}
+
+void CSelectTool::EndGroupGesture() {
+  if (m_group) Cancel();
+}
+
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
 namespace {

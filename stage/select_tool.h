@@ -36,6 +36,7 @@
 #include "stage/stage_tool.h"
 #include "stage/keyframe_tool.h"
 
+class CDorvoObj;
 class CGraphicObj;
 class CShapeRecord;
 class CShapeRecords;
@@ -97,6 +98,14 @@ class CSelectTool : public CStageTool {
   void OnViewScrolled(const CDoublePoint& shift) override;
   bool IsDragging() const override { return m_mode != Mode::kNone; }
   void ReleaseDeletedObjects() override;
+  // The movie lets go of `object` (it leaves the tree, is deselected or
+  // torn down): a gesture that holds it as its pressed object, its shape
+  // or its motion path ends, and so do its marks on the stage. Null ends
+  // whatever gesture runs.
+  void ForgetObject(const CDorvoObj* object);
+  // The selection changed under a drag of the frame that transforms a
+  // multiple selection as one: that drag ends.
+  void EndGroupGesture();
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
   // The status bar's hint for what a press would do where the pointer

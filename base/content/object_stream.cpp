@@ -73,6 +73,7 @@ CString GetLastReadCreator() { return g_lastReadCreator; }
 void SetLastReadCreator(const CString& creator) { g_lastReadCreator = creator; }
 
 void ResetNewerFileWarning() { g_newerFileWarned = false; }
+void SuppressNewerFileWarning() { g_newerFileWarned = true; }
 void ResetNewerPasteWarning() { g_newerPasteWarned = false; }
 
 CString NewerFileMessage(const CString& path, const CString& savedByIn, const CString& ourCreator) {

@@ -40,6 +40,9 @@ void ShowNewerFileWarning(const CString& path, const CString& savedBy, const CSt
 void ShowNewerPasteWarning();
 // The document calls these when an open or a paste starts.
 void ResetNewerFileWarning();
+// Until the next reset the newer-file message is not shown (the caller
+// reports the refusal itself).
+void SuppressNewerFileWarning();
 void ResetNewerPasteWarning();
 // The web address that ends the newer-file message (from the product
 // information; empty until the application sets it).

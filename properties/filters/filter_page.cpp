@@ -228,6 +228,13 @@ void CFilterListPage::ReleaseDeletedObjects() {
   if (ForgetIfDeleted(m_shown)) m_shownList = CFilterListHandle();
 }
 
+void CFilterListPage::ReleaseObject(const CDorvoObj* object) {
+  if (object && m_shown == object) {
+    m_shown = nullptr;
+    m_shownList = CFilterListHandle();
+  }
+}
+
 void CFilterListPage::SelectAfterEdit(int index, int id) {
   m_selectedFilter = index;
   m_selectedId = id;

@@ -51,6 +51,7 @@ class CFilterListPage : public CMoviePanel {
   };
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  void ReleaseObject(const CDorvoObj* object) override;
   bool CanArrange() override { return false; }
 
   wxPropertyGrid* GetGrid() const { return m_grid; }

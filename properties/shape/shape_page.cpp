@@ -304,7 +304,14 @@ CSmartHandle<CGradient> CObjectPage::BarGradient(const std::vector<GradientBarSt
 }
 
 void CObjectPage::ReleaseDeletedObjects() {
-  const auto gone = [](const auto* o) { return o->IsPendingDeletion(); };
+  ReleaseObjects([](const CDorvoObj* o) { return o->IsPendingDeletion(); });
+}
+
+void CObjectPage::ReleaseObject(const CDorvoObj* object) {
+  ReleaseObjects([object](const CDorvoObj* o) { return o == object; });
+}
+
+void CObjectPage::ReleaseObjects(const std::function<bool(const CDorvoObj*)>& gone) {
   std::erase_if(m_shapes, gone);
   std::erase_if(m_texts, gone);
   std::erase_if(m_externals, gone);

@@ -263,6 +263,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   };
   void OnCreatePanel() override;
   void RefreshPanel() override;
+  void ReleaseObject(const CDorvoObj* object) override;
   bool CanArrange() override { return false; }
   // The text page's caption menu items "Use Text Bounding Box as Hit Area"
   // and "Use Parent Name as Text".
@@ -277,6 +278,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   static constexpr UINT kObjectAttributesCommand = 33336;
   static constexpr UINT kTrackAsMenuCommand = 33356;
   const ShapePageValues& GetValues() const { return m_values; }
+  // The shapes the page shows (a drawing tool's template among them).
+  const std::vector<CGraphicObj*>& GetShownShapes() const { return m_shapes; }
   // Applies one field's edit to the selected shapes (what the controls call).
   bool ApplyEdits(const ShapePageEdits& edits);
 
@@ -579,6 +582,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // selection again).
   CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
   void ReleaseDeletedObjects();
+  void ReleaseObjects(const std::function<bool(const CDorvoObj*)>& gone);
   std::function<std::vector<CDorvoObj*>()> m_targetSource;
   std::function<void()> m_afterRefresh;
   // The page for the targets (RefreshPanel, then the host's after-refresh).

@@ -51,6 +51,8 @@
 #include "stage/stage_window.h"
 #include "stage/select_tool.h"
 #include "stage/text_tool.h"
+#include "panels/outline/outline_panel.h"
+#include "support/find_panel.h"
 #include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
@@ -530,6 +532,32 @@ TEST_F(EditingRulesScenario, SharpenAndDeleteThePointsOfTwoShapes) {
   EXPECT_LT(ShapePointRecords(first).size(), firstPoints);
   EXPECT_LT(ShapePointRecords(second).size(), secondPoints);
   Shot("10-points-deleted");
+}
+
+// Typing a text, then choosing another object in the outline: the typing
+// ends there with what was typed kept, as a click beside the text ends it.
+TEST_F(EditingRulesScenario, ChoosingAnotherObjectInTheOutlineEndsTheTyping) {
+  CSymbolObj* box = AddRect(u"Box", CDoubleRect(4000, 4000, 6000, 6000), CColor(0, 120, 200));
+  auto* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Frame()->ShowPanelBar(outline);
+  Shown();
+  Key('t');
+  Click(P(150, 120));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() != nullptr; }, 3));
+  m_sim.Text("Hello");
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() && tool->GetEditedText()->text == CString(u"Hello"); }, 3));
+  CTextObj* typed = tool->GetEditedText();
+  ASSERT_TRUE(PumpUntil([&] { return outline->FindItem(box) >= 0; }, 3));
+  Shot("outline-typing");
+  outline->SelectRow(outline->FindItem(box), 0);
+  EXPECT_TRUE(PumpUntil([&] { return tool->GetEditedText() == nullptr; }, 3)) << "the text is still being typed";
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(box));
+  ASSERT_GE(m_scene->GetChildIndex(m_scene->FindChild(typed)), 0);
+  EXPECT_EQ(typed->text, CString(u"Hello"));
+  Shot("outline-typing-ended");
 }
 
 // Typing a text: its caret blinks while the stage has the keyboard and
