@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 
 #include "controls/dropdown_picker.h"
-#include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/preference_pages.h"
@@ -50,22 +49,6 @@ void CheckIndex(wxWindow* page, std::initializer_list<int> ids, int index) {
 }
 
 }  // namespace
-
-int GetQBKMode() { return GetProfileInt(kSettings, CString(u"QBKMode"), 1); }
-void SetQBKMode(int mode) { WriteProfileInt(kSettings, CString(u"QBKMode"), mode); }
-bool GetQBKSave() { return GetProfileInt(kSettings, CString(u"QBKSave"), 0) != 0; }
-void SetQBKSave(bool asOpened) { WriteProfileInt(kSettings, CString(u"QBKSave"), asOpened ? 1 : 0); }
-
-CString GetQBKFolder() {
-  if (GetQBKMode() != 2) return CString();
-  return GetProfileString(kSettings, CString(u"QBKFolder"), CString());
-}
-
-void SetQBKFolder(const CString& folder) {
-  CString f = folder;
-  if (!f.IsEmpty() && f[f.GetLength() - 1] != u'/') f += CString(u"/");
-  WriteProfileString(kSettings, CString(u"QBKFolder"), f);
-}
 
 DocumentPrefsPage::DocumentPrefsPage() : CXPropertyPage(kTemplateId) {}
 
