@@ -437,8 +437,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     return false;
   }
   TouchOpenTime();
-  m_openedPath = path;
-  m_bOpenedBackupKept = false;
+  NoteFileOpened(path);
   // The next Open starts where this movie came from, and scripts find it
   // as the folder of movie files (a template read as a new movie, or a
   // movie read only to take from, is not where the user works).

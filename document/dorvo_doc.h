@@ -136,6 +136,12 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // preferences ask for; a backup that cannot be written never stops the
   // save, the user is told after it.
   BOOL OnSaveDocument(const CString& path) override;
+  // The movie file `path` was read into this document: the state a backup
+  // "as it was when last opened" keeps.
+  void NoteFileOpened(const CString& path) {
+    m_openedPath = path;
+    m_bOpenedBackupKept = false;
+  }
   // A file that is not a movie, imported into this document; false with a
   // reason when it cannot be.
   bool OpenForeignFile(const CString& path, CString* error);
