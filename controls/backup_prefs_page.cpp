@@ -1,8 +1,5 @@
 #include "controls/backup_prefs_page.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -19,12 +16,6 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kBackups, DocumentPrefsPage);
 namespace {
 
 const CString kSettings(u"Settings");
-
-bool IsExistingFolder(const CString& folder) {
-  if (folder.IsEmpty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), ec);
-}
 
 constexpr const char16_t* kMissingFolder =
     u"The selected document backup folder does not exist\r\n\r\nThis setting will be ignored.";

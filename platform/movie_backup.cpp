@@ -12,13 +12,13 @@ namespace {
 
 const CString kSettings(u"Settings");
 
-bool IsFolder(const CString& folder) {
+}  // namespace
+
+bool IsExistingFolder(const CString& folder) {
   if (folder.IsEmpty()) return false;
   std::error_code ec;
   return std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), ec);
 }
-
-}  // namespace
 
 int GetQBKMode() { return GetProfileInt(kSettings, CString(u"QBKMode"), 1); }
 void SetQBKMode(int mode) { WriteProfileInt(kSettings, CString(u"QBKMode"), mode); }
@@ -48,7 +48,7 @@ CString BackupPathFor(const CString& moviePath) {
   const CString name = (dot > 0 ? file.Left(dot) : file) + CString(u".qbk");
   if (mode == 2) {
     CString chosen = GetQBKFolder();
-    if (IsFolder(chosen)) {
+    if (IsExistingFolder(chosen)) {
       if (chosen[chosen.GetLength() - 1] != u'/') chosen += CString(u"/");
       folder = chosen;
     }

@@ -17,6 +17,10 @@ CString GetQBKFolder();
 // Stores the folder with a trailing separator (an empty folder stays empty).
 void SetQBKFolder(const CString& folder);
 
+// Whether `folder` names an existing folder (a backup folder the page may
+// store, the save may use).
+bool IsExistingFolder(const CString& folder);
+
 // Where the backup of the movie file `moviePath` goes by the settings: the
 // movie's name with the extension ".qbk", beside the movie or in the backup
 // folder; empty when no backup is kept. A backup folder that does not exist

@@ -26,6 +26,7 @@
 #include "export/gif_decode.h"
 #include "files/temp_files.h"
 #include "imaging/image_files.h"
+#include "export_sheet_steps.h"
 #include "keyboard_input.h"
 #include "model/scene_obj.h"
 #include "platform/movie_backup.h"
@@ -75,17 +76,7 @@ class StoredSettingsScenario : public testing::Test {
     m_sim.MouseClick();
     Pump(0.3);
   }
-  void Choose(wxWindow* w, int position) {
-    auto* choice = dynamic_cast<wxChoice*>(w);
-    ASSERT_NE(choice, nullptr);
-    choice->SetFocus();
-    choice->SetSelection(position);
-    wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-    e.SetInt(position);
-    e.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(e);
-    Pump(0.2);
-  }
+  void Choose(wxWindow* w, int position) { ChooseInList(w, position); }
   // Tools > Preferences, the page of the tree named `page` clicked, then
   // `steps` on it, then OK.
   void WithPreferences(const char* page, const std::function<void(CXPropertyPage&, wxDialog&)>& steps) {
@@ -141,23 +132,7 @@ class StoredSettingsScenario : public testing::Test {
   }
   // File > Export Settings..., `steps` on the sheet, OK.
   void WithSheet(const std::function<void(ExportSettingsDialog&)>& steps) {
-    bool ran = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      if (test_support::InsideToolkitWait()) return;
-      ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
-      if (!sheet || ran || !sheet->IsShownOnScreen()) return;
-      ran = true;
-      timer.Stop();
-      Pump(0.3);
-      steps(*sheet);
-      sheet->PressButton(1);
-    });
-    timer.Start(100);
-    MenuPick("fg");
-    PumpUntil([&] { return ran && !ExportSettingsDialog::Current(); }, 30);
-    timer.Stop();
-    EXPECT_TRUE(ran) << "the sheet did not open from the menu";
+    EXPECT_TRUE(WithExportSheet([&] { MenuPick("fg"); }, steps)) << "the sheet did not open from the menu";
   }
   void ShowPage(ExportSettingsDialog& sheet, int kind) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
