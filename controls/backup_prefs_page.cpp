@@ -1,14 +1,10 @@
 #include "controls/backup_prefs_page.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "controls/dropdown_picker.h"
-#include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/preference_pages.h"
@@ -20,12 +16,6 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kBackups, DocumentPrefsPage);
 namespace {
 
 const CString kSettings(u"Settings");
-
-bool IsExistingFolder(const CString& folder) {
-  if (folder.IsEmpty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), ec);
-}
 
 constexpr const char16_t* kMissingFolder =
     u"The selected document backup folder does not exist\r\n\r\nThis setting will be ignored.";
@@ -50,22 +40,6 @@ void CheckIndex(wxWindow* page, std::initializer_list<int> ids, int index) {
 }
 
 }  // namespace
-
-int GetQBKMode() { return GetProfileInt(kSettings, CString(u"QBKMode"), 1); }
-void SetQBKMode(int mode) { WriteProfileInt(kSettings, CString(u"QBKMode"), mode); }
-bool GetQBKSave() { return GetProfileInt(kSettings, CString(u"QBKSave"), 0) != 0; }
-void SetQBKSave(bool asOpened) { WriteProfileInt(kSettings, CString(u"QBKSave"), asOpened ? 1 : 0); }
-
-CString GetQBKFolder() {
-  if (GetQBKMode() != 2) return CString();
-  return GetProfileString(kSettings, CString(u"QBKFolder"), CString());
-}
-
-void SetQBKFolder(const CString& folder) {
-  CString f = folder;
-  if (!f.IsEmpty() && f[f.GetLength() - 1] != u'/') f += CString(u"/");
-  WriteProfileString(kSettings, CString(u"QBKFolder"), f);
-}
 
 DocumentPrefsPage::DocumentPrefsPage() : CXPropertyPage(kTemplateId) {}
 

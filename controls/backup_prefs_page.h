@@ -1,21 +1,10 @@
 // The "Backups" page of the preferences: whether a backup copy (.qbk) of a
 // movie is made when it is saved, where it goes and which state of the
-// file it holds. The settings live in the profile section "Settings":
-// QBKMode (0 none, 1 beside the movie, 2 in QBKFolder), QBKFolder (with a
-// trailing separator) and QBKSave (0 the file before the last save, 1 the
-// file as it was last opened).
+// file it holds (the settings and their accessors: platform/movie_backup.h).
 #pragma once
 
+#include "platform/movie_backup.h"
 #include "shell/framework/property_page.h"
-
-int GetQBKMode();
-void SetQBKMode(int mode);
-bool GetQBKSave();
-void SetQBKSave(bool asOpened);
-// The folder only in mode 2, else empty.
-CString GetQBKFolder();
-// Stores the folder with a trailing separator (an empty folder stays empty).
-void SetQBKFolder(const CString& folder);
 
 class DocumentPrefsPage : public CXPropertyPage {
   DECLARE_DYNCREATE(DocumentPrefsPage)

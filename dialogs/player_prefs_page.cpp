@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "controls/dropdown_picker.h"
+#include "document/player_programs.h"
 #include "files/file_spec.h"
 #include "files/temp_files.h"
 #include "platform/profile.h"
@@ -25,10 +26,6 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kPlayer, CPlayerPrefsPage);
 
 namespace {
 
-const CString kOptions(u"Options");
-const CString kDefaultPlayer(u"DefaultPlayer");
-const CString kCustomPlayerValue(u"CustomPlayer");
-
 // The folder a working-folder mode stands for, the documents folder when
 // it has none.
 CString FolderOfMode(int mode) {
@@ -38,25 +35,6 @@ CString FolderOfMode(int mode) {
 }
 
 }  // namespace
-
-CString GetCustomPlayer() {
-  if (GetProfileInt(kOptions, kDefaultPlayer, 0) == 0) return CString();
-  return GetProfileString(kOptions, kCustomPlayerValue);
-}
-
-bool IsCustomPlayerUnset() {
-  return GetProfileInt(kOptions, kDefaultPlayer, 0) == 0 || GetProfileString(kOptions, kCustomPlayerValue).IsEmpty();
-}
-
-void SetCustomPlayer(const CString& fileName) {
-  WriteProfileInt(kOptions, kDefaultPlayer, fileName.IsEmpty() ? 0 : 1);
-  WriteProfileString(kOptions, kCustomPlayerValue, fileName);
-}
-
-void ClearCustomPlayer() {
-  WriteProfileInt(kOptions, kDefaultPlayer, 0);
-  WriteProfileString(kOptions, kCustomPlayerValue, CString());
-}
 
 // ---- values ------------------------------------------------------------------------------------
 
@@ -69,13 +47,7 @@ void PlayerPrefsValues::Load(const CString& programFolder) {
   shownFolder = folderIndex == 3 ? customFolder : folderIndex >= 0 ? FolderOfMode(kModes[folderIndex]) : CString();
   customPlayerInUse = !IsCustomPlayerUnset();
   customPlayer = GetCustomPlayer();
-  players.clear();
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(programFolder.ToUtf8()), ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("Brevlin", 0) == 0 && e.is_regular_file(ec)) players.push_back(CString::FromUtf8(name));
-  }
-  std::sort(players.begin(), players.end());
+  players = FindPlayerPrograms(programFolder);
   selectedPlayer = -1;
   if (players.empty()) {
     // No player programs: the custom player cannot be chosen.
@@ -171,7 +143,7 @@ void CPlayerPrefsPage::CreateControls() {
 }
 
 BOOL CPlayerPrefsPage::OnInitDialog() {
-  m_values.Load(CFileSpec(CFileSpec::kProgramFolder).GetDriveAndPath());
+  m_values.Load(PlayerProgramFolder());
   if (auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdPlayers)))
     for (const CString& name : m_values.players) list->Append(ToWx(name));
   return CXPropertyPage::OnInitDialog();

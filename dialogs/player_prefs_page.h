@@ -8,15 +8,9 @@
 
 #include <vector>
 
+#include "document/player_programs.h"
 #include "platform/cstring.h"
 #include "shell/framework/property_page.h"
-
-// The stored player choice ("Options"): the custom player's file name when
-// one is chosen, else empty.
-CString GetCustomPlayer();
-bool IsCustomPlayerUnset();
-void SetCustomPlayer(const CString& fileName);
-void ClearCustomPlayer();
 
 class PlayerPrefsValues {
  public:
@@ -24,7 +18,7 @@ class PlayerPrefsValues {
   static constexpr int kModes[4] = {0, 1, 2, 3};
 
   // The stored settings; `programFolder` is searched for player programs
-  // (file names beginning with "Brevlin").
+  // (runnable files whose names begin with "brevlin").
   void Load(const CString& programFolder);
   // A folder button: the folder it stands for is shown.
   void ChooseIndex(int index);

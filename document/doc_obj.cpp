@@ -13,6 +13,7 @@
 #include "components/component_hook_runner.h"
 #include "components/design_time_access.h"
 #include "document/movie_export.h"
+#include "document/player_programs.h"
 #include "files/browsers.h"
 #include "files/file_location.h"
 #include "files/file_spec.h"
@@ -125,20 +126,10 @@ ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
   return context;
 }
 
-// "openInPlayer": the program's stand-alone player plays the file in a
-// window of its own; it gets the path as its one argument, no shell.
-bool OpenInStandalonePlayer(const CString& path, CString& error) {
-  const CString player = StandalonePlayerPath();
-  if (player.IsEmpty()) {
-    error = CString(u"the stand-alone player (brevlin) is not installed beside this program");
-    return false;
-  }
-  ProcessRequest request;
-  request.argv = {player.ToUtf8(), path.ToUtf8()};
-  const ProcessResult started = Services().StartProcess(request);
-  if (!started.started) error = CString(u"the stand-alone player could not be started: ") + CString::FromUtf8(started.error);
-  return started.started;
-}
+// "openInPlayer": a stand-alone player plays the file in a window of its
+// own (the one the Player preferences choose); it gets the path as its one
+// argument, no shell.
+bool OpenInStandalonePlayer(const CString& path, CString& error) { return OpenInPlayer(path, 0, &error); }
 
 // "openInBrowser": the browser that tests the movie opens the page.
 bool OpenInMovieTestBrowser(const CString& target, CString& error) {
@@ -683,6 +674,13 @@ void CDocObj::SetHtmlQuality(const CString& value) { SetHtmlProperty(u"quality",
 void CDocObj::SetHtmlScale(const CString& value) { SetHtmlProperty(u"scale", value); }
 void CDocObj::SetHtmlWMode(const CString& value) { SetHtmlProperty(u"wmode", value); }
 void CDocObj::SetHtmlBase(const CString& value) { SetHtmlProperty(u"base", value); }
+
+CString CDocObj::GetPreviewQuality() const {
+  CQJObjectBase* params = m_pExportSettings ? m_pExportSettings->GetParametersObject(false) : nullptr;
+  CQJValue value;
+  if (!params || !params->GetProperty(CString(u"quality"), value, false)) return CString();
+  return value.ToString();
+}
 
 // ---- undo, modified mark and views -------------------------------------------------------------
 

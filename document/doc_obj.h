@@ -1279,6 +1279,9 @@ class CDocObj : public CDorvoObj,
   void SetHtmlScale(const CString& value);
   void SetHtmlWMode(const CString& value);
   void SetHtmlBase(const CString& value);
+  // The "quality" publishing parameter ("low", "autolow", "autohigh",
+  // "high", "best"), at which the stage's preview plays; empty without one.
+  CString GetPreviewQuality() const;
 
   // ================= soundtrack =================
   // The kinds: sample rate 0 "Lowest", 1..4 fixed, 5 "Highest"; channels 0
@@ -1564,7 +1567,7 @@ class CDocObj : public CDorvoObj,
   // The movie-wide settings the objects ask for.
   COLORREF GetBackgroundColor() override { return m_background.GetCOLORREF(); }
   int GetShareFontsSetting() override { return m_shareFonts; }
-  int GetTextAsShapesSetting() override { return m_textDefinedAs != 0 ? 1 : 0; }
+  int GetTextAsShapesSetting(bool textEffects) override { return GetTextDefinition(textEffects ? 1 : 0) != 0 ? 1 : 0; }
   // The stage view's zoom and scroll.
   void GetViewMatrix(CMatrix3& out) override { out = m_viewMatrix; }
   // The timeline the user edits: the current scene's innermost selected
@@ -1632,6 +1635,7 @@ class CDocObj : public CDorvoObj,
   // user then); empty when it did not.
   const CString& GetExportRefusal() const { return m_exportRefusal; }
   int GetIncludeTracing() override { return m_includeTracing; }
+  int GetClassPerformance() override { return m_classPerformance; }
   bool UsesPropertyClip() override { return m_rotateShrinkFix != 0 && GetSwfVersion() <= 4; }
   bool NeedsMouseClip() override { return m_globalMouse != 0 && GetSwfVersion() <= 4; }
   bool NeedsMathClip() override { return m_sharedMath != 0 && GetSwfVersion() <= 4; }

@@ -24,12 +24,14 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/heap_pages.h"
+#include "platform/movie_backup.h"
 #include "platform/profile.h"
 #include "platform/progress.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
 #include "document/media_warnings.h"
+#include "document/movie_export.h"
 #include "media/media_character.h"
 #include "model/load_reports.h"
 #include "script/frontend/script_source.h"
@@ -59,6 +61,7 @@ constexpr UINT kDocUnreadableText = 7185;
 constexpr UINT kDocStartupScreenText = 7761;
 constexpr UINT kChangeReportTitle = 6217;
 constexpr UINT kUntitledText = 7822;
+constexpr UINT kBackupFailedText = 20760;
 // The do-not-show-again message of the start-up screen.
 constexpr int kStartupScreenMessage = 5168;
 
@@ -470,6 +473,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     return false;
   }
   TouchOpenTime();
+  NoteFileOpened(path);
   // The next Open starts where this movie came from, and scripts find it
   // as the folder of movie files (a template read as a new movie, or a
   // movie read only to take from, is not where the user works).
@@ -527,6 +531,9 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
       Serialize(ar);
       ar.Close();
     }
+    // The old file is still in place: its backup is taken now, when the new
+    // one is known to be whole.
+    if (m_bBackupOnSave) MakeBackup(path);
     file.Commit();
   } catch (const CException& e) {
     if (error) *error = e.GetErrorMessage();
@@ -535,13 +542,38 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   return true;
 }
 
+void CDorvoDoc::MakeBackup(const CString& path) {
+  const CString backup = BackupPathFor(path);
+  if (backup.IsEmpty() || IsSameFile(backup, path)) return;
+  struct stat st {};
+  if (::stat(ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // "As it was when last opened": the file on disk is that state until the
+  // first save after the open replaces it; later saves keep that backup.
+  const bool asOpened = GetQBKSave();
+  if (asOpened && (m_bOpenedBackupKept || !IsSameFile(path, m_openedPath))) return;
+  CString why;
+  if (!WriteBackupCopy(path, backup, &why)) {
+    m_backupError = why.IsEmpty() ? backup : why;
+    return;
+  }
+  if (asOpened) m_bOpenedBackupKept = true;
+}
+
 BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   // A symbol open in the symbol editor is saved as edited.
   if (m_pRoot && m_pRoot->IsEditingSymbol()) m_pRoot->EndDirectEditing();
   CString error;
-  if (!OnSaveDocument(path, &error)) {
+  m_bBackupOnSave = true;
+  m_backupError.Empty();
+  const bool saved = OnSaveDocument(path, &error);
+  m_bBackupOnSave = false;
+  if (!saved) {
     AfxMessageBox(error, MB_OK | MB_ICONERROR);
     return FALSE;
+  }
+  if (!m_backupError.IsEmpty()) {
+    AfxMessageBox(FormatString(kBackupFailedText, BackupPathFor(path), m_backupError), MB_OK | MB_ICONWARNING);
+    m_backupError.Empty();
   }
   SetModifiedFlag(false);
   // The file now holds what is shown: undoing or redoing to any other state

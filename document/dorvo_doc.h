@@ -132,8 +132,16 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // old file as it was.
   bool OnSaveDocument(const CString& path, CString* error);
   // The save of the File Save path: a failure is shown, a success clears the
-  // modified flag.
+  // modified flag. It keeps the backup copy (.qbk) that the Backups
+  // preferences ask for; a backup that cannot be written never stops the
+  // save, the user is told after it.
   BOOL OnSaveDocument(const CString& path) override;
+  // The movie file `path` was read into this document: the state a backup
+  // "as it was when last opened" keeps.
+  void NoteFileOpened(const CString& path) {
+    m_openedPath = path;
+    m_bOpenedBackupKept = false;
+  }
   // A file that is not a movie, imported into this document; false with a
   // reason when it cannot be.
   bool OpenForeignFile(const CString& path, CString* error);
@@ -284,6 +292,15 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bOpening = false;
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;
+  // The backup of a user's save: made between writing the new file and
+  // putting it in place (MakeBackup); the reason when it failed.
+  void MakeBackup(const CString& path);
+  bool m_bBackupOnSave = false;
+  CString m_backupError;
+  // The file last opened into this document, and whether its backup "as it
+  // was when last opened" was kept since.
+  CString m_openedPath;
+  bool m_bOpenedBackupKept = false;
   bool m_bPreviewCopy = false;
   bool m_bQuietSave = false;
   bool m_bShown = false;

@@ -54,6 +54,7 @@ bool LoadAndAdopt(CDorvoDoc* target, const CString& path, bool foreign, CString*
   target->SetPathName(path, FALSE);
   target->SetModifiedFlagRaw(false);
   target->TouchOpenTime();
+  if (!foreign) target->NoteFileOpened(path);
   return true;
 }
 

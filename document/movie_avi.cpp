@@ -58,6 +58,7 @@ bool ExportMovieToAvi(CDocObj& movie, const CString& path, CString* error) {
     const bool audio = settings.aviExportAudio != 0;
     CMovieFrameRenderer renderer;
     if (audio) renderer.CaptureSound();
+    if (settings.aviExportAlpha) renderer.KeepTransparency();
     if (!renderer.Open(movie, path, width, height, error)) return false;
     auto fail = [&](const std::string& why) {
       if (error) *error = CString::FromUtf8(why);

@@ -25,6 +25,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/status_report.h"
+#include "script/frontend/script_errors.h"
 #include "swf/format/executable_image.h"
 #include "swf/format/swf_writer.h"
 
@@ -45,6 +46,9 @@ SSwfExportArgs ExportArgsOf(CDocObj& movie, const CString& outputPath) {
 
 // False with the reason when the writer failed.
 bool Compiled(CDocObj& movie, const CSwf& writer, CString* error) {
+  // What the objects warned of while they were written goes to the trace
+  // output (the debug panel; without a window, the error output).
+  for (const CString& warning : writer.GetTraceWarnings()) TraceMessage(warning);
   if (writer.GetResult()) return true;
   if (error) {
     *error = writer.GetCompileMessage();

@@ -45,6 +45,7 @@ bool CMovieFrameRenderer::Open(CDocObj& movie, const CString& outputPath, int wi
   m_player->noHttp = true;
   m_player->SetLoop(false);
   m_player->UseVirtualClock();
+  m_player->display.transparentBackdrop = m_transparent;
   m_player->SetClientRect({0, m_width, 0, m_height});
   m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
   m_target = std::make_unique<STarget>();
@@ -135,13 +136,14 @@ bool ExportMovieToGif(CDocObj& movie, const CString& path, CString* error) {
     int width = 0, height = 0;
     MovieGifSize(movie, width, height);
     CMovieFrameRenderer renderer;
+    if (v.gifExportAlpha) renderer.KeepTransparency();
     if (!renderer.Open(movie, path, width, height, error)) return false;
     // Loop: 0 forever; a count of plays otherwise (one play writes no loop
     // block, as a GIF without one plays once).
     int loop = -1;
     if (v.gifLoop) loop = v.gifLoopCount == 0 ? 0 : int(std::min(v.gifLoopCount, 65535u));
     CGifAnimationEncoder encoder(renderer.Width(), renderer.Height(), v.gifColorBits, loop, v.gifExportAlpha != 0);
-    CGifFrameClock clock(renderer.Rate());
+    CGifFrameClock clock(renderer.Rate(), v.gifAllowChangeFps != 0);
     const int total = renderer.MovieFrames() + std::max(0, v.gifExtraFrames);
     CFrameProgress progress(u"Exporting GIF animation", total);
     std::string why;
@@ -164,6 +166,7 @@ bool ExportMovieToPngSequence(CDocObj& movie, const CString& path, CString* erro
     int width = 0, height = 0;
     MoviePngSize(movie, width, height);
     CMovieFrameRenderer renderer;
+    if (v.pngExportAlpha) renderer.KeepTransparency();
     if (!renderer.Open(movie, path, width, height, error)) return false;
     std::u16string base(path.c_str());
     const size_t slash = base.find_last_of(u'/');

@@ -34,6 +34,9 @@ class CMovieFrameRenderer {
   // Called before Open: the movie's sound is kept, as the player mixes it
   // (SoundRate() Hz, two channels), one frame's sound with each Advance.
   void CaptureSound() { m_captureSound = true; }
+  // Pictures without the movie's background colour: what nothing covers
+  // stays transparent (before Open).
+  void KeepTransparency() { m_transparent = true; }
   int SoundRate() const;
   // The sound mixed since the last call (interleaved stereo frames).
   std::vector<int16_t> TakeSound();
@@ -47,6 +50,7 @@ class CMovieFrameRenderer {
   struct STarget;
   std::unique_ptr<STarget> m_target;
   bool m_captureSound = false;
+  bool m_transparent = false;
   SCaptureSoundDevice* m_sound = nullptr;
 };
 

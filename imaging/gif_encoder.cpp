@@ -183,6 +183,7 @@ void ReduceFrameColours(const uint32_t* pixels, int width, int height, int strid
 }
 
 int CGifFrameClock::Next() {
+  if (!m_varying) return int(std::clamp(std::lround(100.0 / m_rate), 1L, 65535L));
   ++m_frames;
   const long due = std::lround(double(m_frames) * 100.0 / m_rate);
   const int delay = int(std::max(1L, due - m_given));

@@ -47,15 +47,18 @@ class CGifAnimationEncoder {
 };
 
 // Delays of the frames of a movie at `rate` frames per second in whole
-// centiseconds, the rounding carried over so that the total time stays
-// right; each at least 1.
+// centiseconds, each at least 1. With `varying` (the export may change the
+// frame rate from frame to frame) the rounding is carried over so that the
+// total time stays right; without, every frame has the same delay, the
+// nearest one to the movie's rate.
 class CGifFrameClock {
  public:
-  explicit CGifFrameClock(double rate) : m_rate(rate > 0 ? rate : 12.0) {}
+  explicit CGifFrameClock(double rate, bool varying = true) : m_rate(rate > 0 ? rate : 12.0), m_varying(varying) {}
   int Next();
 
  private:
   double m_rate;
+  bool m_varying;
   long m_frames = 0;
   long m_given = 0;
 };

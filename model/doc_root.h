@@ -192,7 +192,9 @@ class IDocRoot {
   virtual CDorvoObj* GetEditedSymbol() { return nullptr; }
   // The movie's export settings that scenes inherit.
   virtual int GetShareFontsSetting() { return 2; }
-  virtual int GetTextAsShapesSetting() { return 0; }
+  // Whether texts go out as shapes: "Text defined as", and for a text with
+  // per-letter effects, when that is "Text", "Text effects use".
+  virtual int GetTextAsShapesSetting(bool /*textEffects*/) { return 0; }
   // The resolved rate, channels and sample size, the stored settings, and
   // the kinds from which the first three are resolved.
   enum SoundtrackSetting {

@@ -1,7 +1,9 @@
 // The timeline compile of scenes and movie clips: frame labels, frame
 // scripts, the children frame by frame, and the movie clip's DefineSprite.
 #include <algorithm>
+#include <cmath>
 
+#include "imaging/bits_core.h"
 #include "model/compile_filter.h"
 #include "model/doc_root.h"
 #include "model/event_list.h"
@@ -340,6 +342,27 @@ void CSceneObj::EndSceneExport(CSwf* writer) {
 
 // ---- the movie clip's definition ----------------------------------------------------------------
 
+bool CSpriteObj::WriteStagePlaceholder(CSwf& writer) {
+  IDocRoot* document = GetDocRootInterface();
+  CBitsJPEG* picture = document ? document->GetSpritePlaceholder() : nullptr;
+  if (!picture) return false;
+  const CDoubleRect bounds = GetBoundsRect(&writer, false, false, -2);
+  m_place.characterId = writer.WriteBitmapRectangleShape(
+      picture, picture->GetWidth(), picture->GetHeight(), LONG(std::floor(bounds.left)), LONG(std::floor(bounds.top)),
+      LONG(std::ceil(bounds.right)), LONG(std::ceil(bounds.bottom)));
+  return true;
+}
+
+void CSpriteObj::ClearBottomMaskFlag() {
+  const CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetTailPosition(); pos;) {
+    if (auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos)); child && child != this) {
+      if (child->IsMask()) child->SetMask(false);
+      return;
+    }
+  }
+}
+
 bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   if (!writer) return false;
   const int mode = writer->GetMode();
@@ -352,7 +375,12 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   // again with an events sprite that sets the master's and the instance's
   // and runs the master's code and then the instance's.
   if (auto* shown = DYNAMIC_DOWNCAST(CSimpleSymbolObj, GetSprite()); shown && shown != this) {
-    if (m_definitionGuard) return false;
+    // A clip that contains an instance of itself: the stage shows the
+    // inner one as a placeholder instead of recursing.
+    if (m_definitionGuard) {
+      if (mode != CSwf::kModeExport) WriteStagePlaceholder(*writer);
+      return false;
+    }
     auto* master = DYNAMIC_DOWNCAST(CSpriteObj, shown);
     if (master && NeedsOwnEventsDefinition(writer)) {
       if (m_ownDefinitionCompile != GetCompileCounter() || m_ownDefinitionId <= 0) {
@@ -379,6 +407,12 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   if (IsReadyToPlace(writer) && (!force || HasCharacter())) return false;
 
   if (mode != CSwf::kModeExport) {
+    // The stage shows an empty clip, and a closed one the user wants as an
+    // icon, as the picture of a movie clip over its bounds.
+    if ((IsEmptyForBounds() || (!IsExpanded() && IsShowAsIconWhenEditing())) && WriteStagePlaceholder(*writer)) {
+      ClearBottomMaskFlag();
+      return true;
+    }
     // A clip masks in an export only.
     const CDorvoObjList& children = GetChildren();
     for (POSITION pos = children.GetHeadPosition(); pos;)

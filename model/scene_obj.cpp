@@ -154,12 +154,12 @@ int CSceneObj::GetShareFontsSetting() const {
   return doc ? doc->GetShareFontsSetting() : 2;
 }
 
-int CSceneObj::GetTextAsShapesSetting(bool forced) const {
+int CSceneObj::GetTextAsShapesSetting(bool forced, bool textEffects) const {
   if (m_textAsShapes == 1) return 1;
   if (m_textAsShapes == 0 && !forced) return 0;
   CDorvoObj* root = GetDocObj();
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  return doc ? doc->GetTextAsShapesSetting() : 0;
+  return doc ? doc->GetTextAsShapesSetting(textEffects) : 0;
 }
 
 void CSceneObj::GetBackgroundColor(CColor& out, bool blended) const {

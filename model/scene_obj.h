@@ -112,7 +112,7 @@ class CSceneObj : public CSymbolObj {
   bool IsBackgroundScene() const { return m_background; }
   int GetOverlap() const { return m_overlap; }
   int GetShareFontsSetting() const;
-  int GetTextAsShapesSetting(bool forced) const;
+  int GetTextAsShapesSetting(bool forced, bool textEffects = false) const;
   // The scene's own choices (3 and 2: the movie's).
   int GetOwnShareFontsSetting() const { return m_shareFonts; }
   int GetOwnTextAsShapesSetting() const { return m_textAsShapes; }

@@ -302,7 +302,9 @@ void CSpriteObj::OnExpandedChanged() {
       LogChange(CString(u"Close Sprite"));
       SetEditedInOwnTimeline(false);
     }
-    if (GetOptionResetFrameOnCollapse()) SetCurrentFrame(-1, false);
+    // "First frame" as the closed display: the closed clip shows where it
+    // starts, as the option does for every clip.
+    if (GetOptionResetFrameOnCollapse() || IsShowFirstFrameWhenClosing()) SetCurrentFrame(-1, false);
     const CDoublePoint before = GetPlacementTranslation();
     MoveOriginToReferencePoint();
     const CDoublePoint after = GetPlacementTranslation();

@@ -147,6 +147,11 @@ class CSpriteObj : public CSceneObj {
   // being `eventsOwner`'s (the clip's own, or that of an instance of it
   // that needs a definition of its own); answers the sprite's id.
   int WriteClipDefinition(CSwf* writer, int frame, CSymbolObj& eventsOwner);
+  // The stage's placeholder of the clip: the picture of a movie clip over
+  // its bounds becomes its character; false when the movie has no picture.
+  bool WriteStagePlaceholder(CSwf& writer);
+  // The bottom child symbol leaves the mask role a compile gave it.
+  void ClearBottomMaskFlag();
   int m_checkerboard = 1;
   int m_masked = 0;
   int m_showAsIcon = 0;

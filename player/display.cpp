@@ -315,7 +315,13 @@ void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
   // at its sides, so that only what no opaque layer covers is painted.
   SFillRecord* background = nullptr;
   SRasterEdge* backgroundEdges = nullptr;
-  if (backgroundColour != kBackgroundNone) {
+  if (transparentBackdrop) {
+    for (int y = c.ylo; y < c.yhi; ++y) {
+      uint32_t* row = bitmap->bits + size_t(y) * size_t(bitmap->stride);
+      std::fill(row + c.xlo, row + c.xhi, 0u);
+    }
+    raster.destinationValid = 1;
+  } else if (backgroundColour != kBackgroundNone) {
     const bool fits = raster.xhi <= 32767 && raster.yhi <= 32767;
     background = fits ? fillPool.New<SFillRecord>() : nullptr;
     if (background) {

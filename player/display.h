@@ -217,6 +217,9 @@ class SPlayerDisplay {
   SPlacedObject root;
   uint32_t backgroundColour = kBackgroundWhite;  // R, G, B, A bytes in memory order
   int backgroundLevel = 0;
+  // Pictures with transparency (exports that keep it): no background colour
+  // is painted, every rendered rectangle starts transparent.
+  bool transparentBackdrop = false;
   bool renderEnabled = true;
   bool antialias = false;
   bool smoothingOff = false;

@@ -77,7 +77,7 @@ void SPlayer::ClientResized() {
 
 void SPlayer::RecomputeView(int mode) {
   const SFixedRect client = GetClientRect();
-  display.smoothingOff = rootLevel.frameCount >= 2 && !bestQuality;
+  display.smoothingOff = !smoothImages || (rootLevel.frameCount >= 2 && !bestQuality);
   const bool useFrame = zoomRect.IsEmpty() || (scaleFlags & 0x0F) == 3;
   display.SetCamera(useFrame ? rootLevel.frameRect : zoomRect, client, highQuality, scaleFlags);
   if (mode == 1) {

@@ -325,6 +325,9 @@ class SPlayer {
   bool highQuality = true;
   bool autoQuality = false;
   bool bestQuality = false;
+  // Bitmaps are drawn smoothed where the quality allows it (the host's
+  // "smooth edges and images"; off: never).
+  bool smoothImages = true;
   int soundBufferTime = 5;
   // What a Sound object without a target sets: every sound of the player.
   SSoundTransform globalSound;

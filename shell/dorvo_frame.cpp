@@ -47,6 +47,7 @@
 #include "document/dorvo_doc.h"
 #include "document/export_settings.h"
 #include "document/dorvo_doc_template.h"
+#include "document/player_programs.h"
 #include "files/file_location.h"
 #include "media/ui/media_commands.h"
 #include "model/scene_obj.h"
@@ -1140,7 +1141,15 @@ void CDorvoFrame::OnTestInBrowser() {
 }
 void CDorvoFrame::OnTestInPlayer() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  if (doc && doc->GetDocObj()) CTestPlayerWindow::Test(this, *doc->GetDocObj(), m_pStage);
+  if (!doc || !doc->GetDocObj()) return;
+  if (IsCustomPlayerUnset()) {
+    CTestPlayerWindow::Test(this, *doc->GetDocObj(), m_pStage);
+    return;
+  }
+  // The custom player of the Player preferences: the movie is written into
+  // the Test/Load movie folder and played there.
+  CString error;
+  if (!TestMovieInCustomPlayer(*doc->GetDocObj(), &error)) AfxMessageBox(error, MB_OK | MB_ICONWARNING);
 }
 void CDorvoFrame::OnExportProjector() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) ExportMovieProjector(doc);

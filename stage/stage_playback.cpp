@@ -67,6 +67,29 @@ class CStagePlayerHost : public NativePlayerWnd {
   CStagePlayback& m_owner;
 };
 
+namespace {
+
+// The preview plays as the movie is published: the user's choice of smooth
+// images, then the quality of the publishing parameters.
+void ApplyQuality(SPlayer& player, const CString& quality) {
+  player.smoothImages = GetSmoothEdgesAndImages();
+  if (quality.CompareNoCase(u"low") == 0) {
+    player.highQuality = player.autoQuality = player.bestQuality = false;
+  } else if (quality.CompareNoCase(u"autolow") == 0) {
+    player.highQuality = false;
+    player.autoQuality = true;
+  } else if (quality.CompareNoCase(u"autohigh") == 0) {
+    player.highQuality = player.autoQuality = true;
+  } else if (quality.CompareNoCase(u"high") == 0) {
+    player.highQuality = true;
+    player.autoQuality = false;
+  } else if (quality.CompareNoCase(u"best") == 0) {
+    player.highQuality = player.bestQuality = true;
+  }
+}
+
+}  // namespace
+
 CStagePlayback::CStagePlayback() = default;
 
 bool CStagePlayback::OpenUrl(std::string_view url) {
@@ -111,9 +134,14 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
     m_error = e.GetErrorMessage();
     return false;
   }
-  // The movie stands in its own folder, so that what it loads by a
-  // relative name is found beside it (an unsaved movie has none).
-  const std::string folder = doc.GetMovieFolder().ToUtf8();
+  // The movie stands in the Test/Load movie folder of the Player
+  // preferences, so that what it loads by a relative name is found there
+  // as it is when tested in the player; without the preferences (no
+  // application), in its own folder (an unsaved movie has none).
+  CString where = GetWorkingFolder(-1, true);
+  if (where.IsEmpty()) where = doc.GetMovieFolder();
+  const std::string folder = where.ToUtf8();
+  m_quality = doc.GetPreviewQuality();
   return Play(std::move(swf), width, height, visible, folder.empty() ? std::string("stage.swf") : folder + "stage.swf");
 }
 
@@ -122,6 +150,7 @@ bool CStagePlayback::StartCompiled(std::vector<uint8_t> swf, int width, int heig
   Stop();
   if (onStarting) onStarting();
   m_error.Empty();
+  m_quality.Empty();
   return Play(std::move(swf), width, height, visible, url);
 }
 
@@ -141,6 +170,7 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   m_host->UseVirtualClock();
   m_host->SetLoop(true);
   m_host->openUrls = GetSpawnIEOnGetURL() != 0;
+  ApplyQuality(*m_host, m_quality);
   m_urlsOpened = 0;
   SizeTarget();
   // An endless script loop stops after the preferences' number of actions.

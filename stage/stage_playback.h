@@ -165,6 +165,9 @@ class CStagePlayback : public SPlayerMessageHost {
   int m_width = 0, m_height = 0;
   std::vector<std::string> m_lines;
   CString m_error;
+  // The movie's publishing quality the next Play sets (empty: the player's
+  // own).
+  CString m_quality;
   int m_frames = 0;
   long m_lastTick = 0;
   bool m_stopRequested = false;

@@ -169,10 +169,13 @@ int CTextObj::IsTextDefinedAsShapes(bool followDefault) {
   int value = textDefinedAs;
   if (value == 2 || (value == 0 && followDefault)) {
     value = 0;
+    // A text whose letters have effects of their own follows "Text effects
+    // use" where the movie defines texts as text.
+    const bool effects = HasTextEffect();
     if (const auto* scene = DYNAMIC_DOWNCAST(CSceneObj, GetEnclosingScene())) {
-      value = scene->GetTextAsShapesSetting(false);
+      value = scene->GetTextAsShapesSetting(false, effects);
     } else if (IDocRoot* root = GetDocRootInterface()) {
-      value = root->GetTextAsShapesSetting();
+      value = root->GetTextAsShapesSetting(effects);
     }
   }
   if (value) return value;

@@ -34,6 +34,7 @@
 namespace {
 
 constexpr UINT kDeviceFontTransformText = 6078;
+constexpr UINT kDeviceTextMaskedText = 7856;
 
 LONG Rnd(double v) {
   const double r = std::floor(v + 0.5);
@@ -156,6 +157,9 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
       else variable = GetName();
       if (version >= 6 && variable == u"text") variable.Empty();
     }
+    // The player draws device-font text outside any mask: the scenes' mask
+    // of the stage hides it altogether.
+    if (fileOutput && UsesDeviceFonts() && w.IsClipToStage()) w.AddTraceWarning(LoadString(kDeviceTextMaskedText));
     CEditTextCore edit;
     FillEditText(w, edit, id, fontIds.empty() ? 0 : fontIds[0], variable);
     if (!fileOutput) {

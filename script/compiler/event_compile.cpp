@@ -1,6 +1,7 @@
 // The event model's passes through the compiler: a lexer over the event's
 // range of its symbol's script (includes expanded), then the entry of the
 // pass. Installed when the compiler is linked.
+#include <algorithm>
 #include <vector>
 
 #include "model/event_obj.h"
@@ -110,13 +111,25 @@ class CCompilerForEvents : public IEventCompiler {
   void SetErrorSource(const CString& name) override { SetScriptErrorSource(name); }
 
   bool CompileClass(CEventObj& classEvent, CSwf& writer, const CString& /*className*/,
-                    const CString& /*qualifiedName*/, const CString& /*extends*/) override {
-    // The class is compiled from its own text: its declaration and body.
-    const CString text = classEvent.GetSourceText().IsEmpty() ? classEvent.GetSourceScriptText()
-                                                               : classEvent.GetSourceText();
+                    const CString& qualifiedName, const CString& /*extends*/) override {
+    // The class is compiled from its declaration and body. An event that
+    // holds the whole class has them in its own text; the script's parse
+    // keeps only the header in the class event (the braces and members are
+    // events of their own), so the body is read from the script around it.
+    CString text = classEvent.GetSourceText().IsEmpty() ? classEvent.GetSourceScriptText()
+                                                         : classEvent.GetSourceText();
     std::vector<SScriptClassDeclaration> classes;
     FindScriptClassDeclarations(text, classes);
-    if (classes.empty()) return false;
+    if (classes.empty() || classes.front().bodyEnd <= classes.front().bodyStart) {
+      text = classEvent.GetSourceScriptText();
+      FindScriptClassDeclarations(text, classes);
+      const int header = classEvent.GetHeaderBeginOffset();
+      const auto at = std::find_if(classes.begin(), classes.end(), [&](const SScriptClassDeclaration& d) {
+        return d.start == header || (header < 0 && d.qualifiedName == qualifiedName);
+      });
+      if (at == classes.end()) return false;
+      return CompileClassDefinition(text, *at, writer, OwnerOf(classEvent));
+    }
     return CompileClassDefinition(text, classes.front(), writer, OwnerOf(classEvent));
   }
 };

@@ -123,6 +123,7 @@ bool CSwf::CompileMovie() {
       SetSwfVersion(m_pDocument->GetSwfVersionForCompile());
       m_bFSCommand2 = m_pDocument->AllowsFSCommand2();
       m_nScriptMode = m_pDocument->GetScriptCompileMode();
+      m_nClassSetting = m_pDocument->GetClassPerformance();
       if (m_nMode == kModeExport) m_bPropertyClip = m_pDocument->UsesPropertyClip();
       m_pDocument->NoteWriter(*this);
       m_bDocumentAttached = true;

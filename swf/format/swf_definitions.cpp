@@ -419,18 +419,30 @@ int CSwf::WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight
   if (bitmap) {
     if (auto found = shapes.find(bitmap); found != shapes.end()) return found->second;
   }
-  const bool hasPixels = bitmap && pixelWidth > 0 && pixelHeight > 0;
   if (width <= 0 || height <= 0) {
     width = 20 * std::max<LONG>(pixelWidth, 1);
     height = 20 * std::max<LONG>(pixelHeight, 1);
   }
+  const LONG left = -width / 2, top = -height / 2;
+  const int shapeId = WriteBitmapRectangleShape(bitmap, pixelWidth, pixelHeight, left, top, left + width, top + height, id);
+  if (bitmap) shapes[bitmap] = shapeId;
+  return shapeId;
+}
+
+int CSwf::WriteBitmapRectangleShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG left, LONG top,
+                                    LONG right, LONG bottom, int id) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (right == left) ++right;
+  if (bottom == top) ++bottom;
+  const LONG width = right - left, height = bottom - top;
+  const bool hasPixels = bitmap && pixelWidth > 0 && pixelHeight > 0;
   int bitmapId = 0;
   if (hasPixels) {
     WriteDefinition(bitmap, 0xFFFF, nullptr);
     bitmapId = bitmap->GetCharacterId();
   }
   const bool filled = hasPixels && bitmapId > 0 && bitmapId != 0xFFFF;
-  const LONG left = -width / 2, top = -height / 2, right = left + width, bottom = top + height;
   const int shapeId = id < 0 || id == 0xFFFF ? NewCharacterId() : id;
   BeginTag(SwfTag::kDefineShape3);
   WriteU16(DWORD(shapeId));
@@ -457,7 +469,6 @@ int CSwf::WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight
   WriteBits(0, 4, false);
   WriteRectangleRecords(left, top, right, bottom, false);
   EndTag();
-  if (bitmap) shapes[bitmap] = shapeId;
   return shapeId;
 }
 

@@ -20,6 +20,9 @@ class ISwfDocument {
   virtual int GetScriptCompileMode() { return 0; }
   // "Include tracing in SWF file".
   virtual int GetIncludeTracing() { return 0; }
+  // "Class performance vs compatibility": how class methods are written
+  // (CSwf::GetClassSetting).
+  virtual int GetClassPerformance() { return 0; }
   // The movie relays _xscale, _yscale and _rotation of SWF 4 movies through
   // the property support clip.
   virtual bool UsesPropertyClip() { return false; }

@@ -498,6 +498,10 @@ class CSwf {
   // the shape's id, or 0xFFFF for a new one.
   int WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG width = 0, LONG height = 0,
                        int id = 0xFFFF);
+  // The same fill over the rectangle left, top, right, bottom (twips), each
+  // call a shape of its own (a placeholder of an object's bounds).
+  int WriteBitmapRectangleShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG left, LONG top, LONG right,
+                                LONG bottom, int id = 0xFFFF);
   // A DefineShape3 of the outline of one rectangle (twips) drawn with one
   // solid line of `lineWidth` twips (0: a hairline) and no fill; its id.
   int WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "export_sheet_steps.h"
 #include "keyboard_input.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -107,39 +108,11 @@ class ExportSheetScenario : public testing::Test {
     m_sim.MouseClick();
     Pump(0.3);
   }
-  // A menu button by keyboard: focus, then Home and Down as many times as
-  // the position asks.
-  void Choose(wxWindow* w, int position) {
-    auto* choice = dynamic_cast<wxChoice*>(w);
-    ASSERT_NE(choice, nullptr);
-    choice->SetFocus();
-    Pump(0.1);
-    choice->SetSelection(position);
-    wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-    e.SetInt(position);
-    e.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(e);
-    Pump(0.2);
-  }
+  // A menu button's entry, as the user chooses it.
+  void Choose(wxWindow* w, int position) { ChooseInList(w, position); }
   // Opens the sheet from the File menu and runs `steps` while it is shown.
   void WithSheet(const std::function<void(ExportSettingsDialog&)>& steps) {
-    bool ran = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (test_support::InsideToolkitWait()) return;
-      ExportSettingsDialog* sheet = ExportSettingsDialog::Current();
-      if (!sheet || ran || !sheet->IsShownOnScreen()) return;
-      ran = true;
-      timer.Stop();
-      Pump(0.3);
-      steps(*sheet);
-      sheet->PressButton(1);
-    });
-    timer.Start(100);
-    MenuPick("fg");
-    PumpUntil([&] { return ran && !ExportSettingsDialog::Current(); }, 30);
-    timer.Stop();
-    EXPECT_TRUE(ran) << "the sheet did not open from the menu";
+    EXPECT_TRUE(WithExportSheet([&] { MenuPick("fg"); }, steps)) << "the sheet did not open from the menu";
   }
 
   CDorvoFrame* m_frame = nullptr;

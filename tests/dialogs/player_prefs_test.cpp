@@ -4,6 +4,7 @@
 // player programs (turned off when there are none or the stored one has
 // gone).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,22 +75,27 @@ TEST_F(PlayerPrefs, EachFolderButtonShowsItsFolderAndOnlyTheLastOneBrowses) {
 
 TEST_F(PlayerPrefs, ACustomPlayerComesFromTheProgramFolder) {
   PlayerPrefsValues none;
-  SetCustomPlayer(CString(u"Brevlin8"));
+  SetCustomPlayer(CString(u"brevlin_8"));
   none.Load(CString::FromUtf8(m_program.path()));
   EXPECT_FALSE(none.customPlayerInUse) << "no player programs: no custom player";
   EXPECT_FALSE(none.ListEnabled());
 
-  for (const char* f : {"Brevlin9", "Brevlin6", "kovrin"}) std::ofstream(m_program.File(f)) << "x";
+  // The players are the programs named as the build names its player;
+  // a file that cannot run, or another name, is none.
+  for (const char* f : {"brevlin_9", "brevlin_6", "brevlin.txt", "Brevlin8", "kovrin"}) {
+    std::ofstream(m_program.File(f)) << "x";
+    if (std::string(f) != "brevlin.txt") ::chmod(m_program.File(f).c_str(), 0755);
+  }
   PlayerPrefsValues gone;
   gone.Load(CString::FromUtf8(m_program.path()));
-  EXPECT_EQ(gone.players, (std::vector<CString>{CString(u"Brevlin6"), CString(u"Brevlin9")}));
+  EXPECT_EQ(gone.players, (std::vector<CString>{CString(u"brevlin_6"), CString(u"brevlin_9")}));
   EXPECT_FALSE(gone.customPlayerInUse) << "the stored player is no longer there";
 
   gone.ChoosePlayer(true, -1);
-  EXPECT_EQ(gone.customPlayer, CString(u"Brevlin6")) << "the first entry when none is selected";
+  EXPECT_EQ(gone.customPlayer, CString(u"brevlin_6")) << "the first entry when none is selected";
   gone.ChoosePlayer(true, 1);
   gone.Apply();
-  EXPECT_EQ(GetCustomPlayer(), CString(u"Brevlin9"));
+  EXPECT_EQ(GetCustomPlayer(), CString(u"brevlin_9"));
   EXPECT_FALSE(IsCustomPlayerUnset());
   PlayerPrefsValues kept;
   kept.Load(CString::FromUtf8(m_program.path()));

@@ -12,9 +12,11 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "model/button_obj.h"
+#include "model/cached_options.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "swf/format/swf_writer.h"
 #include "text/text_obj.h"
@@ -403,7 +405,7 @@ namespace {
 struct SBitmapShape {
   int bitmapId = 0;
   int fillType = -1;
-  int width = 0, height = 0;
+  int left = 0, top = 0, width = 0, height = 0;
 };
 SBitmapShape BitmapShapeOf(const STag& shape) {
   swftest::BitReader bits(shape.body, 2);
@@ -411,6 +413,8 @@ SBitmapShape BitmapShapeOf(const STag& shape) {
   const int xMin = bits.S(n), xMax = bits.S(n), yMin = bits.S(n), yMax = bits.S(n);
   const size_t at = 2 + size_t((5 + 4 * n + 7) / 8);
   SBitmapShape out;
+  out.left = xMin;
+  out.top = yMin;
   out.width = xMax - xMin;
   out.height = yMax - yMin;
   if (shape.body.size() < at + 4 || shape.body[at] != 1) return out;
@@ -543,6 +547,89 @@ TEST(MovieEventsSpriteTest, FramesCodeOrderAndPlacement) {
       EXPECT_EQ((t.body[0] & 0x20) != 0 && place.find('_') != std::string::npos, c.named);
     }
     EXPECT_TRUE(placed);
+  }
+}
+
+
+// The stage shows a movie clip with nothing in it, and a closed clip set to
+// show as an icon ("Movie Clip Icon" when closed), as the movie clip
+// picture over the clip's bounds; a clip with content otherwise shows it,
+// and an export never carries the picture.
+TEST(MovieButtonsTest, EmptyAndIconClipsShowTheClipPictureOverTheirBounds) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  struct Case {
+    const char* name;
+    bool content, expanded, icon, placeholder;
+  } cases[] = {
+      {"empty", false, false, false, true},
+      {"closed", true, false, false, false},
+      {"closed icon", true, false, true, true},
+      {"open icon", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    CSceneObj* scene = NewMovie(root);
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    if (c.content) {
+      CSymbolObj* box = CreateRectangleShapeObject(clip, CDoubleRect(200, 400, 1800, 1400), CColor(0, 128, 0), CString(u"box"));
+      clip->AddChildTail(box);
+    }
+    clip->Expand(c.expanded, false);
+    clip->SetShowAsIconWhenEditing(c.icon);
+    EXPECT_EQ(clip->IsShowAsIconWhenEditing(), c.icon);
+    scene->SetCurrentFrame(0, false);
+    const CDoubleRect bounds = clip->GetBoundsRect(nullptr, false, false, -2);
+    CSwf w(&root, scene, scene, CRect(0, 0, 400, 300), root.IsEditingInContext());
+    ASSERT_TRUE(w.GetResult()) << c.name;
+    const std::vector<BYTE> swf = w.GetOutput();
+    int pictures = 0;
+    for (const STag& t : TagsWithCode(TagsOf(swf), 32)) {
+      const SBitmapShape shape = BitmapShapeOf(t);
+      if (shape.fillType != 0x41) continue;
+      ++pictures;
+      EXPECT_EQ(shape.left, int(std::floor(bounds.left))) << c.name;
+      EXPECT_EQ(shape.top, int(std::floor(bounds.top))) << c.name;
+      EXPECT_EQ(shape.width, int(std::ceil(bounds.right)) - int(std::floor(bounds.left))) << c.name;
+      EXPECT_EQ(shape.height, int(std::ceil(bounds.bottom)) - int(std::floor(bounds.top))) << c.name;
+    }
+    EXPECT_EQ(pictures, c.placeholder ? 1 : 0) << c.name;
+    if (c.placeholder) {
+      EXPECT_GT(clip->GetPlaceInfo().characterId, 0) << c.name;
+    }
+    // The export shows what the clip holds.
+    const std::vector<BYTE> exported = kovrin::test::Compile(root);
+    for (const STag& t : TagsWithCode(TagsOf(exported), 32))
+      EXPECT_NE(BitmapShapeOf(t).fillType, 0x41) << c.name << ": no picture in the export";
+  }
+}
+
+
+// "First frame" as a clip's closed display: closing the clip puts it back
+// at its first frame, which the stage then shows; "Static Movie Clip"
+// keeps the frame it was at (unless the preferences reset every clip).
+TEST(MovieButtonsTest, AClipShownByItsFirstFrameWhenClosedGoesBackToIt) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  SetOptionResetFrameOnCollapse(false);
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  for (const bool first : {false, true}) {
+    CSceneObj* scene = NewMovie(root);
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    CSymbolObj* box = CreateRectangleShapeObject(clip, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 200), CString(u"box"));
+    clip->AddChildTail(box);
+    clip->SetShowFirstFrameWhenClosing(first);
+    clip->Expand(true, false);
+    clip->SetCurrentFrame(0, false);
+    const int at = clip->GetCurrentFrame();
+    ASSERT_GE(at, 0);
+    clip->Expand(false, false);
+    EXPECT_EQ(clip->GetCurrentFrame(), first ? -1 : at) << first;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
+#include <algorithm>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -225,6 +227,60 @@ TEST_F(MovieFramesTest, AFailedExportLeavesNoFileAndSaysWhy) {
   EXPECT_FALSE(ExportMovieToGif(*root, CString::FromUtf8(dir.File("keep.gif")), &error));
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(kovrin::test::ReadFileText(dir.File("keep.gif")), "old");
+}
+
+
+// "Export transparency" and "Allow changing framerate during export" as the
+// movie keeps them in its file: a PNG or GIF with transparency leaves what
+// nothing covers transparent instead of painting the background colour, and
+// a GIF whose frame rate must not change gives every frame the same delay.
+TEST_F(MovieFramesTest, PngAndGifFollowTheStoredTransparencyAndFrameRateChoices) {
+  root->SetFrameRate(15);  // 6.67 hundredths of a second a frame
+  for (const int choice : {0, 1}) {
+    SetGif([&](SMovieExportValues& v) {
+      v.pngExportAlpha = v.gifExportAlpha = choice;
+      v.gifAllowChangeFps = choice;
+    });
+    const std::string moviePath = dir.File("stored" + std::to_string(choice) + ".qmv");
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(moviePath), nullptr));
+    CDorvoDoc stored;
+    ASSERT_TRUE(stored.OnOpenDocument(CString::FromUtf8(moviePath)));
+    CDocObj& movie = *stored.GetDocObj();
+    const std::string tag = choice ? "Transparent" : "Opaque";
+
+    std::vector<CString> written;
+    CString error;
+    ASSERT_TRUE(ExportMovieToPngSequence(movie, CString::FromUtf8(dir.File(tag + ".png")), &error, &written))
+        << error.ToUtf8();
+    ASSERT_FALSE(written.empty());
+    const std::vector<unsigned char> png = kovrin::test::ReadFileBytes(written[0].ToUtf8());
+    kovrin::test::WriteArtifact(".png", png, "MovieFramesTest.Stored" + tag);
+    SDecodedImage image;
+    ASSERT_TRUE(DecodePngImage(png.data(), png.size(), SImageLimits(), image));
+    ASSERT_EQ(image.width, 200);
+    const auto pixel = [&](int x, int y) { return image.pixels[size_t(y) * 200 + size_t(x)]; };
+    // The white stage in a corner; the blue box that stays.
+    EXPECT_EQ(pixel(190, 140), choice ? 0u : 0xFFFFFFFFu) << tag;
+    EXPECT_EQ(pixel(15, 115), 0xFF1E5AC8u) << tag;
+
+    const std::string gifPath = dir.File(tag + ".gif");
+    ASSERT_TRUE(ExportMovieToGif(movie, CString::FromUtf8(gifPath), &error)) << error.ToUtf8();
+    const std::vector<unsigned char> bytes = kovrin::test::ReadFileBytes(gifPath);
+    kovrin::test::WriteArtifact(".gif", bytes, "MovieFramesTest.Stored" + tag);
+    SDecodedGif gif;
+    ASSERT_TRUE(DecodeGif(std::vector<uint8_t>(bytes.begin(), bytes.end()), gif));
+    ASSERT_EQ(gif.delays.size(), 10u);
+    if (choice) {
+      // The rounding is carried over: 7, 6, 7, ... and the whole takes
+      // the movie's time.
+      EXPECT_EQ(std::accumulate(gif.delays.begin(), gif.delays.end(), 0), 67);
+      EXPECT_NE(*std::min_element(gif.delays.begin(), gif.delays.end()),
+                *std::max_element(gif.delays.begin(), gif.delays.end()));
+    } else {
+      EXPECT_EQ(gif.delays, std::vector<int>(10, 7));
+    }
+    EXPECT_EQ(gif.frames[0][size_t(140) * 200 + 190], choice ? uint32_t(-1) : 0xFFFFFFu) << tag;
+  }
 }
 
 }  // namespace

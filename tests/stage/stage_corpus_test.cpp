@@ -16,6 +16,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
 #include "player/player.h"
@@ -90,6 +91,23 @@ double MeanDifference(const uint32_t* a, const uint32_t* b, size_t n, int w, int
   return counted ? sum / double(counted * 3) : 0;
 }
 
+// Whether the stage shows an object under `parent` as the movie clip
+// picture, which the file does not draw: a movie clip that holds nothing or
+// is closed and shown as an icon, or an instance of such a library clip.
+bool ShowsClipPicture(CDorvoObj& parent) {
+  const CDorvoObjList& children = parent.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSimpleSymbolObj, child)) {
+      CSimpleSymbolObj* shown = symbol->GetSprite();
+      auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, shown && shown != symbol ? shown : symbol);
+      if (clip && (clip->IsEmptyForBounds() || (!clip->IsExpanded() && clip->IsShowAsIconWhenEditing()))) return true;
+    }
+    if (child && ShowsClipPicture(*child)) return true;
+  }
+  return false;
+}
+
 TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
   const std::string folder = kovrin::test::CorpusPath("swf");
   std::vector<std::filesystem::path> files;
@@ -99,7 +117,7 @@ TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << folder;
   std::sort(files.begin(), files.end());
   ScopedAppProfile profile;
-  int compared = 0, refused = 0;
+  int compared = 0, refused = 0, withPictures = 0;
   double worst = 0;
   std::string worstName;
   for (const auto& path : files) {
@@ -112,6 +130,12 @@ TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
       // A movie the import refuses is reported and changes nothing; it has
       // no stage to compare.
       ++refused;
+      continue;
+    }
+    // The stage marks an empty movie clip with its picture, where the file
+    // shows nothing: such a movie is not compared.
+    if (ShowsClipPicture(*doc.GetDocObj())) {
+      ++withPictures;
       continue;
     }
     // The file's first frame is what the stage shows of it with the frame
@@ -158,9 +182,11 @@ TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
       }
     }
   }
-  std::printf("compared %d views of %zu movies (%d refused); largest mean difference %.3f (%s)\n", compared,
-              files.size(), refused, worst, worstName.c_str());
+  std::printf("compared %d views of %zu movies (%d refused, %d with clip pictures); largest mean difference %.3f (%s)\n",
+              compared, files.size(), refused, withPictures, worst, worstName.c_str());
   EXPECT_GT(compared, 0);
+  // Few movies are left out for their pictures.
+  EXPECT_LT(withPictures * 10, int(files.size())) << withPictures;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
+#include "platform/services.h"
 #include "shell/framework/player_keys.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_playback.h"
@@ -354,6 +355,59 @@ TEST_F(StagePlaybackTest, AKeyThePlayerHasNoNumberForIsNotUsed) {
   ASSERT_TRUE(Start(u"onFrame (1) {\n  trace(\"in\");\n}\n")) << m_play.LastError().ToUtf8();
   EXPECT_FALSE(m_play.KeyDown(WXK_MENU, false, false));
   EXPECT_FALSE(m_play.KeyUp(WXK_MENU, false));
+}
+
+}  // namespace
+
+namespace {
+
+// The in-place preview plays at the movie's publishing quality: the movie
+// reads it back as _quality. A quality the preview does not know leaves the
+// player's own (high).
+TEST_F(StagePlaybackTest, ThePreviewPlaysAtThePublishingQuality) {
+  const struct {
+    const char16_t* quality;
+    const char* seen;
+  } cases[] = {{u"low", "LOW"}, {u"autolow", "LOW"}, {u"autohigh", "HIGH"}, {u"high", "HIGH"},
+               {u"best", "BEST"}, {u"medium", "HIGH"}};
+  for (const auto& c : cases) {
+    m_doc.GetDocObj()->SetHtmlQuality(CString(c.quality));
+    EXPECT_EQ(m_doc.GetDocObj()->GetPreviewQuality(), CString(c.quality));
+    m_output.clear();
+    // Two frames: the player takes an automatic quality of a one-frame
+    // movie as high.
+    ASSERT_TRUE(Start(u"onFrame (1) {\n  trace(\"quality \" + _quality);\n  stop();\n}\nonFrame (2) {\n  stop();\n}\n"))
+        << m_play.LastError().ToUtf8();
+    for (int i = 0; i < 3; ++i) m_play.Tick(40);
+    m_play.Stop();
+    bool seen = false;
+    for (const std::string& line : m_output) seen = seen || line == std::string("quality ") + c.seen;
+    EXPECT_TRUE(seen) << CString(c.quality).ToUtf8() << ": " << (m_output.empty() ? "" : m_output.front());
+  }
+}
+
+// The preview stands in the Test/Load movie folder of the Player
+// preferences: a movie it loads by a relative name comes from there.
+TEST_F(StagePlaybackTest, ThePreviewLoadsFromTheTestFolder) {
+  kovrin::test::TempDir folder;
+  SetApplicationObject(true);
+  const int mode = GetWorkingFolderMode();
+  const CString custom = GetCustomWorkingFolder();
+  SetWorkingFolderMode(3);
+  SetCustomWorkingFolder(CString::FromUtf8(folder.path()));
+  // A text file of variables beside the preview's movie.
+  kovrin::test::WriteFileText(folder.File("vars.txt"), "greeting=from+the+test+folder");
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  loadVariables(\"vars.txt\", _root);\n}\n"
+                    u"onFrame (5) {\n  trace(\"got \" + greeting);\n  stop();\n}\n"))
+      << m_play.LastError().ToUtf8();
+  for (int i = 0; i < 20; ++i) m_play.Tick(40);
+  m_play.Stop();
+  bool got = false;
+  for (const std::string& line : m_output) got = got || line == "got from the test folder";
+  EXPECT_TRUE(got) << (m_output.empty() ? std::string() : m_output.back());
+  SetWorkingFolderMode(mode);
+  SetCustomWorkingFolder(custom);
+  SetApplicationObject(false);
 }
 
 }  // namespace
