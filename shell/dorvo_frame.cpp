@@ -300,6 +300,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 CDorvoFrame::~CDorvoFrame() {
   UninstallShapeEditingServices(*this);
   m_pModelServices.reset();
+  CDocObj::SetInteractive(false);
   for (SRecentSubmenu* recent : {&m_recentMovies, &m_recentProjects})
     if (recent->removed) delete recent->item;
   for (const MenuAside& m : m_menusAside) delete m.menu;
@@ -331,6 +332,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   if (!CXMainFrame::LoadFrame(parent, title, pos, size, style)) return false;
   InstallShapeEditingServices(*this);
   m_pModelServices = std::make_unique<CWindowModelServices>(*this);
+  // With a window the movies may ask and show progress as they export.
+  CDocObj::SetInteractive(true);
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.

@@ -89,6 +89,7 @@ class ModelServicesScenario : public testing::Test {
 TEST_F(ModelServicesScenario, TheFrameAnswersTheModelThroughItsOwnServices) {
   ASSERT_NE(dynamic_cast<CWindowModelServices*>(&ModelServices()), nullptr)
       << "the model reaches the headless default, not the program's windows";
+  EXPECT_TRUE(CDocObj::IsInteractive()) << "with a window, exports ask their questions and show their progress";
   IModelServices& services = ModelServices();
   // The program's folder and the content locations, as the model stores
   // source folders against them.
