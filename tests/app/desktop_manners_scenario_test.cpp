@@ -82,8 +82,6 @@ class DesktopManners : public testing::Test {
   test_support::SentInput m_sim;
 };
 
-// A movie clip opened on its own keeps a zoom of its own; closing it brings
-// the scenes' view back, and the zoom box follows both.
 // A change of the desktop's colours (its theme switched) reaches the
 // docking layer's look: captions, tabs and dividers take the new face
 // colour, and the old one again when the theme goes back.
@@ -112,6 +110,8 @@ TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
   EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == before; }, 5));
 }
 
+// A movie clip opened on its own keeps a zoom of its own; closing it brings
+// the scenes' view back, and the zoom box follows both.
 TEST_F(DesktopManners, TheZoomBoxReadsTheStagesZoom) {
   ASSERT_TRUE(OpenNewMovie());
   CStageWindow* stage = m_frame->GetStage();

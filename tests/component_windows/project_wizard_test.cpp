@@ -145,8 +145,6 @@ TEST_F(ProjectWizardTest, ParametersButtonsAndTheIdleScript) {
   EXPECT_TRUE(test_support::PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
 }
 
-// A movie without authoring is no project movie: the tree stays empty and
-// no button runs anything.
 // A button's script that changes the movie tells the windows once, when it
 // is over: one change of the document list, not the movie's changed mark on
 // its own.
@@ -174,6 +172,8 @@ TEST_F(ProjectWizardTest, AButtonsScriptTellsTheWindowsOnceAtItsEnd) {
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// A movie without authoring is no project movie: the tree stays empty and
+// no button runs anything.
 TEST_F(ProjectWizardTest, MoviesWithoutAuthoringAreNotListed) {
   CProjectWizardPage* panel = Panel();
   ASSERT_NE(panel, nullptr);
