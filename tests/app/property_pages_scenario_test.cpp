@@ -33,6 +33,7 @@
 #include "controls/color_menu.h"
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
+#include "document/content_list.h"
 #include "document/doc_command_table.h"
 #include "shell/command_table.h"
 #include "model/shape_object_factory.h"

@@ -35,6 +35,7 @@
 #include "publish/export_sheet.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/property_sheet.h"
