@@ -48,6 +48,11 @@ bool GroupAsShape(CDocObj& root, UINT) {
 
 bool Ungroup(CDocObj& root, UINT) { return root.UngroupSelection(); }
 
+bool CanConvert(CDocObj& root, UINT id) {
+  if (!rules::SelectionInside(root)) return false;
+  return id == kConvertToButton ? root.CanConvertSelectionToButtons() : root.CanTransformSelection();
+}
+
 // The user says whether effects, transforms and events stay on the object
 // or move to the new clip or button; what is not asked about stays.
 bool Convert(CDocObj& root, UINT id) {

@@ -497,6 +497,7 @@ bool ShapeOperation(CDocObj&, UINT);
 bool CanShapeOperation(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);
 bool Convert(CDocObj&, UINT);
+bool CanConvert(CDocObj&, UINT);
 bool Break(CDocObj&, UINT);
 bool AddEffect(CDocObj&, UINT);
 bool CanAddEffect(CDocObj&, UINT);

@@ -610,6 +610,9 @@ class CDocObj : public CDorvoObj,
   static SizeBy GetAlignBy();
   static void SetAlignBy(SizeBy by);
   bool CanTransformSelection();
+  // A button pressed inside a button never fires and a sound has nothing to
+  // press: neither a sound nor anything holding a button becomes a button.
+  bool CanConvertSelectionToButtons();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
   // Each selected object about its own centre. With `reshape` the points

@@ -123,6 +123,13 @@ bool CDocObj::CanTransformSelection() {
   return std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return !s->IsReadonlyProperties(); });
 }
 
+bool CDocObj::CanConvertSelectionToButtons() {
+  if (!CanTransformSelection()) return false;
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  return std::none_of(selected.begin(), selected.end(),
+                      [](CSymbolObj* s) { return s->IsAudioObj() || s->ContainsButton(); });
+}
+
 bool CDocObj::CanAlignSelection(AlignKind kind) {
   if (!CanTransformSelection()) return false;
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();

@@ -396,6 +396,7 @@ bool CDocObj::UngroupSelection() {
 
 bool CDocObj::ConvertSelection(GroupKind kind, bool keepEffects, bool keepEvents) {
   if (!CanTransformSelection()) return false;
+  if (kind == kGroupAsButton && !CanConvertSelectionToButtons()) return false;
   CSymbolObj* owner = GetSelectionOwner();
   static const char16_t* const kLabels[] = {u"Group each as group within ", u"Group each as moveiclip within ",
                                              u"Group each as button within "};

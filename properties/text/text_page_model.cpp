@@ -28,8 +28,10 @@ double BoxWidthShown(CTextObj& t) {
 // The characters may be typed over: no text shows its parent's name in
 // their place and none is locked here.
 bool CharactersEditable(const std::vector<CTextObj*>& texts) {
+  // Typing over a text keeps one look for the whole of it: a text whose
+  // runs or paragraphs differ would lose all but the first.
   for (CTextObj* t : texts)
-    if (t->textFromParent || t->ArePropertiesReadonlyHere()) return false;
+    if (t->textFromParent || t->ArePropertiesReadonlyHere() || t->HasMixedParagraphs()) return false;
   return !texts.empty();
 }
 

@@ -1362,6 +1362,10 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{}, kEditInLayout, false},
       {{u"clip"}, kCloseMovieClip, false},  // nothing is open
       {{u"clip"}, kCloseMovieClipToo, false},
+      {{u"red"}, kConvertToButton, true},
+      {{u"button"}, kConvertToButton, false},  // a button inside a button never fires
+      {{u"red", u"button"}, kConvertToButton, false},
+      {{u"button"}, kConvertToMovieClip, true},
   };
   SMovie m;
   for (const SRuleCase& c : cases) {
@@ -1369,6 +1373,29 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
     m.Select(c.selection);
     EXPECT_EQ(IsDocumentCommandEnabled(*m.root, c.id), c.enabled) << c.selection.size() << " selected";
   }
+}
+
+// A group that holds a button, however deep, cannot become a button
+// either: the inner button would never fire.
+TEST_F(DocumentCommandsTest, ConvertToButtonRefusesAGroupHoldingAButton) {
+  SMovie m;
+  m.Select({u"red", u"button"});
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kGroup));
+  CSymbolObj* inner = m.Find(u"red")->GetParentSymbol();
+  ASSERT_NE(inner, m.scene);
+  m.scene->ClearSelection();
+  m.scene->AddChildToSelection(inner, false);
+  m.scene->AddChildToSelection(m.Find(u"green"), false);
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kGroup));
+  CSymbolObj* outer = inner->GetParentSymbol();
+  ASSERT_NE(outer, m.scene);
+  m.scene->ClearSelection();
+  m.scene->AddChildToSelection(outer, false);
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kConvertToButton));
+  EXPECT_FALSE(RunDocumentCommand(m.doc, kConvertToButton));
+  EXPECT_EQ(outer->GetParentSymbol(), m.scene);
+  EXPECT_EQ(m.Find(u"button")->GetParentSymbol(), inner);
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kConvertToMovieClip));
 }
 
 // Edit in Layout opens the selected clip on its own timeline even where a

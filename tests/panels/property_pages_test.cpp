@@ -921,7 +921,7 @@ namespace {
 
 // The characters of the selected texts: shared or undetermined; typed over
 // as one undo entry keeping the first run's look; refused while a text
-// shows its parent's name or is locked.
+// shows its parent's name, is locked or mixes looks.
 CTextObj* AddText(Movie& movie, const char16_t* characters) {
   auto* t = new CTextObj(characters, movie.scene);
   movie.scene->AddChildTail(t);
@@ -965,7 +965,16 @@ TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
 
   ExpectRefused(movie, hello, edits, &TextPageValues::textEditable,
                 {{"shows its parent's name", [](CTextObj& t) { t.textFromParent = true; }},
-                 {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }}});
+                 {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+                 {"mixes two sizes",
+                  [](CTextObj& t) {
+                    t.SetText(CString(u"two"));
+                    t.SetFontSizeInRange(0, 1, 40);
+                  }},
+                 {"aligns its paragraphs apart", [](CTextObj& t) {
+                    t.SetText(CString(u"one\rtwo"));
+                    t.SetAlignmentInRange(4, 7, 2);
+                  }}});
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
