@@ -482,6 +482,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
 }
 
 bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
+  m_bLastSaveDenied = false;
   try {
     CAtomicFile file(path);
     {
@@ -491,6 +492,10 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
       ar.Close();
     }
     file.Commit();
+  } catch (const CFileException& e) {
+    m_bLastSaveDenied = e.m_cause == CFileException::accessDenied;
+    if (error) *error = e.GetErrorMessage();
+    return false;
   } catch (const CException& e) {
     if (error) *error = e.GetErrorMessage();
     return false;
@@ -503,7 +508,18 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   if (m_pRoot && m_pRoot->IsEditingSymbol()) m_pRoot->EndDirectEditing();
   CString error;
   if (!OnSaveDocument(path, &error)) {
-    AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    if (m_bLastSaveDenied && m_bOfferSaveAs) {
+      // A folder that may not be written to (read-only, another user's):
+      // the movie can still be kept somewhere else.
+      const int slash = path.ReverseFind(u'/');
+      const CString folder = slash > 0 ? path.Left(slash) : path;
+      const CString text = error + u"\n\nThe folder \u201C" + folder +
+                           u"\u201D cannot be written to: it is read-only or not yours. Save the movie under "
+                           u"another name or in another folder (Save As)?";
+      m_bSaveAsTaken = AfxMessageBox(text, MB_YESNO | MB_ICONERROR) == IDYES;
+    } else {
+      AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    }
     return FALSE;
   }
   SetModifiedFlag(false);
