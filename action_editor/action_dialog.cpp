@@ -740,7 +740,15 @@ void CActionDialog::Finish() {
   // The command text is the prompt, a line break and the short name.
   const int br = title.Find(u'\n');
   SetTitle(ToWx(br >= 0 ? title.Mid(br + 1) : title));
+  // The keyboard goes to the first field, not to OK: a value typed at
+  // once lands in it (a space would press OK).
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
+    e.Skip();
+    m_fields->FocusFirstField();
+    CallAfter([this] { m_fields->FocusFirstField(); });
+  });
   LayOutFormDialog(*this, m_fields, [this](CString& message) {
+    if (!m_fields->CheckScriptFields(&message)) return false;
     if (!m_applyOnOk) {
       m_fields->ReadValues();
       return m_fields->GetModel().Check(&message);
@@ -763,7 +771,7 @@ void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CStri
     }
     CString message;
     if (accept(message)) dialog.EndModal(wxID_OK);
-    else wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, &dialog);
+    else AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
   });
 }
 
@@ -941,6 +949,27 @@ bool CActionFields::EditSoundSettings() {
   }
   WriteControls();
   return true;
+}
+
+bool CActionFields::CheckScriptFields(CString* message) {
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    auto* script = dynamic_cast<CXEditForScript*>(m_controls[i]);
+    if (!script || !script->IsShown() || !script->IsEnabled() || !script->CheckNow()) continue;
+    if (message) *message = script->GetCheckMessage();
+    script->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+void CActionFields::FocusFirstField() {
+  for (wxWindow* control : m_controls) {
+    auto* entry = dynamic_cast<wxTextEntry*>(control);
+    if (!entry || !control->IsShown() || !control->IsEnabled() || !entry->IsEditable()) continue;
+    control->SetFocus();
+    entry->SelectAll();
+    return;
+  }
 }
 
 bool CActionFields::ApplyToAction(CString* message) {

@@ -59,6 +59,11 @@ class CActionFields : public wxPanel {
   // Reads the controls into the model and writes the action; false (with
   // the message) when a value is refused.
   bool ApplyToAction(CString* message);
+  // False, with the check's message, when a script field that is shown
+  // holds a text that does not parse as what the field takes.
+  bool CheckScriptFields(CString* message);
+  // The first text field that can be typed into gets the keyboard.
+  void FocusFirstField();
   // Shows the action's values again.
   void Reload();
   // The values the controls show, one per field.

@@ -499,6 +499,9 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     f.push_back(WithCaption(
         Expression(Text<CActionTrace>(3093, u"Expression:", &CActionTrace::GetExpression, &CActionTrace::SetExpression)),
         u"Message to Trace to Debug Panel:"));
+    // What is traced is an expression: a text that is not one is refused
+    // at OK instead of failing later in the player.
+    f.back().check = [](const CActionDialogModel&) { return SActionDialogField::kCheckExpression; };
   } else if (dynamic_cast<const CActionInclude*>(a)) {
     m->SetTemplate(5022, action.GetName());
     f.push_back(WithCaption(Text<CActionInclude>(2019, u"File:", &CActionInclude::GetFileName, &CActionInclude::SetFileName),

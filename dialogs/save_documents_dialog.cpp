@@ -53,7 +53,11 @@ void SaveMultipleOpenDocsDlg::CreateControls() {
   box->Add(new CFlatRadioButton(box->GetStaticBox(), kIdDiscardAll, "Discard all changes"), 0, wxALL, 4);
   box->Add(new CFlatRadioButton(box->GetStaticBox(), kIdPromptEach, "Prompt to save each file"), 0, wxALL, 4);
   s->Add(box, 0, wxEXPAND | wxALL, 8);
-  s->Add(new wxButton(this, kIdOk, "OK"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  // Cancel (and Escape) leaves every movie as it is and the program open.
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
+  s->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
 }
 

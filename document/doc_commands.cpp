@@ -136,8 +136,19 @@ void CDorvoDoc::OnFileSaveAs() {
   DoSave(CString());
 }
 
+BOOL CDorvoDoc::SaveModified() {
+  // Several movies asked about one after the other (Exit, Close All): each
+  // is shown while its question is up, so that the answer is for the movie
+  // the user sees.
+  if (IsModified()) GetWindows().ActivateDocument(this);
+  return CXDocument::SaveModified();
+}
+
 BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
   if (!path.IsEmpty()) return SaveUnderName(path, replace);
+  // The name asked for is this movie's: it is the one on the screen (Save
+  // All and the questions at Exit ask for several).
+  GetWindows().ActivateDocument(this);
   FileChooserRequest request;
   request.save = true;
   request.title = LoadString(61441);
@@ -158,7 +169,17 @@ BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
 }
 
 BOOL CDorvoDoc::SaveUnderName(const CString& path, BOOL replace) {
-  if (!CXDocument::DoSave(path, replace)) return FALSE;
+  // Refused by the file's folder, the movie becoming that file may be
+  // saved as another one instead, when the user wants it.
+  m_bOfferSaveAs = replace != FALSE;
+  m_bSaveAsTaken = false;
+  const BOOL saved = CXDocument::DoSave(path, replace);
+  m_bOfferSaveAs = false;
+  if (!saved) {
+    if (!m_bSaveAsTaken) return FALSE;
+    m_bSaveAsTaken = false;
+    return DoSave(CString(), replace);
+  }
   // The movie is now the file saved: it joins the recent lists, and the
   // title and the lists of open movies name it (a first save, Save As and
   // a script's save under a name alike).

@@ -522,6 +522,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
 }
 
 bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
+  m_bLastSaveDenied = false;
   try {
     CAtomicFile file(path);
     {
@@ -535,6 +536,10 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
     // one is known to be whole.
     if (m_bBackupOnSave) MakeBackup(path);
     file.Commit();
+  } catch (const CFileException& e) {
+    m_bLastSaveDenied = e.m_cause == CFileException::accessDenied;
+    if (error) *error = e.GetErrorMessage();
+    return false;
   } catch (const CException& e) {
     if (error) *error = e.GetErrorMessage();
     return false;
@@ -568,7 +573,18 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   const bool saved = OnSaveDocument(path, &error);
   m_bBackupOnSave = false;
   if (!saved) {
-    AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    if (m_bLastSaveDenied && m_bOfferSaveAs) {
+      // A folder that may not be written to (read-only, another user's):
+      // the movie can still be kept somewhere else.
+      const int slash = path.ReverseFind(u'/');
+      const CString folder = slash > 0 ? path.Left(slash) : path;
+      const CString text = error + u"\n\nThe folder \u201C" + folder +
+                           u"\u201D cannot be written to: it is read-only or not yours. Save the movie under "
+                           u"another name or in another folder (Save As)?";
+      m_bSaveAsTaken = AfxMessageBox(text, MB_YESNO | MB_ICONERROR) == IDYES;
+    } else {
+      AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    }
     return FALSE;
   }
   if (!m_backupError.IsEmpty()) {

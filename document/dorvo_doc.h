@@ -54,6 +54,8 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   void OnFileSaveAs();
   // Without a path: the movie save dialog asks for the name first.
   BOOL DoSave(const CString& path, BOOL replace = TRUE) override;
+  // The question whether to save comes with the movie on the screen.
+  BOOL SaveModified() override;
   // Saves to `path`; with `replace` the movie becomes that file.
   BOOL SaveUnderName(const CString& path, BOOL replace);
   void OnUpdateFileSave(CCmdUI* ui);
@@ -289,6 +291,12 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   int m_audioSettingsAnswer = 0;
   bool m_bCloseToHide = false;
   bool m_bUnclosable = false;
+  // The save under way may offer Save As when the file's folder refuses
+  // the write; the user took the offer.
+  bool m_bOfferSaveAs = false;
+  bool m_bSaveAsTaken = false;
+  // The last save failed because the file or its folder may not be written.
+  bool m_bLastSaveDenied = false;
   bool m_bOpening = false;
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;

@@ -687,6 +687,12 @@ bool CStageController::ReselectTool(EStageTool tool, bool activate) {
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
   const bool wasFill = m_toolId == EStageTool::kFillTransform;
+  // The status bar told what the tool given up does: it says nothing of it
+  // once another tool is in hand.
+  if (next != m_tool && !m_hint.IsEmpty()) {
+    m_hint.Empty();
+    Services().SetStatusText(CString());
+  }
   m_tool = next;
   m_toolId = tool;
   if (activate) m_tool->OnActivate();

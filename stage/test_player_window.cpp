@@ -16,6 +16,7 @@
 #include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 #include "player/player.h"
+#include "script/frontend/script_errors.h"
 #include "stage/playback_timers.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
@@ -63,7 +64,8 @@ CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie, wxW
       g_window = nullptr;
       window->Destroy();
     }
-    AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
+    // Declined after its script errors: nothing more to say.
+    if (!error.IsEmpty()) AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
     return nullptr;
   }
   if (made) {
@@ -215,10 +217,25 @@ bool CTestPlayerWindow::Play(CDocObj& movie, CString& error) {
   const CString folder = GetWorkingFolder(-1, true);
   m_url = folder + name;
   std::vector<BYTE> swf;
-  if (!CompileMovieForTest(movie, folder, swf, &error)) return false;
-  const wxSize size = PlayerSize(movie, GetParent());
   if (PlaybackSetup()) PlaybackSetup()(*m_playback);
-  if (!m_playback->StartCompiled(std::move(swf), size.x, size.y, CDoubleRect(), m_url.ToUtf8())) {
+  // The output of this test starts empty before the compile, so that the
+  // script errors the compile writes stay in the Debug panel while the
+  // movie plays.
+  std::function<void()> starting = std::move(m_playback->onStarting);
+  m_playback->onStarting = nullptr;
+  if (starting) starting();
+  const int errorsBefore = EmittedScriptErrorCount();
+  if (!CompileMovieForTest(movie, folder, swf, &error)) return false;
+  // A movie whose scripts did not compile plays only when the user wants
+  // it to, told where the errors are.
+  if (EmittedScriptErrorCount() != errorsBefore && m_playback->onAskContinue && !m_playback->onAskContinue(false)) {
+    error.Empty();
+    return false;
+  }
+  const wxSize size = PlayerSize(movie, GetParent());
+  const bool started = m_playback->StartCompiled(std::move(swf), size.x, size.y, CDoubleRect(), m_url.ToUtf8());
+  m_playback->onStarting = std::move(starting);
+  if (!started) {
     error = m_playback->LastError();
     return false;
   }

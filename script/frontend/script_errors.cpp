@@ -1,6 +1,7 @@
 #include "script/frontend/script_errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "model/util/script_text.h"
@@ -19,6 +20,7 @@ void DefaultTraceSink(const CString& text) {
 }
 
 TraceMessageSink g_traceSink = &DefaultTraceSink;
+std::atomic<int> g_emitted{0};
 
 CString LineBreaksToSpaces(CString text) {
   text.Replace(u'\r', u' ');
@@ -40,6 +42,7 @@ TraceMessageSink SetTraceMessageSink(TraceMessageSink sink) {
 }
 
 void TraceMessage(const CString& text) { g_traceSink(text); }
+int EmittedScriptErrorCount() { return g_emitted.load(); }
 
 // ---------------------------------------------------------------------------
 // State
@@ -250,6 +253,7 @@ CString FormatLine(const CString& prefix, std::u16string_view text, const CStrin
 }
 
 void Emit(const CString& line) {
+  ++g_emitted;
   TraceMessage(line);
   ClearScriptError();
 }

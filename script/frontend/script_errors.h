@@ -42,6 +42,10 @@ void RestoreScriptErrorState(const ScriptErrorState& saved);
 using TraceMessageSink = void (*)(const CString& text);
 TraceMessageSink SetTraceMessageSink(TraceMessageSink sink);
 void TraceMessage(const CString& text);
+// How many script errors were written since the program started: a caller
+// compares the figure before and after a compile to learn whether the
+// compile found errors.
+int EmittedScriptErrorCount();
 
 // ---- state ----
 void SetScriptErrorSource(const CString& name);

@@ -402,10 +402,12 @@ bool CXEditForScript::CheckNow() {
   m_timer.Stop();
   const CString text = FromWx(GetValue());
   bool invalid = false;
+  m_strCheckMessage.Empty();
   if (!text.IsEmpty() && m_pSymbol && m_bValidate && Checker()) {
     CString message;
     invalid = !RunCheck(text, m_bCheckStatements, m_bCheckExpression, m_bCheckWholeScript, m_pSymbol, &message);
     Services().SetStatusText(message);
+    if (invalid) m_strCheckMessage = message;
   }
   m_strLastValidated = text;
   m_pLastSymbol = m_pSymbol;

@@ -117,6 +117,8 @@ class CXEditForScript : public CXNoColourEditForScript {
   // Checks the text now (what the timer does); true when it is invalid.
   bool CheckNow();
   bool IsInvalid() const { return m_bInvalid; }
+  // What the check found wrong the last time the text did not parse.
+  const CString& GetCheckMessage() const { return m_strCheckMessage; }
   bool IsCheckPending() const { return m_timer.IsRunning(); }
   static wxColour ValidColour() { return wxColour(79, 79, 255); }
   static wxColour InvalidColour() { return wxColour(255, 79, 79); }
@@ -127,6 +129,7 @@ class CXEditForScript : public CXNoColourEditForScript {
 
   bool m_bInvalid = false;
   CString m_strLastValidated;
+  CString m_strCheckMessage;
   const CSymbolObj* m_pLastSymbol = nullptr;
   wxTimer m_timer;
 };

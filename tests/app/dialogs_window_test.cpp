@@ -16,6 +16,8 @@
 #include <string>
 
 #include "app_env.h"
+#include "support/popup_watch.h"
+#include "support/sent_input.h"
 #include "controls/control_utils.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/movie_properties_dialog.h"
@@ -262,7 +264,7 @@ TEST_F(SaveDocumentsWindow, DiscardAllClosesEveryChangedMovieWithoutAsking) {
     EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Save Documents");
     auto* prompt = dynamic_cast<CFlatRadioButton*>(dlg.FindWindow(SaveMultipleOpenDocsDlg::kIdPromptEach));
     EXPECT_TRUE(prompt && prompt->GetValue()) << "asking for each movie is the choice at first";
-    EXPECT_EQ(dlg.FindWindow(kIdCancel), nullptr) << "the dialog has no Cancel button";
+    EXPECT_NE(dlg.FindWindow(kIdCancel), nullptr) << "the dialog has a Cancel button";
     Screenshot(&dlg);
     Choose(dlg, SaveMultipleOpenDocsDlg::kIdDiscardAll);
     Click(dlg, kIdOk);
@@ -285,6 +287,89 @@ TEST_F(SaveDocumentsWindow, ClosingTheDialogKeepsTheMoviesOpen) {
   EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kCloseAll));
   EXPECT_EQ(GetOpenMovieDocuments(MovieDocumentOrder::Listed, false).size(), docs.size());
   for (CDorvoDoc* d : docs) EXPECT_TRUE(d->IsModified());
+}
+
+// Escape in the dialog is its Cancel: nothing is saved or closed.
+TEST_F(SaveDocumentsWindow, EscapeCancelsAndKeepsTheMoviesOpen) {
+  const std::vector<CDorvoDoc*> docs = OpenChangedMovies(2);
+  test_support::SentInput sim;
+  bool ended = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    EXPECT_NE(dynamic_cast<SaveMultipleOpenDocsDlg*>(&dlg), nullptr);
+    test_support::Later press, guard;
+    press.Run([&] {
+      Screenshot(&dlg, "save-documents");
+      sim.CharNow(WXK_ESCAPE);
+    }, 500);
+    guard.Run([&] {
+      if (!dlg.IsModal()) return;
+      ADD_FAILURE() << "Escape did not end the dialog";
+      dlg.EndModal(wxID_OK);
+    }, 5000);
+    const int r = dlg.ShowModal();
+    ended = true;
+    return r;
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(cmd::kCloseAll));
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(GetOpenMovieDocuments(MovieDocumentOrder::Listed, false).size(), docs.size());
+  for (CDorvoDoc* d : docs) EXPECT_TRUE(d->IsModified());
+}
+
+// Services that note which movie the frame shows when a question or a file
+// dialog comes.
+struct ShownMovieServices : ScriptedServices {
+  std::vector<CString> shownAtMessage, shownAtChooser;
+  static CString Shown() { return ActiveMovie() ? ActiveMovie()->GetTitle() : CString(); }
+  MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) override {
+    shownAtMessage.push_back(Shown());
+    return ScriptedServices::ShowMessageBox(request);
+  }
+  std::vector<CString> ChooseFiles(const FileChooserRequest& request) override {
+    shownAtChooser.push_back(Shown());
+    return ScriptedServices::ChooseFiles(request);
+  }
+};
+
+// Asked about movie after movie (Prompt to save each file, Save All of
+// movies without a name), the user sees the movie each question is about.
+TEST_F(SaveDocumentsWindow, EachQuestionComesWithItsMovieOnTheScreen) {
+  const std::vector<CDorvoDoc*> docs = OpenChangedMovies(3);
+  ASSERT_EQ(docs.size(), 3u);
+  {
+    SetModalHookForTesting([&](wxDialog& dlg) {
+      EXPECT_NE(dynamic_cast<SaveMultipleOpenDocsDlg*>(&dlg), nullptr);
+      Choose(dlg, SaveMultipleOpenDocsDlg::kIdPromptEach);
+      Click(dlg, kIdOk);
+      dlg.Hide();
+      return int(wxID_OK);
+    });
+    ScopedServices<ShownMovieServices> answers;
+    // No for the first, Cancel for the second: the third is not asked.
+    answers->messageAnswers.push_back({IDNO});
+    answers->messageAnswers.push_back({IDCANCEL});
+    Frame()->ExecuteCommand(cmd::kCloseAll);
+    ASSERT_EQ(answers->messages.size(), 2u);
+    for (size_t i = 0; i < answers->messages.size(); ++i)
+      EXPECT_NE(answers->messages[i].text.Find(answers->shownAtMessage[i]), -1)
+          << "asked " << answers->messages[i].text.ToUtf8() << " with " << answers->shownAtMessage[i].ToUtf8()
+          << " on the screen";
+  }
+  SetModalHookForTesting(nullptr);
+  const std::vector<CDorvoDoc*> open = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  ASSERT_GE(open.size(), 2u);
+  for (CDorvoDoc* d : open) d->SetModifiedFlag(TRUE);
+  // Save All: each movie without a name asks for one with itself shown.
+  const kovrin::test::TempDir folder;
+  ScopedServices<ShownMovieServices> answers;
+  for (size_t i = 0; i < open.size(); ++i)
+    answers->fileAnswers.push_back({CString::FromUtf8(folder.File("movie" + std::to_string(i) + ".qmv"))});
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kSaveAll));
+  ASSERT_EQ(answers->fileRequests.size(), open.size());
+  for (size_t i = 0; i < open.size(); ++i)
+    EXPECT_EQ(answers->fileRequests[i].fileName, answers->shownAtChooser[i])
+        << "the name asked for is the shown movie's";
+  for (CDorvoDoc* d : open) EXPECT_FALSE(d->IsModified());
 }
 
 TEST_F(SaveDocumentsWindow, OneChangedMovieIsAskedAboutAlone) {

@@ -17,6 +17,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/dialog.h>
 #include <wx/dataview.h>
@@ -1089,6 +1090,60 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
   panel->OnAddMenuCommand(35104);  // call, cancelled
   EXPECT_TRUE(seen);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
+// The trace dialog opens with the keyboard in its field: a message typed at
+// once lands there whole (its space does not press OK, its letters pick no
+// tool). A text that is not an expression is refused at OK with the
+// check's message, and the field keeps the keyboard; quoted, it is taken.
+TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpression) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+  bool seen = false;
+  wxString refusal;
+  bool refusedWhileOpen = false;
+  wxWindow* field = nullptr;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    field = actionDialog->GetFieldControl(CString(u"Expression:"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), field) << "the field has the keyboard";
+    // Typed at once, no click first.
+    m_sim.Text("hello bye");
+    auto* entry = dynamic_cast<wxTextEntry*>(field);
+    ASSERT_TRUE(PumpUntil([&] { return entry->GetValue() == "hello bye"; }, 5)) << entry->GetValue();
+    EXPECT_TRUE(dialog.IsShown()) << "the space did not press OK";
+    Screenshot(&dialog, "trace-typed");
+    wxDialog* trace = &dialog;
+    // OK: the message box says why, the dialog stays.
+    m_onDialog = [&, trace, entry](wxDialog& box) {
+      if (auto* message = dynamic_cast<wxMessageDialogBase*>(&box)) refusal = message->GetMessage();
+      refusedWhileOpen = trace->IsShown();
+      Screenshot(&box, "trace-refused");
+      box.EndModal(wxID_OK);
+      m_later->Run([this, trace, entry] {
+        entry->SetValue("\"hello bye\"");
+        ClickOk(*trace, "trace quoted");
+      }, 300);
+    };
+    m_later->Run([this] { m_sim.Char(WXK_RETURN); }, 300);
+  };
+  EXPECT_TRUE(panel->OnAddMenuCommand(35154));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(refusedWhileOpen) << "OK refused the text";
+  EXPECT_FALSE(refusal.IsEmpty()) << "with the check's message";
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"hello bye\");")), -1) << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().Find(CString(u"trace(hello bye)")), -1) << clip->GetScriptText().ToUtf8();
 }
 
 // Sets a dialog's field as its user does: types its text, ticks or clears

@@ -14,7 +14,9 @@
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/status_panes.h"
+#include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -88,6 +90,51 @@ TEST(StatusPanes, TheFrameShowsThePointerTheCaretAndTheSize) {
   Screenshot(frame, "status-panes");
   frame->SetStatusSize(-1);
   frame->ShowStatusCoordinates(0, 0);
+}
+
+// What a tool does shows in the message pane while the pointer is over the
+// stage; another tool chosen by its letter takes that text away (the hand
+// tool says nothing of drawing rectangles).
+TEST(StatusPanes, AToolsTextGoesWhenAnotherToolIsChosen) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CStageWindow* stage = frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CXStatusBar* bar = frame->GetStatusBarEx();
+  ASSERT_NE(bar, nullptr);
+  test_support::SentInput sim;
+  const wxSize s = stage->GetClientSize();
+  const wxPoint middle = stage->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+  frame->Raise();
+  sim.MouseMove(middle);
+  Pump(0.2);
+  sim.MouseClick();
+  Pump(0.3);
+  auto message = [&] { return std::string(bar->GetStatusText(1).utf8_str()); };
+  auto hover = [&](int dx) {
+    sim.MouseMove(middle + wxPoint(dx, 0));
+    Pump(0.2);
+    sim.MouseMove(middle + wxPoint(dx + 3, 2));
+    Pump(0.2);
+  };
+  sim.CharNow('r');
+  Pump(0.3);
+  hover(10);
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return message().find("rectangle") != std::string::npos; }, 5)) << message();
+  Screenshot(frame, "status-rectangle-tool");
+  sim.CharNow('h');
+  Pump(0.3);
+  hover(20);
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kHand; }, 5));
+  EXPECT_EQ(message().find("rectangle"), std::string::npos) << "the hand tool in hand: " << message();
+  Screenshot(frame, "status-hand-tool");
+  sim.CharNow('e');
+  Pump(0.3);
+  hover(30);
+  EXPECT_TRUE(PumpUntil([&] { return message().find("ellipse") != std::string::npos; }, 5)) << message();
+  CloseEveryMovieUnasked();
 }
 
 TEST(StatusPanes, TheSizeReportShowsTheCompiledSizeAndOpeningAMovieForgetsIt) {

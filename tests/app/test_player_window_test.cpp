@@ -186,6 +186,57 @@ TEST(TestInPlayer, AScriptErrorAsksWhetherToGoOn) {
   CloseEveryMovieUnasked();
 }
 
+// A movie whose scripts do not compile says so before it plays: the
+// errors in the Debug panel and the question whether to play it anyway.
+// No leaves it unplayed (no window, no second message); Yes plays it with
+// the errors still in the panel.
+TEST(TestInPlayer, ScriptErrorsOfTheCompileAskBeforeThePlay) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CSymbolObj* scene = frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  scene->SetScriptText(CString(u"onFrame (1) {\n  trace(\"first\";\n}\nonFrame (2) {\n  x = = 2;\n}\n"
+                               u"onFrame (3) {\n  gotoAndPlay(;\n}\n"),
+                       false);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  wxUIActionSimulator sim;
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({answer, false});
+    debug->ClearOutput(false);
+    frame->Raise();
+    Pump(0.2);
+    sim.Char('f', wxMOD_ALT);
+    Pump(0.4);
+    sim.Char('y');
+    ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 10)) << debug->GetText().ToUtf8();
+    EXPECT_EQ(services->messages[0].caption, CString(u"Error in script"));
+    EXPECT_EQ(services->messages[0].text,
+              CString(u"There are errors in this movie.  See the Debug panel for more information.\n\nContinue playing?"));
+    EXPECT_EQ(services->messages[0].style & 0xF, UINT(MB_YESNO));
+    EXPECT_FALSE(debug->GetText().IsEmpty()) << "the errors are in the Debug panel";
+    const std::string errors = debug->GetText().ToUtf8();
+    if (answer == IDNO) {
+      Pump(0.5);
+      EXPECT_EQ(CTestPlayerWindow::Get(), nullptr) << "No: the movie does not play";
+      EXPECT_EQ(services->messages.size(), 1u) << "and nothing more is said";
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+    CTestPlayerWindow* window = CTestPlayerWindow::Get();
+    EXPECT_TRUE(window->Playback().IsPlaying());
+    Pump(0.3);
+    EXPECT_NE(debug->GetText().ToUtf8().find(errors), std::string::npos)
+        << "the errors stay while it plays: " << debug->GetText().ToUtf8();
+    window->Close();
+    ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  }
+  CloseEveryMovieUnasked();
+}
+
 // The player's window takes the cursor the movie asks for where the
 // pointer moves (the arrow over a plain picture).
 TEST(TestInPlayer, ThePointerShowsTheCursorTheMovieAsksFor) {

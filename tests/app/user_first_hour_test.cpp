@@ -9,6 +9,12 @@
 #include <wx/generic/filectrlg.h>
 #include <wx/textctrl.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -181,6 +187,85 @@ TEST_F(FirstHour, TheCleanMarkFollowsTheLastSave) {
       << "the file holds the later save: the opened state is a change";
   KeyOn(m_sim, m_frame, 'Y', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return !movie->IsModified(); }, 5)) << "back at the saved state";
+}
+
+// A folder that refuses new files: read-only for its owner, and where the
+// owner writes anyway (root), immutable. False when neither holds here.
+bool MakeFolderRefuseWrites(const std::string& folder) {
+  auto refuses = [&] {
+    const std::string probe = folder + "/probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  };
+  ::chmod(folder.c_str(), 0555);
+  if (refuses()) return true;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags |= FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(fd);
+  return refuses();
+}
+
+void LetFolderTakeWrites(const std::string& folder) {
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+  ::chmod(folder.c_str(), 0755);
+}
+
+// Ctrl+S of a movie whose folder became read-only: the message says the
+// folder cannot be written to and offers Save As; Yes asks for the name,
+// and the movie is saved there and becomes that file.
+TEST_F(FirstHour, ASaveIntoAReadOnlyFolderSaysSoAndOffersSaveAs) {
+  const std::string path = SavedMovie("kept.qmv");
+  ASSERT_FALSE(path.empty());
+  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(CString::FromUtf8(path)), nullptr);
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  const std::string locked = m_dir.File("locked");
+  std::filesystem::create_directory(locked);
+  const std::string inside = locked + "/kept.qmv";
+  std::filesystem::copy_file(path, inside);
+  ASSERT_TRUE(movie->OnSaveDocument(CString::FromUtf8(inside)));
+  movie->SetPathName(CString::FromUtf8(inside), FALSE);
+  const std::string before = kovrin::test::ReadFileText(inside);
+  KeyOn(m_sim, m_frame, WXK_F5, wxMOD_SHIFT);  // Insert Scene
+  ASSERT_TRUE(PumpUntil([&] { return movie->IsModified(); }, 5));
+  if (!MakeFolderRefuseWrites(locked)) {
+    LetFolderTakeWrites(locked);
+    GTEST_SKIP() << "no folder here refuses this user's writes";
+  }
+  const std::string elsewhere = m_dir.File("elsewhere.qmv");
+  {
+    ScopedServices<> answers;
+    answers->messageAnswers.push_back({IDYES});
+    answers->fileAnswers.push_back({CString::FromUtf8(elsewhere)});
+    KeyOn(m_sim, m_frame, 'S', wxMOD_CONTROL);
+    PumpUntil([&] { return !movie->IsModified(); }, 10);
+    LetFolderTakeWrites(locked);
+    ASSERT_EQ(answers->messages.size(), 1u);
+    const std::string text = answers->messages[0].text.ToUtf8();
+    EXPECT_NE(text.find("cannot be written to"), std::string::npos) << text;
+    EXPECT_NE(text.find("Save As"), std::string::npos) << text;
+    EXPECT_EQ(answers->messages[0].style & 0xF, UINT(MB_YESNO)) << text;
+    ASSERT_EQ(answers->fileRequests.size(), 1u) << "Yes asks for the new name";
+  }
+  EXPECT_FALSE(movie->IsModified());
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(movie->GetPathName().ToUtf8(), elsewhere) << "the movie is the file saved";
+  EXPECT_EQ(kovrin::test::ReadFileText(inside), before) << "the file in the read-only folder is as it was";
 }
 
 // The names each panel shows as selected now: the Object page's header, the

@@ -295,6 +295,122 @@ class UserSession : public testing::Test {
     Pump(0.3);
   }
 
+  // Steps 2 to 8 of the first movie, as the README and the user guide
+  // give them, on the empty movie's `stage`: R and a drag, the Colour
+  // swatch and its palette, T, a click, the words, Escape and V, a right
+  // click on the text and Effect > Fade > Fade In, the rectangle selected,
+  // M and a click where it goes, F9 with Insert > Event > on (press) and
+  // Insert > Action > stop, File > Test in Player closed with Escape.
+  // `prefix` names the screenshots.
+  void FirstMovieSteps(const ProgramSession& program, const wxRect& stage, const std::string& prefix) {
+    auto at = [&](double fx, double fy) {
+      const int w = std::min(500, stage.width * 4 / 5), h = std::min(360, stage.height * 4 / 5);
+      const wxPoint centre(stage.x + stage.width / 2, stage.y + stage.height / 2);
+      return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
+    };
+    auto colourful = [](const std::optional<std::array<unsigned char, 3>>& c) {
+      return c && std::max({(*c)[0], (*c)[1], (*c)[2]}) - std::min({(*c)[0], (*c)[1], (*c)[2]}) > 60;
+    };
+    auto click = [&](wxPoint p) {
+      m_sim.MouseMove(p);
+      Pump(0.2);
+      m_sim.MouseClick();
+      Pump(0.3);
+    };
+    // 2. R and a drag on the stage: a rectangle.
+    const wxPoint from = at(0.1, 0.1), to = at(0.35, 0.4), inside = at(0.2, 0.2);
+    for (int tries = 0; tries < 3 && !colourful(PixelAt(inside)); ++tries) {
+      m_sim.MouseMove(from);
+      Pump(0.2);
+      m_sim.CharNow('r');
+      Pump(0.3);
+      m_sim.MouseDown();
+      for (int i = 1; i <= 8; ++i) {
+        m_sim.MouseMove(from + (to - from) * i / 8);
+        Pump(0.03);
+      }
+      m_sim.MouseUp();
+      WaitForState([&] { return colourful(PixelAt(inside)); }, 10);
+    }
+    ASSERT_TRUE(colourful(PixelAt(inside))) << "R and a drag draw a rectangle";
+    ScreenShot(prefix + "2-rectangle");
+    // 3. Its colour from the Object panel's Colour swatch and its palette.
+    ColourRed(program, inside);
+    ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
+    EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10))
+        << "the colour popup closes once a colour is picked";
+    ScreenShot(prefix + "3-coloured");
+    // 4. T, a click and a few words; Escape ends the typing and V goes
+    // back to the selection tool.
+    TypeText(at(0.2, 0.75), "Hello");
+    ScreenShot(prefix + "4-text");
+    // 5. The text right-clicked: Effect > Fade > Fade In.
+    ContextMenuKeys(at(0.22, 0.77), "ffi");
+    Pump(0.8);
+    ScreenShot(prefix + "5-fade");
+    // 6. The rectangle selected, M, and a click where it should go: it
+    // moves there.
+    const wxPoint there = at(0.8, 0.3);
+    click(inside);
+    m_sim.CharNow('m');
+    Pump(0.3);
+    click(there);
+    // (Its reference point, at its middle, is where the keyframe's mark is drawn.)
+    EXPECT_TRUE(WaitForState([&] { return IsRed(PixelAt(there + wxPoint(15, 15))); }, 10))
+        << "the rectangle moves where clicked";
+    ScreenShot(prefix + "6-motion-path");
+    // 7. The rectangle still selected: F9, Insert > Event > on (press) and
+    // Insert > Action > stop.
+    m_sim.CharNow(WXK_F9);
+    Pump(0.5);
+    MenuKeys(program, "iep");
+    Pump(0.5);
+    MenuKeys(program, "ias");
+    Pump(0.5);
+    ScreenShot(prefix + "7-script");
+    // 8. File > Test in Player; Escape closes its window.
+    MenuKeys(program, "fy");
+    ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+    ScreenShot(prefix + "8-test-in-player");
+    KeyOnWindow(*OtherWindow(program), WXK_ESCAPE);
+    EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) << "Escape closes the player";
+    if (OtherWindow(program)) KeyOnWindow(*OtherWindow(program), WXK_F4, wxMOD_ALT);
+    ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
+  }
+  // What steps 2 to 8 made, in the saved movie: the red rectangle with its
+  // keyframe and its script, the text as typed fading in from the first
+  // frame.
+  static void CheckFirstMovie(CDorvoDoc& saved) {
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
+    ASSERT_NE(scene, nullptr);
+    const CGraphicObj* rectangle = nullptr;
+    const CTextObj* text = nullptr;
+    for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
+      CDorvoObj* child = scene->GetChildren().GetNext(p);
+      // The rectangle is the red shape (an imported picture is a shape too).
+      if (auto* g = dynamic_cast<CGraphicObj*>(child); g && !rectangle) {
+        const ShapePageValues v = shape_page::Read({g});
+        if (v.fillColor.determined && v.fillColor.value.GetCOLORREF() == RGB(255, 0, 0)) rectangle = g;
+      }
+      if (auto* t = dynamic_cast<CTextObj*>(child); t && !text) text = t;
+    }
+    ASSERT_NE(rectangle, nullptr) << "the red rectangle";
+    ASSERT_NE(text, nullptr) << "the text";
+    EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle's colour";
+    EXPECT_EQ(text->GetDisplayText(), CString(u"Hello")) << "the words typed, and only they";
+    std::string names;
+    int fadeStart = -1;
+    for (CEffectObj* e : text->GetEffectList().GetEffects()) {
+      names += e->GetName().ToUtf8() + ";";
+      if (fadeStart < 0 && e->GetName().Find(u"Fade") >= 0) fadeStart = e->GetStartFrame();
+    }
+    EXPECT_NE(names.find("Fade"), std::string::npos) << "the text fades in: " << names;
+    EXPECT_EQ(fadeStart, 0) << "the fade starts with the movie, not where the motion left the playhead";
+    EXPECT_FALSE(rectangle->GetEffectList().GetEffects().empty()) << "the motion path's keyframe";
+    EXPECT_GE(rectangle->GetScriptText().Find(u"on (press)"), 0) << rectangle->GetScriptText().ToUtf8();
+    EXPECT_GE(rectangle->GetScriptText().Find(u"stop"), 0) << rectangle->GetScriptText().ToUtf8();
+  }
+
   test_support::SentInput m_sim;
   std::optional<OwnWindowsAside> m_aside;
 };
@@ -487,10 +603,10 @@ TEST_F(UserSession, TerminationWhileAMessageBoxIsUpEndsTheProgramCleanly) {
   EXPECT_EQ(report.find("Exception code"), std::string::npos) << report;
 }
 
-// A new user's first movie, through the program's window alone: the
-// templates dialog at the start, two shapes and a text drawn, a fade and a
-// motion added from the stage's menu, a script added, Test in
-// Player, Save As, Close and the start page, File > Open by the typed name,
+// A new user's first movie, through the program's window alone: the user
+// guide's ten steps as it gives them (the templates dialog at the start
+// answered with its choice), then Save As, Close and the start page, File >
+// Open by the typed name,
 // SWF and HTML exports, a picture and a sound imported, undo and redo, a
 // damaged file refused, and File > Exit with the changes saved on the
 // question; the process is gone within 5 s of the answer.
@@ -521,109 +637,32 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
       << "a movie is open: " << program.MainWindow()->title;
   ScreenShot("new-movie");
 
-  // Two shapes and a text on the stage, each with its tool's letter.
+  // The user guide's first movie: steps 2 to 8 as it gives them.
   std::optional<wxRect> stage;
   ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20)) << "the stage shows";
-  // Places on the movie, which sits in the middle of the stage: a box of
-  // 500 x 360 pixels (the movie at 100 % is 550 x 400), or less on a stage
-  // too small for it. Fractions of the whole stage would land beside the
-  // movie on a large screen.
-  auto at = [&](double fx, double fy) {
-    const int w = std::min(500, stage->width * 4 / 5), h = std::min(360, stage->height * 4 / 5);
-    const wxPoint centre(stage->x + stage->width / 2, stage->y + stage->height / 2);
-    return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
-  };
-  auto drag = [&](char tool, wxPoint from, wxPoint to) {
-    // A click on the empty stage gives it the keyboard for the tool's letter.
-    m_sim.MouseMove(from);
-    Pump(0.2);
-    m_sim.MouseClick();
-    Pump(0.3);
-    m_sim.CharNow(tool);
-    Pump(0.3);
-    m_sim.MouseDown();
-    for (int i = 1; i <= 8; ++i) {
-      m_sim.MouseMove(from + (to - from) * i / 8);
-      Pump(0.03);
-    }
-    m_sim.MouseUp();
-    Pump(0.3);
-  };
-  // The stage shows a new shape at `p`: its pixel there has the shapes'
-  // colour, not the stage's white or the grey around it.
-  auto shownAt = [&](wxPoint p) {
-    std::vector<unsigned char> rgb;
-    int width = 0, height = 0;
-    if (!test_support::GrabScreen(rgb, width, height) || p.x >= width || p.y >= height) return false;
-    const unsigned char* c = &rgb[(size_t(p.y) * size_t(width) + size_t(p.x)) * 3];
-    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 60;
-  };
-  // A drag that came before the tool's letter was taken (a loaded machine)
-  // drew nothing, and is made again.
-  auto draw = [&](char tool, wxPoint from, wxPoint to, wxPoint inside) {
-    for (int tries = 0; tries < 3 && !shownAt(inside); ++tries) {
-      drag(tool, from, to);
-      WaitForState([&] { return shownAt(inside); }, 10);
-      if (!shownAt(inside)) {
-        ScreenShot(std::string("nothing-drawn-") + tool);
-        // Whatever took the keys or the drag instead (a menu, a popup, a
-        // field of a panel) lets go of them before the next try.
-        m_sim.CharNow(WXK_ESCAPE);
-        Pump(0.3);
-      }
-    }
-    return shownAt(inside);
-  };
-  ASSERT_TRUE(draw('r', at(0.1, 0.1), at(0.35, 0.4), at(0.15, 0.15))) << "the rectangle shows on the stage";
-  ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 20)) << "the rectangle changed the movie";
-  ScreenShot("rectangle");
-  // Coloured red from the Object page.
-  ColourRed(program, at(0.15, 0.15));
-  ASSERT_TRUE(IsRed(PixelAt(at(0.15, 0.15)))) << "the rectangle shows red on the stage";
-  EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10))
-      << "the colour popup closes once a colour is picked";
-  ScreenShot("coloured");
-  ASSERT_TRUE(draw('e', at(0.55, 0.15), at(0.85, 0.45), at(0.62, 0.3))) << "the ellipse shows on the stage";
-  ScreenShot("ellipse");
-  TypeText(at(0.2, 0.7), "Hello");
-  ScreenShot("text");
-  // A fade for the rectangle and a motion for the ellipse, from the stage's
-  // menu of each: Effect > Fade > Fade In, Effect > Move.
-  ContextMenuKeys(at(0.2, 0.25), "ffi");
-  Pump(0.8);
-  ScreenShot("fade");
-  ContextMenuKeys(at(0.7, 0.3), "fm");
-  Pump(0.8);
-  ScreenShot("motion");
-  // The text again, for its script.
-  m_sim.MouseMove(at(0.22, 0.72));
-  m_sim.MouseClick();
-  Pump(0.5);
-  // A script for the text: Insert > Event > on (press).
-  MenuKeys(program, "iep");
-  Pump(0.8);
-  ScreenShot("script");
-  m_sim.MouseMove(at(0.95, 0.95));
-  m_sim.MouseClick();
-
-  // Test in Player shows the movie in a window of its own, which closes
-  // with Ctrl+W (or the window manager's Alt+F4).
-  MenuKeys(program, "fy");
-  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
-  ScreenShot("test-in-player");
-  {
-    const test_support::XTopWindow player = *OtherWindow(program);
-    KeyOnWindow(player, 'W', wxMOD_CONTROL);
-    if (!WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) KeyOnWindow(player, WXK_F4, wxMOD_ALT);
-    ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20)) << "the player window closes";
-  }
-
-  // File > Save As: the name typed and Enter.
-  MenuKeys(program, "fa");
-  ASSERT_TRUE(AnswerDialog(program, "save-as", movie)) << "the Save As dialog";
+  FirstMovieSteps(program, *stage, "guide-");
+  if (HasFatalFailure()) return;
+  // 9. Ctrl+S asks for a name the first time.
+  KeyOnWindow(*program.MainWindow(), 'S', wxMOD_CONTROL);
+  ASSERT_TRUE(AnswerDialog(program, "guide-9-save", movie)) << "Ctrl+S asks for the name";
   ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(movie); }, 20)) << "saved as " << movie;
   EXPECT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") != std::string::npos; }, 10))
       << "the title names the saved movie: " << program.MainWindow()->title;
+  // 10. File > Quick Export > HTML and SWF writes the movie and its page.
+  MenuKeys(program, "fqh");
+  ASSERT_TRUE(AnswerDialog(program, "guide-10-export", docs + "/first-page.html")) << "the export asks for the name";
+  EXPECT_TRUE(WaitForState([&] { return std::filesystem::exists(docs + "/first-page.html") && std::filesystem::exists(docs + "/first-page.swf"); }, 30))
+      << "the page and the movie are written";
+  WaitForState([&] { return !OtherWindow(program).has_value(); }, 10);
+  ScreenShot("guide-10-exported");
+
+  // Past the guide's steps: File > Save As under another name.
+  const std::string second = docs + "/second.qmv";
+  MenuKeys(program, "fa");
+  ASSERT_TRUE(AnswerDialog(program, "save-as", second)) << "the Save As dialog";
+  ASSERT_TRUE(WaitForState([&] { return std::filesystem::exists(second); }, 20)) << "saved as " << second;
+  EXPECT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("second") != std::string::npos; }, 10))
+      << "the title names the movie saved last: " << program.MainWindow()->title;
   // The recent movies list it: the File menu opened on Recent Movies.
   MenuKeys(program, "fm");
   Pump(0.5);
@@ -634,7 +673,7 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
 
   // File > Close: the start page lists the movie among the recent ones.
   MenuKeys(program, "fc");
-  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("first") == std::string::npos; }, 20));
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow() && program.MainWindow()->title.find("second") == std::string::npos; }, 20));
   ScreenShot("closed-start-page");
 
   // File > Open, the name typed and Enter.
@@ -705,19 +744,9 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   kovrin::test::WriteArtifact(".html", kovrin::test::ReadFileText(docs + "/page.html"));
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
   ASSERT_NE(scene, nullptr);
-  EXPECT_GE(scene->GetChildCount(), 5) << "two shapes, a text, a picture and a sound";
-  bool scripted = false;
-  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
-    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
-      scripted = scripted || symbol->GetScriptText().Find(u"on (press)") >= 0;
-  EXPECT_TRUE(scripted) << "the text keeps its script";
-  size_t effects = 0;
-  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;)
-    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, scene->GetChildren().GetNext(p)))
-      effects += symbol->GetEffectList().GetEffects().size();
-  EXPECT_GE(effects, 2u) << "the fade and the motion";
-  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle keeps its red";
-  // The exported movie shows it red too, once its fade has brought it in.
+  EXPECT_GE(scene->GetChildCount(), 4) << "the rectangle, the text, the picture and the sound";
+  CheckFirstMovie(saved);
+  // The exported movie shows the rectangle red too, on its way.
   const std::string swf = kovrin::test::ReadFileText(docs + "/first.swf");
   const std::vector<uint32_t> played =
       kovrin::test::PlayedFrame(std::vector<uint8_t>(swf.begin(), swf.end()), 550, 400, 14);
@@ -754,80 +783,9 @@ TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
   std::optional<wxRect> stage;
   ASSERT_TRUE(WaitForState([&] { return (stage = FindStage(*program.MainWindow())).has_value(); }, 20));
   ScreenShot("1-empty-movie");
-  auto at = [&](double fx, double fy) {
-    const int w = std::min(500, stage->width * 4 / 5), h = std::min(360, stage->height * 4 / 5);
-    const wxPoint centre(stage->x + stage->width / 2, stage->y + stage->height / 2);
-    return wxPoint(centre.x + int(w * (fx - 0.5)), centre.y + int(h * (fy - 0.5)));
-  };
-  auto colourful = [](const std::optional<std::array<unsigned char, 3>>& c) {
-    return c && std::max({(*c)[0], (*c)[1], (*c)[2]}) - std::min({(*c)[0], (*c)[1], (*c)[2]}) > 60;
-  };
-  auto click = [&](wxPoint p) {
-    m_sim.MouseMove(p);
-    Pump(0.2);
-    m_sim.MouseClick();
-    Pump(0.3);
-  };
-  // 2. R and a drag on the stage: a rectangle.
-  const wxPoint from = at(0.1, 0.1), to = at(0.35, 0.4), inside = at(0.2, 0.2);
-  for (int tries = 0; tries < 3 && !colourful(PixelAt(inside)); ++tries) {
-    m_sim.MouseMove(from);
-    Pump(0.2);
-    m_sim.CharNow('r');
-    Pump(0.3);
-    m_sim.MouseDown();
-    for (int i = 1; i <= 8; ++i) {
-      m_sim.MouseMove(from + (to - from) * i / 8);
-      Pump(0.03);
-    }
-    m_sim.MouseUp();
-    WaitForState([&] { return colourful(PixelAt(inside)); }, 10);
-  }
-  ASSERT_TRUE(colourful(PixelAt(inside))) << "R and a drag draw a rectangle";
-  ScreenShot("2-rectangle");
-  // 3. Its colour from the Object panel's Colour swatch and its palette.
-  ColourRed(program, inside);
-  ASSERT_TRUE(IsRed(PixelAt(inside))) << "the rectangle shows the colour picked";
-  ScreenShot("3-coloured");
-  // 4. T, a click and a few words; V goes back to the selection tool.
-  TypeText(at(0.2, 0.75), "Hello");
-  ScreenShot("4-text");
-  // 5. The rectangle selected, M, and a click where it should go: it moves
-  // there.
-  const wxPoint there = at(0.8, 0.3);
-  click(inside);
-  m_sim.CharNow('m');
-  Pump(0.3);
-  click(there);
-  // (Its reference point, at its middle, is where the keyframe's mark is drawn.)
-  EXPECT_TRUE(WaitForState([&] { return IsRed(PixelAt(there + wxPoint(15, 15))); }, 10))
-      << "the rectangle moves where clicked";
-  ScreenShot("5-motion-path");
-  // 6. The text right-clicked: Effect > Fade > Fade In.
-  m_sim.CharNow('v');
-  Pump(0.3);
-  click(at(0.22, 0.77));
-  ContextMenuKeys(at(0.22, 0.77), "ffi");
-  Pump(0.8);
-  ScreenShot("6-fade");
-  // 7. The rectangle selected (where it moved), F9, Insert > Event > on
-  // (press) and Insert > Action > stop.
-  click(there);
-  m_sim.CharNow(WXK_F9);
-  Pump(0.5);
-  MenuKeys(program, "iep");
-  Pump(0.5);
-  MenuKeys(program, "ias");
-  Pump(0.5);
-  ScreenShot("7-script");
-  // 8. File > Test in Player; Escape closes its window.
-  MenuKeys(program, "fy");
-  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
-  ScreenShot("8-test-in-player");
-  KeyOnWindow(*OtherWindow(program), WXK_ESCAPE);
-  EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) << "Escape closes the player";
-  if (OtherWindow(program)) KeyOnWindow(*OtherWindow(program), WXK_F4, wxMOD_ALT);
-  ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
+  // 2. to 8.
+  FirstMovieSteps(program, *stage, "");
+  if (HasFatalFailure()) return;
   // 9. Ctrl+S saves it as a .qmv file (a new movie asks for its name).
   const std::string movie = docs + "/ten.qmv";
   KeyOnWindow(*program.MainWindow(), 'S', wxMOD_CONTROL);
@@ -846,28 +804,7 @@ TEST_F(UserSession, TheReadmesFirstMovieInTenSteps) {
   CString error;
   ASSERT_TRUE(saved.OnOpenDocument(CString::FromUtf8(movie), &error)) << error.ToUtf8();
   kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileText(movie));
-  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, saved.GetDocObj()->GetChildAt(saved.GetDocObj()->GetSceneList().GetHeadPosition()));
-  ASSERT_NE(scene, nullptr);
-  const CGraphicObj* rectangle = nullptr;
-  const CTextObj* text = nullptr;
-  for (POSITION p = scene->GetChildren().GetHeadPosition(); p;) {
-    CDorvoObj* child = scene->GetChildren().GetNext(p);
-    if (auto* g = dynamic_cast<CGraphicObj*>(child); g && !rectangle) rectangle = g;
-    if (auto* t = dynamic_cast<CTextObj*>(child); t && !text) text = t;
-  }
-  ASSERT_NE(rectangle, nullptr) << "the rectangle";
-  ASSERT_NE(text, nullptr) << "the text";
-  EXPECT_TRUE(HasFill(*scene, RGB(255, 0, 0))) << "the rectangle's colour";
-  EXPECT_EQ(text->GetDisplayText(), CString(u"Hello")) << "the words typed, and only they";
-  auto effectNames = [](const CSymbolObj& o) {
-    std::string names;
-    for (CEffectObj* e : o.GetEffectList().GetEffects()) names += e->GetName().ToUtf8() + ";";
-    return names;
-  };
-  EXPECT_FALSE(rectangle->GetEffectList().GetEffects().empty()) << "the motion path's keyframe";
-  EXPECT_NE(effectNames(*text).find("Fade"), std::string::npos) << "the text fades in: " << effectNames(*text);
-  EXPECT_GE(rectangle->GetScriptText().Find(u"on (press)"), 0) << rectangle->GetScriptText().ToUtf8();
-  EXPECT_GE(rectangle->GetScriptText().Find(u"stop"), 0) << rectangle->GetScriptText().ToUtf8();
+  CheckFirstMovie(saved);
 }
 
 #endif
