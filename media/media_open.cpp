@@ -96,7 +96,7 @@ bool ScanMp3Frames(const BYTE* data, size_t size, SMp3Scan& scan) {
   scan.bitRate = bitRate;
   scan.frameSize = length;
   while (FrameAt(data, size, at, length, samples, rate, bitRate, channels) && at + size_t(length) <= size &&
-         rate == scan.rate) {
+         rate == scan.rate && channels == scan.channels) {
     at += size_t(length);
     scan.samples += samples;
     ++scan.frames;
@@ -109,6 +109,13 @@ UINT OpenMp3Bytes(CMediaObj& media, const BYTE* data, size_t size) {
   SMp3Scan scan;
   if (!ScanMp3Frames(data, size, scan)) return size >= 4 && data[0] == 0xFF ? kMediaMp3Empty : kMediaNotSupported;
   if (scan.samples <= 0 || scan.samples > 0x7FFFFFFF) return kMediaMp3Empty;
+  // Frames of another rate or channel count follow: one stream of frames
+  // cannot hold them, so the platform's decoder takes the whole file (and
+  // converts it to the first frames' format) instead of the sound ending
+  // at the change.
+  int length = 0, samples = 0, rate = 0, bitRate = 0, channels = 0;
+  if (FrameAt(data, size, scan.end, length, samples, rate, bitRate, channels) && scan.end + size_t(length) <= size)
+    return kMediaNotSupported;
   media.SetMp3Data(std::vector<BYTE>(data + scan.start, data + scan.end), int(scan.samples), scan.rate, scan.channels);
   media.SetMp3Info(scan.bitRate, scan.frameSize);
   return 0;

@@ -305,32 +305,38 @@ TEST(MediaHostile, AnMp3WhoseChannelsOrRateChangePartWayDecodesWhole) {
       {"mono then stereo", 22050, 1, 22050, 2},
       {"stereo 22 kHz then mono 11 kHz", 22050, 2, 11025, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    kovrin::test::TempDir dir;
-    std::vector<BYTE> file = {'I', 'D', '3', 3, 0, 0, 0xFF, 0x00, 0x07, 0x76};
-    const std::vector<BYTE> first = LameFrames(c.firstRate, c.firstChannels, 0.5);
-    const std::vector<BYTE> second = LameFrames(c.secondRate, c.secondChannels, 2.0);
-    file.insert(file.end(), first.begin(), first.end());
-    file.insert(file.end(), second.begin(), second.end());
-    const std::string path = dir.File("changes.mp3");
-    kovrin::test::WriteFileText(path, std::string(file.begin(), file.end()));
-    kovrin::test::WriteArtifact(".mp3", file, std::string("MediaHostile.Mp3Changes.") + c.name);
+  for (const Case& c : cases)
+    for (const bool damagedHeader : {true, false}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(damagedHeader ? "after a damaged ID3 header" : "frames alone");
+      kovrin::test::TempDir dir;
+      std::vector<BYTE> file;
+      if (damagedHeader) file = {'I', 'D', '3', 3, 0, 0, 0xFF, 0x00, 0x07, 0x76};
+      const std::vector<BYTE> first = LameFrames(c.firstRate, c.firstChannels, 0.5);
+      const std::vector<BYTE> second = LameFrames(c.secondRate, c.secondChannels, 2.0);
+      file.insert(file.end(), first.begin(), first.end());
+      file.insert(file.end(), second.begin(), second.end());
+      const std::string path = dir.File("changes.mp3");
+      kovrin::test::WriteFileText(path, std::string(file.begin(), file.end()));
+      kovrin::test::WriteArtifact(".mp3", file, std::string("MediaHostile.Mp3Changes.") + c.name);
 
-    SDecodedAudio sound;
-    std::string error;
-    ASSERT_TRUE(DecodeAudioFile(path, sound, error)) << error;
-    EXPECT_EQ(sound.rate, c.firstRate);
-    EXPECT_EQ(sound.channels, c.firstChannels);
-    // Two and a half seconds of sound at the first rate (each part's
-    // encoder delay and padding aside, up to a tenth of a second each): the
-    // second part read at the first one's rate would be half as long.
-    const double seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
-    EXPECT_NEAR(seconds, 2.6, 0.3);
+      SDecodedAudio sound;
+      std::string error;
+      ASSERT_TRUE(DecodeAudioFile(path, sound, error)) << error;
+      EXPECT_EQ(sound.rate, c.firstRate);
+      EXPECT_EQ(sound.channels, c.firstChannels);
+      // Two and a half seconds of sound at the first rate (each part's
+      // encoder delay and padding aside, up to a tenth of a second each): the
+      // second part read at the first one's rate would be half as long.
+      const double seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
+      EXPECT_NEAR(seconds, 2.6, 0.3);
 
-    CMediaObj media;
-    ASSERT_EQ(OpenMediaFile(media, path, false), 0u);
-    ASSERT_TRUE(media.HasAudio());
-    EXPECT_NEAR(media.GetAudioDuration(), seconds, 0.01);
-  }
+      CMediaObj media;
+      ASSERT_EQ(OpenMediaFile(media, path, false), 0u);
+      ASSERT_TRUE(media.HasAudio());
+      EXPECT_NEAR(media.GetAudioDuration(), seconds, 0.01);
+      // What the window plays and the export reads is that whole sound.
+      EXPECT_NEAR(double(media.GetDecodedPcm().size() / size_t(std::max(1, media.GetChannels()))) / media.GetSampleRate(),
+                  seconds, 0.05);
+    }
 }
