@@ -1478,6 +1478,13 @@ TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) 
   EXPECT_TRUE(PumpUntil([&] { return chooserSeen && typewriter->m_cursorCharacter == '*'; }, 5))
       << "chooser " << chooserSeen << ", cursor " << typewriter->m_cursorCharacter;
   later.Stop();
+  // The pick closed the chooser for good: none opens again by itself.
+  Pump(1.0);
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* again = dynamic_cast<CCharChooserDlg*>(w); again && again->IsShownOnScreen()) {
+      ADD_FAILURE() << "a chooser opened again after the pick";
+      again->EndModal(wxID_CANCEL);
+    }
   page = cursorPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetShownText("_cursorcharacter"), "*");
