@@ -9,6 +9,7 @@
 #include "model/util/script_text.h"
 #include "platform/resources.h"
 #include "script/frontend/script_source.h"
+#include "text/text_content.h"
 
 namespace {
 
@@ -54,11 +55,32 @@ void NoteReservedObjectNames(CDorvoObj& root) {
 
 void ClearChangeReportNotes() {
   ClearLoadReports();
+  ClearReplacedFonts();
+  ClearVariableNameChanges();
   TakeScriptLoadNotices();
 }
 
+namespace {
+
+// The text objects keep their own lists of the fonts they replaced and the
+// variables they renamed as they were read: the report takes them over.
+void TakeTextLoadNotes(SLoadReports& notes) {
+  auto add = [](std::vector<std::pair<CString, CString>>& list, const CString& a, const CString& b) {
+    const auto entry = std::make_pair(a, b);
+    if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+  };
+  CString first, second;
+  for (int i = 0; LookupReplacedFont(i, first, second); ++i) add(notes.replacedFonts, first, second);
+  for (int i = 0; LookupVariableNameChange(i, first, second); ++i) add(notes.renamedVariables, first, second);
+  ClearReplacedFonts();
+  ClearVariableNameChanges();
+}
+
+}  // namespace
+
 CString BuildChangeReport() {
   SLoadReports& notes = LoadReports();
+  TakeTextLoadNotes(notes);
   const bool scriptErrors = GetScriptErrorNotice();
   const bool lineLimit = GetScriptFixupNotice();
   CString report;
