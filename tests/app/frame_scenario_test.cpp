@@ -1704,6 +1704,33 @@ TEST_F(FrameScenario, EachExportCommandWritesItsFormat) {
   Screenshot(m_frame, "exported");
 }
 
+// Each kind of export starts where the user last exported that kind, kept
+// for the next run, and not where another kind went.
+TEST_F(FrameScenario, EachExportKindStartsInTheFolderItLastWentTo) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  const UINT kinds[] = {doccmd::kExportSwf, doccmd::kExportHtml, doccmd::kExportGif, doccmd::kExportPng,
+                        doccmd::kExportAvi};
+  const char* const files[] = {"a.swf", "b.html", "c.gif", "d.png", "e.avi"};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(files[i]);
+    std::filesystem::create_directories(dir.File(std::to_string(i)));
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({CString::FromUtf8(dir.File(std::to_string(i) + "/" + files[i]))});
+    m_frame->ExecuteCommand(kinds[i]);
+  }
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(files[i]);
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({});  // cancelled
+    m_frame->ExecuteCommand(kinds[i]);
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    const std::string folder = services->fileRequests[0].folder.ToUtf8();
+    EXPECT_EQ(std::filesystem::path(folder).lexically_normal(),
+              std::filesystem::path(dir.File(std::to_string(i)) + "/").lexically_normal());
+  }
+}
+
 // Exit while an upload runs asks whether to stop it; No keeps it going and
 // the program with it. Yes stops it and the program may end.
 TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
