@@ -128,11 +128,12 @@ void TreeExpansionState::FollowScrolling(CXTree& tree, int treeId) {
 }
 
 void TreeExpansionState::RestoreFirstVisible(CXTree& tree) {
-  if (!m_restoreTop || tree.GetCount() == 0) return;
-  m_restoreTop = false;
+  if (!m_restoreTop) return;
+  // A panel made before its movie opened waits for the row to come.
   const std::vector<XTreeRow>& rows = tree.GetRows();
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].text == firstVisible) {
+      m_restoreTop = false;
       tree.ScrollRowToTop(int(i));
       return;
     }

@@ -36,8 +36,9 @@ class TreeExpansionState {
   bool WriteFirstVisible(int treeId) const;
   // From now on the top row of `tree` is kept as the user scrolls it.
   void FollowScrolling(CXTree& tree, int treeId);
-  // After a fill: the first time the tree has rows after a Read, the row
-  // whose text was on top is scrolled back to the top.
+  // After a fill: once after a Read, when the row whose text was on top
+  // is there, it is scrolled back to the top (unless the user scrolled
+  // the tree first).
   void RestoreFirstVisible(CXTree& tree);
   bool Read(int treeId);
 

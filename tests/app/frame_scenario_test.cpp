@@ -34,6 +34,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "shell/framework/about_dialog.h"
 #include "stage/stage_menus.h"
 #include "panels/outline/outline_panel.h"
 #include "model/event_obj.h"
@@ -967,6 +968,38 @@ TEST_F(FrameScenario, AnEmptyRecentListShowsNoSubmenu) {
   for (auto it = moviesBefore.rbegin(); it != moviesBefore.rend(); ++it) movies->Add(*it);
   for (auto it = projectsBefore.rbegin(); it != projectsBefore.rend(); ++it) projects->Add(*it);
   m_frame->PrepareMenus();
+}
+
+// A movie saved by a newer build is refused with the message that says so
+// and where updates are, at every open of such a file, not only the first.
+TEST_F(FrameScenario, EachOpenOfANewerBuildsMovieSaysWhereUpdatesAre) {
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("newer.qmv"));
+  ASSERT_TRUE(m_doc->SaveCopy(path, false));
+  std::string bytes = kovrin::test::ReadFileText(dir.File("newer.qmv"));
+  // The movie's own record: its version byte, then the creator text.
+  const CString creator = m_doc->GetDocObj()->GetCreatorString();
+  std::string text;
+  for (int i = 0; i < creator.GetLength(); ++i) text += char(creator[i]), text += '\0';
+  const size_t at = bytes.find(text);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(at, 5u);
+  ASSERT_EQ(BYTE(bytes[at - 5]), 28) << "the record no longer starts as expected";
+  bytes[at - 5] = char(29);
+  kovrin::test::WriteFileText(dir.File("newer.qmv"), bytes);
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE(open);
+    ScopedServices<> services;
+    services->fileAnswers.push_back({path});
+    m_frame->ExecuteCommand(cmd::kFileOpen);
+    Pump(0.2);
+    ASSERT_EQ(services->messages.size(), 1u);
+    const CString& message = services->messages[0].text;
+    EXPECT_GE(message.Find(CString::FromUtf8(CXAboutDlg::kProductAddress)), 0) << message.ToUtf8();
+    EXPECT_GE(message.Find(path), 0) << message.ToUtf8();
+  }
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+    EXPECT_NE(doc->GetPathName(), path) << "the newer movie stays closed";
 }
 
 // Several movies picked at once in Open: each opens, and only the last is
