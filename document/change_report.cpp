@@ -55,24 +55,22 @@ void NoteReservedObjectNames(CDorvoObj& root) {
 
 void ClearChangeReportNotes() {
   ClearLoadReports();
-  ClearReplacedFonts();
   ClearVariableNameChanges();
   TakeScriptLoadNotices();
 }
 
 namespace {
 
-// The text objects keep their own lists of the fonts they replaced and the
-// variables they renamed as they were read: the report takes them over.
+// The text objects keep their own list of the variables they renamed as
+// they were read: the report takes it over. (The fonts they replaced stay
+// out for now: most movies name faces this system only substitutes.)
 void TakeTextLoadNotes(SLoadReports& notes) {
-  auto add = [](std::vector<std::pair<CString, CString>>& list, const CString& a, const CString& b) {
-    const auto entry = std::make_pair(a, b);
-    if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
-  };
-  CString first, second;
-  for (int i = 0; LookupReplacedFont(i, first, second); ++i) add(notes.replacedFonts, first, second);
-  for (int i = 0; LookupVariableNameChange(i, first, second); ++i) add(notes.renamedVariables, first, second);
-  ClearReplacedFonts();
+  CString from, to;
+  for (int i = 0; LookupVariableNameChange(i, from, to); ++i) {
+    const auto entry = std::make_pair(from, to);
+    if (std::find(notes.renamedVariables.begin(), notes.renamedVariables.end(), entry) == notes.renamedVariables.end())
+      notes.renamedVariables.push_back(entry);
+  }
   ClearVariableNameChanges();
 }
 

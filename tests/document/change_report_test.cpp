@@ -100,21 +100,18 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   EXPECT_EQ(services->messages.size(), 1u);
 }
 
-// The text objects note the fonts they had to replace and the variables
-// they renamed as they are read; the report after the load lists them, once
-// each, and takes them so that the next load starts empty.
-TEST(ChangeReport, WhatTheTextObjectsNotedWhileLoadingIsReported) {
+// The text objects note the variables they renamed as they are read; the
+// report after the load lists them, once each, and takes them so that the
+// next load starts empty.
+TEST(ChangeReport, TheVariablesTheTextObjectsRenamedWhileLoadingAreReported) {
   ClearChangeReportNotes();
-  AddReplacedFont(u"Gone Sans", u"DejaVu Sans");
-  AddReplacedFont(u"Gone Sans", u"DejaVu Sans");
+  AddVariableNameChange(u"score", u"score_var");
   AddVariableNameChange(u"score", u"score_var");
   const CString report = BuildChangeReport();
-  const CString font = FormatString(6214, CString(u"Gone Sans"), CString(u"DejaVu Sans"));
-  ASSERT_GE(report.Find(font), 0) << report.ToUtf8();
-  EXPECT_LT(report.Find(font, report.Find(font) + 1), 0) << "listed twice:\n" << report.ToUtf8();
-  EXPECT_GE(report.Find(FormatString(6213, CString(u"score"), CString(u"score_var"))), 0) << report.ToUtf8();
+  const CString line = FormatString(6213, CString(u"score"), CString(u"score_var"));
+  ASSERT_GE(report.Find(line), 0) << report.ToUtf8();
+  EXPECT_LT(report.Find(line, report.Find(line) + 1), 0) << "listed twice:\n" << report.ToUtf8();
   EXPECT_GT(report.Find(LoadString(7125).Trim()), 0) << report.ToUtf8();
-  EXPECT_EQ(GetReplacedFontCount(), 0);
   EXPECT_EQ(GetVariableNameChangeCount(), 0);
   EXPECT_TRUE(BuildChangeReport().IsEmpty());
 }
