@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kErrorMarker = 1;
+// The arrow in the sidebar beside the caret's line.
+constexpr int kCurrentLineMarker = 2;
 // The range of a "Selected Script" search: its background and its text.
 constexpr int kFindRangeBack = 8;
 constexpr int kFindRangeText = 9;
@@ -169,6 +171,7 @@ void CScriptEditorCtrl::ApplySettings() {
   SetMarginWidth(kSidebarMargin, s.margin && !m_compact ? kSidebarWidth : 0);
   SetMarginBackground(kSidebarMargin, Colour(s.sidebarColour));
   MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, Colour(s.errorText), Colour(s.errorBack));
+  MarkerDefine(kCurrentLineMarker, wxSTC_MARK_ARROW, Colour(s.currentLineMarker), Colour(s.currentLineMarker));
   StyleSetForeground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketText));
   StyleSetBackground(wxSTC_STYLE_BRACELIGHT, Colour(s.bracketBack));
   StyleSetForeground(wxSTC_STYLE_BRACEBAD, Colour(s.errorText));
@@ -211,6 +214,18 @@ void CScriptEditorCtrl::ApplySettings() {
   }
   StartStyling(0);
   Colourise(0, -1);
+}
+
+void CScriptEditorCtrl::UpdateCurrentLineMarker() {
+  // Not beside an empty script nobody is typing in.
+  const int line = GetLength() == 0 && !HasFocus() ? -1 : LineFromPosition(GetCurrentPos());
+  if (line >= 0 && MarkerGet(line) & (1 << kCurrentLineMarker)) return;
+  MarkerDeleteAll(kCurrentLineMarker);
+  if (line >= 0) MarkerAdd(line, kCurrentLineMarker);
+}
+
+int CScriptEditorCtrl::GetCurrentLineMarkerLine() const {
+  return const_cast<CScriptEditorCtrl*>(this)->MarkerNext(0, 1 << kCurrentLineMarker);
 }
 
 void CScriptEditorCtrl::SetCompact(bool compact) {
@@ -339,6 +354,7 @@ void CScriptEditorCtrl::OnCharAdded(wxStyledTextEvent& e) {
 
 void CScriptEditorCtrl::OnUpdateUI(wxStyledTextEvent&) {
   const int pos = GetCurrentPos();
+  UpdateCurrentLineMarker();
   // The status bar shows where the caret of the script being typed is.
   if (HasFocus()) ReportScriptCaret(GetColumn(pos) + 1, LineFromPosition(pos) + 1, GetOvertype());
   auto isBrace = [this](int p) {

@@ -251,11 +251,15 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // The matched brace positions of the last caret update (-1: none).
   int GetBraceA() const { return m_braceA; }
   int GetBraceB() const { return m_braceB; }
+  // The line the sidebar's current-line arrow is on (-1: none).
+  int GetCurrentLineMarkerLine() const;
 
  private:
   void OnStyleNeeded(wxStyledTextEvent& e);
   void OnCharAdded(wxStyledTextEvent& e);
   void OnUpdateUI(wxStyledTextEvent& e);
+  // The sidebar's arrow goes to the caret's line.
+  void UpdateCurrentLineMarker();
   void OnContextMenu(wxContextMenuEvent& e);
   void OnCharHook(wxKeyEvent& e);
   int SearchFlags(const SScriptFind& find) const;

@@ -348,5 +348,14 @@ BOOL CScriptEditorPrefsPage::OnApply() {
   current.reformatOnLoad = false;
   current.Save();
   current.Load();
+  // Simplified scripting shows scripts in its own layout: the scripts of
+  // every open movie are laid out so now, in one refresh.
+  if ((current.simplifiedScripting || current.reformatOnLoad) && ActiveMovieWithObjects()) {
+    DocUpdateScope scope(ActiveMovieWithObjects());
+    ScriptFrontEnd().SuppressScriptFixupNotice(true);
+    for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, true))
+      if (CDocObj* root = doc->GetDocObj()) root->ReformatScript(true);
+    ScriptFrontEnd().SuppressScriptFixupNotice(false);
+  }
   return TRUE;
 }

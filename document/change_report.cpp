@@ -9,6 +9,7 @@
 #include "model/util/script_text.h"
 #include "platform/resources.h"
 #include "script/frontend/script_source.h"
+#include "text/text_content.h"
 
 namespace {
 
@@ -54,11 +55,30 @@ void NoteReservedObjectNames(CDorvoObj& root) {
 
 void ClearChangeReportNotes() {
   ClearLoadReports();
+  ClearVariableNameChanges();
   TakeScriptLoadNotices();
 }
 
+namespace {
+
+// The text objects keep their own list of the variables they renamed as
+// they were read: the report takes it over. (The fonts they replaced stay
+// out for now: most movies name faces this system only substitutes.)
+void TakeTextLoadNotes(SLoadReports& notes) {
+  CString from, to;
+  for (int i = 0; LookupVariableNameChange(i, from, to); ++i) {
+    const auto entry = std::make_pair(from, to);
+    if (std::find(notes.renamedVariables.begin(), notes.renamedVariables.end(), entry) == notes.renamedVariables.end())
+      notes.renamedVariables.push_back(entry);
+  }
+  ClearVariableNameChanges();
+}
+
+}  // namespace
+
 CString BuildChangeReport() {
   SLoadReports& notes = LoadReports();
+  TakeTextLoadNotes(notes);
   const bool scriptErrors = GetScriptErrorNotice();
   const bool lineLimit = GetScriptFixupNotice();
   CString report;

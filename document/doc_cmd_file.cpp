@@ -14,6 +14,7 @@
 #include "document/movie_frames.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
+#include "files/temp_files.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -26,17 +27,18 @@ struct SExportKind {
   const char16_t* title;
   const char16_t* filter;
   const char16_t* extension;
+  int folderMode;  // the working folder each kind remembers
 };
 
 constexpr SExportKind kExportKinds[] = {
-    {kExportAvi, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi"},
-    {kExportAviCommandLine, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi"},
-    {kExportGif, u"Export Animated GIF", u"GIF images (*.gif)|*.gif||", u".gif"},
-    {kExportHtmlSwf, u"Export HTML and SWF", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html"},
-    {kExportHtml, u"Export HTML", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html"},
-    {kExportPng, u"Export PNG Sequence", u"PNG images (*.png)|*.png||", u".png"},
-    {kExportSwf, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf"},
-    {kExportSwfCommandLine, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf"},
+    {kExportAvi, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi", 6},
+    {kExportAviCommandLine, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi", 6},
+    {kExportGif, u"Export Animated GIF", u"GIF images (*.gif)|*.gif||", u".gif", 7},
+    {kExportHtmlSwf, u"Export HTML and SWF", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html", 2},
+    {kExportHtml, u"Export HTML", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html", 2},
+    {kExportPng, u"Export PNG Sequence", u"PNG images (*.png)|*.png||", u".png", 8},
+    {kExportSwf, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf", 1},
+    {kExportSwfCommandLine, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf", 1},
 };
 
 const SExportKind* KindOf(UINT id) {
@@ -97,9 +99,13 @@ bool CanExport(CDocObj& root, UINT) { return rules::HasScene(root); }
 bool ExportPathFor(CDocObj& root, UINT id, CString& path) {
   const SExportKind* kind = KindOf(id);
   if (!kind) return false;
-  path = AskSavePath(CString(kind->title), CString(kind->filter), FolderOf(root.GetMoviePath()), BaseName(root),
-                     CString(kind->extension));
-  return !path.IsEmpty();
+  // Each kind of export starts in the folder the user last exported that
+  // kind to, and remembers the one chosen now.
+  path = AskSavePath(CString(kind->title), CString(kind->filter), GetWorkingFolder(kind->folderMode, true),
+                     BaseName(root), CString(kind->extension));
+  if (path.IsEmpty()) return false;
+  SetWorkingFolder(kind->folderMode, FolderOf(path) + u"/");
+  return true;
 }
 
 bool ExportTo(CDocObj& root, UINT id, const CString& path, CString* error) {

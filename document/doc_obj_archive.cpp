@@ -423,6 +423,12 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   // Older movies started their sounds with play effects: each becomes a
   // move effect as long as its sound.
   if (v < 51) ConvertSoundPlayEffects();
+  // The picture objects of older movies are graphics of their image now
+  // (an undo state holds none).
+  if (!GetCurrentUndoState()) {
+    ConvertPicturesToGraphics();
+    if (m_pLibrary) m_pLibrary->ConvertPicturesToGraphics();
+  }
   // The first formats take a noticeable while to bring up to date: a movie
   // opened from its file says so (an undo snapshot in memory does not).
   std::unique_ptr<ProgressDisplay> converting;

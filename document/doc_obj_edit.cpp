@@ -521,6 +521,8 @@ std::vector<CSceneObj*> CDocObj::GetSelectedScenesToCopy() {
 }
 
 bool CDocObj::PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  // Data from a newer build is refused with a word once in each paste.
+  ResetNewerPasteWarning();
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -687,6 +689,8 @@ CDoublePoint CDocObj::PastePoint(CSymbolObj& timeline, const CDoublePoint* at) {
 
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
                             bool ask, const CDoublePoint* at) {
+  // Data from a newer build is refused with a word once in each paste.
+  ResetNewerPasteWarning();
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -1060,6 +1064,8 @@ std::vector<BYTE> CDocObj::CopyLibraryItemsToBytes(const std::vector<CDorvoObj*>
 }
 
 bool CDocObj::PasteLibraryItemsFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  // Data from a newer build is refused with a word once in each paste.
+  ResetNewerPasteWarning();
   const char16_t* const kDamaged = u"The clipboard holds no library content that can be pasted.";
   const bool sameMovie = IsTransferFrom(*this, bytes);
   BeginPasteConflicts(sameMovie);
@@ -1849,6 +1855,8 @@ std::vector<BYTE> CDocObj::CopyEffectsToBytes() {
 bool CDocObj::CanPasteEffectsHere() { return !EffectPasteTargets(*this).empty(); }
 
 bool CDocObj::PasteEffectsFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  // Data from a newer build is refused with a word once in each paste.
+  ResetNewerPasteWarning();
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -2185,6 +2193,8 @@ CString CDocObj::EventTextOfClipboardBytes(const std::vector<BYTE>& bytes) {
 }
 
 bool CDocObj::PasteEventsFromBytes(const std::vector<BYTE>& bytes, bool atCurrentFrame, CString* error) {
+  // Data from a newer build is refused with a word once in each paste.
+  ResetNewerPasteWarning();
   if (!CanPasteEventsHere()) {
     if (error) *error = CString(u"The script of the selection cannot take events.");
     return false;

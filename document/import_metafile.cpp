@@ -80,10 +80,18 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
     colour.SetAlpha(figure.fillAlpha);
     fill = part->GetFillStyles().AddSolidFill(styles, colour);
   }
-  const int line = figure.stroked
-                       ? part->GetLineStyles().AddSolid(styles, MetafileColour(figure.line),
-                                                        WORD(std::clamp(RoundTwips(figure.lineWidth), LONG(1), LONG(65535))))
-                       : 0;
+  // The line as the picture's pen draws it: its width, dashes, ends and
+  // corners (lengths are twips already, a pixel 20 of them).
+  int line = 0;
+  if (figure.stroked) {
+    SPenDescription pen;
+    pen.extended = figure.penExtended;
+    pen.style = figure.penStyle;
+    pen.width = std::clamp(RoundTwips(figure.lineWidth), LONG(1), LONG(65535));
+    pen.color = figure.line & 0xFFFFFF;
+    for (double d : figure.penDashes) pen.userStyle.push_back(DWORD(std::clamp(RoundTwips(d), LONG(0), LONG(0x7FFFFFFF))));
+    line = part->GetLineStyles().AddFromPen(styles, pen, 1.0, 1.0);
+  }
   auto at = [&](const SMetaPoint& p) { return CPoint(RoundTwips(p.x - centre.x), RoundTwips(p.y - centre.y)); };
   for (const SMetaPath& path : figure.paths) {
     const bool first = Turn(path) >= 0;

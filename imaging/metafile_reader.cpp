@@ -33,6 +33,11 @@ struct SObject {
   bool visible = true;
   COLORREF colour = 0;
   double width = 0;  // logical units (pens)
+  // Pens: the style word, whether it came as an extended pen, and an
+  // extended pen's dash entries (logical units).
+  uint32_t penStyle = 0;
+  bool extendedPen = false;
+  std::vector<double> dashes;
   // Fonts: height in logical units (negative: the characters' height),
   // escapement in tenths of a degree, weight, style and face.
   double height = 0;
@@ -163,6 +168,11 @@ class CPlayback {
     f.stroked = pen ? pen->visible : true;
     f.line = pen ? pen->colour : 0;
     f.lineWidth = std::max(20.0, pen ? MapWidth(pen->width) : 0.0);
+    if (pen) {
+      f.penStyle = pen->penStyle;
+      f.penExtended = pen->extendedPen;
+      for (double d : pen->dashes) f.penDashes.push_back(MapWidth(d));
+    }
     f.filled = fill && (brush ? brush->visible : true);
     f.fill = brush ? brush->colour : 0xFFFFFF;
     if (f.filled && brush && brush->pattern) f.pattern = brush->pattern;
@@ -832,12 +842,16 @@ class CPlayback {
     return it == m_objects.end() ? nullptr : &it->second;
   }
 
-  static SObject Pen(uint32_t style, double width, COLORREF colour) {
+  static SObject Pen(uint32_t style, double width, COLORREF colour, bool extended = false,
+                     std::vector<double> dashes = {}) {
     SObject o;
     o.kind = SObject::kPen;
     o.visible = (style & 0xF) != 5;  // a null pen draws nothing
     o.width = width;
     o.colour = colour & 0xFFFFFF;
+    o.penStyle = style;
+    o.extendedPen = extended;
+    o.dashes = std::move(dashes);
     return o;
   }
   static SObject Brush(uint32_t style, COLORREF colour, uint32_t hatch = 0) {
@@ -1218,9 +1232,21 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
       case 38:  // pen
         if (!need(28) || !play.Create(U32(r + 8), CPlayback::Pen(U32(r + 12), S32(r + 16), U32(r + 24)))) return false;
         break;
-      case 95:  // extended pen
-        if (!need(44) || !play.Create(U32(r + 8), CPlayback::Pen(U32(r + 28), U32(r + 32), U32(r + 40)))) return false;
+      case 95: {  // extended pen: its style entries follow the fixed part
+        if (!need(44)) return false;
+        std::vector<double> dashes;
+        if (length >= 52) {
+          // A dash list of a few entries; more is damage.
+          constexpr uint32_t kMaxPenStyleEntries = 64;
+          const uint32_t entries = U32(r + 48);
+          if (entries > kMaxPenStyleEntries || entries > (length - 52) / 4)
+            return play.Fail("a pen's dash list runs past its record");
+          for (uint32_t i = 0; i < entries; ++i) dashes.push_back(double(U32(r + 52 + 4 * i)));
+        }
+        if (!play.Create(U32(r + 8), CPlayback::Pen(U32(r + 28), U32(r + 32), U32(r + 40), true, std::move(dashes))))
+          return false;
         break;
+      }
       case 39:  // brush
         if (!need(24) || !play.Create(U32(r + 8), CPlayback::Brush(U32(r + 12), U32(r + 16), U32(r + 20)))) return false;
         break;

@@ -68,6 +68,12 @@ struct SMetaFigure {
   bool stroked = false;
   COLORREF line = 0;
   double lineWidth = 20;  // twips
+  // The pen's style as the picture gives it (dash kind, and for an
+  // extended pen its type, end cap and join), and an extended pen's own
+  // dash entries (twips).
+  uint32_t penStyle = 0;
+  bool penExtended = false;
+  std::vector<double> penDashes;
 };
 
 // A text drawn by the picture.

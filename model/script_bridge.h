@@ -43,6 +43,10 @@ class IScriptFrontEnd {
   virtual void SuppressScriptFixupNotice(bool /*on*/) {}
   // Raises the notice that a script was adjusted.
   virtual void RaiseScriptFixupNotice() {}
+  // Breaks the lines of a loaded script that are longer than the editor
+  // holds (raising the script-adjusted notice when it broke one); false
+  // when the text is unchanged.
+  virtual bool SplitLongScriptLines(CString& /*text*/) { return false; }
   // Raises the notice that a script could not be read into events.
   virtual void RaiseScriptErrorNotice() {}
   // Re-indents a whole script text as the script editor does.

@@ -641,6 +641,9 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     }
   }
   script.Replace(CString(u"\r\n"), CString(u"\n"));
+  // The editor holds no longer lines: the load breaks them and the change
+  // report says the script was altered.
+  ScriptFrontEnd().SplitLongScriptLines(script);
   SetScriptText(script, false);
   if (m_targetable && (HasScaleEffect() || HasColourEffectOnMedia())) m_targetable = 0;
   m_simpleLayout = simple;

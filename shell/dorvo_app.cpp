@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "action_editor/install.h"
+#include "base/content/object_stream.h"
+#include "shell/framework/about_dialog.h"
 #include "components/known_passwords.h"
 #include "controls/named_colors.h"
 #include "dialogs/content_dialogs.h"
@@ -273,6 +275,8 @@ bool CDorvoApp::OnInit() {
   if (std::shared_ptr<ProfileStore> store = GetAppProfile()) CleanRegistryIfAsked(*store);
   // The texts of the user's language, before any window shows one.
   if (g_programStart) m_strResourceLibrary = LoadLanguageResources(LanguageSearch::ForProgram());
+  // A movie or paste from a newer build tells the user where updates are.
+  SetProductWebAddress(CString::FromUtf8(CXAboutDlg::kProductAddress));
   // Other running programs leave the shared scratch folder alone at their
   // end while this one uses it.
   MarkAppTempFolderInUse();

@@ -161,6 +161,21 @@ int CLineStyleArray::AddFromPen(IStyleDocument* owner, const SPenDescription& pe
     }
   }
   for (DWORD d : dashes) style->AddDash(d);
+  // A geometric pen draws its ends and corners as its style says (GDI's
+  // round, square or flat ends; round, bevel or miter joins); the line
+  // keeps them in the SWF's terms.
+  if (geometric) {
+    switch (pen.style & 0x0F00) {
+      case 0x0100: style->SetStartCap(2), style->SetEndCap(2); break;  // square
+      case 0x0200: style->SetStartCap(1), style->SetEndCap(1); break;  // flat: no cap
+      default: break;                                                   // round
+    }
+    switch (pen.style & 0xF000) {
+      case 0x1000: style->SetJoinStyle(1); break;  // bevel
+      case 0x2000: style->SetJoinStyle(2); break;  // miter
+      default: break;                              // round
+    }
+  }
   return AddStyle(style.release());
 }
 

@@ -123,6 +123,7 @@ void CContentPage::OnCreatePanel() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSelectionProperties(); }, kPropertiesId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectionToStage(); }, kAddToStageId);
   m_expansion.Read(kTreeId);
+  m_expansion.FollowScrolling(*m_pTree, kTreeId);
 }
 
 CXTree* CContentPage::GetTree() const { return m_pTree; }
@@ -187,6 +188,7 @@ void CContentPage::RefreshPanel() {
     rows.push_back(std::move(row));
   }
   m_pTree->SetRows(std::move(rows));
+  m_expansion.RestoreFirstVisible(*m_pTree);
   m_pTree->SetCaret(caret);
   // Items' own pictures (thumbnails) may show what changed.
   m_images.ForgetThumbnails(m_model.GetItems().size());

@@ -211,6 +211,7 @@ void COutlinePage::OnCreatePanel() {
     CallAfter([this] { PlaceColumnButtons(); });
   });
   m_expansion.Read(kTreeId);
+  m_expansion.FollowScrolling(*m_pTree, kTreeId);
   // Library content dropped on the tree goes where the line shows.
   content_drag::RegisterDropSite(
       m_pTree, [this](CDorvoObj* item, const wxPoint& p) { return DropLibraryItem(item, p); },
@@ -442,6 +443,7 @@ void COutlinePage::RefreshPanel() {
     std::get<2>(selection) = int(i);
   }
   m_pTree->SetRows(std::move(rows));
+  m_expansion.RestoreFirstVisible(*m_pTree);
   if (m_caretKeptOn) {
     if (newSelectAll) m_keptSelection = selection;
     const int kept = m_model.Find(m_caretKeptOn);

@@ -72,6 +72,20 @@ CXTree::CXTree(wxWindow* parent, wxWindowID id)
     if (wxGetMouseState().LeftIsDown()) DragEdgeTick(ScreenToClient(wxGetMousePosition()));
   }, m_dragTimer.GetId());
   Bind(wxEVT_SIZE, &CXTree::OnSize, this);
+  // The scroll itself is the scrolled window's; afterwards the owner hears
+  // of a new top row.
+  auto afterScroll = [this] { CallAfter([this] { NoteScrolled(); }); };
+  for (wxEventType type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                           wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                           wxEVT_SCROLLWIN_THUMBRELEASE})
+    Bind(wxEventTypeTag<wxScrollWinEvent>(type), [afterScroll](wxScrollWinEvent& e) {
+      e.Skip();
+      afterScroll();
+    });
+  Bind(wxEVT_MOUSEWHEEL, [afterScroll](wxMouseEvent& e) {
+    e.Skip();
+    afterScroll();
+  });
   Bind(wxEVT_SET_FOCUS, &CXTree::OnFocus, this);
   Bind(wxEVT_KILL_FOCUS, &CXTree::OnFocus, this);
 }
@@ -221,6 +235,27 @@ void CXTree::EnsureVisible(int row) {
   const int shown = std::max(1, GetClientSize().y / m_lineHeight);
   if (row < firstY) Scroll(-1, row);
   else if (row >= firstY + shown) Scroll(-1, row - shown + 1);
+  NoteScrolled();
+}
+
+void CXTree::NoteScrolled() {
+  const int first = GetFirstVisibleRow();
+  if (first == m_reportedFirst) return;
+  m_reportedFirst = first;
+  if (m_onScrolled) m_onScrolled(first);
+}
+
+int CXTree::GetFirstVisibleRow() const {
+  if (m_rows.empty()) return -1;
+  int firstX = 0, firstY = 0;
+  GetViewStart(&firstX, &firstY);
+  return std::clamp(firstY, 0, int(m_rows.size()) - 1);
+}
+
+void CXTree::ScrollRowToTop(int row) {
+  if (row < 0 || row >= int(m_rows.size())) return;
+  Scroll(-1, row);
+  m_reportedFirst = GetFirstVisibleRow();
 }
 
 void CXTree::SetCaret(int row) {

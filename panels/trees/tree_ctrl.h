@@ -7,6 +7,7 @@
 // selection of its own (rows carry the document's).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/font.h>
@@ -80,6 +81,13 @@ class CXTree : public wxScrolledCanvas {
   // stay at the window's right edge).
   void GetFlagColumn(int flag, int& left, int& width) const;
   void EnsureVisible(int row);
+  // The row at the top of the view (-1 without rows), and a scroll that
+  // puts `row` there (as far as the rows below it allow).
+  int GetFirstVisibleRow() const;
+  void ScrollRowToTop(int row);
+  // Told the new top row whenever the user scrolled the tree (bar, wheel
+  // or keys that move the view).
+  void SetScrolledHandler(std::function<void(int firstRow)> handler) { m_onScrolled = std::move(handler); }
   int GetLineHeight() const { return m_lineHeight; }
   // Room for a picture of `size` pixels square before every label (0: no
   // pictures).
@@ -185,6 +193,8 @@ class CXTree : public wxScrolledCanvas {
   void EndDrag(bool drop);
   void FinishEdit(bool commit);
   void MoveCaret(int row);
+  // Tells the owner of a new top row.
+  void NoteScrolled();
 
   std::vector<XTreeRow> m_rows;
   // Measured label widths, -1 while not measured.
@@ -214,4 +224,6 @@ class CXTree : public wxScrolledCanvas {
   int m_editRow = -1;
   bool m_finishing = false;
   CString m_tip;
+  std::function<void(int)> m_onScrolled;
+  int m_reportedFirst = 0;
 };

@@ -1,4 +1,5 @@
 #include "panels/trees/tree_expansion.h"
+#include "panels/trees/tree_ctrl.h"
 
 #include <string>
 
@@ -102,10 +103,38 @@ bool TreeExpansionState::Write(int treeId) const {
   return WriteProfileString(kSection, key + u"-first", firstVisible);
 }
 
+bool TreeExpansionState::WriteFirstVisible(int treeId) const {
+  return WriteProfileString(kSection, CString(std::to_string(treeId)) + u"-first", firstVisible);
+}
+
 bool TreeExpansionState::Read(int treeId) {
   const CString key(std::to_string(treeId));
   std::vector<BYTE> bytes;
-  if (!GetProfileBinary(kSection, key, bytes) || !FromBytes(bytes)) return false;
+  const bool read = GetProfileBinary(kSection, key, bytes) && FromBytes(bytes);
+  // A tree only scrolled, never opened or closed, has its top row alone.
   firstVisible = GetProfileString(kSection, key + u"-first");
-  return true;
+  m_restoreTop = !firstVisible.IsEmpty();
+  return read;
+}
+
+void TreeExpansionState::FollowScrolling(CXTree& tree, int treeId) {
+  tree.SetScrolledHandler([this, &tree, treeId](int first) {
+    if (first < 0 || first >= tree.GetCount()) return;
+    firstVisible = tree.GetRows()[size_t(first)].text;
+    // Whatever the user scrolled to wins over what was stored.
+    m_restoreTop = false;
+    WriteFirstVisible(treeId);
+  });
+}
+
+void TreeExpansionState::RestoreFirstVisible(CXTree& tree) {
+  if (!m_restoreTop) return;
+  // A panel made before its movie opened waits for the row to come.
+  const std::vector<XTreeRow>& rows = tree.GetRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].text == firstVisible) {
+      m_restoreTop = false;
+      tree.ScrollRowToTop(int(i));
+      return;
+    }
 }

@@ -12,6 +12,8 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class CXTree;
+
 class TreeExpansionState {
  public:
   // The path of an item from its texts, top item first.
@@ -30,8 +32,17 @@ class TreeExpansionState {
   bool FromBytes(const std::vector<BYTE>& bytes);
 
   bool Write(int treeId) const;
+  // Only the first visible text (what a scroll changes).
+  bool WriteFirstVisible(int treeId) const;
+  // From now on the top row of `tree` is kept as the user scrolls it.
+  void FollowScrolling(CXTree& tree, int treeId);
+  // After a fill: once after a Read, when the row whose text was on top
+  // is there, it is scrolled back to the top (unless the user scrolled
+  // the tree first).
+  void RestoreFirstVisible(CXTree& tree);
   bool Read(int treeId);
 
  private:
   std::set<CString> m_paths;
+  bool m_restoreTop = false;
 };

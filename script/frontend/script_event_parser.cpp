@@ -1082,6 +1082,11 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
   }
 
   void RaiseScriptFixupNotice() override { SetScriptFixupNotice(true); }
+  bool SplitLongScriptLines(CString& text) override {
+    const int before = text.GetLength();
+    ::SplitLongScriptLines(text);
+    return text.GetLength() != before;
+  }
   void RaiseScriptErrorNotice() override { SetScriptErrorNotice(); }
 
   void ReportScriptParseError(CSymbolObj& symbol, const CString& text) override {

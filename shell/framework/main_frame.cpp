@@ -643,6 +643,8 @@ bool CXMainFrame::SaveState(ProfileStore& store, const CString& key) {
   if (!m_pDockManager || !m_pDockManager->SaveState(store, key + kDockKey)) return false;
   m_pKeys->Save(store, key + kKeysKey);
   m_pToolbars->Save(store, key + kBarsKey);
+  // The width the user dragged the document tabs to.
+  if (m_pStatusBar) m_pStatusBar->SaveState(store, key + u"\\");
   const wxRect r = GetScreenRect();
   const CString frame = key + kFrameKey;
   store.SetDword(frame, u"L", DWORD(r.x));
@@ -668,6 +670,10 @@ bool CXMainFrame::LoadState(const ProfileStore& store, const CString& key, std::
   if (haveKeys) *m_pKeys = keys;
   if (haveBars && !bars.bars.empty()) *m_pToolbars = bars;
   if (haveKeys || haveBars) ApplyCustomisation();
+  if (m_pStatusBar) {
+    m_pStatusBar->LoadState(store, key + u"\\");
+    m_pStatusBar->ApplyStoredWidth();
+  }
   DWORD l, t, r, b, maxed = 0;
   const CString frame = key + kFrameKey;
   if (store.GetDword(frame, u"L", l) && store.GetDword(frame, u"T", t) && store.GetDword(frame, u"R", r) &&

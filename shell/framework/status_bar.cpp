@@ -164,11 +164,10 @@ CString CXStatusBar::SectionName(const CString& profileName) const {
   return profileName + u"CXStatusBar-" + CString::FromInt(m_nBarId);
 }
 
-void CXStatusBar::LoadState(const CString& profileName) {
+void CXStatusBar::LoadState(const ProfileStore& store, const CString& profileName) {
   const CString section = SectionName(profileName);
   DWORD tw = 0;
-  auto store = GetAppProfile();
-  if (store && store->GetDword(section, u"tw", tw)) {
+  if (store.GetDword(section, u"tw", tw) && int(tw) > 0) {
     m_nTabWidth = m_nSavedWidth = int(tw);
     m_bLoaded = true;
   } else {
@@ -176,8 +175,8 @@ void CXStatusBar::LoadState(const CString& profileName) {
   }
 }
 
-void CXStatusBar::SaveState(const CString& profileName) const {
-  WriteProfileInt(SectionName(profileName), u"tw", m_nTabWidth);
+void CXStatusBar::SaveState(ProfileStore& store, const CString& profileName) const {
+  if (m_nTabWidth > 0) store.SetDword(SectionName(profileName), u"tw", DWORD(m_nTabWidth));
 }
 
 void CXStatusBar::ApplyStoredWidth() {

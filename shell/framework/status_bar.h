@@ -10,6 +10,7 @@
 #include "platform/command.h"
 
 class CXStatusBar;
+class ProfileStore;
 
 // Updates of status panes: enable shows or greys the pane's text, check
 // draws it raised, text replaces it.
@@ -55,9 +56,9 @@ class CXStatusBar : public wxStatusBar {
   void LayoutTab(bool force);
   int GetTabPaneRight() const;
   int GetTabWidthLimit() const;
-  // The width kept in the settings for this bar.
-  void LoadState(const CString& profileName);
-  void SaveState(const CString& profileName) const;
+  // The width kept in the settings for this bar, under the frame's key.
+  void LoadState(const ProfileStore& store, const CString& profileName);
+  void SaveState(ProfileStore& store, const CString& profileName) const;
   void ApplyStoredWidth();
   // Runs the panes' command updates through `target`.
   void UpdatePanes(CCmdTarget* target);

@@ -472,11 +472,14 @@ TEST_F(ScriptEditor, FoldsBlocksFromTheOutlineMarginAndItsMenu) {
 
 TEST_F(ScriptEditor, MarksTheErrorLine) {
   CScriptEditorCtrl* e = Make(u"a = 1;\nb = ;\n");
+  // The error marker's bit (the caret's line carries the current-line
+  // arrow beside it).
+  const int error = 1 << 1;
   e->SetErrorLine(1, CString(u"Expecting an expression"));
-  EXPECT_NE(e->MarkerGet(1), 0);
-  EXPECT_EQ(e->MarkerGet(0), 0);
+  EXPECT_NE(e->MarkerGet(1) & error, 0);
+  EXPECT_EQ(e->MarkerGet(0) & error, 0);
   e->SetErrorLine(-1, CString());
-  EXPECT_EQ(e->MarkerGet(1), 0);
+  EXPECT_EQ(e->MarkerGet(1) & error, 0);
 }
 
 // The middle button's anchor in the script editor and in a list: a press

@@ -34,6 +34,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "shell/framework/about_dialog.h"
 #include "stage/stage_menus.h"
 #include "panels/outline/outline_panel.h"
 #include "model/event_obj.h"
@@ -969,6 +970,38 @@ TEST_F(FrameScenario, AnEmptyRecentListShowsNoSubmenu) {
   m_frame->PrepareMenus();
 }
 
+// A movie saved by a newer build is refused with the message that says so
+// and where updates are, at every open of such a file, not only the first.
+TEST_F(FrameScenario, EachOpenOfANewerBuildsMovieSaysWhereUpdatesAre) {
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("newer.qmv"));
+  ASSERT_TRUE(m_doc->SaveCopy(path, false));
+  std::string bytes = kovrin::test::ReadFileText(dir.File("newer.qmv"));
+  // The movie's own record: its version byte, then the creator text.
+  const CString creator = m_doc->GetDocObj()->GetCreatorString();
+  std::string text;
+  for (int i = 0; i < creator.GetLength(); ++i) text += char(creator[i]), text += '\0';
+  const size_t at = bytes.find(text);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(at, 5u);
+  ASSERT_EQ(BYTE(bytes[at - 5]), 28) << "the record no longer starts as expected";
+  bytes[at - 5] = char(29);
+  kovrin::test::WriteFileText(dir.File("newer.qmv"), bytes);
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE(open);
+    ScopedServices<> services;
+    services->fileAnswers.push_back({path});
+    m_frame->ExecuteCommand(cmd::kFileOpen);
+    Pump(0.2);
+    ASSERT_EQ(services->messages.size(), 1u);
+    const CString& message = services->messages[0].text;
+    EXPECT_GE(message.Find(CString::FromUtf8(CXAboutDlg::kProductAddress)), 0) << message.ToUtf8();
+    EXPECT_GE(message.Find(path), 0) << message.ToUtf8();
+  }
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+    EXPECT_NE(doc->GetPathName(), path) << "the newer movie stays closed";
+}
+
 // Several movies picked at once in Open: each opens, and only the last is
 // made active, once, when they are all open.
 TEST_F(FrameScenario, SeveralMoviesOpenedAtOnceActivateOnlyTheLast) {
@@ -1731,6 +1764,33 @@ TEST_F(FrameScenario, SavingEveryMovieBeforeTheEndTellsTheWindowsOnce) {
   for (CDorvoDoc* doc : docs) EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(heard.marks, 0) << "no changed mark of each movie on its own";
   EXPECT_EQ(heard.lists, 1) << "one change of the list at the end";
+}
+
+// Each kind of export starts where the user last exported that kind, kept
+// for the next run, and not where another kind went.
+TEST_F(FrameScenario, EachExportKindStartsInTheFolderItLastWentTo) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  const UINT kinds[] = {doccmd::kExportSwf, doccmd::kExportHtml, doccmd::kExportGif, doccmd::kExportPng,
+                        doccmd::kExportAvi};
+  const char* const files[] = {"a.swf", "b.html", "c.gif", "d.png", "e.avi"};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(files[i]);
+    std::filesystem::create_directories(dir.File(std::to_string(i)));
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({CString::FromUtf8(dir.File(std::to_string(i) + "/" + files[i]))});
+    m_frame->ExecuteCommand(kinds[i]);
+  }
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(files[i]);
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({});  // cancelled
+    m_frame->ExecuteCommand(kinds[i]);
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    const std::string folder = services->fileRequests[0].folder.ToUtf8();
+    EXPECT_EQ(std::filesystem::path(folder).lexically_normal(),
+              std::filesystem::path(dir.File(std::to_string(i)) + "/").lexically_normal());
+  }
 }
 
 // Exit while an upload runs asks whether to stop it; No keeps it going and

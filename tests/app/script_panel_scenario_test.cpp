@@ -549,6 +549,32 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
 // one undo entry; steps and selections change nothing in the movie.
 // Edit > Paste from the menu or the toolbar with the keyboard in the script
 // editor pastes the clipboard's text there, not objects into the movie.
+// The sidebar shows an arrow beside the line the caret is on, and it
+// follows the caret as the keys move it.
+TEST_F(ScriptPanelScenario, TheSidebarsArrowFollowsTheCaretsLine) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  clip->SetScriptText(CString(u"a = 1;\nb = 2;\nc = 3;\n"), false);
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_NE(editor, nullptr);
+  Click(editor->ClientToScreen(wxPoint(editor->GetClientSize().x / 2, 4)));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  editor->GotoPos(0);
+  Pump(0.2);
+  EXPECT_EQ(editor->GetCurrentLineMarkerLine(), 0);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DOWN);
+  keys.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return editor->GetCurrentLine() == 2; }, 3));
+  Pump(0.2);
+  EXPECT_EQ(editor->GetCurrentLineMarkerLine(), 2);
+  EXPECT_EQ(editor->GetMarkerSymbolDefined(2), wxSTC_MARK_ARROW);
+  // The marker colour is the setting's; the picture shows it.
+  Screenshot(m_frame, "current-line-arrow");
+}
+
 TEST_F(ScriptPanelScenario, TheEditMenusPasteGoesToTheScriptEditorWithTheKeyboard) {
   CSymbolObj* clip = MakeClip();
   ASSERT_NE(clip, nullptr);

@@ -19,6 +19,7 @@
 #include "app_env.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/state_list.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
@@ -138,6 +139,59 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   scene->SetScriptText(CString(u"onFrame (1) {\n    x = ;\n}\n"), false);
   EXPECT_FALSE(Page::AllOpenScriptsValid());
 
+  current = saved;
+  current.Save();
+}
+
+// Turning simplified scripting on and applying it lays out the scripts of
+// every open movie, not only the active one's, in its own layout.
+TEST(ScriptEditorPreferences, ApplyingSimplifiedScriptingLaysOutTheScriptsOfEveryOpenMovie) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  const ScriptEditSettings saved = GetScriptEditSettings();
+  ScriptEditSettings& current = GetScriptEditSettings();
+  current.simplifiedScripting = false;
+  current.Save();
+  ASSERT_TRUE(FrameWithNoMovies());
+  std::vector<CSymbolObj*> scenes;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(OpenNewMovie());
+    auto* scene = dynamic_cast<CSymbolObj*>(ActiveMovie()->GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(scene, nullptr);
+    scene->SetScriptText(CString(u"onFrame (1){\ntrace(1);}\n"), false);
+    scenes.push_back(scene);
+  }
+  wxUIActionSimulator sim;
+  CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CScriptEditorPrefsPage));
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    host.Show();
+    host.Raise();
+    PumpUntil([&] { return host.IsShownOnScreen() && host.IsActive(); }, 3);
+    Pump(0.3);
+    auto* simplified = dynamic_cast<CXFlatButton*>(host.FindWindow(Page::kIdSimplified));
+    EXPECT_NE(simplified, nullptr);
+    if (!simplified) return 0;
+    EXPECT_TRUE(simplified->IsEnabled());
+    const wxRect r = simplified->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.05);
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return simplified->GetCheck() > 0; }, 2));
+    EXPECT_TRUE(dlg.PressButton(1));
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(current.simplifiedScripting);
+  for (CSymbolObj* scene : scenes) {
+    const std::string text = scene->GetRawScriptText().ToUtf8();
+    EXPECT_EQ(text.find("){"), std::string::npos) << text;
+    EXPECT_NE(text.find("trace(1);"), std::string::npos) << text;
+    EXPECT_NE(text, "onFrame (1){\ntrace(1);}\n");
+  }
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) d->SetModifiedFlag(FALSE);
   current = saved;
   current.Save();
 }

@@ -35,6 +35,7 @@
 #include "panels/content/content_panel.h"
 #include "panels/outline/outline_panel.h"
 #include "panels/trees/tree_ctrl.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
@@ -204,6 +205,40 @@ TEST_F(TreePanelsScenario, AnOutlineRowsDoubleClickBringsUpTheObjectsPanel) {
     EXPECT_EQ(UndoText(), c.opens ? std::string("Undo Expand Symbol") : undo);
     Screenshot(m_frame, c.shot);
   }
+}
+
+// The outline keeps the row the user scrolled to the top of its view: the
+// settings hold its text under the tree's id, for the next time the panel
+// is made.
+TEST_F(TreePanelsScenario, TheOutlineKeepsItsTopRowAsTheUserScrolls) {
+  {
+    DocUpdateScope scope(m_doc);
+    for (int i = 0; i < 60; ++i) {
+      const CString name = CString(u"shape") + CString::FromInt(i);
+      test_support::AddRectShape(*m_scene, CColor(200, 30, 30), 0, 0, 200, 100, true, name.c_str());
+    }
+    m_scene->SelectChild(m_scene->GetChildren().GetHead());
+  }
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Activate(outline);
+  CXTree* tree = outline->GetTree();
+  ASSERT_GT(tree->GetCount(), 40);
+  WriteProfileString(u"ExpStates", u"12330-first", CString());
+  Pump(0.8);
+  // A row not selected yet: a click on the selected one would rename it.
+  m_sim.MouseMove(RowPoint(tree, 2));
+  Pump(0.1);
+  m_sim.MouseClick();
+  Pump(0.3);
+  ASSERT_TRUE(FocusIsIn(tree));
+  ASSERT_FALSE(tree->IsEditingLabel());
+  m_sim.CharNow(WXK_END);
+  Pump(0.3);
+  const int top = tree->GetFirstVisibleRow();
+  ASSERT_GT(top, 0) << "End did not scroll the outline";
+  EXPECT_EQ(GetProfileString(u"ExpStates", u"12330-first"), tree->GetRows()[size_t(top)].text);
+  Screenshot(m_frame, "outline-scrolled-to-the-end");
 }
 
 // A double click on a flag cell: its first click locks the object, the

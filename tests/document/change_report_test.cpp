@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "script/frontend/script_names.h"
 #include "support/artifacts.h"
+#include "text/text_content.h"
 
 namespace change_report_test {
 
@@ -97,6 +98,58 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   CDorvoDoc again;
   ASSERT_TRUE(again.OnOpenDocument(path, &error));
   EXPECT_EQ(services->messages.size(), 1u);
+}
+
+// The text objects note the variables they renamed as they are read; the
+// report after the load lists them, once each, and takes them so that the
+// next load starts empty.
+TEST(ChangeReport, TheVariablesTheTextObjectsRenamedWhileLoadingAreReported) {
+  ClearChangeReportNotes();
+  AddVariableNameChange(u"score", u"score_var");
+  AddVariableNameChange(u"score", u"score_var");
+  const CString report = BuildChangeReport();
+  const CString line = FormatString(6213, CString(u"score"), CString(u"score_var"));
+  ASSERT_GE(report.Find(line), 0) << report.ToUtf8();
+  EXPECT_LT(report.Find(line, report.Find(line) + 1), 0) << "listed twice:\n" << report.ToUtf8();
+  EXPECT_GT(report.Find(LoadString(7125).Trim()), 0) << report.ToUtf8();
+  EXPECT_EQ(GetVariableNameChangeCount(), 0);
+  EXPECT_TRUE(BuildChangeReport().IsEmpty());
+}
+
+// A script line longer than the editor holds is broken as the movie opens,
+// and the report says the script was altered to fit.
+TEST(ChangeReport, AnOverLongScriptLineIsSplitAsTheMovieOpens) {
+  TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("long.qmv"));
+  std::u16string script = u"var a = \"";
+  script.append(9001 - script.size() - 2, u'x');
+  script += u"\";";
+  ASSERT_EQ(script.size(), 9001u);
+  {
+    ScopedServices<> quiet;
+    kovrin::test::SaveMovieWithClip(path, u"clip", script.c_str());
+  }
+  ScopedServices<> services;
+  CDorvoDoc loaded;
+  CString error;
+  ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+  CSymbolObj* clip = nullptr;
+  for (CDorvoObj* o = loaded.GetDocObj()->GetNextInTree(); o && !clip; o = o->GetNextInTree())
+    if (o->GetName() == u"clip") clip = dynamic_cast<CSymbolObj*>(o);
+  ASSERT_NE(clip, nullptr);
+  const CString text = clip->GetScriptText();
+  std::vector<int> lengths;
+  int start = 0;
+  for (int i = 0; i <= text.GetLength(); ++i)
+    if (i == text.GetLength() || text[i] == u'\n') {
+      lengths.push_back(i - start);
+      start = i + 1;
+    }
+  EXPECT_EQ(lengths, (std::vector<int>{4500, 4500, 1})) << text.GetLength();
+  ASSERT_EQ(services->messages.size(), 1u);
+  const CString& report = services->messages[0].text;
+  EXPECT_EQ(report.Find(LoadString(7689)), 0) << report.ToUtf8();
+  EXPECT_GT(report.Find(LoadString(7873)), 0) << report.ToUtf8();
 }
 
 // A movie whose video export compressor is not installed here opens with

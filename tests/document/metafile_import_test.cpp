@@ -15,10 +15,13 @@
 #include "movie_render.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
 #include "imaging/metafile_reader.h"
 #include "text/text_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "styles/line_style.h"
+#include "styles/line_style_array.h"
 #include "player/frame_png.h"
 #include "support/artifacts.h"
 #include "support/made_metafiles.h"
@@ -97,6 +100,51 @@ TEST(MetafileImport, ADrawingBecomesAGroupOfShapesThePlayerShows) {
   ASSERT_NE(single, nullptr) << message;
   EXPECT_EQ(single->GetChildren().GetCount(), 0);
   EXPECT_EQ(single->GetName().ToUtf8(), "square");
+}
+
+// A dashed or dotted pen draws its figure dashed or dotted; an extended
+// geometric pen's square ends and miter corners come along too.
+TEST(MetafileImport, APensDashesEndsAndCornersReachTheLine) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  NewMovie(doc);
+  constexpr uint32_t kGeometric = 0x00010000, kSquareEnds = 0x100, kMiterJoins = 0x2000;
+  struct Case {
+    const char* what;
+    bool extended;
+    uint32_t style;
+    std::vector<DWORD> dashes;
+    int cap, join;  // SWF: cap 0 round, 2 square; join 0 round, 2 miter
+  };
+  const Case cases[] = {
+      {"solid", false, 0, {}, 0, 0},
+      {"dashed", false, 1, {18, 6}, 0, 0},
+      {"dotted", false, 2, {3, 3}, 0, 0},
+      {"dash-dot", false, 3, {9, 6, 3, 6}, 0, 0},
+      {"cosmetic dashes", true, 1, {18, 3}, 0, 0},
+      {"geometric, square ends, miter", true, kGeometric | kSquareEnds | kMiterJoins, {}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEmfMaker emf;
+    if (c.extended) emf.Add(95, {1, 0, 0, 0, 0, c.style, 1, 0, 0x0000FF, 0, 0});
+    else emf.Add(38, {1, c.style, 1, 0, 0x0000FF});
+    emf.Add(37, {1}).Add(43, {0, 0, 40, 40});
+    UINT message = 0;
+    CDorvoObj* placed =
+        doc.root->ImportFile(-1, CString::FromUtf8(WriteFile(dir, "pen.emf", emf.Bytes())), false, message);
+    auto* graphic = dynamic_cast<CGraphicObj*>(placed);
+    ASSERT_NE(graphic, nullptr) << message;
+    const CLineStyleArray& lines = graphic->GetOwnCore()->GetFirstShape()->GetLineStyles();
+    ASSERT_EQ(lines.GetCount(), 1);
+    const CLineStyle* line = lines.GetStyle(1);
+    std::vector<DWORD> dashes;
+    for (int i = 0; i < line->GetDashCount(); ++i) dashes.push_back(line->GetDashAt(i));
+    EXPECT_EQ(dashes, c.dashes);
+    EXPECT_EQ(line->GetEndCap(), c.cap);
+    EXPECT_EQ(line->GetJoinStyle(), c.join);
+  }
 }
 
 TEST(MetafileImport, TheStoredOptionsMergeTheFiguresOrMakeANewScene) {

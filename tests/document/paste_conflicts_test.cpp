@@ -4,6 +4,7 @@
 // scripts a paste may leave out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
@@ -419,3 +421,37 @@ TEST_F(PasteConflictsTest, PasteOptionsLeaveOutEffectsOrScripts) {
 
 }  // namespace
 }  // namespace paste_conflicts_test
+
+namespace paste_newer_build {
+
+// Copied objects whose record says a newer build wrote them are refused, and
+// each paste says so once: a second paste of the same data is not refused
+// without a word.
+TEST(PasteFromNewerBuild, EachPasteSaysOnceThatTheDataIsNewer) {
+  test_support::SOneSceneMovie movie;
+  movie.scene->AddChildTail(CreateRectangleShapeObject(movie.scene, CDoubleRect(0, 0, 20, 20), CColor(0, 0, 255),
+                                                       CString(u"square")));
+  movie.Select({u"square"});
+  std::vector<BYTE> bytes = movie.root->CopySelectionToBytes();
+  ASSERT_FALSE(bytes.empty());
+  // Every movie object's own record opens with its version byte, right
+  // before its name; the one of the square says it is newer than ours.
+  const std::vector<BYTE> name = {0xFF, 0xFE, 0xFF, 6, 's', 0, 'q', 0, 'u', 0, 'a', 0, 'r', 0, 'e', 0};
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  ASSERT_EQ(*(at - 1), 28) << "the record no longer starts as expected";
+  *(at - 1) = 29;
+  ScopedServices<> services;
+  for (int paste = 1; paste <= 2; ++paste) {
+    SCOPED_TRACE(paste);
+    CString error;
+    EXPECT_FALSE(movie.root->PasteFromBytes(bytes, CDocObj::kPastePlain, &error)) << error.ToUtf8();
+    ASSERT_EQ(services->messages.size(), size_t(paste));
+    EXPECT_EQ(services->messages.back().text, LoadString(6198));
+  }
+  int squares = 0;
+  for (CDorvoObj* o = movie.root->GetNextInTree(); o; o = o->GetNextInTree()) squares += o->GetName() == u"square";
+  EXPECT_EQ(squares, 1) << "nothing is pasted";
+}
+
+}  // namespace paste_newer_build

@@ -3,6 +3,8 @@
 // title, and customisation that survives a restart.
 #include <gtest/gtest.h>
 
+#include <wx/uiaction.h>
+
 #include <wx/listctrl.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -247,6 +249,38 @@ TEST_F(MainFrame, KeysAndToolbarCustomisedSurviveARestart) {
   EXPECT_EQ(again->GetKeyboardMap().CommandOfKey(kKeyCtrl | kKeyShift, 'K'), ID_VIEW_CUSTOMIZE);
   EXPECT_NE(again->GetStandardToolBar()->FindById(WxIdFromCommand(ID_APP_EXIT)), nullptr);
   EXPECT_EQ(again->GetStandardToolBar()->FindById(WxIdFromCommand(ID_HELP_FINDER)), nullptr);
+  CloseFrame(again);
+}
+
+// The width the user drags the document tabs to stays for the next run.
+TEST_F(MainFrame, TheDocumentTabsKeepTheWidthTheyWereDraggedTo) {
+  CXMainFrame* f = OpenFrame();
+  ASSERT_NE(f, nullptr);
+  CXStatusBar* bar = f->GetStatusBarEx();
+  Pump(0.2);
+  const int before = bar->GetTabWidth();
+  ASSERT_GT(before, 0);
+  const int target = before > 220 ? before - 60 : before + 60;
+  wxUIActionSimulator mouse;
+  const wxPoint grip = bar->ClientToScreen(wxPoint(before + 2, bar->GetClientSize().y / 2));
+  mouse.MouseMove(grip);
+  Pump(0.05);
+  mouse.MouseDown();
+  Pump(0.05);
+  mouse.MouseMove(grip + wxPoint((target - before) / 2, 0));
+  Pump(0.05);
+  mouse.MouseMove(grip + wxPoint(target - before, 0));
+  Pump(0.05);
+  mouse.MouseUp();
+  Pump(0.1);
+  ASSERT_EQ(bar->GetTabWidth(), target) << "the drag did not take";
+  f->Close();
+  Pump(0.05);
+
+  CXMainFrame* again = OpenFrame();
+  ASSERT_NE(again, nullptr);
+  Pump(0.2);
+  EXPECT_EQ(again->GetStatusBarEx()->GetTabWidth(), target);
   CloseFrame(again);
 }
 

@@ -110,6 +110,7 @@
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/outline/outline_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_menus.h"
 #include "properties/shape/shape_page.h"
 #include "properties/pages/video_advanced_dialog.h"
@@ -136,6 +137,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "support/movie_frame_test.h"
+#include "support/rect_shape.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -5514,3 +5516,37 @@ TEST_F(PanelWindows, ResetInTheGradientDetailsKeepsTheDialogsSettings) {
 }
 
 }  // namespace
+
+namespace outline_top_row {
+
+class OutlineTopRow : public test_support::MovieFrameTest {
+ protected:
+  void TearDown() override { CloseFrame(); }
+};
+
+// The outline made anew (as when the program starts again) scrolls the row
+// that was on top when the user left it back to the top, once the movie
+// that has it is shown.
+TEST_F(OutlineTopRow, TheOutlineScrollsBackToTheRowThatWasOnTop) {
+  SetApplicationObject(true);
+  WriteProfileString(u"ExpStates", u"12330-first", u"shape30");
+  OpenFrame("panels-test", true);
+  Pump(0.2);
+  {
+    DocUpdateScope scope(m_doc);
+    for (int i = 0; i < 60; ++i) {
+      auto* g = test_support::AddRectShape(*m_scene, CColor(200, 30, 30), 0, 0, 200, 100, true);
+      g->SetName(CString(u"shape") + CString::FromInt(i));
+    }
+  }
+  Pump(0.3);
+  auto* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  ASSERT_GT(tree->GetCount(), 60);
+  const int top = tree->GetFirstVisibleRow();
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(tree->GetRows()[size_t(top)].text, CString(u"shape30"));
+}
+
+}  // namespace outline_top_row
