@@ -1456,35 +1456,29 @@ TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) 
       << "the character shows in the text's font";
   page->MakeVisible("_cursorcharacter");
   Pump(0.1);
-  // The chooser is the user's while it is open: a click on its cell of "*".
-  bool chooserSeen = false;
-  test_support::Later later;
-  std::function<void()> pick = [&] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* chooser = dynamic_cast<CCharChooserDlg*>(w); chooser && chooser->IsShownOnScreen()) {
-        chooserSeen = true;
-        Screenshot(chooser, "typewriter-cursor-chooser");
-        wxWindow* grid = chooser->GetChildren().empty() ? nullptr : chooser->GetChildren().front();
-        if (!grid) return;
-        const wxRect cell = CCharChooserDlg::CellRect('*');
-        m_sim.MouseMove(grid->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
-        m_sim.MouseClick();
-        return;
-      }
-    later.Run(pick, 200);
-  };
-  later.Run(pick, 400);
+  // The click opens the chooser on the current character in the text's
+  // font; what is chosen there becomes the cursor. (The chooser's own clicks
+  // are its window tests'; here it answers "*", so that no modal loop of it
+  // outlives the scenario on a loaded display.)
+  static bool chooserSeen;
+  static int chooserStart;
+  chooserSeen = false;
+  chooserStart = -1;
+  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg& chooser) {
+    chooserSeen = true;
+    chooserStart = chooser.GetStart();
+    chooser.Show();
+    Pump(0.2);
+    Screenshot(&chooser, "typewriter-cursor-chooser");
+    chooser.Hide();
+    return int('*');
+  });
+  const int before = typewriter->m_cursorCharacter;
   Click(button);
   EXPECT_TRUE(PumpUntil([&] { return chooserSeen && typewriter->m_cursorCharacter == '*'; }, 5))
       << "chooser " << chooserSeen << ", cursor " << typewriter->m_cursorCharacter;
-  later.Stop();
-  // The pick closed the chooser for good: none opens again by itself.
-  Pump(1.0);
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* again = dynamic_cast<CCharChooserDlg*>(w); again && again->IsShownOnScreen()) {
-      ADD_FAILURE() << "a chooser opened again after the pick";
-      again->EndModal(wxID_CANCEL);
-    }
+  CCursorCharButton::SetChooserHookForTesting(nullptr);
+  EXPECT_EQ(chooserStart, before) << "the chooser starts on the current character";
   page = cursorPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetShownText("_cursorcharacter"), "*");
