@@ -12,6 +12,12 @@ void Quiet(const CString&) {}
 void RunLoop(benchmark::State& state, const char16_t* script) {
   SetTraceMessageSink(&Quiet);
   InstallDesignTimeScriptEngine();
+  // No wall-time bound: the loops run to their end under an instrumenting
+  // profiler too, where they take many times as long (the operation count
+  // stays bounded).
+  ScriptRunLimits limits = GetScriptRunLimits();
+  limits.maxMilliseconds = 1 << 30;
+  SetScriptRunLimits(limits);
   const CString text(script);
   for (auto _ : state) {
     const ScriptRunResult r = RunScriptOnObject(NewScriptObject(), text);

@@ -11,6 +11,7 @@
 #include "components/script_engine_internal.h"
 #include "platform/stack_room.h"
 #include "script/compiler/emit_support.h"
+#include "script/compiler/node_kinds.h"
 #include "script/compiler/node_operations.h"
 #include "script/frontend/script_errors.h"
 #include "script/frontend/script_lexer.h"
@@ -717,7 +718,10 @@ CQJValue Interpreter::Eval(CScript* n, CQJScope& scope) {
   switch (k) {
     case Kind::kLiteral: {
       CQJValue out;
-      Evaluate(*n, out, nullptr);
+      // A number, the literal of nearly every loop's bound and step, is read
+      // without the look-up of its kind's function.
+      if (n->Kind() == EScriptKind::kNumber) Evaluate_Number(static_cast<CScript_Number&>(*n), out, nullptr);
+      else Evaluate(*n, out, nullptr);
       return out;
     }
     case Kind::kName: return ReadName(n, scope);

@@ -267,34 +267,6 @@ std::string SScriptEngine::StoredText(const SValue& v) {
   }
 }
 
-SScriptEngine::SKeptText& SScriptEngine::KeptText(const std::string& text) {
-  const bool utf8 = Utf8();
-  for (SKeptText& k : m_keptTexts)
-    if (k.used && k.utf8 == utf8 && k.text == text) return k;
-  SKeptText& k = m_keptTexts[m_keptNext];
-  m_keptNext = (m_keptNext + 1) % 2;
-  k.text = text;
-  k.utf8 = utf8;
-  k.used = true;
-  k.wide.reset();
-  k.count = -1;
-  return k;
-}
-
-std::shared_ptr<const std::u16string> SScriptEngine::WideOf(const std::string& text) {
-  if (text.size() < kKeptFrom) return std::make_shared<const std::u16string>(EngineToWide(text, Utf8()));
-  SKeptText& k = KeptText(text);
-  if (!k.wide) k.wide = std::make_shared<const std::u16string>(EngineToWide(k.text, k.utf8));
-  return k.wide;
-}
-
-int SScriptEngine::CharCountOf(const std::string& text) {
-  if (text.size() < kKeptFrom) return TextCharCount(text, Utf8());
-  SKeptText& k = KeptText(text);
-  if (k.count < 0) k.count = TextCharCount(k.text, k.utf8);
-  return k.count;
-}
-
 bool SScriptEngine::CutText(std::string& text) {
   if (m_player) m_player->abortFlag = 1;
   text.resize(kMaxText);
@@ -316,7 +288,7 @@ std::string SScriptEngine::ToText(const SValue& v) {
     if (!o->isClipView && o->Get("toString", fn) && fn.IsObject() && fn.object->nativeFunction < 0 &&
         CallMethodOf(o, "toString", r)) {
       if (r.IsPlainText()) {
-        t = std::move(r.text);
+        t = r.text.Release();
       } else {
         t = o->isFunction ? "[type Function]" : "[type Object]";
       }

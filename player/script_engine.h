@@ -215,17 +215,24 @@ class SScriptEngine {
   bool CallAccessor(SObjectInstance* o, SObjectInstance* f, std::vector<SValue>& args, SValue& result);
   bool LooseEquals(const SValue& a, const SValue& b);
   std::u16string ToWide(const SValue& v) { return EngineToWide(ToText(v), Utf8()); }
-  // The UTF-16 units of a text the string methods index: a long text is
-  // converted once and kept, so that a loop over its characters does not
-  // convert it again on every call. The units never change while held (a
+  // The UTF-16 units of a text the string methods index, worked out once
+  // for the text and kept with it, so that a loop over its characters does
+  // not convert it again on every call. The units never change while held (a
   // method's arguments may run scripts that convert other texts meanwhile).
-  std::shared_ptr<const std::u16string> WideOf(const std::string& text);
-  // The text's length as scripts count it (TextCharCount), kept for a long
-  // text as its units are.
-  int CharCountOf(const std::string& text);
+  std::shared_ptr<const std::u16string> WideOf(const SText& text) { return text.Wide(Utf8()); }
+  // The text's length as scripts count it (TextCharCount), kept as its units
+  // are.
+  int CharCountOf(const SText& text) { return text.CharCount(Utf8()); }
   // A text past kMaxText stops the run (as a joined text does) and is cut
   // there; false when it had to be cut.
   bool BoundText(std::string& text) { return text.size() <= kMaxText || CutText(text); }
+  bool BoundText(SText& text) {
+    if (text.size() <= kMaxText) return true;
+    std::string cut = text.Release();
+    CutText(cut);
+    text = std::move(cut);
+    return false;
+  }
   SValue MakeBool(bool b) { return SValue::Boolean(b); }
 
   // Messages.
@@ -329,18 +336,5 @@ class SScriptEngine {
   SPlayerMessageSink* m_sink = nullptr;
   int m_errorCount = 0;
   std::unique_ptr<SObjectInstance> m_overflow;
-  // The last long texts the string methods read (two, for loops that walk
-  // two texts side by side), with what they found out about each.
-  struct SKeptText {
-    std::string text;
-    bool utf8 = false;
-    bool used = false;
-    std::shared_ptr<const std::u16string> wide;
-    int count = -1;
-  };
-  static constexpr size_t kKeptFrom = 256;  // a shorter text converts faster than it compares
-  SKeptText& KeptText(const std::string& text);
   bool CutText(std::string& text);
-  SKeptText m_keptTexts[2];
-  int m_keptNext = 0;
 };

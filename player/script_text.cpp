@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cstring.h"
+#include "player/script_value.h"
 
 bool ToBoolean(std::string_view text) {
   double x;
@@ -258,4 +259,33 @@ void AppendXmlEscaped(std::string_view s, std::string& out) {
       default: out += c; break;
     }
   }
+}
+
+// ---- shared texts ----
+
+const std::string& SText::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+std::string SText::Release() {
+  std::string out;
+  if (m_shared && m_shared.use_count() == 1) out = std::move(m_shared->bytes);
+  else out = str();
+  m_shared.reset();
+  return out;
+}
+
+std::shared_ptr<const std::u16string> SText::Wide(bool utf8) const {
+  if (!m_shared) return std::make_shared<const std::u16string>();
+  std::shared_ptr<const std::u16string>& kept = m_shared->wide[utf8 ? 1 : 0];
+  if (!kept) kept = std::make_shared<const std::u16string>(EngineToWide(m_shared->bytes, utf8));
+  return kept;
+}
+
+int SText::CharCount(bool utf8) const {
+  if (!m_shared) return 0;
+  int& kept = m_shared->count[utf8 ? 1 : 0];
+  if (kept < 0) kept = TextCharCount(m_shared->bytes, utf8);
+  return kept;
 }

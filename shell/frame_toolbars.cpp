@@ -96,8 +96,11 @@ int CFrameToolbars::IndexOfBar(UINT id) {
   return -1;
 }
 
-wxToolBar* CFrameToolbars::GetBar(int index) const {
-  return index >= 0 && index < Count() ? m_bars[size_t(index)]->window : nullptr;
+wxToolBar* CFrameToolbars::GetBar(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  Bar& bar = *m_bars[size_t(index)];
+  if (!bar.window) Make(bar, bar.side, bar.x, bar.y);
+  return bar.window;
 }
 
 bool CFrameToolbars::IsShown(int index) const { return index >= 0 && index < Count() && m_bars[size_t(index)]->shown; }
@@ -200,6 +203,19 @@ bool CFrameToolbars::Create(const std::vector<UINT>& hidden) {
 }
 
 void CFrameToolbars::Place(Bar& bar, ESide side, int x, int y) {
+  // A hidden floating bar not made yet is only noted: it is made when first
+  // shown or asked for, so that the bars a new movie's window does not show
+  // cost nothing when it opens.
+  if (side == ESide::kFloating && !bar.shown && !bar.window) {
+    bar.side = side;
+    bar.x = x;
+    bar.y = y;
+    return;
+  }
+  Make(bar, side, x, y);
+}
+
+void CFrameToolbars::Make(Bar& bar, ESide side, int x, int y) {
   // A bar is made again for its new place: a column at the sides, a row
   // elsewhere.
   if (bar.window) {
@@ -289,6 +305,7 @@ void CFrameToolbars::Show(int index, bool show) {
   // The Hidden bar only lends its commands to the customisation.
   if (index == kHidden) show = false;
   bar.shown = show;
+  if (show && !bar.window) Make(bar, bar.side, bar.x, bar.y);
   if (bar.floating) bar.floating->Show(show);
   else if (bar.window) bar.window->Show(show);
   Relayout();

@@ -47,7 +47,8 @@ class CFrameToolbars {
   // them as the settings last had them, else as the default has them.
   bool Create(const std::vector<UINT>& hidden);
   int Count() const { return int(m_bars.size()); }
-  wxToolBar* GetBar(int index) const;
+  // The bar's window, made now if it was not yet (a hidden floating bar).
+  wxToolBar* GetBar(int index);
   // The bar a View menu command shows or hides; -1 for other commands.
   static int IndexOfToggle(UINT command);
   // The bar whose window id is `id`; -1 when no bar has it.
@@ -86,6 +87,8 @@ class CFrameToolbars {
  private:
   struct Bar;
   void Place(Bar& bar, ESide side, int x, int y);
+  // Makes the bar's window at that place, whether shown or not.
+  void Make(Bar& bar, ESide side, int x, int y);
   void Relayout();
   void SaveState() const;
   bool LoadState();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include <vector>
 
@@ -747,7 +749,7 @@ namespace {
 // Draws `draw` on the grid of 20 at `size` pixels, once on white and once
 // on black: where the two differ the drawing lets the ground through, by
 // as much as they differ, so that its smoothed edges blend with any face.
-wxBitmap Rendered(int size, const std::function<bool(wxDC&)>& draw) {
+wxImage Rendered(int size, const std::function<bool(wxDC&)>& draw) {
   wxImage grounds[2];
   for (int i = 0; i < 2; ++i) {
     wxBitmap bmp(size, size, 24);
@@ -756,7 +758,7 @@ wxBitmap Rendered(int size, const std::function<bool(wxDC&)>& draw) {
       dc.SetBackground(i == 0 ? *wxWHITE_BRUSH : *wxBLACK_BRUSH);
       dc.Clear();
       dc.SetUserScale(size / 20.0, size / 20.0);
-      if (!draw(dc)) return wxBitmap();
+      if (!draw(dc)) return wxImage();
     }
     grounds[i] = bmp.ConvertToImage();
   }
@@ -773,7 +775,7 @@ wxBitmap Rendered(int size, const std::function<bool(wxDC&)>& draw) {
     alpha[p] = (unsigned char)a;
     for (int c = 0; c < 3; ++c) rgb[3 * p + c] = a ? (unsigned char)std::min(255, black[3 * p + c] * 255 / a) : 0;
   }
-  return wxBitmap(picture);
+  return picture;
 }
 
 // Rows of a list: a name and its value on each.
@@ -874,12 +876,32 @@ bool DrawPanel20(wxDC& dc, const CString& key) {
 
 }  // namespace
 
+namespace {
+
+// Each picture is drawn once at each size and kept as an image (memory
+// only, no resource of the toolkit): every bar and palette that shows the
+// command again takes a bitmap of the kept picture.
+template <class Key>
+wxBitmap Kept(std::map<Key, wxImage>& kept, const Key& key, const std::function<wxImage()>& draw) {
+  auto it = kept.find(key);
+  if (it == kept.end()) it = kept.emplace(key, draw()).first;
+  return it->second.IsOk() ? wxBitmap(it->second) : wxBitmap();
+}
+
+}  // namespace
+
 wxBitmap Draw(UINT command, int size) {
-  return Rendered(size, [command](wxDC& dc) { return Draw20(dc, command); });
+  static std::map<std::pair<UINT, int>, wxImage> kept;
+  return Kept<std::pair<UINT, int>>(kept, {command, size}, [command, size] {
+    return Rendered(size, [command](wxDC& dc) { return Draw20(dc, command); });
+  });
 }
 
 wxBitmap DrawPanel(const CString& panelKey, int size) {
-  return Rendered(size, [&panelKey](wxDC& dc) { return DrawPanel20(dc, panelKey); });
+  static std::map<std::pair<CString, int>, wxImage> kept;
+  return Kept<std::pair<CString, int>>(kept, {panelKey, size}, [&panelKey, size] {
+    return Rendered(size, [&panelKey](wxDC& dc) { return DrawPanel20(dc, panelKey); });
+  });
 }
 
 }  // namespace toolbar_pictures

@@ -500,6 +500,10 @@ bool CFTPEngine::StartUpload() {
     m_abortReason.Empty();
     m_connectFailuresInRow = 0;
     m_connectedSignals = 0;
+    {
+      std::lock_guard<std::mutex> flock(m_foldersMutex);
+      m_foldersMadeSure.clear();
+    }
     m_runHasView = view != nullptr;
     {
       std::lock_guard<std::mutex> plock(m_progressMutex);
@@ -585,6 +589,17 @@ void CFTPEngine::WorkerStateChanged() {
 }
 
 void CFTPEngine::WorkerConnected() { ++m_connectedSignals; }
+
+bool CFTPEngine::FolderMadeSure(const CString& folder) {
+  std::lock_guard<std::mutex> lock(m_foldersMutex);
+  return m_foldersMadeSure.count(folder) != 0;
+}
+
+void CFTPEngine::SetFolderMadeSure(const CString& folder, bool sure) {
+  std::lock_guard<std::mutex> lock(m_foldersMutex);
+  if (sure) m_foldersMadeSure.insert(folder);
+  else m_foldersMadeSure.erase(folder);
+}
 
 void CFTPEngine::DispatcherLoop(std::uint64_t) {
   while (true) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -174,6 +175,8 @@ class CFTPEngine : private IWorkerHost {
   void PostProgress(int position, long long value) override;
   void WorkerStateChanged() override;
   void WorkerConnected() override;
+  bool FolderMadeSure(const CString& folder) override;
+  void SetFolderMadeSure(const CString& folder, bool sure) override;
 
   bool AssignFileLocked(int recordIndex, int position, CFTPThread* worker);
   void DispatcherLoop(std::uint64_t generation);
@@ -221,6 +224,9 @@ class CFTPEngine : private IWorkerHost {
 
   // Progress records for the view.
   std::mutex m_progressMutex;
+  // The remote folders made sure of in this run (FolderMadeSure).
+  std::mutex m_foldersMutex;
+  std::set<CString> m_foldersMadeSure;
   std::vector<ProgressEvent> m_progress;
   bool m_progressEnabled = false;
 };

@@ -371,6 +371,7 @@ struct ControlTrace {
   bool storeSent = false;      // a STOR command went out
   bool storeAccepted = false;  // the server said it takes the data
   bool storeRefused = false;   // the server refused it before any data
+  bool passiveReply = false;   // the server named its passive data port
 };
 
 }  // namespace
@@ -414,6 +415,7 @@ int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
   std::string line(data, std::min(size, size_t(4096)));
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   if (!line.empty()) trace->lastReply = line;
+  if (line.rfind("227", 0) == 0 || line.rfind("229", 0) == 0) trace->passiveReply = true;
   if (trace->storeSent && !line.empty()) {
     if (line[0] == '1') trace->storeAccepted = true;
     else if ((line[0] == '4' || line[0] == '5') && !trace->storeAccepted) trace->storeRefused = true;
@@ -562,7 +564,13 @@ FtpResult FtpClient::Perform(const std::string&, bool wasConnected) {
       code = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
-    curl_multi_poll(m_h->multi, nullptr, 0, 1000, nullptr);
+    // Between the passive reply and the STOR, libcurl (7.88) waits on the
+    // control connection alone before it connects the data connection, with
+    // no timer of its own: unless a reply comes (the type, told before the
+    // STOR), the whole poll time passes, a second a file. Asked again soon,
+    // it connects.
+    const bool dataConnectPending = m_h->trace.passiveReply && !m_h->trace.storeSent;
+    curl_multi_poll(m_h->multi, nullptr, 0, dataConnectPending ? kDataConnectPollMs : 1000, nullptr);
     if (Stopped()) {
       code = CURLE_ABORTED_BY_CALLBACK;
       break;
@@ -675,13 +683,27 @@ FtpResult FtpClient::Upload(const CString& folder, const CString& name, std::FIL
   // too. The line ends are made here (ReadCallback), so libcurl sends the
   // bytes as they are, and the server is told the type just before the STOR.
   curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
-  curl_slist* type = curl_slist_append(nullptr, ascii ? "TYPE A" : "TYPE I");
-  curl_easy_setopt(e, CURLOPT_PREQUOTE, type);
-  curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+  // libcurl tells TYPE I itself before a connection's first transfer and
+  // then takes the server to stay so; TYPE A goes just before the STOR of
+  // an ASCII file, and TYPE I again only before the first binary file after
+  // one, so that a run of binary files costs no round trip for the type.
+  curl_slist* type = nullptr;
+  if (ascii || m_serverMayBeAscii) {
+    type = curl_slist_append(nullptr, ascii ? "TYPE A" : "TYPE I");
+    curl_easy_setopt(e, CURLOPT_PREQUOTE, type);
+  }
+  // The STOR names the whole path: files of one run that alternate between
+  // folders cost no CWD each.
+  curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
   curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
   FtpResult r = Perform(url, was);
-  curl_easy_setopt(e, CURLOPT_PREQUOTE, nullptr);
-  curl_slist_free_all(type);
+  // The STOR comes after the type was accepted.
+  if (ascii) m_serverMayBeAscii = true;
+  else if (type && m_h->trace.storeSent) m_serverMayBeAscii = false;
+  if (type) {
+    curl_easy_setopt(e, CURLOPT_PREQUOTE, nullptr);
+    curl_slist_free_all(type);
+  }
   if (ctx.localError) {
     r.failure = FtpFailure::Local;
     r.message = CString("Cannot read the local file.");

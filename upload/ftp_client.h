@@ -133,7 +133,13 @@ class FtpClient {
   int m_connectTimeoutMs = kConnectTimeoutMs;
   int m_controlTimeoutMs = kControlTimeoutMs;
   int m_dataStallTimeoutMs = kDataStallTimeoutMs;
+  // How long an operation waits for libcurl's sockets while a passive data
+  // connection is to be made (Perform).
+  static constexpr int kDataConnectPollMs = 2;
   bool m_connected = false;
+  // An ASCII file went last: the server may be in TYPE A, which libcurl does
+  // not know of.
+  bool m_serverMayBeAscii = false;
   std::mutex m_handleMutex;  // guards creation and destruction against Wake
   std::unique_ptr<Handles> m_h;
 };

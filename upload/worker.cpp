@@ -170,7 +170,7 @@ int CFTPThread::ConnectWorker() {
 
 int CFTPThread::EnsureRemoteFolder(const CString& subFolder) {
   CString text = RemoteFolderFor(m_settings.m_uploadPath, subFolder);
-  if (text.Compare(m_currentFolder) != 0 && m_knownFolders.count(text) == 0) {
+  if (text.Compare(m_currentFolder) != 0 && m_knownFolders.count(text) == 0 && !m_host->FolderMadeSure(text)) {
     FtpResult r = m_client.ChangeDirectory(text, true);
     if (!r.ok()) {
       if (r.failure == FtpFailure::Aborted || m_stop) return -1;
@@ -187,6 +187,7 @@ int CFTPThread::EnsureRemoteFolder(const CString& subFolder) {
       return -3;
     }
     m_knownFolders.insert(text);
+    m_host->SetFolderMadeSure(text, true);
   }
   m_currentFolder = text;
   PostState(FTPSTATE_FOLDER_READY, false);
@@ -244,6 +245,8 @@ int CFTPThread::UploadFile(const File& file) {
     return -1;
   }
   SetError(result.message);
+  // The folder may be gone: the next file into it walks it again.
+  m_host->SetFolderMadeSure(m_currentFolder, false);
   m_currentFolder.Empty();
   m_knownFolders.clear();
   if (result.failure == FtpFailure::Connect || result.failure == FtpFailure::Login) {

@@ -45,6 +45,10 @@ class IWorkerHost {
   virtual void WorkerStateChanged() = 0;
   // A worker logged in: the server is there.
   virtual void WorkerConnected() = 0;
+  // Remote folders a worker of the run has made sure of (walked, made where
+  // missing): the others upload into them without walking them again.
+  virtual bool FolderMadeSure(const CString& folder) = 0;
+  virtual void SetFolderMadeSure(const CString& folder, bool sure) = 0;
 };
 
 class CFTPThread {

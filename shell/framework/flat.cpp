@@ -531,16 +531,22 @@ bool CXFlatButton::Create(wxWindow* parent, int id, const wxString& label, const
 }
 
 wxSize CXFlatButton::DoGetBestSize() const {
-  wxClientDC dc(const_cast<CXFlatButton*>(this));
-  dc.SetFont(GetFont());
-  wxSize s = dc.GetTextExtent(StripMnemonics(GetLabel()));
+  // The window's own measure: a drawing context made only to measure cost
+  // more than all the rest of a button's making.
+  const wxFont font = GetFont();
+  wxSize s;
+  GetTextExtent(StripMnemonics(GetLabel()), &s.x, &s.y, nullptr, nullptr, &font);
   // A check box or radio button draws its glyph left of the text: without
   // its room a sizer-fitted dialog cuts the text short. It is no taller
   // than the native box it stands in for: a page of such boxes (the effect
   // panel's flags) would otherwise take the height its lists below need.
-  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph))
-    return wxSize(std::max(s.x + 16 + 13 + 2, 24), std::max(s.y, 13) + 4);
-  return wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
+  const wxSize best = (Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)
+                          ? wxSize(std::max(s.x + 16 + 13 + 2, 24), std::max(s.y, 13) + 4)
+                          : wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
+  // Measured once: a new label, font or glyph asks again (each forgets the
+  // size kept).
+  CacheBestSize(best);
+  return best;
 }
 
 COLORREF BlendOver(COLORREF colour, int alpha, BYTE background) {

@@ -56,6 +56,31 @@ TEST(ScriptText, NumbersAsText) {
   for (const Case& c : cases) EXPECT_EQ(NumberToText(c.v), c.text) << c.v;
 }
 
+// Values that copy a text share it, with what was worked out of it; a
+// change to one of them leaves the others' text as it was.
+TEST(ScriptText, CopiesShareATextThatNoneOfThemChanges) {
+  const std::string bytes = "ab\xC3\xA9\x82\xA0z";
+  SValue a = SValue::String(bytes);
+  SValue b = a;
+  EXPECT_EQ(a.text.Wide(true).get(), b.text.Wide(true).get());
+  // What is kept is kept by reading: UTF-8, and double-byte characters.
+  EXPECT_EQ(b.text.CharCount(true), TextCharCount(bytes, true));
+  EXPECT_EQ(a.text.CharCount(false), TextCharCount(bytes, false));
+  EXPECT_EQ(*a.text.Wide(false), EngineToWide(bytes, false));
+  EXPECT_EQ(*b.text.Wide(true), EngineToWide(bytes, true));
+  b.text = "other";
+  EXPECT_EQ(a.text, bytes);
+  EXPECT_EQ(a.text.CharCount(true), TextCharCount(bytes, true));
+  SValue c = a;
+  // Taking the bytes out of one holder leaves the other's whole.
+  EXPECT_EQ(c.text.Release(), bytes);
+  EXPECT_TRUE(c.text.empty());
+  EXPECT_EQ(a.text, bytes);
+  EXPECT_EQ(a.text.Release(), bytes);
+  EXPECT_TRUE(a.text.empty());
+  EXPECT_EQ(a.text.CharCount(true), 0);
+}
+
 TEST(ScriptText, IntegerAndNumberParsing) {
   int32_t v = -99;
   EXPECT_TRUE(ParseInteger("0x1F", v, true));

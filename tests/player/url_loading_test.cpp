@@ -134,7 +134,7 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 
 std::string VariableOf(SSpriteThread* t, const std::string& name) {
   SLevelVariable* v = t ? t->FindVariable(name) : nullptr;
-  return v ? v->value.text : "<none>";
+  return v ? v->value.text.str() : "<none>";
 }
 
 TEST(UrlLoading, UrlParsing) {
