@@ -115,5 +115,8 @@ bool TestMovieInCustomPlayer(CDocObj& movie, CString* error) {
     if (error) *error = CString(u"The test would write over the movie.");
     return false;
   }
+  // A name made up in the folder: a link planted under it must not aim the
+  // export elsewhere.
+  if (!CheckMadeUpOutputName(path, error)) return false;
   return ExportMovieToSwf(movie, path, error) && OpenInPlayer(path, movie.GetSwfVersion(), error);
 }

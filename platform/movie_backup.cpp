@@ -1,5 +1,7 @@
 #include "platform/movie_backup.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -57,6 +60,12 @@ CString BackupPathFor(const CString& moviePath) {
 }
 
 bool WriteBackupCopy(const CString& source, const CString& backup, CString* error) {
+  // The backup's name is made up beside the movie: a link planted under it
+  // (a project unpacked from an archive) must not aim the copy elsewhere.
+  if (!WriteStaysInFolder(backup)) {
+    if (error) *error = FormatString(UINT(20026), backup);  // "%1 is a link that leads out of its folder ..."
+    return false;
+  }
   try {
     CFile in;
     CFileException opening;
@@ -64,7 +73,16 @@ bool WriteBackupCopy(const CString& source, const CString& backup, CString* erro
       if (error) *error = opening.GetErrorMessage();
       return false;
     }
-    CAtomicFile out(backup);
+    // As private as the movie it copies.
+    struct stat shown {};
+    const bool known = ::stat(source.ToUtf8().c_str(), &shown) == 0;
+    CAtomicFile out;
+    if (known) out.SetNewFileMode(unsigned(shown.st_mode) & 0777u);
+    CFileException creating;
+    if (!out.Open(backup, CFile::modeReadWrite, &creating)) {
+      if (error) *error = creating.GetErrorMessage();
+      return false;
+    }
     std::vector<BYTE> block(1 << 16);
     for (;;) {
       const UINT got = in.Read(block.data(), UINT(block.size()));

@@ -88,15 +88,28 @@ PropFolders ParameterFolders() {
 void CPropListPage::FollowItem(size_t index) {
   if (!m_pList || index >= m_pList->GetCount()) return;
   const CProp& item = m_pList->GetItem(index);
-  const CString target = item.FollowTarget(ParameterFolders());
+  const PropFolders folders = ParameterFolders();
+  const CString target = item.FollowTarget(folders);
   if (target.IsEmpty()) return;
   if (item.GetFlags() & CProp::kWebAddress) {
-    Services().OpenWithDefault(target);
+    // A component comes from anyone: its row opens web pages, not whatever
+    // else the desktop's opener would run (files, programs, other schemes).
+    const std::string t = target.ToUtf8();
+    if (t.rfind("http://", 0) == 0 || t.rfind("https://", 0) == 0) Services().OpenWithDefault(target);
+    else AfxMessageBox(FormatString(CString(u"\"%1\" is no web address."), target), MB_OK | MB_ICONWARNING);
     return;
   }
   std::error_code error;
   if (std::filesystem::is_regular_file(ToOsPath(target), error)) {
-    Services().OpenWithDefault(target);
+    // A file outside the program's and the user's content folders is opened
+    // only when the user says so.
+    bool inside = false;
+    for (const CString& folder : {folders.templates, folders.userTemplates, folders.components, folders.userComponents,
+                                  folders.effects, folders.userEffects, folders.includes, folders.program})
+      inside = inside || (!folder.IsEmpty() && WriteStaysInFolder(target, folder));
+    if (inside || AfxMessageBox(FormatString(CString(u"Open %1 with the program the desktop opens it with?"), target),
+                                MB_YESNO | MB_ICONQUESTION) == IDYES)
+      Services().OpenWithDefault(target);
     return;
   }
   // A file that is not there: the user may look for it.

@@ -1467,10 +1467,6 @@ TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) 
   CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg& chooser) {
     chooserSeen = true;
     chooserStart = chooser.GetStart();
-    chooser.Show();
-    Pump(0.2);
-    Screenshot(&chooser, "typewriter-cursor-chooser");
-    chooser.Hide();
     return int('*');
   });
   const int before = typewriter->m_cursorCharacter;

@@ -148,5 +148,29 @@ TEST_F(MovieBackupTest, ABackupThatCannotBeWrittenNeverCostsTheSave) {
   EXPECT_TRUE(std::filesystem::is_directory(backup + "/inside")) << "what stood there is untouched";
 }
 
+// The backup's name is made up beside the movie: a link planted under it
+// (as an archive may carry) does not aim the copy at another file, and the
+// backup is as private as the movie.
+TEST_F(MovieBackupTest, ALinkUnderTheBackupsNameIsNotFollowedAndTheBackupKeepsTheMoviesPermissions) {
+  const std::string path = dir.File("movie.qmv"), backup = dir.File("movie.qbk");
+  TempDir elsewhere;
+  const std::string target = elsewhere.File("profile");
+  kovrin::test::WriteFileText(target, "keep me");
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  SaveWithWidth(doc, path, 200);
+  std::filesystem::create_symlink(target, backup);
+  SaveWithWidth(doc, path, 300);
+  EXPECT_EQ(ReadFileBytes(target), std::vector<BYTE>({'k', 'e', 'e', 'p', ' ', 'm', 'e'})) << "the link's file is untouched";
+  ASSERT_EQ(services->messages.size(), 1u) << "the user is told the backup was not written";
+  std::filesystem::remove(backup);
+  // A private movie's backup is private too.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  SaveWithWidth(doc, path, 400);
+  ASSERT_TRUE(Exists(backup));
+  EXPECT_EQ(std::filesystem::status(backup).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace movie_backup_test
