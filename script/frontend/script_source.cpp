@@ -462,7 +462,10 @@ int SplitLongScriptLines(CString& text) {
   out.reserve(s.size() + s.size() / kMaxScriptLineLength + 1);
   for (size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
-    if (int(out.size()) - lineStart >= kMaxScriptLineLength && c != u'\n') {
+    // Never between the two halves of a character outside the basic plane:
+    // the line then takes the second half too.
+    const bool secondHalf = c >= 0xDC00 && c <= 0xDFFF && i > 0 && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF;
+    if (int(out.size()) - lineStart >= kMaxScriptLineLength && c != u'\n' && !secondHalf) {
       out += u'\n';
       lineStart = int(out.size());
       inserted = true;

@@ -167,6 +167,12 @@ TEST(ScriptSource, SplitsLongLines) {
   EXPECT_EQ(text[4500], u'\n');
   EXPECT_EQ(text[9001], u'\n');
   EXPECT_TRUE(GetScriptFixupNotice());
+  // A character of two units across the limit stays whole on the line.
+  CString pair(u'a', 4499);
+  pair += CString(u"\U0001F600b");
+  SplitLongScriptLines(pair);
+  EXPECT_EQ(pair.Mid(4499, 3), CString(u"\U0001F600\n")) << "the pair whole, then the break";
+  EXPECT_EQ(pair.Right(1), CString(u"b"));
   SuppressScriptFixupNotice(true);
   EXPECT_FALSE(GetScriptFixupNotice());
   SuppressScriptFixupNotice(false);
