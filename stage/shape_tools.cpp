@@ -597,13 +597,7 @@ void CPenTool::TakeUpLoadedRecord() const {
 
 void CPenTool::TrackCurrentRecord() { m_current = PathEnd(); }
 
-void CPenTool::FinishPath(bool close, bool keep) {
-  if (!keep) {
-    Finish(close);
-    return;
-  }
-  // The path's record is going away with its shape: nothing of the path
-  // is read any more.
+void CPenTool::ForgetPath() {
   m_path = nullptr;
   m_current = nullptr;
   m_loadedRecord = false;
@@ -611,6 +605,16 @@ void CPenTool::FinishPath(bool close, bool keep) {
   m_gesture = kNoGesture;
   m_hit = SPenHit();
   m_stage.InvalidateAllWindow();
+}
+
+void CPenTool::FinishPath(bool close, bool keep) {
+  if (!keep) {
+    Finish(close);
+    return;
+  }
+  // The path's record is going away with its shape: nothing of the path
+  // is read any more.
+  ForgetPath();
 }
 
 void CPenTool::SetHandleState(const SPathToolHandleState& state) {
@@ -1168,13 +1172,7 @@ void CPenTool::Finish(bool closed) {
   }
   // The end leaves the point selection; the path stays as drawn.
   if (end) m_stage.PointSelection().DeselectShapeRecord(end->GetSelectionPosition());
-  m_path = nullptr;
-  m_current = nullptr;
-  m_loadedRecord = false;
-  m_tangent = CDoublePoint(0, 0);
-  m_gesture = kNoGesture;
-  m_hit = SPenHit();
-  m_stage.InvalidateAllWindow();
+  ForgetPath();
 }
 
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {

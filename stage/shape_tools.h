@@ -180,6 +180,8 @@ class CPenTool : public CStageTool {
   EStageCursor GetCursor() const override { return m_cursor; }
   // Ends the path being drawn, closed first when `closed`.
   void Finish(bool closed);
+  // No path is drawn any more: the pen lets go of it and its gesture.
+  void ForgetPath();
   // True while a path is being drawn: its shape is selected and the end it
   // is drawn from is open.
   bool IsDrawing() const;

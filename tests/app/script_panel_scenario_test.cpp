@@ -336,6 +336,20 @@ class ScriptPanelScenario : public testing::Test {
   // for the dialog to hold still itself may take less).
   int m_dialogDelay = 600;
   int m_dialogCount = 0;  // modal dialogs opened so far
+  // The next modal dialog, when it is an action dialog, goes to `act`
+  // (`seen` set); any other is cancelled.
+  void OnActionDialog(bool& seen, std::function<void(CActionDialog&, wxDialog&)> act) {
+    seen = false;
+    m_onDialog = [&seen, act = std::move(act)](wxDialog& dialog) {
+      auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+      if (!actionDialog) {
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+      seen = true;
+      act(*actionDialog, dialog);
+    };
+  }
 
   // Clicks a dialog's OK once the dialog holds still on the screen. The
   // click is taken by the dialog's own loop once the test's timer returns
@@ -1033,14 +1047,8 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
     return chosen;
   });
   bool seen = false;
-  m_onDialog = [&](wxDialog& dialog) {
-    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
-    if (!actionDialog) {
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    seen = true;
-    CActionFields& f = actionDialog->GetFields();
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    CActionFields& f = action.GetFields();
     auto* field = dynamic_cast<CXEditForScript*>(f.GetControlById(2022));
     ASSERT_NE(field, nullptr) << "the loop's first clause is a script field";
     WaitUntilStill(field);
@@ -1055,22 +1063,15 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
     EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "a?:"; }, 3)) << field->GetValue();
     Screenshot(&dialog, "dialog-snippet-inserted");
     dialog.EndModal(wxID_CANCEL);
-  };
+  });
   panel->OnAddMenuCommand(35113);  // for, cancelled
   EXPECT_TRUE(seen);
   EXPECT_EQ(menus, 1);
 
   // The same in a field that always holds an expression: the assignment's
   // name.
-  seen = false;
-  m_onDialog = [&](wxDialog& dialog) {
-    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
-    if (!actionDialog) {
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    seen = true;
-    wxWindow* name = actionDialog->GetFields().GetControlById(1156);
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    wxWindow* name = action.GetFields().GetControlById(1156);
     auto* entry = dynamic_cast<wxTextEntry*>(name);
     ASSERT_NE(entry, nullptr);
     WaitUntilStill(name);
@@ -1082,22 +1083,15 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
     EXPECT_TRUE(PumpUntil([&] { return menus > 1; }, 5)) << "the name's right click shows the script menu";
     EXPECT_TRUE(PumpUntil([&] { return entry->GetValue() == "b?:"; }, 3)) << entry->GetValue();
     dialog.EndModal(wxID_CANCEL);
-  };
+  });
   panel->OnAddMenuCommand(35101);  // assign, cancelled
   EXPECT_TRUE(seen);
   EXPECT_EQ(menus, 2);
 
   // The call's target: typed into its combo box, coloured by whether it
   // parses.
-  seen = false;
-  m_onDialog = [&](wxDialog& dialog) {
-    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
-    if (!actionDialog) {
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    seen = true;
-    auto* target = dynamic_cast<CXComboBoxForScript*>(actionDialog->GetFields().GetControlById(1029));
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    auto* target = dynamic_cast<CXComboBoxForScript*>(action.GetFields().GetControlById(1029));
     ASSERT_NE(target, nullptr) << "the target is the script combo box";
     WaitUntilStill(target);
     Click(target->GetScreenRect().GetLeftTop() + wxPoint(12, target->GetSize().y / 2));
@@ -1112,7 +1106,7 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
         << target->GetValue();
     EXPECT_EQ(target->GetForegroundColour(), CXEditForScript::ValidColour());
     dialog.EndModal(wxID_CANCEL);
-  };
+  });
   panel->OnAddMenuCommand(35104);  // call, cancelled
   EXPECT_TRUE(seen);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
@@ -1134,14 +1128,8 @@ TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpr
   wxString refusal;
   bool refusedWhileOpen = false;
   wxWindow* field = nullptr;
-  m_onDialog = [&](wxDialog& dialog) {
-    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
-    if (!actionDialog) {
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    seen = true;
-    field = actionDialog->GetFieldControl(CString(u"Expression:"));
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    field = action.GetFieldControl(CString(u"Expression:"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(wxWindow::FindFocus(), field) << "the field has the keyboard";
     // Typed at once, no click first.
@@ -1163,7 +1151,7 @@ TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpr
       }, 300);
     };
     m_later->Run([this] { m_sim.Char(WXK_RETURN); }, 300);
-  };
+  });
   EXPECT_TRUE(panel->OnAddMenuCommand(35154));
   EXPECT_TRUE(seen);
   EXPECT_TRUE(refusedWhileOpen) << "OK refused the text";
