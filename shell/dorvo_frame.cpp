@@ -1407,11 +1407,11 @@ void CDorvoFrame::BuildDefaultLayout() {
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
+  layout.DockAsTab(u"CEffectSheetDlg", u"COutlinePage");
+  layout.Activate(u"COutlinePage");
+  // Built whole and shown once; it counts as a change of the arrangement.
   GetDockManager()->SetLayout(layout);
-  GetDockManager()->Edit([](DockLayout& l) {
-    l.DockAsTab(u"CEffectSheetDlg", u"COutlinePage");
-    l.Activate(u"COutlinePage");
-  });
+  GetDockManager()->SetLayoutChanged();
 }
 
 namespace {

@@ -394,7 +394,10 @@ namespace {
 CScriptEditorCtrl* ShownScriptEditor(CDorvoDoc* doc, CDorvoDoc* active) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || doc != active) return nullptr;
-  auto* bar = dynamic_cast<CScriptPanelBar*>(XDockingDialogBar::FindByClassName(CString(u"CScriptPanelBar")));
+  // Asked on every command update: a panel not built yet shows no script
+  // and is not built for the question.
+  auto* bar =
+      dynamic_cast<CScriptPanelBar*>(XDockingDialogBar::FindByClassName(CString(u"CScriptPanelBar"), false));
   if (!bar || !bar->IsShownOnScreen()) return nullptr;
   CScriptPanel* panel = bar->GetScriptPanel();
   if (!panel || !panel->GetObject() || panel->GetObject() != root->GetScriptTarget()) return nullptr;

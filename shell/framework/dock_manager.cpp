@@ -372,6 +372,7 @@ XTabControlBar* CustomDockManager::BuildGroup(wxWindow* parent, const DockGroupS
 void CustomDockManager::Realize() {
   if (m_bDestroying) return;
   m_realizePending = false;
+  ++m_realizeCount;
   // A panel that waited with its controls builds them as it enters the
   // arrangement: the groups size themselves by its design size.
   for (const CString& key : m_layout.ShownPanels())

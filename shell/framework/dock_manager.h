@@ -111,6 +111,9 @@ class CustomDockManager {
   // Shows the arrangement now.
   void Realize();
   bool IsRealizePending() const { return m_realizePending; }
+  // How many times the arrangement was shown: a caller that may have shown
+  // it already does not build every window again.
+  int RealizeCount() const { return m_realizeCount; }
 
   void ShowPanel(const CString& key);
   void HidePanel(const CString& key);
@@ -186,6 +189,7 @@ class CustomDockManager {
   // The panels the last Realize showed: those that no longer show are told.
   std::vector<CString> m_shown;
   bool m_realizePending = false;
+  int m_realizeCount = 0;
   bool m_bLayoutChanged = false;
   bool m_bDestroying = false;
 };

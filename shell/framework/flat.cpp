@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "shell/framework/visual_style.h"
 #include "shell/framework/wx_convert.h"
@@ -522,6 +523,21 @@ void BindFlatEvents(wxWindow* w, CXFlat* flat) {
 CXFlatButton::CXFlatButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size) {
   Create(parent, id, label, pos, size);
 }
+
+namespace {
+std::optional<wxVisualAttributes>& KeptButtonAttributes() {
+  static std::optional<wxVisualAttributes> kept;
+  return kept;
+}
+}  // namespace
+
+wxVisualAttributes CXFlatButton::GetDefaultAttributes() const {
+  auto& kept = KeptButtonAttributes();
+  if (!kept) kept = wxControl::GetDefaultAttributes();
+  return *kept;
+}
+
+void CXFlatButton::ForgetDefaultAttributes() { KeptButtonAttributes().reset(); }
 
 bool CXFlatButton::Create(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size) {
   if (!wxControl::Create(parent, id, pos, size, wxBORDER_NONE)) return false;

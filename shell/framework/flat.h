@@ -199,6 +199,12 @@ class CXFlatButton : public TXFlat<wxControl> {
   bool Create(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
               const wxSize& size = wxDefaultSize);
 
+  // The look a button without a font or colour of its own takes: asked on
+  // every measure and paint, and the toolkit answers it by styling a widget
+  // each time, so it is kept for all buttons until the desktop's look changes.
+  wxVisualAttributes GetDefaultAttributes() const override;
+  static void ForgetDefaultAttributes();
+
  protected:
   wxSize DoGetBestSize() const override;
 };

@@ -698,8 +698,12 @@ void CXMainFrame::RestoreLayout() {
     AfxMessageBox(CString(u"The saved panel layout cannot be used (") + CString(error) +
                       u"); the default layout is used.",
                   MB_OK | MB_ICONWARNING);
+  // The default arrangement is shown once: by the frame's own layout when it
+  // shows it (or asks for it to be), else here.
+  const int realized = m_pDockManager ? m_pDockManager->RealizeCount() : 0;
   BuildDefaultLayout();
-  if (m_pDockManager) m_pDockManager->Realize();
+  if (m_pDockManager && (m_pDockManager->RealizeCount() == realized || m_pDockManager->IsRealizePending()))
+    m_pDockManager->Realize();
   // A first start (or one after a reset): the window opens maximised where
   // the desktop can maximise it, and in any case whole on the screen,
   // wherever the desktop would have put it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -83,6 +84,7 @@ TessalVisualManager& TessalVisualManager::Get() {
 TessalVisualManager::TessalVisualManager() { OnUpdateSystemColors(); }
 
 void TessalVisualManager::OnUpdateSystemColors() {
+  CXFlatButton::ForgetDefaultAttributes();
   m_highlight = Sys(wxSYS_COLOUR_BTNHIGHLIGHT);
   m_face = Sys(wxSYS_COLOUR_BTNFACE);
 }
