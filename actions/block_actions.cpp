@@ -5,6 +5,7 @@
 #include "actions/action_fields.h"
 #include "actions/condition_blocks.h"
 #include "base/content/object_stream.h"
+#include "model/script_bridge.h"
 #include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CActionBlock, CActionObj, VERSIONABLE_SCHEMA | 1)
@@ -21,9 +22,10 @@ IMPLEMENT_SERIAL(CActionFinally, CActionObj, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-// A line of the action list followed by the break that ends a case.
+// A line of the action list followed by the break that ends a case, one
+// indentation step in (a tab when the editor keeps tabs).
 CString WithBreakLine(const CString& line) {
-  return line + u"\n" + MakeActionIndent(1) + CActionBreak().GetScriptText();
+  return line + u"\n" + ScriptFrontEnd().MakeScriptIndent(GetActionIndentWidth()) + CActionBreak().GetScriptText();
 }
 
 }  // namespace

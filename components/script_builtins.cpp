@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "components/script_engine_internal.h"
+#include "files/file_spec.h"
 #include "platform/random.h"
 #include "script/frontend/script_errors.h"
 
@@ -869,33 +870,10 @@ void CallGlobalFunction(CQJValue& result, CQJScope* scope, const CString& name, 
 
 namespace {
 
-struct PathParts {
-  CString drive, folder, name, extension;
-
-  explicit PathParts(const CString& path) {
-    CString rest = path;
-    if (rest.GetLength() >= 2 && rest[1] == u':' &&
-        ((rest[0] >= u'a' && rest[0] <= u'z') || (rest[0] >= u'A' && rest[0] <= u'Z'))) {
-      drive = rest.Left(2);
-      rest = rest.Mid(2);
-    }
-    int slash = -1;
-    for (int i = 0; i < rest.GetLength(); ++i)
-      if (rest[i] == u'/' || rest[i] == u'\\') slash = i;
-    folder = rest.Left(slash + 1);
-    const CString file = rest.Mid(slash + 1);
-    const int dot = file.ReverseFind(u'.');
-    name = dot < 0 ? file : file.Left(dot);
-    extension = dot < 0 ? CString() : file.Mid(dot);
-  }
-  CString Full() const { return drive + folder + name + extension; }
-};
-
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 CString MakeAbsolute(const CString& path, const CString& base) {
-  const PathParts p(path);
-  if (!p.drive.IsEmpty() || (path.GetLength() > 0 && IsSeparator(path[0])) || base.IsEmpty()) return path;
+  if (!CFileSpec(path).GetDrive().IsEmpty() || (path.GetLength() > 0 && IsSeparator(path[0])) || base.IsEmpty()) return path;
   CString out = base;
   if (!IsSeparator(out[out.GetLength() - 1])) out += u"/";
   return out + path;
@@ -923,20 +901,23 @@ bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueAr
     ~Guard() { running = false; }
   } guard;
   const CString path = args[0].ToString();
-  PathParts p(path);
+  // Split as the program's file specifications split: a part longer than
+  // the system takes leaves that part empty.
+  CFileSpec spec(path);
+  CString drive = spec.GetDrive(), folder = spec.GetFolder();
   const bool second = args.size() >= 2;
   const CString arg = second ? args[1].ToString() : CString();
   auto text = [&](const CString& t) {
     result = CQJValue(t);
     return true;
   };
-  if (name == u"getDrive") return text(p.drive);
-  if (name == u"getPath") return text(p.folder);
-  if (name == u"getDriveAndPath") return text(p.drive + p.folder);
-  if (name == u"getName") return text(p.name);
-  if (name == u"getExtension") return text(p.extension);
-  if (name == u"getNameAndExtension") return text(p.name + p.extension);
-  if (name == u"getDrivePathAndName") return text(p.drive + p.folder + p.name);
+  if (name == u"getDrive") return text(drive);
+  if (name == u"getPath") return text(folder);
+  if (name == u"getDriveAndPath") return text(spec.GetDriveAndPath());
+  if (name == u"getName") return text(spec.GetName());
+  if (name == u"getExtension") return text(spec.GetExtension());
+  if (name == u"getNameAndExtension") return text(spec.GetFileName());
+  if (name == u"getDrivePathAndName") return text(spec.GetPathWithoutExtension());
   if (name == u"makeAbsolute") return text(second ? MakeAbsolute(path, arg) : path);
   if (name == u"makeRelative") return text(second ? MakeRelative(path, arg) : path);
   // Setters, plain or only when the tested parts are empty.
@@ -946,34 +927,31 @@ bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueAr
     onlyIfUndefined = true;
     base = base.Left(base.GetLength() - 11);
   }
-  const PathParts other(arg);
+  const CFileSpec other(arg);
   bool empty = true;
   if (base == u"setDrive") {
-    empty = p.drive.IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) p.drive = arg;
+    empty = drive.IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) drive = arg;
   } else if (base == u"setPath") {
-    empty = p.folder.IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) p.folder = other.folder;
+    empty = folder.IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) folder = other.GetFolder();
   } else if (base == u"setDriveAndPath") {
-    empty = p.drive.IsEmpty() && p.folder.IsEmpty();
+    empty = drive.IsEmpty() && folder.IsEmpty();
     if (second && (!onlyIfUndefined || empty)) {
-      p.folder = other.folder;
-      if (!other.drive.IsEmpty()) p.drive = other.drive;
+      folder = other.GetFolder();
+      if (!other.GetDrive().IsEmpty()) drive = other.GetDrive();
     }
   } else if (base == u"setName") {
-    empty = p.name.IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) p.name = arg;
+    empty = spec.GetName().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) spec.SetName(arg);
   } else if (base == u"setExtension") {
-    empty = p.extension.IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) p.extension = arg.IsEmpty() || arg[0] == u'.' ? arg : CString(u".") + arg;
+    empty = spec.GetExtension().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) spec.SetExtension(arg);
   } else if (base == u"setNameAndExtension") {
-    empty = p.name.IsEmpty() && p.extension.IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) {
-      p.name = other.name;
-      p.extension = other.extension;
-    }
+    empty = spec.GetFileName().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) spec.SetNameAndExtension(arg);
   } else {
     return false;
   }
-  return text(p.Full());
+  return text(drive + folder + spec.GetFileName());
 }

@@ -12,6 +12,7 @@
 #include "media/lame_mp3.h"
 #include "script/frontend/script_event_parser.h"
 #include "script/frontend/script_names.h"
+#include "text/glyph_cache.h"
 
 #ifdef KOVRIN_WITH_UI
 #include "shell/dorvo_app.h"
@@ -80,6 +81,13 @@ int main(int argc, char** argv) {
   // Sound exported as MP3 is encoded by LAME, in batch export and in the
   // window alike.
   InstallLameMp3();
+  // Characters a text's font lacks are drawn and embedded from a font that
+  // has them, and embedded fonts name the language of their characters, in
+  // batch export and in the window alike; the glyph caches go at the end.
+  LoadTextServices();
+  struct SReleaseTextServices {
+    ~SReleaseTextServices() { ReleaseTextServices(); }
+  } releaseTextServices;
   // Batch export runs before anything of the user interface: it needs no
   // display and shows no window.
   std::vector<CString> args;

@@ -1076,6 +1076,8 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
 
   int GetIndentWidth() const override { return std::max(1, GetScriptEditSettings().indent); }
 
+  CString MakeScriptIndent(int columns) const override { return ::MakeScriptIndent(columns); }
+
   void SuppressScriptFixupNotice(bool on) override {
     ::SuppressScriptFixupNotice(on);
     SuppressScriptConversionRecord(on);

@@ -565,6 +565,41 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
 // editor pastes the clipboard's text there, not objects into the movie.
 // The sidebar shows an arrow beside the line the caret is on, and it
 // follows the caret as the keys move it.
+// With tabs kept, an action picked from the Add Script menu comes on its
+// own line indented with tabs, as the lines typed around it are.
+TEST_F(ScriptPanelScenario, AnActionFromTheMenuIsIndentedWithTabsWhenTabsAreKept) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  struct KeepTabs {
+    KeepTabs() { Set(true); }
+    ~KeepTabs() { Set(false); }
+    static void Set(bool on) {
+      ScriptEditSettings& s = GetScriptEditSettings();
+      s.keepTabs = on;
+      s.Save();
+    }
+  } keepTabs;
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  clip->SetScriptText(CString(u"on (press) {\n\tx = 1;\n}\n"), false);
+  panel->SyncFromObject();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_EQ(editor->GetScriptText(), clip->GetScriptText());
+  // A click into the body's line, End: the caret ends that line.
+  const wxPoint lineStart = editor->PointFromPosition(editor->PositionFromLine(1));
+  Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(1) / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  Key(WXK_END);
+  // Add Script > Frame > nextFrameAndPlay(), the fifth entry; its dialog
+  // is taken as it comes.
+  m_onDialog = [&](wxDialog& dialog) { ClickOk(dialog, "skip"); };
+  PopupPick(panel->GetAddButton(), std::vector<int>{'f', WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"nextFrameAndPlay")) >= 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().ToUtf8(), "on (press) {\n\tx = 1;\n\tnextFrameAndPlay();\n}\n");
+  Screenshot(m_frame, "action-indented-with-tabs");
+}
+
 TEST_F(ScriptPanelScenario, TheSidebarsArrowFollowsTheCaretsLine) {
   CSymbolObj* clip = MakeClip();
   ASSERT_NE(clip, nullptr);

@@ -132,6 +132,13 @@ const EngineScriptCase kEngineScriptCases[] = {
                  "trace(FileSpec.getName(p)); trace(FileSpec.getDriveAndPath(p)); trace(FileSpec.setNameIfUndefined(p, \"z\")); "
                  "trace(FileSpec.setDrive(p)); trace(FileSpec.makeRelative(\"/m/x/y.swf\", \"/m\"));",
      ".txt\nC:\\a\\b.png\nb\nC:\\a\\\nC:\\a\\b.txt\nC:\\a\\b.txt\nx/y.swf"},
+    // A name longer than the system takes is no name, as for every path the
+    // program splits; a folder in the new file name is not taken.
+    {"FileSpecKeepsToTheSystemsLimits",
+     "var n = \"\"; for (var i = 0; i < 256; i++) n += \"n\"; trace(\"[\" + FileSpec.getName(\"/a/\" + n) + \"]\"); "
+     "trace(FileSpec.setNameAndExtension(\"/keep/me.txt\", n + \".png\")); "
+     "trace(FileSpec.setNameAndExtension(\"/keep/me.txt\", \"/elsewhere/new.png\"));",
+     "[]\n/keep/\n/keep/new.png"},
     {"With", "var o = {a: 4}; with (o) { trace(a); }", "4"},
     {"EvalAndDottedNames", "var o = {inner: {v: 3}}; trace(eval(\"o\").inner.v); trace(eval(\"o.inner.v\"));", "3\n3"},
 };

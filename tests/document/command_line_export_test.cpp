@@ -14,6 +14,8 @@
 #include "player/script_engine.h"
 #include "support/artifacts.h"
 #include "swf/swf_file.h"
+#include "model/scene_obj.h"
+#include "text/text_obj.h"
 
 namespace command_line_export_test {
 
@@ -133,6 +135,55 @@ INSTANTIATE_TEST_SUITE_P(Movies, CommandLineExportTest,
                                            MovieCase{"Swf6Compressed", 6, true, false},
                                            MovieCase{"Swf8", 8, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The program exports a text field's font naming the language of its
+// characters (Latin for these), as the text services it starts with tell;
+// without them the byte says nothing.
+TEST(CommandLineExportText, AnEmbeddedFontNamesTheLanguageOfItsCharacters) {
+  TempDir dir;
+  const std::string moviePath = dir.File("text.qmv");
+  {
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    root.SetSwfVersion(6);
+    root.SetCompressSwf(0);
+    root.SetStageSize(200, 100);
+    auto* scene = new CSceneObj(&root);
+    root.AddChildTail(scene);
+    scene->SetName(CString(u"Scene 1"));
+    auto* text = new CTextObj(u"Hello", scene);
+    scene->AddChildTail(text);
+    text->SetDynamicText();
+    text->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 200, 400, 1));
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(moviePath)));
+  }
+  ASSERT_EQ(RunProgram({"-exportSWF", moviePath, dir.File("text.swf")}), 0);
+  const std::vector<BYTE> swf = kovrin::test::ReadFileBytes(dir.File("text.swf"));
+  kovrin::test::WriteArtifact(".swf", swf, "CommandLineExportText.Language");
+  ASSERT_GE(swf.size(), 21u);
+  ASSERT_EQ(swf[0], 'F');
+  // The DefineFont2 tags of the top level: id, flags, then the language
+  // code.
+  std::vector<int> languages;
+  size_t i = 8 + size_t((5 + 4 * (swf[8] >> 3) + 7) / 8) + 4;
+  while (i + 2 <= swf.size()) {
+    const int header = swf[i] | (swf[i + 1] << 8);
+    i += 2;
+    size_t length = header & 0x3F;
+    if (length == 0x3F) {
+      if (i + 4 > swf.size()) break;
+      length = size_t(swf[i]) | size_t(swf[i + 1]) << 8 | size_t(swf[i + 2]) << 16 | size_t(swf[i + 3]) << 24;
+      i += 4;
+    }
+    const int code = header >> 6;
+    if (code == 0 || i + length > swf.size()) break;
+    if (code == 48 && length > 3) languages.push_back(swf[i + 3]);
+    i += length;
+  }
+  EXPECT_EQ(languages, std::vector<int>{1});
+}
 
 // Files that once ended the export by a fault or gave a file a player
 // cannot read: each exports with status 0 to an SWF the checker passes.

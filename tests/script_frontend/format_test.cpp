@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "actions/action_factory.h"
+#include "actions/block_actions.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/script_bridge.h"
+#include "model/sprite_obj.h"
 #include "parse_helpers.h"
+#include "script/frontend/script_event_parser.h"
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_source.h"
@@ -86,6 +95,43 @@ TEST_F(Indentation, CommentAndBracketScans) {
   const CString text("a { b \"}\" c }");
   EXPECT_EQ(FindOpeningBracket(text, 12, u'{', u'}'), 2);
   EXPECT_EQ(FindOpeningBracket(CString("a b }"), 4, u'{', u'}'), 0);
+}
+
+// The text an action brings into a script is indented as the editor
+// indents: with tabs for whole steps when it keeps tabs, with blanks when not.
+TEST_F(Indentation, ActionsPutIntoAScriptIndentAsTheEditorDoes) {
+  IScriptFrontEnd* previous = SetScriptFrontEnd(nullptr);
+  InstallScriptEventParser();
+  InstallActionFactory();
+  struct SCase {
+    bool keepTabs;
+    const char16_t* added;  // the stop action's line after the caret's line
+    const char16_t* breakLine;  // a case label's list text after its first line
+  };
+  const SCase cases[] = {
+      {true, u"\tgotoAndPlay(2);\n\tstop();\n", u"\n\tbreak;"},
+      {false, u"\tgotoAndPlay(2);\n    stop();\n", u"\n    break;"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.keepTabs ? "keeping tabs" : "blanks for tabs");
+    Use(4, c.keepTabs);
+    CSpriteObj clip;
+    clip.SetScriptText(CString(u"onFrame (1) {\n\tgotoAndPlay(2);\n}\n"), false);
+    const CDorvoObjList& events = clip.GetEditEvents().GetChildren();
+    ASSERT_FALSE(events.IsEmpty());
+    auto* event = DYNAMIC_DOWNCAST(CEventObj, events.GetHead());
+    ASSERT_NE(event, nullptr);
+    // The caret at the end of the body's first line.
+    clip.SetScriptSelection(29, 29);
+    bool hasSettings = false;
+    ASSERT_TRUE(clip.AddActionByCommand(kCommandStop, event, hasSettings));
+    EXPECT_EQ(clip.GetScriptText(), CString(u"onFrame (1) {\n") + CString(c.added) + CString(u"}\n"))
+        << clip.GetScriptText().ToUtf8();
+    const CString list = CActionCase().GetListText();
+    EXPECT_EQ(list.Mid(list.Find(u'\n')), CString(c.breakLine)) << list.ToUtf8();
+    clip.SetScriptText(CString(), false);
+  }
+  SetScriptFrontEnd(previous);
 }
 
 }  // namespace
