@@ -31,6 +31,7 @@
 #include "shell/framework/utilities.h"
 #include "shell/movie_documents.h"
 #include "stage/select_tool.h"
+#include "stage/stage_group_transform.h"
 #include "stage/stage_window.h"
 #include "stage/text_tool.h"
 #include "text/text_obj.h"
@@ -73,6 +74,8 @@ CWindowModelServices::~CWindowModelServices() {
   if (CTimelineCtrl* timeline = m_timelineHolds > 0 ? m_frame.GetTimelineCtrl() : nullptr)
     while (m_timelineHolds-- > 0 && timeline->IsFrozen()) timeline->Thaw();
   if (&ModelServices() == this) SetModelServices(m_previous);
+  // The group belongs to a timeline of the frame's movies.
+  CGroupTransform::DestroyGroupObject();
 }
 
 CStageController* CWindowModelServices::Stage() const {
@@ -134,15 +137,23 @@ void CWindowModelServices::ClearSelectToolTarget(CDorvoObj* object) {
   if (tool && object) tool->ForgetObject(object);
 }
 
-// The stage transforms a multiple selection as one from the selected
-// objects themselves (its frame is worked out from them at each use), so
-// there is no stand-in group object to look up, keep or take over: the
-// only state to dissolve when the selection changes is a drag of that frame.
-CDorvoObj* CWindowModelServices::GetGroupTransformObject() { return nullptr; }
+// The group that stands for a multiple selection is the select tool's:
+// looked up (and built) only while that tool is current.
+CDorvoObj* CWindowModelServices::GetGroupTransformObject() {
+  CStageController* stage = Stage();
+  if (!stage || stage->GetToolId() != EStageTool::kSelect) {
+    CGroupTransform::Release(false);
+    return nullptr;
+  }
+  return CGroupTransform::GetGroupObject(*stage);
+}
 
-bool CWindowModelServices::AdoptGroupTransformObject(CDorvoObj*) { return false; }
+bool CWindowModelServices::AdoptGroupTransformObject(CDorvoObj* group) {
+  return CGroupTransform::Adopt(DYNAMIC_DOWNCAST(CSymbolObj, group));
+}
 
 void CWindowModelServices::DissolveGroupTransform() {
+  CGroupTransform::Release(false);
   CStageController* stage = Stage();
   CSelectTool* tool = stage ? SelectToolOf(*stage) : nullptr;
   if (tool) tool->EndGroupGesture();
