@@ -13,6 +13,8 @@
 #include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "document/transform_as_group.h"
+#include "effect_editor/effect_sheet_dlg.h"
+#include "effects/effect_base.h"
 #include "files/file_location.h"
 #include "files/temp_files.h"
 #include "imaging/bits_core.h"
@@ -28,6 +30,7 @@
 #include "properties/movie_panel.h"
 #include "properties/shape/transform_page.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dock_panel.h"
 #include "shell/framework/utilities.h"
 #include "shell/movie_documents.h"
 #include "stage/select_tool.h"
@@ -215,9 +218,13 @@ bool CWindowModelServices::HasMouseCapture() { return wxWindow::GetCapture() != 
 
 void CWindowModelServices::ReleasePanelObject(CDorvoObj* object) { CMoviePanel::ReleaseObjectInAll(object); }
 
-void CWindowModelServices::RefreshEffectSheet(CDorvoObj*) {
-  // The effect just added is the selected one, which the sheet shows.
-  if (!m_frame.m_bClosing) m_frame.OnEffectPanel();
+void CWindowModelServices::RefreshEffectSheet(CDorvoObj* effect) {
+  if (m_frame.m_bClosing) return;
+  m_frame.OnEffectPanel();
+  // The effect just added, which with several objects selected is not the
+  // selected effect the sheet follows.
+  if (auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg"))))
+    sheet->ShowEffect(dynamic_cast<CEffectBase*>(effect));
 }
 
 void CWindowModelServices::RedrawTimeline() {
