@@ -959,6 +959,51 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
   EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
 }
 
+// A text that is literal or an expression (getURL's window): literal, it
+// is plain text, not checked as script (an unbalanced parenthesis is a
+// window's name like any other); with its "(e)" toggle on it is script,
+// checked and coloured as typed, and its right click shows the script
+// menu.
+TEST_F(ScriptPanelScenario, ALiteralTextIsPlainAndTurnsToCheckedScriptWithItsToggle) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+  int menus = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint&) {
+    ++menus;
+    return int(wxID_NONE);
+  });
+  bool seen = false;
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    CActionFields& f = action.GetFields();
+    auto* window = dynamic_cast<CXEditForScript*>(f.GetControlById(1032));
+    ASSERT_NE(window, nullptr) << "the window's text is no script field";
+    WaitUntilStill(window);
+    EXPECT_FALSE(window->IsScriptMode()) << "a literal window name shows as script";
+    Click(window->GetScreenRect().GetLeftTop() + wxPoint(12, window->GetSize().y / 2));
+    m_sim.Text("a(");
+    ASSERT_TRUE(PumpUntil([&] { return window->GetValue() == "a(" && !window->IsCheckPending(); }, 3));
+    EXPECT_FALSE(window->IsInvalid()) << "literal text is checked as script";
+    Screenshot(&dialog, "dialog-literal");
+    f.ClickControl(1017);  // Window is an expression
+    Pump(0.1);
+    EXPECT_TRUE(window->IsScriptMode());
+    EXPECT_TRUE(PumpUntil([&] { return window->IsInvalid(); }, 3)) << "the expression \"a(\" passes its check";
+    MoveTo(Centre(window));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus > 0; }, 5)) << "the right click shows no script menu";
+    Screenshot(&dialog, "dialog-expression");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  panel->OnAddMenuCommand(35119);  // getURL, cancelled
+  EXPECT_TRUE(seen);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
 // A call's arguments typed cell after cell: Add opens the first cell, Tab
 // keeps its text and opens a new one past the last, Shift+Tab goes back to
 // the first with the second's text kept, and OK clicked while a cell is
