@@ -312,6 +312,17 @@ class ScriptPanelScenario : public testing::Test {
     clip = MakeClip();
     return clip ? OpenScriptPanel(clip) : nullptr;
   }
+  // The same with the clip's script an empty frame event, the caret inside
+  // it, where the add menu's statements go.
+  CScriptPanel* ClipAtEmptyFrameScript(CSymbolObj*& clip) {
+    CScriptPanel* panel = ClipInScriptPanel(clip);
+    if (!panel) return nullptr;
+    CScriptEditorCtrl* editor = panel->GetEditor();
+    editor->SetText("onFrame (1) {\n}\n");
+    if (!panel->ApplyNow()) return nullptr;
+    editor->GotoPos(editor->GetLineEndPosition(0));
+    return panel;
+  }
   CSymbolObj* Selected() {
     const auto s = m_stage->Controller().GetSelectedObjects();
     return s.size() == 1 ? s.front() : nullptr;
@@ -828,12 +839,8 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
 // traces print what the statements computed.
 TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   auto text = [](CActionFields& f, int id, const char* value) {
     auto* entry = dynamic_cast<wxTextEntry*>(f.GetControlById(id));
     ASSERT_NE(entry, nullptr) << id;
@@ -966,12 +973,8 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
 // menu.
 TEST_F(ScriptPanelScenario, ALiteralTextIsPlainAndTurnsToCheckedScriptWithItsToggle) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   int menus = 0;
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint&) {
     ++menus;
@@ -1010,12 +1013,8 @@ TEST_F(ScriptPanelScenario, ALiteralTextIsPlainAndTurnsToCheckedScriptWithItsTog
 // still open keeps what it holds.
 TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   bool seen = false;
   m_onDialog = [&](wxDialog& dialog) {
     auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
@@ -1069,12 +1068,8 @@ TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
 // script combo box, red while its path does not parse.
 TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnippetGoesIntoTheField) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   std::vector<wxString> popups;
   int menus = 0;
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
@@ -1163,12 +1158,8 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
 // check's message, and the field keeps the keyboard; quoted, it is taken.
 TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpression) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   bool seen = false;
   wxString refusal;
   bool refusedWhileOpen = false;
