@@ -172,9 +172,10 @@ void CActionFields::Build(bool live) {
           control = combo;
         } else if (f.kind == SActionDialogField::kMultilineText) {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
-        } else if (f.check) {
+        } else if (f.check || !f.toggle.IsEmpty()) {
           // Script checked as it is typed: red while it does not parse as
-          // what the field takes now.
+          // what the field takes now. A text that is literal or an
+          // expression is script while it is an expression only.
           auto* script = new CXEditForScript;
           script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
           control = script;
@@ -186,6 +187,7 @@ void CActionFields::Build(bool live) {
         if (targetList || f.check || f.expression || !f.toggle.IsEmpty() || f.expressionWhen) {
           m_scriptControls.push_back(control);
           if (auto* script = dynamic_cast<CXNoColourEditForScript*>(control)) script->m_bForwardContextMenu = true;
+          if (auto* combo = dynamic_cast<CXComboBoxForScript*>(control)) combo->SetForwardContextMenu(true);
         }
         if (live && f.kind != SActionDialogField::kMultilineText)
           control->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
@@ -637,6 +639,12 @@ wxWindow* CActionFields::GetMenuButton(const CString& label) const {
   return i >= 0 ? m_rows[size_t(i)].menu : nullptr;
 }
 
+bool CActionFields::ScriptModeOf(int field) const {
+  const SActionDialogField& f = m_model->GetFields()[size_t(field)];
+  const bool switchable = !f.toggle.IsEmpty() || bool(f.expressionWhen);
+  return !switchable || m_model->IsExpression(field);
+}
+
 void CActionFields::ApplyViewRules() {
   const auto& fields = m_model->GetFields();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -661,12 +669,20 @@ void CActionFields::ApplyViewRules() {
     if (m_controls[i]) m_controls[i]->Enable(enabled);
     if (row.after) row.after->Enable(enabled);
     if (auto* script = dynamic_cast<CXEditForScript*>(m_controls[i])) {
+      // A text that is literal or an expression is script only while it is
+      // an expression: literal text is shown plain and not checked.
+      script->SetScriptMode(ScriptModeOf(index));
       switch (m_model->GetCheck(index)) {
         case SActionDialogField::kCheckStatements: script->ValidateAsStatements(); break;
         case SActionDialogField::kCheckExpression: script->ValidateAsExpression(); break;
-        case SActionDialogField::kCheckEither:
-        case SActionDialogField::kCheckNone: script->ValidateAsStatementsOrExpression(); break;
+        case SActionDialogField::kCheckEither: script->ValidateAsStatementsOrExpression(); break;
+        case SActionDialogField::kCheckNone:
+          if (!f.toggle.IsEmpty()) script->ValidateAsExpression();
+          else script->ValidateAsStatementsOrExpression();
+          break;
       }
+    } else if (auto* combo = dynamic_cast<CXComboBoxForScript*>(m_controls[i])) {
+      combo->SetScriptMode(ScriptModeOf(index));
     }
     for (size_t c = 0; c < row.radios.size(); ++c) row.radios[c]->Enable(enabled && m_model->IsChoiceEnabled(index, int(c)));
     const auto marks = m_model->GetMarks(index);

@@ -130,6 +130,9 @@ class CActionFields : public wxPanel {
   // Shows the model's values in the controls, then the view rules.
   void WriteControls();
   void ApplyViewRules();
+  // The field holds script now: always, or while its text is an expression
+  // when it may be literal.
+  bool ScriptModeOf(int field) const;
   // A field changed by a click: the model's follow-ups, then the view.
   void EditedByUser(int field, const CString& value);
   void ShowMenu(int field);

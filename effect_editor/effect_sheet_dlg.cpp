@@ -113,10 +113,45 @@ CEffectBase* CEffectSheetDlg::FindShownEffect(CDorvoDoc* doc, std::vector<CEffec
   return nullptr;
 }
 
+CEffectBase* CEffectSheetDlg::SelectedEffect(std::vector<CEffectBase*>* companions) {
+  return FindShownEffect(GetMovie(), companions);
+}
+
+void CEffectSheetDlg::ReleaseDeletedEffect() {
+  if (!m_given || !m_given->IsPendingDeletion()) return;
+  m_given = nullptr;
+  // The panel's settings let go of it through their own watch.
+}
+
+namespace {
+
+std::vector<const CDorvoObj*> SelectionOf(CDorvoDoc* doc) {
+  std::vector<const CDorvoObj*> out;
+  for (CDorvoObj* o : page_edit::SelectedObjects(doc)) out.push_back(o);
+  return out;
+}
+
+}  // namespace
+
+void CEffectSheetDlg::ShowEffect(CEffectBase* effect) {
+  m_given = effect;
+  m_givenMovie = effect ? GetMovie() : nullptr;
+  m_givenSelection = effect ? SelectionOf(GetMovie()) : std::vector<const CDorvoObj*>();
+  m_givenOver = effect ? SelectedEffect(nullptr) : nullptr;
+  RefreshPanel();
+}
+
 void CEffectSheetDlg::RefreshPanel() {
-  if (!m_settings) return;
   std::vector<CEffectBase*> companions;
-  CEffectBase* shown = FindShownEffect(GetMovie(), &companions);
+  CEffectBase* shown = SelectedEffect(&companions);
+  if (m_given &&
+      (GetMovie() != m_givenMovie || shown != m_givenOver || SelectionOf(GetMovie()) != m_givenSelection))
+    m_given = nullptr;
+  if (!m_settings) return;
+  if (m_given) {
+    m_settings->SetEffect(m_given, {});
+    return;
+  }
   m_settings->SetEffect(shown, std::move(companions));
 }
 

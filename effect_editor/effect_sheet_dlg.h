@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/dorvo_obj.h"  // CDeletedObjectsWatch
 #include "properties/movie_panel.h"
 
 class CDorvoDoc;
@@ -47,6 +48,10 @@ class CEffectSheetDlg : public CMoviePanel {
   // The effect the panel shows for the movie (null: none) and the other
   // selected effects of its object, which a change reaches too.
   static CEffectBase* FindShownEffect(CDorvoDoc* doc, std::vector<CEffectBase*>* companions = nullptr);
+  // Shows `effect` (one just inserted, which with several objects selected
+  // is not the selected effect the panel follows) until the selection it
+  // would follow changes or the effect goes; null: the selected one again.
+  void ShowEffect(CEffectBase* effect);
 
  private:
   void RunChange(CEffectBase& effect, const wxString& label, const std::function<void()>& change);
@@ -60,7 +65,19 @@ class CEffectSheetDlg : public CMoviePanel {
 
   void PlayStep();
 
+  // What the panel would show for the movie now.
+  CEffectBase* SelectedEffect(std::vector<CEffectBase*>* companions);
+  // Lets go of the given effect when it is about to be freed.
+  void ReleaseDeletedEffect();
+
   CEffectSettingsPanel* m_settings = nullptr;
+  // The effect ShowEffect gave, and the movie, its selected objects and
+  // the selected effect when it was given (compared only).
+  CEffectBase* m_given = nullptr;
+  const CDorvoDoc* m_givenMovie = nullptr;
+  std::vector<const CDorvoObj*> m_givenSelection;
+  const CEffectBase* m_givenOver = nullptr;
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedEffect(); }};
   std::unique_ptr<wxTimer> m_playTimer;
   bool m_playing = false;
   int m_playFrame = 0, m_playLast = 0;

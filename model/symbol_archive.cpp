@@ -1,6 +1,7 @@
 // The symbol record of the movie document stream: the current layout and
 // every older one.
 #include <cmath>
+#include <vector>
 
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -266,25 +267,28 @@ void CSymbolObj::ReadGroupTransform(CArchive& ar) {
   bool present = false;
   ar >> present;
   if (!present) return;
-  auto* group = DYNAMIC_DOWNCAST(CSymbolObj, ModelServices().GetGroupTransformObject());
-  bool own = false;
-  if (!group) {
-    group = new CSymbolObj();
-    own = true;
-  }
+  // Read into an object of its own: the group the stage has now stands for
+  // a selection that this load replaces, and is let go when taken over.
+  auto* group = new CSymbolObj();
   try {
     group->Serialize(ar);
     bool asGroup = false;
     ar >> asGroup;
     ModelServices().SetTransformAsGroup(asGroup);
   } catch (...) {
-    if (own) DeleteLater(group);
+    DeleteLater(group);
     throw;
   }
+  // A loaded group is let go: it stands for no selection until the stage
+  // builds it again, and its rectangle goes.
   group->SetParent(nullptr);
+  std::vector<CDorvoObj*> frame;
+  for (POSITION p = group->GetChildren().GetHeadPosition(); p; p = group->GetChildren().Next(p))
+    frame.push_back(group->GetChildren().GetAt(p));
   if (group->HasChildren()) group->RemoveAllChildren();
+  for (CDorvoObj* child : frame) DeleteLater(child);
   group->ResetFrameMatrixCache();
-  if (own && !ModelServices().AdoptGroupTransformObject(group)) DeleteLater(group);
+  if (!ModelServices().AdoptGroupTransformObject(group)) DeleteLater(group);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
 #include "document/transform_as_group.h"
+#include "effect_editor/effect_sheet_dlg.h"
+#include "effects/effect_base.h"
 #include "files/file_location.h"
 #include "files/temp_files.h"
 #include "imaging/bits_core.h"
@@ -28,9 +30,11 @@
 #include "properties/movie_panel.h"
 #include "properties/shape/transform_page.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dock_panel.h"
 #include "shell/framework/utilities.h"
 #include "shell/movie_documents.h"
 #include "stage/select_tool.h"
+#include "stage/stage_group_transform.h"
 #include "stage/stage_window.h"
 #include "stage/text_tool.h"
 #include "text/text_obj.h"
@@ -73,6 +77,8 @@ CWindowModelServices::~CWindowModelServices() {
   if (CTimelineCtrl* timeline = m_timelineHolds > 0 ? m_frame.GetTimelineCtrl() : nullptr)
     while (m_timelineHolds-- > 0 && timeline->IsFrozen()) timeline->Thaw();
   if (&ModelServices() == this) SetModelServices(m_previous);
+  // The group belongs to a timeline of the frame's movies.
+  CGroupTransform::DestroyGroupObject();
 }
 
 CStageController* CWindowModelServices::Stage() const {
@@ -134,15 +140,23 @@ void CWindowModelServices::ClearSelectToolTarget(CDorvoObj* object) {
   if (tool && object) tool->ForgetObject(object);
 }
 
-// The stage transforms a multiple selection as one from the selected
-// objects themselves (its frame is worked out from them at each use), so
-// there is no stand-in group object to look up, keep or take over: the
-// only state to dissolve when the selection changes is a drag of that frame.
-CDorvoObj* CWindowModelServices::GetGroupTransformObject() { return nullptr; }
+// The group that stands for a multiple selection is the select tool's:
+// looked up (and built) only while that tool is current.
+CDorvoObj* CWindowModelServices::GetGroupTransformObject() {
+  CStageController* stage = Stage();
+  if (!stage || stage->GetToolId() != EStageTool::kSelect) {
+    CGroupTransform::Release(false);
+    return nullptr;
+  }
+  return CGroupTransform::GetGroupObject(*stage);
+}
 
-bool CWindowModelServices::AdoptGroupTransformObject(CDorvoObj*) { return false; }
+bool CWindowModelServices::AdoptGroupTransformObject(CDorvoObj* group) {
+  return CGroupTransform::Adopt(DYNAMIC_DOWNCAST(CSymbolObj, group));
+}
 
 void CWindowModelServices::DissolveGroupTransform() {
+  CGroupTransform::Release(false);
   CStageController* stage = Stage();
   CSelectTool* tool = stage ? SelectToolOf(*stage) : nullptr;
   if (tool) tool->EndGroupGesture();
@@ -204,9 +218,13 @@ bool CWindowModelServices::HasMouseCapture() { return wxWindow::GetCapture() != 
 
 void CWindowModelServices::ReleasePanelObject(CDorvoObj* object) { CMoviePanel::ReleaseObjectInAll(object); }
 
-void CWindowModelServices::RefreshEffectSheet(CDorvoObj*) {
-  // The effect just added is the selected one, which the sheet shows.
-  if (!m_frame.m_bClosing) m_frame.OnEffectPanel();
+void CWindowModelServices::RefreshEffectSheet(CDorvoObj* effect) {
+  if (m_frame.m_bClosing) return;
+  m_frame.OnEffectPanel();
+  // The effect just added, which with several objects selected is not the
+  // selected effect the sheet follows.
+  if (auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg"))))
+    sheet->ShowEffect(dynamic_cast<CEffectBase*>(effect));
 }
 
 void CWindowModelServices::RedrawTimeline() {

@@ -1201,6 +1201,9 @@ CDoublePoint CSelectTool::MotionPointer(CSymbolObj& object) const {
 
 void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
+  // The operation on the group ends here: the next look is at a group
+  // around the objects where they are now.
+  if (m_group) CGroupTransform::Release(false);
   m_current = PointerPoint(m);
   m_mode = Mode::kNone;
   m_pointOverrides.clear();

@@ -4,11 +4,22 @@
 // all, and its handles scale, turn and skew them together about the
 // frame's centre; each object shows its own outline only. With the option
 // off every object shows its own handles.
+//
+// The frame is that of a temporary group object that stands for the
+// selection: a symbol whose parent is the timeline the objects are selected
+// in (without being one of its children) and whose one child is a rectangle
+// shape around them all, centred on the group's origin, the group placed at
+// the rectangle's centre. It is built when it is first asked for, made again
+// when the selection or the objects' bounds change, and let go when the
+// selection changes, the option changes, or the select tool's operation
+// ends. The movie stores a group that is built with the timeline it
+// belongs to (and the option with it), and lets go of it again as it loads.
 #pragma once
 
 #include "base/values/double_point.h"
 
 class CStageController;
+class CSymbolObj;
 
 class CGroupTransform {
  public:
@@ -26,4 +37,20 @@ class CGroupTransform {
   // The frame's handle under a window point: 0-7, or -1; `rotate` tells a
   // press just outside a corner, which turns the group.
   static int HitHandle(const CDoublePoint frame[8], const CDoublePoint& window, bool& rotate);
+
+  // The group object of the stage's multiple selection, built on demand;
+  // null (and the group let go) while the option is not active for the
+  // stage or nothing selected has bounds.
+  static CSymbolObj* GetGroupObject(const CStageController& stage);
+  // The group object when it is built, without building it.
+  static CSymbolObj* GetBuiltGroupObject();
+  // Lets go of the group: it leaves its timeline and its rectangle goes.
+  // With `fullReset` its own settings (reference point and the like) are
+  // those of a new group again.
+  static void Release(bool fullReset);
+  // Takes over a group object read from a movie (its settings are kept; it
+  // must have no parent nor children); false for null.
+  static bool Adopt(CSymbolObj* group);
+  // Lets go of the group and deletes the group object (the frame goes).
+  static void DestroyGroupObject();
 };

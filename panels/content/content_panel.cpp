@@ -148,6 +148,23 @@ void CContentPage::SetLibraryMode(bool library) {
   RefreshPanel();
 }
 
+void CContentPage::ReleaseDeletedObjects() {
+  const PendingDeletions pending;
+  const auto gone = [&pending](const CDorvoObj* o) { return pending.Holds(o); };
+  std::erase_if(m_selection, gone);
+  std::erase_if(m_dragSet, gone);
+  if (gone(m_pressedInSelection)) m_pressedInSelection = nullptr;
+  if (gone(m_pDragged)) m_pDragged = nullptr;
+  if (!m_pTree || !pending.AnyIn(m_model.GetItems())) return;
+  // The movie may be half torn down or half restored here: the rows go
+  // now and come back from the movie once the events queued are handled.
+  m_anchor = -1;
+  m_model.Fill(nullptr, m_options, m_expansion);
+  m_images.ForgetThumbnails(0);
+  m_pTree->SetRows({});
+  CallAfter([this] { RefreshPanel(); });
+}
+
 void CContentPage::RefreshPanel() {
   if (!m_pTree || m_pDragged) return;
   PanelFillGuard guard(m_bFilling);

@@ -19,6 +19,7 @@
 
 #include <vector>
 
+#include "model/dorvo_obj.h"  // CDeletedObjectsWatch
 #include "panels/content/content_tree_model.h"
 #include "panels/trees/tree_images.h"
 #include "panels/trees/tree_menus.h"
@@ -155,4 +156,8 @@ class CContentPage : public CMoviePanel {
   wxToggleButton* m_pMode[2] = {nullptr, nullptr};
   wxButton* m_pButtons[7] = {};
   CDorvoObj* m_pDragged = nullptr;
+  // Objects about to be freed leave the rows, the selection and a drag
+  // before they go.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

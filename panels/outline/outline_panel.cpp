@@ -457,6 +457,25 @@ void COutlinePage::RefreshPanel() {
   UpdateButtons();
 }
 
+void COutlinePage::ReleaseDeletedObjects() {
+  const PendingDeletions pending;
+  if (pending.Holds(m_anchor)) m_anchor = nullptr;
+  if (pending.Holds(m_caretKeptOn)) m_caretKeptOn = nullptr;
+  if (pending.Holds(m_pressedInSelection)) m_pressedInSelection = nullptr;
+  if (pending.Holds(m_dragParent)) {
+    m_dragParent = nullptr;
+    m_reorderPending = false;
+  }
+  if (!m_pTree || !pending.AnyIn(m_model.GetItems())) return;
+  // The movie may be half torn down or half restored here: the rows go
+  // now and come back from the movie once the events queued are handled.
+  if (m_pTree->GetEditRow() >= 0) m_pTree->CancelLabelEdit();
+  m_model.Fill(nullptr, m_expansion, true);
+  m_images.ForgetThumbnails(0);
+  m_pTree->SetRows({});
+  CallAfter([this] { RefreshPanel(); });
+}
+
 void COutlinePage::PrepareRows(int first, int last) {
   // Objects are read only while the rows are the movie's: not inside an
   // edit (the refresh at its end fills them again).

@@ -20,6 +20,7 @@
 #include <functional>
 #include <tuple>
 
+#include "model/dorvo_obj.h"  // CDeletedObjectsWatch
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_images.h"
@@ -187,4 +188,8 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   ObjectTreeModel m_model;
   CObjectImages m_images;
   TreeExpansionState m_expansion;
+  // Objects about to be freed leave the rows (and every pointer kept)
+  // before they go: a row is read as the pointer hovers or the tree paints.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

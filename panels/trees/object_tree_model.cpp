@@ -2,6 +2,8 @@
 
 #include "model/symbol_obj.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "base/values/double_point.h"
@@ -315,3 +317,19 @@ void SelectObject(CDorvoDoc* doc, CDorvoObj& object, bool add) {
 }
 
 }  // namespace tree_edit
+
+PendingDeletions::PendingDeletions() {
+  for (const CDorvoObj* o : CDorvoObj::GetPendingDeletions()) m_sorted.push_back(o);
+  std::sort(m_sorted.begin(), m_sorted.end(), std::less<const CDorvoObj*>());
+}
+
+PendingDeletions::~PendingDeletions() = default;
+
+bool PendingDeletions::Holds(const CDorvoObj* object) const {
+  return object && std::binary_search(m_sorted.begin(), m_sorted.end(), object, std::less<const CDorvoObj*>());
+}
+
+bool PendingDeletions::AnyIn(const std::vector<TreeItem>& items) const {
+  return !m_sorted.empty() &&
+         std::any_of(items.begin(), items.end(), [this](const TreeItem& item) { return Holds(item.object); });
+}

@@ -47,6 +47,20 @@ struct TreeItem {
   bool operator==(const TreeItem&) const = default;
 };
 
+// The movie objects queued for deletion, for a tree about to let go of
+// them (compared only: a pointer a tree holds may not be followed).
+class PendingDeletions {
+ public:
+  PendingDeletions();
+  ~PendingDeletions();
+  bool Holds(const CDorvoObj* object) const;
+  // Some item shows an object about to be freed.
+  bool AnyIn(const std::vector<TreeItem>& items) const;
+
+ private:
+  std::vector<const CDorvoObj*> m_sorted;
+};
+
 class ObjectTreeModel {
  public:
   // The items under `top` (its children are the top items): the outline

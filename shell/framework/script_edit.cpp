@@ -231,6 +231,7 @@ void CXNoColourEditForScript::SetScriptMode(bool on) {
   m_bScriptMode = on;
   if (GetHandle()) {
     SetFont(on ? m_scriptFont : m_plainFont);
+    OnScriptModeChanged();
     Refresh();
   }
 }
@@ -403,7 +404,7 @@ bool CXEditForScript::CheckNow() {
   const CString text = FromWx(GetValue());
   bool invalid = false;
   m_strCheckMessage.Empty();
-  if (!text.IsEmpty() && m_pSymbol && m_bValidate && Checker()) {
+  if (!text.IsEmpty() && m_bScriptMode && m_pSymbol && m_bValidate && Checker()) {
     CString message;
     invalid = !RunCheck(text, m_bCheckStatements, m_bCheckExpression, m_bCheckWholeScript, m_pSymbol, &message);
     Services().SetStatusText(message);
@@ -427,8 +428,17 @@ void CXEditForScript::ApplyColours() {
   } else if (m_bScriptMode) {
     SetForegroundColour(m_bInvalid ? InvalidColour() : ValidColour());
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  } else {
+    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   }
   Refresh();
+}
+
+void CXEditForScript::OnScriptModeChanged() {
+  // Literal text is not checked: it is never shown as wrong script.
+  CheckNow();
+  ApplyColours();
 }
 
 // ---------------------------------------------------------------------------
@@ -513,7 +523,10 @@ bool CXComboBoxForScript::Create(wxWindow* parent, wxWindowID id, const wxString
     CheckNow();
     e.Skip();
   });
-  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { ForwardContextMenu(this, e.GetPosition()); });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    if (m_bForwardContextMenu && GetParent()) ForwardContextMenu(this, e.GetPosition());
+    else e.Skip();
+  });
   CheckNow();
   return true;
 }

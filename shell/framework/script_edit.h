@@ -95,6 +95,8 @@ class CXNoColourEditForScript : public CXEditWithContextHandler {
  protected:
   void SetModes(bool statements, bool expression);
   virtual void OnTextChanged() {}
+  // The field turned from script to plain text or back.
+  virtual void OnScriptModeChanged() {}
   void OnContextMenuRequest(wxContextMenuEvent& e) override;
   void SendToParent(int command);
 
@@ -126,6 +128,7 @@ class CXEditForScript : public CXNoColourEditForScript {
 
  protected:
   void OnTextChanged() override;
+  void OnScriptModeChanged() override;
 
   bool m_bInvalid = false;
   CString m_strLastValidated;

@@ -21,6 +21,8 @@
 #include "document/dorvo_doc.h"
 #include "document/transform_as_group.h"
 #include "effect_editor/effect_sheet_dlg.h"
+#include "effect_editor/effect_settings_panel.h"
+#include "effects/effect_base.h"
 #include "effects/types/effect_fade.h"
 #include "files/file_location.h"
 #include "imaging/bits_core.h"
@@ -193,6 +195,34 @@ TEST_F(ModelServicesScenario, InsertingAnEffectShowsItsSettingsWhenTheUserAskedF
       Screenshot(m_frame, "sheet");
     }
   }
+}
+
+TEST_F(ModelServicesScenario, WithSeveralObjectsSelectedTheSheetShowsTheEffectJustInserted) {
+  // With several objects selected the new effects are not selected in
+  // their lists, so the selection names no effect: the sheet still shows
+  // one that went in.
+  CGraphicObj* first = AddRectShape(*m_scene, CColor(200, 0, 0), 0, 0, 800, 800, false, u"First");
+  CGraphicObj* second = AddRectShape(*m_scene, CColor(0, 0, 200), 1000, 0, 1800, 800, false, u"Second");
+  m_scene->SelectChild(first);
+  m_scene->AddChildToSelection(second, true);
+  m_frame->RefreshPanels();
+  Pump(0.2);
+  auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  ASSERT_NE(sheet, nullptr);
+  SetShowEffectSettings(true);
+  ASSERT_TRUE(m_frame->ExecuteCommand(35008));  // Effects > Fade > Fade In
+  Pump(0.5);
+  ASSERT_TRUE(PumpUntil([&] { return sheet->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(CEffectSheetDlg::FindShownEffect(m_doc), nullptr) << "the new effects are selected after all";
+  CEffectBase* shown = sheet->GetSettings() ? sheet->GetSettings()->GetEffect() : nullptr;
+  ASSERT_NE(dynamic_cast<CEffectFade*>(shown), nullptr) << "the sheet shows no inserted Fade";
+  EXPECT_TRUE(shown->GetTarget() == first || shown->GetTarget() == second);
+  Screenshot(m_frame, "sheet-several");
+  // A new selection brings the sheet back to following it.
+  m_scene->SelectChild(first);
+  m_frame->RefreshPanels();
+  Pump(0.2);
+  EXPECT_EQ(sheet->GetSettings()->GetEffect(), CEffectSheetDlg::FindShownEffect(m_doc));
 }
 
 TEST_F(ModelServicesScenario, ALargeMovieOpensUnderTheProgressDisplay) {

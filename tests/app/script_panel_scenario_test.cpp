@@ -312,6 +312,17 @@ class ScriptPanelScenario : public testing::Test {
     clip = MakeClip();
     return clip ? OpenScriptPanel(clip) : nullptr;
   }
+  // The same with the clip's script an empty frame event, the caret inside
+  // it, where the add menu's statements go.
+  CScriptPanel* ClipAtEmptyFrameScript(CSymbolObj*& clip) {
+    CScriptPanel* panel = ClipInScriptPanel(clip);
+    if (!panel) return nullptr;
+    CScriptEditorCtrl* editor = panel->GetEditor();
+    editor->SetText("onFrame (1) {\n}\n");
+    if (!panel->ApplyNow()) return nullptr;
+    editor->GotoPos(editor->GetLineEndPosition(0));
+    return panel;
+  }
   CSymbolObj* Selected() {
     const auto s = m_stage->Controller().GetSelectedObjects();
     return s.size() == 1 ? s.front() : nullptr;
@@ -863,12 +874,8 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
 // traces print what the statements computed.
 TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   auto text = [](CActionFields& f, int id, const char* value) {
     auto* entry = dynamic_cast<wxTextEntry*>(f.GetControlById(id));
     ASSERT_NE(entry, nullptr) << id;
@@ -994,18 +1001,55 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
   EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
 }
 
+// A text that is literal or an expression (getURL's window): literal, it
+// is plain text, not checked as script (an unbalanced parenthesis is a
+// window's name like any other); with its "(e)" toggle on it is script,
+// checked and coloured as typed, and its right click shows the script
+// menu.
+TEST_F(ScriptPanelScenario, ALiteralTextIsPlainAndTurnsToCheckedScriptWithItsToggle) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
+  ASSERT_NE(panel, nullptr);
+  int menus = 0;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint&) {
+    ++menus;
+    return int(wxID_NONE);
+  });
+  bool seen = false;
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    CActionFields& f = action.GetFields();
+    auto* window = dynamic_cast<CXEditForScript*>(f.GetControlById(1032));
+    ASSERT_NE(window, nullptr) << "the window's text is no script field";
+    WaitUntilStill(window);
+    EXPECT_FALSE(window->IsScriptMode()) << "a literal window name shows as script";
+    Click(window->GetScreenRect().GetLeftTop() + wxPoint(12, window->GetSize().y / 2));
+    m_sim.Text("a(");
+    ASSERT_TRUE(PumpUntil([&] { return window->GetValue() == "a(" && !window->IsCheckPending(); }, 3));
+    EXPECT_FALSE(window->IsInvalid()) << "literal text is checked as script";
+    Screenshot(&dialog, "dialog-literal");
+    f.ClickControl(1017);  // Window is an expression
+    Pump(0.1);
+    EXPECT_TRUE(window->IsScriptMode());
+    EXPECT_TRUE(PumpUntil([&] { return window->IsInvalid(); }, 3)) << "the expression \"a(\" passes its check";
+    MoveTo(Centre(window));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus > 0; }, 5)) << "the right click shows no script menu";
+    Screenshot(&dialog, "dialog-expression");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  panel->OnAddMenuCommand(35119);  // getURL, cancelled
+  EXPECT_TRUE(seen);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
 // A call's arguments typed cell after cell: Add opens the first cell, Tab
 // keeps its text and opens a new one past the last, Shift+Tab goes back to
 // the first with the second's text kept, and OK clicked while a cell is
 // still open keeps what it holds.
 TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   bool seen = false;
   m_onDialog = [&](wxDialog& dialog) {
     auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
@@ -1059,12 +1103,8 @@ TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
 // script combo box, red while its path does not parse.
 TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnippetGoesIntoTheField) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   std::vector<wxString> popups;
   int menus = 0;
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
@@ -1153,12 +1193,8 @@ TEST_F(ScriptPanelScenario, AScriptFieldsRightClickShowsTheScriptMenuAndItsSnipp
 // check's message, and the field keeps the keyboard; quoted, it is taken.
 TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpression) {
   CSymbolObj* clip = nullptr;
-  CScriptPanel* panel = ClipInScriptPanel(clip);
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptEditorCtrl* editor = panel->GetEditor();
-  editor->SetText("onFrame (1) {\n}\n");
-  ASSERT_TRUE(panel->ApplyNow());
-  editor->GotoPos(editor->GetLineEndPosition(0));
   bool seen = false;
   wxString refusal;
   bool refusedWhileOpen = false;

@@ -7,6 +7,7 @@
 // tree. Screenshots of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -425,6 +426,49 @@ TEST_F(TreePanelsScenario, AMovieObjectDraggedFromTheContentTreeIsCopiedOntoTheS
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetChildCount(), children) << "one undo entry takes the copy back";
   EXPECT_EQ(UndoText(), undo);
+}
+
+// An object freed while the outline and the content tree show it (the
+// frame frees what an edit took out once its handler returns; an undo frees
+// what it replaces while it restores): the trees let go of its rows and of
+// their selection at once, before any refresh, so that a pointer hovering
+// over them or a paint never reads it; they show the movie again after.
+TEST_F(TreePanelsScenario, TheTreesLetGoOfAnObjectFreedWhileTheyShowIt) {
+  CDorvoObj* gone = nullptr;
+  CDorvoObj* kept = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    gone = test_support::AddRectShape(*m_scene, CColor(200, 30, 30), 0, 0, 1000, 1000, true, u"gone");
+    kept = test_support::AddRectShape(*m_scene, CColor(30, 30, 200), 2000, 0, 3000, 1000, true, u"kept");
+    m_scene->ClearSelection();
+  }
+  auto* content = FindPanel<CContentPage>();
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(content, nullptr);
+  ASSERT_NE(outline, nullptr);
+  Activate(content);
+  content->SetLibraryMode(false);
+  Activate(outline);
+  ASSERT_TRUE(PumpUntil([&] { return outline->FindItem(gone) >= 0 && content->FindItem(gone) >= 0; }, 3));
+  content->SelectItems({gone});
+  ASSERT_EQ(content->GetSelectedItem(), gone);
+
+  const void* freed = gone;
+  m_scene->DeleteChildAt(m_scene->FindChild(gone));
+  CDorvoObj::DeletePendingObjects();
+  gone = nullptr;
+  EXPECT_LT(outline->FindItem(static_cast<const CDorvoObj*>(freed)), 0) << "the outline shows a freed object";
+  EXPECT_LT(content->FindItem(static_cast<const CDorvoObj*>(freed)), 0) << "the content tree shows a freed object";
+  EXPECT_EQ(content->GetSelectedItem(), nullptr) << "the content tree keeps a freed object selected";
+  // The pointer over the outline's rows, and its paint.
+  const wxRect rows = outline->GetTree()->GetScreenRect();
+  for (int y = 4; y < std::min(rows.height, 120); y += 8) {
+    m_sim.MouseMove(rows.x + 30, rows.y + y);
+    Pump(0.02);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return outline->FindItem(kept) >= 0 && content->FindItem(kept) >= 0; }, 3))
+      << "the trees do not show the movie again";
+  Screenshot(m_frame, "trees-after-free");
 }
 
 }  // namespace
