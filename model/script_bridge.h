@@ -39,6 +39,9 @@ class IScriptFrontEnd {
   virtual bool IsSimpleScriptOn() const { return false; }
   // The indentation width preference ("Indent").
   virtual int GetIndentWidth() const { return 4; }
+  // The indentation text of `columns` columns as the script editor writes
+  // it (tabs for whole indentation steps when it keeps tabs).
+  virtual CString MakeIndent(int columns) const { return CString(u' ', columns > 0 ? columns : 0); }
   // While on, the script-adjusted notice is not due whatever its flag says.
   virtual void SuppressScriptFixupNotice(bool /*on*/) {}
   // Raises the notice that a script was adjusted.

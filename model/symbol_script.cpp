@@ -445,7 +445,9 @@ bool CSymbolObj::InsertActionText(CActionObj* action, CEventObj* event) {
   scanEnd = std::clamp(scanEnd, scanBegin, len);
   x = std::clamp(x, 0, len);
   const int width = std::max(1, fe.GetIndentWidth() == 0 ? 4 : fe.GetIndentWidth());
-  auto indent = [](int columns) { return CString(u' ', columns); };
+  // The new lines are indented as the editor indents (with tabs when it
+  // keeps them), like the lines around them.
+  auto indent = [&fe](int columns) { return fe.MakeIndent(columns); };
   auto columnOfLine = [&](int pos) {
     int start = pos;
     while (start > 0 && t[size_t(start - 1)] != u'\n') --start;

@@ -1075,6 +1075,7 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
   }
 
   int GetIndentWidth() const override { return std::max(1, GetScriptEditSettings().indent); }
+  CString MakeIndent(int columns) const override { return MakeScriptIndent(columns); }
 
   void SuppressScriptFixupNotice(bool on) override {
     ::SuppressScriptFixupNotice(on);
