@@ -43,6 +43,7 @@
 #include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
+#include "script/frontend/script_format.h"
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
@@ -941,16 +942,19 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   std::unique_ptr<CActionObj> action(CreateActionFromCommand(commandId, nullptr));
   if (!action) return false;
   if (action->HasSettings() && m_editAction && !m_editAction(*action)) return false;
-  // A new line after the caret's line, indented as a new line there is.
+  // A new line after the caret's line, indented as a new line there is and
+  // written as the editor writes indentation (tabs when it keeps them).
   const int line = m_editor->GetCurrentLine();
-  const int indent = m_editor->NewLineIndent(line);
+  const CString pad = MakeScriptIndent(m_editor->NewLineIndent(line));
   CString insert = action->GetIndentedScriptText(0);
   insert.Remove(u'\r');
+  // A block that opens with nothing inside it yet gets its closing brace.
+  if (!insert.IsEmpty() && insert[insert.GetLength() - 1] == u'{') insert += CString(u"\n}");
   CString indented(u'\n');
-  indented += CString(u' ', indent);
+  indented += pad;
   for (int i = 0; i < insert.GetLength(); ++i) {
     indented += insert[i];
-    if (insert[i] == u'\n') indented += CString(u' ', indent);
+    if (insert[i] == u'\n') indented += pad;
   }
   m_loading = true;
   m_editor->InsertText(m_editor->GetLineEndPosition(line), ToWx(indented));
