@@ -429,6 +429,11 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
     ConvertPicturesToGraphics();
     if (m_pLibrary) m_pLibrary->ConvertPicturesToGraphics();
   }
+  // Effects of older records that need their target's letters, and so the
+  // fonts and symbols of the library, finish once the whole movie is read:
+  // wherever their object lies, in the scenes or in the library.
+  ConvertSnakeEffects();
+  if (m_pLibrary) m_pLibrary->ConvertSnakeEffects();
   // The first formats take a noticeable while to bring up to date: a movie
   // opened from its file says so (an undo snapshot in memory does not).
   std::unique_ptr<ProgressDisplay> converting;

@@ -4,6 +4,8 @@
 // cubic edge and its counterpart are split into the same number of pieces.
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/values/bezier.h"
 #include "base/values/double_point_array.h"
@@ -70,51 +72,85 @@ void WriteMorphEdge(CSwf& writer, const CEdge* e, const CMatrix3& m, const CDoub
   e->WriteToSwfFrom(writer, pen, &m, nullptr, nullptr, 0, dashIndex, dashPosition, true);
 }
 
-// The edge records WriteMorphEdge gives the edges of a core, counted as
-// `scratch` writes them: the writer may split an edge into several records
+// The edge records WriteMorphEdge gives each edge of a core, in order, counted
+// as `scratch` writes them: the writer may split an edge into several records
 // (a long or bent curve, a line beyond a record's reach), so a count made
 // from the edges alone can miss the records the tag holds.
-int MorphEdgeRecordCount(CSwf& scratch, const std::vector<CShapeRecord*>& records, const CMatrix3& m,
-                         const CDoublePoint& offset) {
-  const int before = scratch.GetEdgeRecordCount();
+std::vector<int> MorphEdgeRecordCounts(CSwf& scratch, const std::vector<CShapeRecord*>& records, const CMatrix3& m,
+                                       const CDoublePoint& offset) {
+  std::vector<int> counts;
   CDoublePoint pen(0, 0);
   for (const CShapeRecord* r : records) {
-    if (r->IsEdge()) WriteMorphEdge(scratch, static_cast<const CEdge*>(r), m, offset, pen);
+    if (r->IsEdge()) {
+      const int before = scratch.GetEdgeRecordCount();
+      WriteMorphEdge(scratch, static_cast<const CEdge*>(r), m, offset, pen);
+      counts.push_back(scratch.GetEdgeRecordCount() - before);
+    }
     pen = r->GetPoint(0);
   }
-  return scratch.GetEdgeRecordCount() - before;
+  return counts;
 }
 
-// A player pairs the start's edge records with the end's one by one: where
-// one outline has fewer (a movie file can hold any pair), it is completed by
-// edges of no length at its last point, so the tag stays well formed and
-// that outline looks as it did.
-void WriteMissingMorphEdges(CSwf& writer, int missing, const CMatrix3& m, const CDoublePoint& offset,
-                            const CDoublePoint& pen) {
-  const CDoublePoint at = OutputPoint(m, offset, pen);
-  for (int i = 0; i < missing; ++i) writer.WriteLineTo(at, at, true);
-}
+// A player pairs the start's edge records with the end's one by one, so the
+// k-th edge of one outline must take as many records as the k-th edge of the
+// other. Where it takes fewer (its pair was split, or a movie file pairs
+// outlines of different edge counts), it is completed by records of no
+// length at its own end point, right after it: the edges that follow still
+// meet their pairs, and that outline looks as it did.
+class MorphEdgePadding {
+ public:
+  MorphEdgePadding(std::vector<int> mine, std::vector<int> other) : m_mine(std::move(mine)), m_other(std::move(other)) {}
+
+  // The records to add after this outline's edge `k`.
+  int After(size_t k) const { return k < m_other.size() && k < m_mine.size() ? std::max(0, m_other[k] - m_mine[k]) : 0; }
+
+  // The records to add at the end: those of the other outline's edges that
+  // have no pair in this one.
+  int AtEnd() const {
+    int missing = 0;
+    for (size_t k = m_mine.size(); k < m_other.size(); ++k) missing += m_other[k];
+    return missing;
+  }
+
+  static void Write(CSwf& writer, int missing, const CMatrix3& m, const CDoublePoint& offset, const CDoublePoint& pen) {
+    const CDoublePoint at = OutputPoint(m, offset, pen);
+    for (int i = 0; i < missing; ++i) writer.WriteLineTo(at, at, true);
+  }
+
+ private:
+  std::vector<int> m_mine, m_other;
+};
 
 }  // namespace
 
 void CShapeCore::MatchMorphEdges(CShapeCore* end) {
   if (!end) return;
-  const std::vector<CShapeRecord*> a = AllRecords(*this), b = AllRecords(*end);
+  // Edges pair in order, as the player pairs their records, whatever moves
+  // lie between them.
+  struct PennedEdge {
+    CEdge* edge;
+    CDoublePoint pen;
+  };
+  auto edges = [](const CShapeCore& core) {
+    std::vector<PennedEdge> out;
+    CDoublePoint pen(0, 0);
+    for (CShapeRecord* r : AllRecords(core)) {
+      if (r->IsEdge()) out.push_back({static_cast<CEdge*>(r), pen});
+      pen = r->GetPoint(0);
+    }
+    return out;
+  };
+  const std::vector<PennedEdge> a = edges(*this), b = edges(*end);
   const CMatrix3 ma = GetScaledMatrix(), mb = end->GetScaledMatrix();
-  CDoublePoint penA(0, 0), penB(0, 0);
-  auto depthOf = [](const CShapeRecord* r, const CMatrix3& m, const CDoublePoint& offset, const CDoublePoint& pen) {
-    if (!r->IsEdge() || r->GetControlPointCount() != 2) return 0;
-    const CDoublePointArray p = OutputCurve(static_cast<const CEdge*>(r), m, offset, pen);
+  auto depthOf = [](const PennedEdge& e, const CMatrix3& m, const CDoublePoint& offset) {
+    if (e.edge->GetControlPointCount() != 2) return 0;
+    const CDoublePointArray p = OutputCurve(e.edge, m, offset, e.pen);
     return CubicToQuadraticDepth(p[0], p[1], p[2], p[3], 0);
   };
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (a[i]->IsEdge() && b[i]->IsEdge()) {
-      const int d = std::max(depthOf(a[i], ma, m_exportOffset, penA), depthOf(b[i], mb, end->m_exportOffset, penB));
-      static_cast<CEdge*>(a[i])->SetMorphDepth(d);
-      static_cast<CEdge*>(b[i])->SetMorphDepth(d);
-    }
-    penA = a[i]->GetPoint(0);
-    penB = b[i]->GetPoint(0);
+    const int d = std::max(depthOf(a[i], ma, m_exportOffset), depthOf(b[i], mb, end->m_exportOffset));
+    a[i].edge->SetMorphDepth(d);
+    b[i].edge->SetMorphDepth(d);
   }
 }
 
@@ -168,8 +204,9 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
   const int fillBits = FieldBits(fillCount), lineBits = FieldBits(lineCount);
 
   CSwf scratch;
-  const int startCount = MorphEdgeRecordCount(scratch, AllRecords(*this), GetScaledMatrix(), m_exportOffset);
-  const int endCount = MorphEdgeRecordCount(scratch, AllRecords(*end), end->GetScaledMatrix(), end->m_exportOffset);
+  const std::vector<int> startCounts = MorphEdgeRecordCounts(scratch, AllRecords(*this), GetScaledMatrix(), m_exportOffset);
+  const std::vector<int> endCounts = MorphEdgeRecordCounts(scratch, AllRecords(*end), end->GetScaledMatrix(), end->m_exportOffset);
+  const MorphEdgePadding startPadding(startCounts, endCounts), endPadding(endCounts, startCounts);
 
   // ---- start edges
   writer.FlushBits();
@@ -180,6 +217,7 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
     const CDoublePoint d = m_exportOffset;
     CDoublePoint pen(0, 0);
     int cur0 = 0, cur1 = 0, lastLine = 0, pending = 0;
+    size_t k = 0;
     for (CShapeRecord* r : AllRecords(*this)) {
       if (!r->IsEdge()) {
         pending |= kMoveTo;
@@ -208,8 +246,9 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
       }
       WriteMorphEdge(writer, e, m, d, pen);
       pen = e->GetPoint(0);
+      MorphEdgePadding::Write(writer, startPadding.After(k++), m, d, pen);
     }
-    WriteMissingMorphEdges(writer, endCount - startCount, m, d, pen);
+    MorphEdgePadding::Write(writer, startPadding.AtEnd(), m, d, pen);
     writer.WriteBits(0, 6, false);
     writer.FlushBits();
   }
@@ -223,6 +262,7 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
     const CDoublePoint d = end->m_exportOffset;
     CDoublePoint pen(0, 0);
     bool moveTo = false;
+    size_t k = 0;
     for (CShapeRecord* r : AllRecords(*end)) {
       if (!r->IsEdge()) {
         moveTo = true;
@@ -238,8 +278,9 @@ WORD CShapeCore::WriteMorphShape(CSwf& writer, CShapeCore* end) {
       const CEdge* e = static_cast<const CEdge*>(r);
       WriteMorphEdge(writer, e, m, d, pen);
       pen = e->GetPoint(0);
+      MorphEdgePadding::Write(writer, endPadding.After(k++), m, d, pen);
     }
-    WriteMissingMorphEdges(writer, startCount - endCount, m, d, pen);
+    MorphEdgePadding::Write(writer, endPadding.AtEnd(), m, d, pen);
     writer.WriteBits(0, 6, false);
     writer.FlushBits();
   }

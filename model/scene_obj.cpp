@@ -637,16 +637,6 @@ void CSceneObj::SerializeScene(CArchive& ar) {
       }
     }
   }
-  {
-    // Effects whose old records need their target to finish loading.
-    const CDorvoObjList& children = GetChildren();
-    for (POSITION pos = children.GetHeadPosition(); pos;) {
-      auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
-      if (!c) continue;
-      for (CEffectObj* e : c->GetEffectList().GetEffects())
-        if (e) e->ConvertOldSnakeFormat(*c);
-    }
-  }
   if (v >= 17) {
     ClearGuidelines();
     LONG n = ReadArchived<LONG>(ar);

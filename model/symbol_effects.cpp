@@ -165,6 +165,12 @@ void CSymbolObj::AfterStateRestored2() {
   RestoreEventSelection();
 }
 
+void CSymbolObj::ConvertSnakeEffects() {
+  for (CEffectObj* e : GetEffectList().GetEffects())
+    if (e) e->ConvertOldSnakeFormat(*this);
+  CSimpleSymbolObj::ConvertSnakeEffects();
+}
+
 void CSymbolObj::RelinkAssets(const CString& referenceFile) {
   CSimpleSymbolObj::RelinkAssets(referenceFile);
   RestoreEventSelection();

@@ -130,6 +130,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool ReformatScript(bool recursive) override;
   void AfterStateRestored() override;
   void AfterStateRestored2() override;
+  // The conversions its effects' older records wait for until the whole
+  // movie is read (the letter span of a text), then its children's.
+  void ConvertSnakeEffects() override;
   void RelinkAssets(const CString& referenceFile) override;
   bool IsEmpty() const override;
   bool HasOnlyChildren() const override;

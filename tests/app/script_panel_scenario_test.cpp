@@ -825,6 +825,44 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   EXPECT_EQ(UndoCount(doc), before + 4);
 }
 
+// With the script editor keeping tabs, an action added from the Add Script
+// menu at the end of a handler's first line goes onto a line of its own,
+// indented with a tab like the line it comes before.
+TEST_F(ScriptPanelScenario, AnActionFromTheMenuIsIndentedWithTheEditorsTabs) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  struct TabsKept {
+    TabsKept() {
+      GetScriptEditSettings().keepTabs = true;
+      GetScriptEditSettings().indent = 4;
+    }
+    ~TabsKept() { GetScriptEditSettings().SetDefaults(); }
+  } tabs;
+  clip->SetScriptText(CString(u"onFrame (1) {\n\tplay();\n}\n"), false);
+  panel->SyncFromObject();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_EQ(editor->GetScriptText(), clip->GetScriptText());
+  // A click at the end of the handler's first line.
+  const int position = editor->OffsetToPosition(clip->GetScriptText().Find(u'{') + 1);
+  wxPoint at;
+  PumpUntil([&] {
+    at = editor->ClientToScreen(editor->PointFromPosition(position) + wxPoint(2, editor->TextHeight(0) / 2));
+    return wxFindWindowAtPoint(at) == editor;
+  }, 2);
+  Click(at);
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus() && editor->GetCurrentPos() == position; }, 5))
+      << editor->GetCurrentPos() << " " << position;
+  // Add Script > Blocks > {..}, its dialog confirmed as it comes.
+  m_onDialog = [&](wxDialog& dialog) { ClickOk(dialog, "block"); };
+  PopupPick(panel->GetAddButton(), "k\n");
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"\t}")) >= 0; }, 8))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(clip->GetScriptText().ToUtf8(), "onFrame (1) {\n\t{\n\t}\n\tplay();\n}\n");
+  Screenshot(m_frame, "tabs-kept-block-added");
+}
+
 TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   CSymbolObj* clip = nullptr;
   CScriptPanel* panel = ClipInScriptPanel(clip);
@@ -1347,8 +1385,8 @@ TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
     Edits edits;
     std::vector<SRuleCheck> rules;
     const char* line;  // the statement written
-    // An else's, a try's or a catch's block is closed by typing its brace
-    // (its statement is only its opening line).
+    // An else's, a try's or a catch's statement is only its opening line:
+    // the panel closes its block below it.
     bool close = false;
   };
   const Case cases[] = {
@@ -1424,8 +1462,13 @@ TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
     EXPECT_EQ(seen, c.dialog) << c.name;
     EXPECT_NE(clip->GetScriptText().Find(CString::FromUtf8(c.line)), -1) << c.name << ": " << clip->GetScriptText().ToUtf8();
     if (c.close) {
-      editor->InsertText(editor->GetLineEndPosition(editor->GetCurrentLine()), "\n    }");
-      ASSERT_TRUE(panel->ApplyNow()) << c.name;
+      // The panel closes the block it opened, on the line below it.
+      const CString text = clip->GetScriptText();
+      const int lineEnd = text.Find(u'\n', text.Find(CString::FromUtf8(c.line)));
+      ASSERT_GE(lineEnd, 0) << c.name;
+      const int nextEnd = text.Find(u'\n', lineEnd + 1);
+      CString closing = text.Mid(lineEnd + 1, (nextEnd < 0 ? text.GetLength() : nextEnd) - lineEnd - 1);
+      EXPECT_EQ(closing.Trim().ToUtf8(), "}") << c.name << ": " << text.ToUtf8();
     }
   }
   m_onDialog = nullptr;

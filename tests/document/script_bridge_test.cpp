@@ -1,8 +1,10 @@
 // The script front end a movie installs answers the model's questions:
 // event bodies become action trees with their offsets, statements are found
-// under a caret, scripts are re-indented by the editor's width.
+// under a caret, scripts are re-indented by the editor's width, and an action
+// added at the caret is indented as the editor indents.
 #include <gtest/gtest.h>
 
+#include "actions/action_factory.h"
 #include "actions/block_actions.h"
 #include "actions/condition_blocks.h"
 #include "actions/goto_action.h"
@@ -56,6 +58,39 @@ TEST(ScriptBridge, StatementsUnderTheCaretAndLayout) {
   EXPECT_EQ(ScriptFrontEnd().GetIndentWidth(), 2);
   EXPECT_EQ(ScriptFrontEnd().ReindentScript(CString(u"if (a) {\nstop();\n}\n")).ToUtf8(), "if (a) {\n  stop();\n}\n");
   GetScriptEditSettings().SetDefaults();
+}
+
+// An action added from the action menu goes onto its own line with the
+// indentation of the line it comes before, written as the editor writes
+// indentation: with tabs for whole steps when it keeps tabs, else blanks.
+TEST(ScriptBridge, AnActionAddedAtTheCaretIsIndentedAsTheEditorIndents) {
+  struct Case {
+    bool keepTabs;
+    const char* script;
+    const char* expected;
+  };
+  for (const Case& c : {Case{true, "onFrame (1) {\n\tplay();\n}\n", "onFrame (1) {\n\tstop();\n\tplay();\n}\n"},
+                        Case{false, "onFrame (1) {\n    play();\n}\n", "onFrame (1) {\n    stop();\n    play();\n}\n"}}) {
+    SCOPED_TRACE(c.keepTabs ? "keeping tabs" : "blanks");
+    TMovieDoc doc;
+    CSceneObj* scene = SingleScene(doc);
+    ASSERT_NE(scene, nullptr);
+    GetScriptEditSettings().indent = 4;
+    GetScriptEditSettings().keepTabs = c.keepTabs;
+    const CString text = CString::FromUtf8(c.script);
+    scene->SetScriptText(text, true);
+    const CDorvoObjList& events = scene->GetEditEvents().GetChildren();
+    ASSERT_FALSE(events.IsEmpty());
+    auto* event = dynamic_cast<CEventObj*>(events.GetHead());
+    ASSERT_NE(event, nullptr);
+    // The caret at the end of the event's first line.
+    const int caret = text.Find(u'{') + 1;
+    scene->SetScriptSelection(caret, caret);
+    bool hasSettings = true;
+    EXPECT_TRUE(scene->AddActionByCommand(kCommandStop, event, hasSettings));
+    EXPECT_EQ(scene->GetScriptText().ToUtf8(), c.expected);
+    GetScriptEditSettings().SetDefaults();
+  }
 }
 
 }  // namespace

@@ -371,7 +371,8 @@ TEST(MorphShape, OutlinesOfDifferentEdgeCountsStillPairEdgeForEdge) {
 
 // The writer splits an edge that no record can hold (a line or a curve
 // longer than a record's deltas reach) into several records: the outline
-// paired with it is completed to the records written, not to the edges.
+// paired with it is completed to the records written, not to the edges, and
+// right beside the edge that pairs with the split one.
 TEST(MorphShape, AnEdgeWrittenAsSeveralRecordsStillPairsRecordForRecord) {
   // A square, and one of the same four sides whose far corner lies
   // 8,000,000 twips out.
@@ -409,6 +410,17 @@ TEST(MorphShape, AnEdgeWrittenAsSeveralRecordsStillPairsRecordForRecord) {
       ASSERT_FALSE(outline->empty());
       EXPECT_EQ(outline->back().p1, outline->front().p0);
     }
+    // The records of each edge pair with those of its counterpart, so the
+    // shape half way passes, in order, through the corners half way between
+    // the start's corners and the end's.
+    const LONG farA = c.farAtStart ? 8000000 : 4000, farB = c.farAtEnd ? 8000000 : 4000;
+    const std::vector<CDoublePoint> corners = {CDoublePoint(4000, 0), CDoublePoint((farA + farB) / 2.0, 4000),
+                                               CDoublePoint(0, 4000), CDoublePoint(0, 0)};
+    size_t next = 0;
+    for (size_t i = 0; i < m.start.size() && next < corners.size(); ++i) {
+      if (Lerp(m.start[i], m.end[i], 0.5).p1.Distance(corners[next]) <= 2) ++next;
+    }
+    EXPECT_EQ(next, corners.size()) << "the shape half way misses the corner " << next;
   }
 }
 
