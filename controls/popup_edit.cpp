@@ -204,9 +204,13 @@ MultilineEditboxDialog::MultilineEditboxDialog(const CString& text, const wxRect
     : EditboxDialog(text, screenRect, parent, font, dialogId ? dialogId : kMultilineTemplate, forwardClicks, caretAtEnd,
                     thinBorder) {}
 
-int MultilineEditboxDialog::DoModal() {
+bool MultilineEditboxDialog::CreatePopup() {
   // A sizing frame: the user may make the box larger.
-  if (!GetHandle() && !Create(m_pAnchorWnd, wxString(), wxRESIZE_BORDER | wxSTAY_ON_TOP)) return -1;
+  return GetHandle() || Create(m_pAnchorWnd, wxString(), wxRESIZE_BORDER | wxSTAY_ON_TOP);
+}
+
+int MultilineEditboxDialog::DoModal() {
+  if (!CreatePopup()) return -1;
   PlaceOnRectangle();
   return CXDialog::DoModal();
 }
