@@ -66,6 +66,12 @@ BOOL ControlDialog::OnInitDialog() {
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (!HandleKey(e.GetKeyCode(), e.ShiftDown())) e.Skip();
   });
+  // While the popup holds the mouse (the pointer outside it, as after the
+  // click that opened it) the toolkit sends the popup no key hook at all:
+  // the keys reach the control alone, which hands the closing ones on.
+  m_pControl->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (!HasCapture() || !HandleKey(e.GetKeyCode(), e.ShiftDown())) e.Skip();
+  });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     HandleButtonDown(ClientToScreen(e.GetPosition()), true);
     e.Skip();
