@@ -859,7 +859,7 @@ bool CActionFields::EditExpression(int field) {
     model.SetMultilineValue(field, shown);
   const CString before = model.GetEditorStartText(field);
   ExpressionEditDialog popup(this, before, m_controls[size_t(field)]->GetScreenRect(), m_symbol);
-  if (RunModalDialog(popup) != wxID_OK) return false;
+  if (popup.DoModal() != IDOK) return false;
   CString after = popup.GetText();
   after.Replace(CString(u"\r\n"), CString(u"\n"));
   if (after == before) return false;

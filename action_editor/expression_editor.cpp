@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/display.h>
-#include <wx/sizer.h>
 
 #include "action_editor/script_editor.h"
 #include "model/script_bridge.h"
@@ -12,6 +11,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "script/frontend/script_edit_settings.h"
+#include "shell/framework/ddx.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -41,103 +41,95 @@ wxRect ExpressionEditDialog::PopupRect(const wxRect& field, int storedWidth, int
   return r;
 }
 
+namespace {
+
+wxRect PopupRectOver(const wxRect& field) {
+  const int display = wxDisplay::GetFromPoint(field.GetPosition());
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+  return ExpressionEditDialog::PopupRect(field, GetProfileInt(kExpressionSection, CString(u"ExpW"), 0),
+                                         GetProfileInt(kExpressionSection, CString(u"ExpH"), 0), area);
+}
+
+}  // namespace
+
 ExpressionEditDialog::ExpressionEditDialog(wxWindow* parent, const CString& text, const wxRect& field,
                                            CSymbolObj* symbol)
-    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxRESIZE_BORDER),
-      m_symbol(symbol),
-      m_timer(this),
-      m_text(text) {
-  int display = wxDisplay::GetFromPoint(field.GetPosition());
-  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-  const wxRect r = PopupRect(field, GetProfileInt(kExpressionSection, CString(u"ExpW"), 0),
-                             GetProfileInt(kExpressionSection, CString(u"ExpH"), 0), area);
-  m_editor = new CScriptEditorCtrl(this);
+    : MultilineEditboxDialog(text, PopupRectOver(field), parent), m_symbol(symbol) {
+  // Made at once, so that its owner may show it before the run.
+  CreatePopup();
+  // Shown, the keyboard is the editor's, on the whole text (once the run
+  // has put the text into the editor, which leaves the caret at the start).
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (e.IsShown())
+      CallAfter([this] {
+        if (!IsShown()) return;
+        m_editor->SetFocus();
+        m_editor->SetSelection(0, m_editor->GetLength());
+      });
+  });
+}
+
+void ExpressionEditDialog::CreateControls() {
+  // The owner's rectangle from the start: the layout keeps the size the
+  // popup was built at as its smallest.
+  if (!m_rect.IsEmpty()) SetSize(m_rect);
+  // The script editor takes the multi-line box's place.
+  m_editor = new CScriptEditorCtrl(this, kEditId);
   m_editor->SetCompact(true);
-  m_editor->SetScriptText(text);
-  m_editor->SetSelection(0, m_editor->GetLength());
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_editor, 1, wxEXPAND);
-  SetSizer(sizer);
-  SetSize(r);
-  // Esc and Tab close (Esc keeps the text: it commits, as Tab does).
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_ESCAPE || (e.GetKeyCode() == WXK_TAB && !e.HasAnyModifiers())) {
-      Decide();
+}
+
+wxWindow* ExpressionEditDialog::BindControl() { return m_editor; }
+
+void ExpressionEditDialog::ExchangeControl(CDataExchange* pDX) {
+  if (!m_editor) return;
+  if (pDX->m_bSaveAndValidate)
+    m_strText = m_editor->GetScriptText();
+  else
+    m_editor->SetScriptText(m_strText);
+}
+
+BOOL ExpressionEditDialog::OnInitDialog() {
+  // The popup's own set-up, not the plain box's.
+  if (!ControlDialog::OnInitDialog()) return FALSE;
+  // Its tick takes the mouse once the pointer is outside.
+  SetCapture(false);
+  return TRUE;
+}
+
+bool ExpressionEditDialog::HandleKey(int keyCode, bool) {
+  m_bClosedByEnter = keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER;
+  // Esc commits as Tab does; the key goes no further either way.
+  if (keyCode != WXK_ESCAPE && keyCode != WXK_TAB) return false;
+  Decide();
+  return true;
+}
+
+void ExpressionEditDialog::HandleButtonDown(const wxPoint& screen, bool left) {
+  if (left && !m_deciding && !GetScreenRect().Contains(screen)) {
+    // The check decides; kept open, the click goes no further (the tick
+    // holds the mouse again once the button is up).
+    m_bClosedByEnter = false;
+    const int decision = Check();
+    if (decision == kKeepEditing) return;
+    if (decision == kGiveUp) {
+      Finish(IDCANCEL);
       return;
     }
-    e.Skip();
-  });
-  // The focus gone elsewhere closes the popup as Esc does.
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (!IsShown() || m_deciding) return;
-    // The mouse held again (after a click outside that kept the popup
-    // open, or when something took it away), once no button is down.
-    if (!IsPointerInside() && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && (!m_holding || !HasCapture())) {
-      m_holding = false;
-      HoldMouse(true);
+  }
+  MultilineEditboxDialog::HandleButtonDown(screen, left);
+}
+
+void ExpressionEditDialog::HandleTick(const wxPoint& screen, bool buttonDown) {
+  if (m_deciding || !IsShown()) return;
+  wxWindow* focus = wxWindow::FindFocus();
+  for (wxWindow* w = focus; w; w = w->GetParent())
+    if (w == this) {
+      MultilineEditboxDialog::HandleTick(screen, buttonDown);
+      return;
     }
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-      if (w == this) return;
-    if (wxWindow::FindFocus()) Decide();
-  });
-  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
-    m_editor->SetFocus();
-    m_timer.Start(100);
-    if (!IsPointerInside()) HoldMouse(true);
-    e.Skip();
-  });
-  // The pointer leaving the popup: the popup takes the mouse, so that the
-  // next click outside comes to it.
-  for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_editor)})
-    w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
-      if (IsShown() && !m_deciding && !IsPointerInside()) HoldMouse(true);
-      e.Skip();
-    });
-  Bind(wxEVT_MOTION, &ExpressionEditDialog::OnHeldMouse, this);
-  Bind(wxEVT_LEFT_DOWN, &ExpressionEditDialog::OnHeldMouse, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_holding = false; });
+  if (focus) Decide();
 }
-
-ExpressionEditDialog::~ExpressionEditDialog() {
-  m_timer.Stop();
-  HoldMouse(false);
-}
-
-bool ExpressionEditDialog::IsPointerInside() const { return GetScreenRect().Contains(wxGetMousePosition()); }
-
-void ExpressionEditDialog::HoldMouse(bool on) {
-  if (on == m_holding) return;
-  if (on) {
-    if (GetCapture()) return;
-    CaptureMouse();
-    m_holding = true;
-  } else {
-    m_holding = false;
-    if (HasCapture()) ReleaseMouse();
-  }
-}
-
-void ExpressionEditDialog::OnHeldMouse(wxMouseEvent& e) {
-  if (!m_holding) {
-    e.Skip();
-    return;
-  }
-  const wxPoint at = ClientToScreen(e.GetPosition());
-  if (GetScreenRect().Contains(at)) {
-    // Back inside: the popup's own controls take the mouse again.
-    HoldMouse(false);
-    e.Skip();
-    return;
-  }
-  if (e.GetEventType() != wxEVT_LEFT_DOWN) return;
-  // A click outside: the check decides; the click goes no further. When
-  // the popup stays, the timer holds the mouse again after the button is
-  // up (a hold taken while it is down ends with it).
-  HoldMouse(false);
-  Decide();
-}
-
-CString ExpressionEditDialog::GetText() const { return m_text; }
 
 int ExpressionEditDialog::ValidateExpression() {
   if (!m_symbol || !GetScriptEditSettings().simplifiedScripting) return kAccept;
@@ -155,31 +147,33 @@ int ExpressionEditDialog::ValidateExpression() {
   return answer == IDRETRY ? kKeepEditing : kGiveUp;
 }
 
-void ExpressionEditDialog::Decide() {
-  if (m_deciding) return;
+int ExpressionEditDialog::Check() {
   m_deciding = true;
-  m_timer.Stop();
+  SetCapture(false);
   const int decision = ValidateExpression();
   m_deciding = false;
-  if (decision == kKeepEditing) {
-    m_timer.Start(100);
-    m_editor->SetFocus();
-    return;
-  }
-  if (decision == kAccept) m_text = m_editor->GetScriptText();
-  Finish(decision == kAccept ? wxID_OK : wxID_CANCEL);
+  if (decision == kKeepEditing) m_editor->SetFocus();
+  return decision;
 }
 
-void ExpressionEditDialog::Finish(int code) {
-  m_timer.Stop();
-  HoldMouse(false);
+void ExpressionEditDialog::Decide() {
+  if (m_deciding) return;
+  const int decision = Check();
+  if (decision != kKeepEditing) Finish(decision == kAccept ? IDOK : IDCANCEL);
+}
+
+void ExpressionEditDialog::StoreSize() {
   const wxSize size = GetSize();
   if (size.x) WriteProfileInt(kExpressionSection, CString(u"ExpW"), size.x);
   if (size.y) WriteProfileInt(kExpressionSection, CString(u"ExpH"), size.y);
-  if (IsModal()) {
-    EndModal(code);
-  } else {
-    SetReturnCode(code);
-    Hide();
-  }
+}
+
+void ExpressionEditDialog::OnOK() {
+  StoreSize();
+  MultilineEditboxDialog::OnOK();
+}
+
+void ExpressionEditDialog::OnCancel() {
+  StoreSize();
+  MultilineEditboxDialog::OnCancel();
 }

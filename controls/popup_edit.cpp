@@ -66,6 +66,12 @@ BOOL ControlDialog::OnInitDialog() {
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (!HandleKey(e.GetKeyCode(), e.ShiftDown())) e.Skip();
   });
+  // While the popup holds the mouse (the pointer outside it, as after the
+  // click that opened it) the toolkit sends the popup no key hook at all:
+  // the keys reach the control alone, which hands the closing ones on.
+  m_pControl->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (!HasCapture() || !HandleKey(e.GetKeyCode(), e.ShiftDown())) e.Skip();
+  });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     HandleButtonDown(ClientToScreen(e.GetPosition()), true);
     e.Skip();
@@ -204,9 +210,13 @@ MultilineEditboxDialog::MultilineEditboxDialog(const CString& text, const wxRect
     : EditboxDialog(text, screenRect, parent, font, dialogId ? dialogId : kMultilineTemplate, forwardClicks, caretAtEnd,
                     thinBorder) {}
 
-int MultilineEditboxDialog::DoModal() {
+bool MultilineEditboxDialog::CreatePopup() {
   // A sizing frame: the user may make the box larger.
-  if (!GetHandle() && !Create(m_pAnchorWnd, wxString(), wxRESIZE_BORDER | wxSTAY_ON_TOP)) return -1;
+  return GetHandle() || Create(m_pAnchorWnd, wxString(), wxRESIZE_BORDER | wxSTAY_ON_TOP);
+}
+
+int MultilineEditboxDialog::DoModal() {
+  if (!CreatePopup()) return -1;
   PlaceOnRectangle();
   return CXDialog::DoModal();
 }

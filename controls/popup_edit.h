@@ -32,11 +32,14 @@ class ControlDialog : public CXDialog {
   bool WasClosedByEnter() const { return m_bClosedByEnter; }
   wxWindow* GetControl() const { return m_pControl; }
 
-  // The closing rules, given screen coordinates (tests drive them).
+  // The closing rules, given screen coordinates (tests drive them); a
+  // popup with rules of its own replaces them.
   // True when the key was taken.
-  bool HandleKey(int keyCode, bool shift);
-  void HandleButtonDown(const wxPoint& screen, bool left);
-  void HandleTick(const wxPoint& screen, bool buttonDown);
+  virtual bool HandleKey(int keyCode, bool shift);
+  virtual void HandleButtonDown(const wxPoint& screen, bool left);
+  virtual void HandleTick(const wxPoint& screen, bool buttonDown);
+  // The popup holds the mouse (the pointer is outside it).
+  bool IsHoldingMouse() const { return m_bCaptured; }
 
  protected:
   virtual wxWindow* BindControl() { return nullptr; }
@@ -99,4 +102,6 @@ class MultilineEditboxDialog : public EditboxDialog {
  protected:
   bool IsMultiline() const override { return true; }
   void RepositionControl() override;
+  // The popup's window, borderless but for its sizing frame.
+  bool CreatePopup();
 };

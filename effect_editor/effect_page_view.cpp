@@ -5,6 +5,7 @@
 #include <string>
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/clrpicker.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -58,6 +59,10 @@ struct CEffectPageView::Entry {
   // may not be chosen now are left out of a list).
   std::vector<int> indexes;
   wxStaticText* label = nullptr;
+  // Over each greyed part while authoring, so that the right click that
+  // opens the formula reaches the page: a greyed control takes no clicks,
+  // and the toolkit hands them to nothing else either.
+  std::vector<wxWindow*> covers;
   wxStaticText* unit = nullptr;
   // The slider beside a text field that it moves (null: none).
   wxSlider* slider = nullptr;
@@ -125,6 +130,15 @@ bool CEffectPageView::OpenFormulaEditor(const wxString& name) {
     return false;
   }
   editor->SetToolTip("A formula for this setting: Enter takes it, Escape leaves it");
+  // The editor takes the clicks over the value while it is open.
+  for (wxWindow* cover : e->covers)
+    if (cover) cover->Hide();
+  editor->Bind(wxEVT_DESTROY, [this, name](wxWindowDestroyEvent& done) {
+    done.Skip();
+    CallAfter([this, name] {
+      if (Entry* gone = Find(name)) CoverGreyedParts(*gone);
+    });
+  });
   return true;
 }
 
@@ -444,6 +458,35 @@ void CEffectPageView::Fill(const EffectSettingsPage& page) {
   m_filling = false;
   Layout();
   FitInside();
+  for (const auto& e : m_entries) CoverGreyedParts(*e);
+}
+
+void CEffectPageView::CoverGreyedParts(Entry& e) {
+  std::vector<wxWindow*> parts(e.radios.begin(), e.radios.end());
+  if (parts.empty()) parts.push_back(e.control);
+  e.covers.resize(parts.size(), nullptr);
+  const bool authoring = e.value.formula && IsEffectCustomEditingEnabled();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    wxWindow* part = parts[i];
+    wxWindow*& cover = e.covers[i];
+    const bool wanted = authoring && part && part->IsShown() && !part->IsEnabled();
+    if (!wanted) {
+      if (cover) cover->Hide();
+      continue;
+    }
+    if (!cover) {
+      // Painting nothing: the greyed control shows through.
+      cover = new wxWindow;
+      cover->SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
+      cover->Create(part->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTRANSPARENT_WINDOW);
+      cover->Bind(wxEVT_PAINT, [c = cover](wxPaintEvent&) { wxPaintDC dc(c); });
+      cover->Bind(wxEVT_RIGHT_DOWN, [this, name = ToWx(e.name)](wxMouseEvent&) { OpenFormulaEditor(name); });
+    }
+    cover->SetSize(part->GetRect());
+    cover->SetToolTip(part->GetToolTipText());
+    cover->Show();
+    cover->Raise();
+  }
 }
 
 void CEffectPageView::Read(EffectSettingsPage& page) const {

@@ -87,6 +87,9 @@ class CEffectPageView : public wxScrolledWindow {
   wxSizer* CellSizer(Entry& e, const CString& unit);
   void BuildSection(wxSizer* top, const EffectLayoutSection& section);
   void ShowEntry(Entry& e);
+  // The greyed parts of a value that keeps a formula take the right click
+  // while authoring.
+  void CoverGreyedParts(Entry& e);
   void PutIntoControl(Entry& e);
   // A text field's slider to the field's number.
   void PutIntoSlider(Entry& e);

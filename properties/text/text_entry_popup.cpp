@@ -89,7 +89,12 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& titl
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (m_applyAsYouType) Commit();
   });
-  m_apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Commit(); });
+  m_apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    Commit();
+    // The button greys with nothing left to apply: the keyboard goes back
+    // to the text rather than to nowhere.
+    if (!m_modal && IsShown()) m_edit->SetFocus();
+  });
   m_applyBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     m_delay.Stop();
     m_applyAsYouType = m_applyBox->GetValue();
@@ -115,6 +120,17 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& titl
     m_closing = true;
     ClosePopup();
     m_closing = false;
+  });
+  // Opened, the keyboard is in the text with the caret at its start.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (!e.IsShown() || m_modal) return;
+    CallAfter([this] {
+      if (!IsShown()) return;
+      Raise();
+      m_edit->SetFocus();
+      m_edit->SetInsertionPoint(0);
+    });
   });
   // Going elsewhere (the stage, a panel) applies the edits.
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {

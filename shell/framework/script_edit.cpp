@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <memory>
@@ -497,7 +498,11 @@ void CXEditPopup::Finish(bool cancel) {
       wxCommandEvent done(EVT_EDITPOPUP_FINISHED, GetId());
       done.SetInt(m_nId);
       done.SetEventObject(this);
+      // The owner may rebuild its controls on the news, this popup with
+      // them: then there is nothing left to do.
+      wxWeakRef<CXEditPopup> alive(this);
       parent->GetEventHandler()->ProcessEvent(done);
+      if (!alive) return;
     }
   }
   if (parent && HasFocus()) parent->SetFocus();

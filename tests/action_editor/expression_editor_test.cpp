@@ -83,7 +83,7 @@ TEST_F(ExpressionEditor, EscKeepsWhatWasTypedAndTheSizeIsRemembered) {
   Pump();
   m_sim.Char(WXK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !popup->IsShown(); }, 5)) << "Esc closes";
-  EXPECT_EQ(popup->GetReturnCode(), wxID_OK) << "Esc commits";
+  EXPECT_EQ(popup->GetResult(), IDOK) << "Esc commits";
   EXPECT_EQ(popup->GetText().ToUtf8(), "a +\nb");
   EXPECT_EQ(GetProfileInt(CString(u"ScriptPanel"), CString(u"ExpW"), 0), 400);
   EXPECT_EQ(GetProfileInt(CString(u"ScriptPanel"), CString(u"ExpH"), 0), 200);
@@ -115,7 +115,7 @@ TEST_F(ExpressionEditor, SimplifiedScriptingRefusesAnExpressionThatDoesNotParse)
   (*m_services)->messageAnswers.push_back({IDCANCEL, false});
   popup->Decide();
   EXPECT_FALSE(popup->IsShown());
-  EXPECT_EQ(popup->GetReturnCode(), wxID_CANCEL);
+  EXPECT_EQ(popup->GetResult(), IDCANCEL);
   EXPECT_EQ(popup->GetText().ToUtf8(), "a +");
 
   struct Case {
@@ -174,11 +174,19 @@ TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
     }
   });
   timer.Start(50);
+  // A stuck step ends the popup's run rather than hanging the test.
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* open = dynamic_cast<ExpressionEditDialog*>(w); open && open->IsModal()) open->EndModal(wxID_CANCEL);
+  });
+  guard.StartOnce(8000);
   m_sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
   Pump(0.02);
   m_sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return step == 2 && wxGetTopLevelParent(wxWindow::FindFocus()) != seen; }, 10)) << step;
   timer.Stop();
+  guard.Stop();
   auto* field = dynamic_cast<wxTextCtrl*>(dialog->GetFieldControl(CString(u"Expression:")));
   ASSERT_TRUE(PumpUntil([&] { return field->GetValue().StartsWith("a +"); }, 5)) << field->GetValue();
   EXPECT_EQ(FromWx(field->GetValue()).ToUtf8(), "a + b") << "the field shows the lines joined";

@@ -33,6 +33,7 @@
 #include "document/doc_command_table.h"
 #include "model/cached_options.h"
 #include "effect_editor/effect_page_view.h"
+#include "shell/framework/script_edit.h"
 #include "effects/types/effect_typewriter.h"
 #include "controls/char_button.h"
 #include "support/popup_watch.h"
@@ -1572,6 +1573,142 @@ TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
   m_frame->Update();
   Pump(0.1);
   Shot("transforms-middle-typed");
+}
+
+// The formula editor over a setting, as the user works it: a right click
+// on the setting opens it, Enter or Tab takes what was typed, Escape
+// leaves the formula as it was, a click elsewhere takes it, and a right
+// click on another setting while one is open takes the open one's text
+// first; the formulas go out with the saved movie.
+TEST_F(EffectPanelScenario, TheFormulaEditorOverASettingTakesAndLeavesWhatIsTyped) {
+  struct Authoring {
+    int allowed = GetProfileInt(u"Options", u"AllowAuthoring", 0);
+    Authoring() {
+      WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+      ResetEffectOptionsCache();
+    }
+    ~Authoring() {
+      SetEffectCustomEditing(false);
+      WriteProfileInt(u"Options", u"AllowAuthoring", allowed);
+      ResetEffectOptionsCache();
+    }
+  } authoring;
+  CSymbolObj* shape = AddSelectedBox(CColor(40, 90, 200));
+  ASSERT_NE(shape, nullptr);
+  CEffectSheetDlg* panel = ShowPanel(true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());
+  ASSERT_TRUE(m_frame->ExecuteCommand(35004));  // Blur
+  auto* blur = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(blur, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == blur; }, 3));
+  Click(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_TRUE(PumpUntil([&] { return IsEffectCustomEditingEnabled(); }, 3));
+  const auto pageWith = [&](const wxString& name) -> CEffectPageView* {
+    for (int i = 0; i < settings->GetPageCount(); ++i) {
+      CEffectPageView* v = settings->GetPageView(settings->GetPageCaption(i));
+      if (!v || !v->Has(name)) continue;
+      settings->SelectPage(i);
+      Pump(0.2);
+      return settings->GetPageView(settings->GetPageCaption(i));
+    }
+    return nullptr;
+  };
+  // A right click on the setting's control; the editor open over it with
+  // the keyboard in it.
+  const auto open = [&](const wxString& name) -> CXEditPopup* {
+    CEffectPageView* view = pageWith(name);
+    if (!view) return nullptr;
+    view->MakeVisible(name);
+    Pump(0.1);
+    wxWindow* control = view->GetControl(name);
+    if (!control || !control->IsShownOnScreen()) return nullptr;
+    const wxRect r = control->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    CXEditPopup* editor = nullptr;
+    PumpUntil([&] {
+      editor = view->GetFormulaEditor();
+      return editor && editor->HasFocus();
+    }, 3);
+    return editor && editor->HasFocus() ? editor : nullptr;
+  };
+  const CString setting(u"_bluramount");
+  const auto formula = [&] { return blur->HasExpression(setting) ? blur->Expressions()[setting].ToUtf8() : std::string(); };
+  struct Case {
+    const char* how;
+    const char* typed;
+    int key;  // 0: a click on the stage instead
+    const char* formula;
+  } const cases[] = {
+      {"enter", "_eduration * 2", WXK_RETURN, "_eduration * 2"},
+      // Over the setting greyed by its formula now.
+      {"escape", "1", WXK_ESCAPE, "_eduration * 2"},
+      {"tab", "_eduration * 3", WXK_TAB, "_eduration * 3"},
+      // The click lets the box go too: the panel empties at once.
+      {"click", "_eduration * 4", 0, "_eduration * 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    CXEditPopup* editor = open(wxString(setting.ToUtf8()));
+    ASSERT_NE(editor, nullptr) << "the formula editor opens with the keyboard in it";
+    wxWeakRef<wxWindow> alive(editor);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return alive && editor->GetValue() == c.typed; }, 3));
+    Shot(std::string("formula-before-") + c.how);
+    if (c.key) {
+      m_sim.Char(c.key);
+    } else {
+      const wxRect stage = m_frame->GetStage()->GetScreenRect();
+      ClickAt(wxPoint(stage.x + 20, stage.y + stage.height - 20));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !alive || !alive->IsShown(); }, 3)) << "the editor closes";
+    EXPECT_TRUE(PumpUntil([&] { return formula() == c.formula; }, 3)) << formula();
+  }
+  // One editor at a time: a right click on another setting takes the open
+  // one's text and opens the other's (the box selected again: the click on
+  // the stage let it go).
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(shape);
+    shape->GetEffectList().ClearSelection();
+    shape->GetEffectList().AddChildToSelection(blur, true);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Panel()->GetSettings()->GetEffect() == blur; }, 5));
+  settings = Panel()->GetSettings();
+  {
+    CXEditPopup* first = open(wxString(setting.ToUtf8()));
+    ASSERT_NE(first, nullptr);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text("_eduration * 5");
+    ASSERT_TRUE(PumpUntil([&] { return first->GetValue() == "_eduration * 5"; }, 3));
+    CXEditPopup* second = open("_blurscale");
+    ASSERT_NE(second, nullptr) << "the other setting's editor opens";
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(PumpUntil([&] { return formula() == "_eduration * 5"; }, 3)) << formula();
+    Shot("formula-second-open");
+    m_sim.Text("9");
+    m_sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return pageWith("_blurscale")->GetFormulaEditor() == nullptr; }, 3));
+    EXPECT_FALSE(blur->HasExpression(CString(u"_blurscale"))) << "Escape left the other setting without a formula";
+  }
+
+  kovrin::test::TempDir dir;
+  const std::string saved = dir.File("formula.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(saved));
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoObj* box = reloaded.GetDocObj()->GetChildren().GetHead()->FindDescendantByName(CString(u"box"), false, nullptr, true);
+  auto* again = box ? dynamic_cast<CSymbolObj*>(box) : nullptr;
+  ASSERT_NE(again, nullptr);
+  auto* effect = dynamic_cast<CEffectBase*>(again->GetEffectList().GetFirstEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->Expressions()[setting].ToUtf8(), "_eduration * 5");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "properties/text/text_entry_popup.h"
 #include "keyboard_input.h"
 #include "controls/color_menu.h"
 #include "controls/menu_button.h"
@@ -2692,6 +2693,45 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_scene; }, 5));
   EXPECT_EQ(Undos(), before + 4);
   Screenshot(m_frame, "13-clip-closed-from-its-page");
+}
+
+// The text page's "Edit...": the "Enter Text" window opens with the
+// keyboard in its text, so that what the user types at once goes there;
+// applied, it is the text object's text and the keyboard stays in the
+// window (its greyed Apply button does not take it away), so that Escape
+// closes it.
+TEST_F(PropertyPagesScenario, TheTextPagesEditWindowTypesTheText) {
+  Select({m_text});
+  auto* edit = Control<wxWindow>(CObjectPage::kEditText);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return edit->IsShownOnScreen() && edit->IsEnabled(); }, 5));
+  Reveal(edit);
+  const wxRect r = edit->GetScreenRect();
+  m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  TextEntryPopupDialog* popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (popup = m_object->GetTextPopup()) && popup->IsShownOnScreen(); }, 5)) << "the window opens";
+  auto* field = dynamic_cast<wxTextCtrl*>(popup->FindWindow(TextEntryPopupDialog::kIdText));
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3)) << "with the keyboard in its field";
+  EXPECT_EQ(field->GetInsertionPoint(), 0) << "the caret at the text's start";
+  const size_t undos = Undos();
+  m_sim.Char('A', wxMOD_CONTROL);
+  m_sim.Text("Other");
+  ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == "Other"; }, 3)) << field->GetValue();
+  Screenshot(m_frame, "text-window-typed");
+  wxWindow* apply = popup->FindWindow(TextEntryPopupDialog::kIdApply);
+  const wxRect a = apply->GetScreenRect();
+  m_sim.MouseMove(a.x + a.width / 2, a.y + a.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return m_text->GetDisplayText() == CString(u"Other"); }, 5)) << m_text->GetDisplayText().ToUtf8();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3)) << "the keyboard back in the text";
+  m_sim.Char(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return !m_object->GetTextPopup() || !m_object->GetTextPopup()->IsShown(); }, 3)) << "Escape closes it";
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 }  // namespace pages_scenario

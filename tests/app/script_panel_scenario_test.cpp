@@ -50,6 +50,7 @@
 #include "media/media_obj.h"
 #include "media/media_content_obj.h"
 #include "app_env.h"
+#include "action_editor/expression_editor.h"
 #include "shell/framework/flat_controls.h"
 #include "support/popup_watch.h"
 #include "support/artifacts.h"
@@ -1078,6 +1079,75 @@ TEST_F(ScriptPanelScenario, ALiteralTextIsPlainAndTurnsToCheckedScriptWithItsTog
   panel->OnAddMenuCommand(35119);  // getURL, cancelled
   EXPECT_TRUE(seen);
   XContextMenuManager::SetPopupHookForTesting(nullptr);
+}
+
+// The button beside an assignment's value opens the expression editor over
+// the field: an expression typed there over two lines and closed with
+// Escape, Tab or a click on the dialog's name field lands in the field,
+// and OK writes it into the clip's script.
+TEST_F(ScriptPanelScenario, TheExpressionEditorBesideAnAssignmentsValueTakesTwoLines) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  struct Case {
+    const char* how;
+    int key;  // 0: a click on the name field instead
+  } const cases[] = {{"escape", WXK_ESCAPE}, {"tab", WXK_TAB}, {"click", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    editor->SetText("onFrame (1) {\n}\n");
+    ASSERT_TRUE(panel->ApplyNow());
+    editor->GotoPos(editor->GetLineEndPosition(0));
+    bool seen = false, typed = false;
+    OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+      CActionFields& f = action.GetFields();
+      auto* name = dynamic_cast<wxTextEntry*>(f.GetControlById(1156));
+      auto* value = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Expression:")));
+      wxWindow* button = f.GetExpressionButton(CString(u"Expression:"));
+      ASSERT_TRUE(name && value && button) << "the name, the value and the value's button";
+      name->ChangeValue("total");
+      // The popup's own run: typed into as the user types.
+      m_onDialog = [&](wxDialog& shown) {
+        auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
+        if (!popup) {
+          shown.EndModal(wxID_CANCEL);
+          return;
+        }
+        CScriptEditorCtrl* box = popup->GetEditor();
+        if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
+          ADD_FAILURE() << "the editor has the keyboard";
+          popup->EndModal(wxID_CANCEL);
+          return;
+        }
+        m_sim.Text("1 +");
+        m_sim.Char(WXK_RETURN);
+        m_sim.Text("2");
+        typed = PumpUntil([&] { return box->GetText() == "1 +\n2"; }, 3);
+        Screenshot(popup, std::string("expression-editor-") + c.how);
+        if (c.key) {
+          m_sim.Char(c.key);
+        } else {
+          m_sim.MouseMove(Centre(f.GetControlById(1156)));
+          Pump(0.1);
+          m_sim.MouseClick();
+        }
+        if (!PumpUntil([&] { return !popup->IsShown(); }, 3)) {
+          ADD_FAILURE() << "the editor closes";
+          popup->EndModal(wxID_CANCEL);
+        }
+      };
+      WaitUntilStill(button);
+      ClickButton(button);
+      EXPECT_TRUE(PumpUntil([&] { return value->GetValue() == "1 + 2"; }, 5)) << value->GetValue();
+      EXPECT_EQ(name->GetValue(), "total") << "the click outside went nowhere else";
+      ClickOk(dialog, c.how);
+    });
+    EXPECT_TRUE(panel->OnAddMenuCommand(35101));  // assign
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(typed);
+    EXPECT_NE(clip->GetScriptText().Find(CString(u"total = 1 +\n")), -1) << clip->GetScriptText().ToUtf8();
+  }
 }
 
 // A call's arguments typed cell after cell: Add opens the first cell, Tab
