@@ -948,6 +948,8 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   const CString pad = MakeScriptIndent(m_editor->NewLineIndent(line));
   CString insert = action->GetIndentedScriptText(0);
   insert.Remove(u'\r');
+  // A block that opens with nothing inside it yet gets its closing brace.
+  if (!insert.IsEmpty() && insert[insert.GetLength() - 1] == u'{') insert += CString(u"\n}");
   CString indented(u'\n');
   indented += pad;
   for (int i = 0; i < insert.GetLength(); ++i) {
