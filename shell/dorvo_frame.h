@@ -343,6 +343,8 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pRecentParent = nullptr;
   wxMenuItem* m_pRecentAnchor = nullptr;
   void PlaceRecentSubmenus();
+  // The recent lists and the Window menu's movies, up to date.
+  void PrepareListMenus();
   wxMenu* m_pWindowMenu = nullptr;
   // The menus a movie without scenes is not offered, with their places.
   struct MenuAside {

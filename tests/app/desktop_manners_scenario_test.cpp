@@ -36,8 +36,10 @@
 #include "platform/profile.h"
 #include "properties/shape/shape_page.h"
 #include "platform/resources.h"
+#include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
+#include "shell/recent_file_list.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
@@ -552,6 +554,90 @@ TEST_F(DesktopManners, TheColourPopupStaysOnTheScreen) {
   EXPECT_TRUE(screen.Contains(popup)) << "the popup at (" << popup.x << ", " << popup.y << ") " << popup.width << " x "
                                       << popup.height << " on a screen of " << screen.width << " x " << screen.height;
   EXPECT_LE(popup.GetBottom(), corner.GetTop()) << "above the swatch, leaving it in view";
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The menu bar's menu `title` as the toolkit shows it: whether it is on
+// the screen, and its height against the height its items ask for (a menu
+// given less shows scroll arrows and hides items).
+struct ShownMenu {
+  bool shown = false;
+  int height = 0, wanted = 0;
+};
+ShownMenu MenuAsShown(CDorvoFrame* frame, const char* title) {
+  const auto mapped = ToolkitFunction<int (*)(void*)>("gtk_widget_get_mapped");
+  const auto allocated = ToolkitFunction<int (*)(void*)>("gtk_widget_get_allocated_height");
+  const auto preferred = ToolkitFunction<void (*)(void*, int*, int*)>("gtk_widget_get_preferred_height");
+  ShownMenu out;
+  wxMenuBar* bar = frame->GetMenuBar();
+  const int index = bar && mapped && allocated && preferred ? bar->FindMenu(title) : wxNOT_FOUND;
+  if (index == wxNOT_FOUND) return out;
+  void* menu = bar->GetMenu(size_t(index))->m_menu;
+  out.shown = mapped(menu) != 0;
+  out.height = allocated(menu);
+  int least = 0, natural = 0;
+  preferred(menu, &least, &natural);
+  out.wanted = natural;
+  (void)least;
+  return out;
+}
+
+// A menu that gained items since it was last shown (the Window menu more
+// movies, the File menu its recent movies) opens whole: tall enough for
+// all its items, with no scroll arrows hiding the movie list or Exit.
+TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  // Room on the screen for every item.
+  m_frame->SetSize(work.x, work.y, 1024, 700);
+  ASSERT_TRUE(OpenNewMovie());
+  kovrin::test::TempDir dir;
+  const struct {
+    const char* title;
+    char key;
+    std::function<void()> gain;
+  } cases[] = {
+      {"Window", 'w',
+       [] {
+         for (int i = 0; i < 9; ++i) ASSERT_TRUE(OpenNewMovie());
+       }},
+      {"File", 'f',
+       [&] {
+         for (int i = 0; i < 4; ++i)
+           App()->GetRecentMovies()->Add(CString::FromUtf8(dir.File("movie" + std::to_string(i) + ".qmv")));
+       }},
+  };
+  auto open = [&](char key) {
+    PointAtMiddle(m_sim, m_frame);
+    Pump(0.1);
+    m_sim.CharNow(key, wxMOD_ALT);
+  };
+  auto close = [&] {
+    m_sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // Shown once as it is, then again with what it gained meanwhile.
+    open(c.key);
+    ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens";
+    close();
+    c.gain();
+    if (HasFatalFailure()) return;
+    Pump(0.3);
+    open(c.key);
+    ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens again";
+    Pump(0.5);
+    ScreenShot(std::string("menu-") + c.title);
+    const ShownMenu shown = MenuAsShown(m_frame, c.title);
+    EXPECT_GE(shown.height, shown.wanted) << "the menu is " << shown.height << " px high for items of " << shown.wanted
+                                          << " px";
+    close();
+  }
 }
 
 }  // namespace
