@@ -2041,7 +2041,21 @@ bool CDorvoFrame::StageTakesToolKeys() const {
 void CDorvoFrame::UpdateMinimumSize() {
   if (m_bClosing) return;
   wxSize least(400, 350);
-  if (m_pStage && m_pStage->IsShownOnScreen()) {
+  CustomDockManager* dock = GetDockManager();
+  wxWindow* site = dock ? dock->GetSite() : nullptr;
+  wxWindow* view = dock ? dock->GetViewHost() : nullptr;
+  if (m_pStage && m_pStage->IsShownOnScreen() && site && view && m_pStage->GetParent() == view) {
+    // What is around the stage in its view stays; the stage itself keeps
+    // 200 by 100. The docked panels give way to them (they fold), so what
+    // the window needs is the rest of it (the menus, toolbars, status
+    // bar) with that view: a small screen still takes it.
+    const wxSize stage = m_pStage->GetSize();
+    const wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + 100);
+    dock->SetLeastViewSize(inView);
+    const wxSize frame = GetSize(), room = site->GetSize();
+    const wxSize leastSite = dock->GetLeastSiteSize();
+    least.IncTo(wxSize(frame.x - room.x + leastSite.x, frame.y - room.y + leastSite.y));
+  } else if (m_pStage && m_pStage->IsShownOnScreen()) {
     // What is around the stage stays; the stage itself keeps 200 by 100.
     const wxSize frame = GetSize(), stage = m_pStage->GetSize();
     least = wxSize(frame.x - std::max(0, stage.x - 200), frame.y - std::max(0, stage.y - 100));

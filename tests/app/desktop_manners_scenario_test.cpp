@@ -642,3 +642,103 @@ TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The frame works at 800 by 600 (a small screen): the size asked for is
+// the size it gets, the docked panels give way to a stage that stays in
+// view, and the menus still open.
+TEST_F(DesktopManners, TheFrameWorksAt800By600) {
+  // Under a window manager, which holds the frame to the least size it
+  // asks for.
+  ProgramSession desktop(false);
+  ASSERT_TRUE(desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  ASSERT_TRUE(OpenNewMovie());
+  // The first window opens maximised where the desktop can maximise it.
+  PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  // The panels as a user on a large screen left them: wide, with a tall
+  // timeline.
+  m_frame->SetSize(1024, 720);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  dock->SetSideExtent(DockSide::Right, 640, true);
+  dock->SetSideExtent(DockSide::Top, 300, true);
+  Pump(0.5);
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  m_frame->SetSize(work.x, work.y, 800, 600);
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize() == wxSize(800, 600); }, 3))
+      << "the frame is " << m_frame->GetSize().x << " x " << m_frame->GetSize().y;
+  Pump(0.5);
+  EXPECT_EQ(m_frame->GetSize(), wxSize(800, 600)) << "and stays so once laid out";
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const wxRect frame = m_frame->GetScreenRect(), shown = stage->GetScreenRect();
+  EXPECT_TRUE(stage->IsShownOnScreen());
+  EXPECT_GE(shown.width, 200);
+  EXPECT_GE(shown.height, 100);
+  EXPECT_TRUE(frame.Contains(shown)) << "the stage lies inside the frame";
+  EXPECT_EQ(dock->GetShownExtent(DockSide::Right), 640) << "the panels keep their width for a larger window";
+  Screenshot(m_frame, "frame-800x600");
+  // The File menu opens on it.
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  Pump(0.2);
+  m_sim.CharNow('f', wxMOD_ALT);
+  EXPECT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, "File").shown; }, 5)) << "the File menu opens";
+  ScreenShot("frame-800x600-file-menu");
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// A window left partly off the screen, and maximised, comes back from
+// maximised (the restore button) whole on the work area, however wide the
+// panels were left.
+TEST_F(DesktopManners, ARestoredWindowLiesOnTheWorkArea) {
+  ProgramSession desktop(false);
+  ASSERT_TRUE(desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+  ASSERT_TRUE(OpenNewMovie());
+  PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  dock->SetSideExtent(DockSide::Right, 640, true);
+  Pump(0.5);
+  CXWorkspace& workspace = m_frame->GetWorkspace();
+  ASSERT_TRUE(workspace.SaveOnClose());
+  // Left 800 by 600, reaching past the right of the screen, and maximised.
+  ProfileStore* store = workspace.Store();
+  ASSERT_NE(store, nullptr);
+  const CString frameKey = CString(CXWorkspace::kSection) + u"\\MainFrame";
+  const DWORD l = DWORD(work.GetRight() - 500), t = DWORD(work.y + 100);
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"L"), l));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"T"), t));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"R"), l + 800));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"B"), t + 600));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"Maximized"), 1));
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  m_frame->RestoreLayout();
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsMaximized(); }, 5)) << "restored maximised";
+  Pump(0.3);
+  // The restore button.
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  Pump(0.5);
+  const wxRect r = m_frame->GetScreenRect();
+  ScreenShot("restored-from-maximised");
+  EXPECT_TRUE(work.Contains(r)) << "restored " << r.width << " x " << r.height << " at (" << r.x << ", " << r.y
+                                << ") on a work area of " << work.width << " x " << work.height;
+  EXPECT_EQ(r.GetSize(), wxSize(800, 600)) << "the size it was left at";
+}
+
+}  // namespace
+}  // namespace app_test
