@@ -646,17 +646,25 @@ TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
 namespace app_test {
 namespace {
 
+// Under a window manager, which holds the frame to the least size it asks
+// for and puts it back from maximised, with a movie open.
+class DesktopMannersUnderAWindowManager : public DesktopManners {
+ protected:
+  void SetUp() override {
+    DesktopManners::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(m_desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+    ASSERT_TRUE(OpenNewMovie());
+    // The first window opens maximised where the desktop can maximise it.
+    PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+  }
+  ProgramSession m_desktop{false};
+};
+
 // The frame works at 800 by 600 (a small screen): the size asked for is
 // the size it gets, the docked panels give way to a stage that stays in
 // view, and the menus still open.
-TEST_F(DesktopManners, TheFrameWorksAt800By600) {
-  // Under a window manager, which holds the frame to the least size it
-  // asks for.
-  ProgramSession desktop(false);
-  ASSERT_TRUE(desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
-  ASSERT_TRUE(OpenNewMovie());
-  // The first window opens maximised where the desktop can maximise it.
-  PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+TEST_F(DesktopMannersUnderAWindowManager, TheFrameWorksAt800By600) {
   m_frame->Maximize(false);
   ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
   // The panels as a user on a large screen left them: wide, with a tall
@@ -693,20 +701,10 @@ TEST_F(DesktopManners, TheFrameWorksAt800By600) {
   Pump(0.3);
 }
 
-}  // namespace
-}  // namespace app_test
-
-namespace app_test {
-namespace {
-
 // A window left partly off the screen, and maximised, comes back from
 // maximised (the restore button) whole on the work area, however wide the
 // panels were left.
-TEST_F(DesktopManners, ARestoredWindowLiesOnTheWorkArea) {
-  ProgramSession desktop(false);
-  ASSERT_TRUE(desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
-  ASSERT_TRUE(OpenNewMovie());
-  PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+TEST_F(DesktopMannersUnderAWindowManager, ARestoredWindowLiesOnTheWorkArea) {
   const wxRect work = wxDisplay(0u).GetClientArea();
   CustomDockManager* dock = m_frame->GetDockManager();
   ASSERT_NE(dock, nullptr);

@@ -151,6 +151,14 @@ bool IsRed(const std::optional<std::array<unsigned char, 3>>& c) {
   return c && (*c)[0] == 255 && (*c)[1] == 0 && (*c)[2] == 0;
 }
 
+// What the program's next start would offer of the session's movies.
+PendingRecovery RecoveryOf(const ProgramSession& program) {
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(program.Home("Documents")));
+  PendingRecovery pending = ReadPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  return pending;
+}
+
 class UserSession : public testing::Test {
  protected:
   void SetUp() override {
@@ -555,10 +563,7 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
   EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
   EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
-  const std::string docs = program.Home("Documents");
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
-  const PendingRecovery pending = ReadPendingRecovery();
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  const PendingRecovery pending = RecoveryOf(program);
   ASSERT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
   EXPECT_TRUE(std::filesystem::exists(pending.movies[0].copyPath.ToUtf8()));
 }
@@ -653,10 +658,7 @@ TEST_F(UserSession, TerminationWhileAMessageBoxIsUpEndsTheProgramCleanly) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "wait status " << *status << ", signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
     EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
-    const std::string docs = program.Home("Documents");
-    SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
-    const PendingRecovery pending = ReadPendingRecovery();
-    SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+    const PendingRecovery pending = RecoveryOf(program);
     EXPECT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
     // What the next start tells is the signal, not a fault.
     const std::string report = pending.report.ToUtf8();
