@@ -6,11 +6,11 @@
 #include "document/state_list.h"
 #include "shell/tool_options.h"
 
-#include <tuple>
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <tuple>
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -1773,26 +1773,17 @@ void CDorvoFrame::PrepareMenus() {
 
 namespace {
 
-// Whether `menu` from item `from` on holds exactly `items` (command, text,
-// help), in order.
-bool MenuHolds(const wxMenu& menu, size_t from, const std::vector<std::tuple<int, wxString, wxString>>& items) {
-  if (menu.GetMenuItemCount() != from + items.size()) return false;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const wxMenuItem* item = menu.FindItemByPosition(from + i);
-    const auto& [id, text, help] = items[i];
-    if (!item || item->GetId() != id || item->GetItemLabel() != text || item->GetHelp() != help) return false;
-  }
-  return true;
-}
+using ListMenuItems = std::vector<std::tuple<int, wxString, wxString>>;
 
-// Makes `menu` from item `from` on hold `items`, touching it only when it
-// holds something else.
-void FillMenuFrom(wxMenu& menu, size_t from, const std::vector<std::tuple<int, wxString, wxString>>& items,
-                  bool checkable) {
-  if (MenuHolds(menu, from, items)) return;
+// Makes `menu` from item `from` on hold `items` (command, text, help),
+// touching it only when it holds something else than it was given last
+// (`last`).
+void FillMenuFrom(wxMenu& menu, size_t from, const ListMenuItems& items, bool checkable, ListMenuItems& last) {
+  if (menu.GetMenuItemCount() == from + items.size() && last == items) return;
   while (menu.GetMenuItemCount() > from) menu.Destroy(menu.FindItemByPosition(from));
   for (const auto& [id, text, help] : items)
     checkable ? menu.AppendCheckItem(id, text, help) : menu.Append(id, text, help);
+  last = items;
 }
 
 }  // namespace
@@ -1805,22 +1796,22 @@ void CDorvoFrame::PrepareListMenus() {
   // last items (the movie list, Exit). A list that is up to date is not
   // touched.
   if (m_pRecentMenu) {
-    std::vector<std::tuple<int, wxString, wxString>> items;
+    ListMenuItems items;
     if (m_pRecent)
       for (int i = 0; i < int(m_pRecent->GetEntries().size()) && i < 8; ++i)
         items.emplace_back(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)), wxString());
-    FillMenuFrom(*m_pRecentMenu, 0, items, false);
+    FillMenuFrom(*m_pRecentMenu, 0, items, false, m_listMenus[m_pRecentMenu]);
   }
   if (m_pRecentProjectsMenu) {
     // Each project by its shortened name; the full path in its help text.
-    std::vector<std::tuple<int, wxString, wxString>> items;
+    ListMenuItems items;
     if (m_pRecentProjects)
       for (int i = 0; i < int(m_pRecentProjects->GetEntries().size()) && i < 8; ++i)
         items.emplace_back(WxIdFromCommand(cmd::kRecentProjectFirst + UINT(i)),
                            ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
                                 m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
                            ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
-    FillMenuFrom(*m_pRecentProjectsMenu, 0, items, false);
+    FillMenuFrom(*m_pRecentProjectsMenu, 0, items, false, m_listMenus[m_pRecentProjectsMenu]);
   }
   PlaceRecentSubmenus();
   if (m_pWindowMenu) {
@@ -1838,7 +1829,7 @@ void CDorvoFrame::PrepareListMenus() {
     }
     const std::vector<CDorvoDoc*> docs = WindowListDocuments();
     CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-    std::vector<std::tuple<int, wxString, wxString>> items;
+    ListMenuItems items;
     for (int i = 0; i < int(docs.size()) && i < 10; ++i) {
       const UINT id = cmd::kWindowListFirst + UINT(i);
       CString text;
@@ -1850,7 +1841,7 @@ void CDorvoFrame::PrepareListMenus() {
       }
       items.emplace_back(WxIdFromCommand(id), ToWx(text), wxString());
     }
-    FillMenuFrom(*m_pWindowMenu, kFixedItems, items, true);
+    FillMenuFrom(*m_pWindowMenu, kFixedItems, items, true, m_listMenus[m_pWindowMenu]);
     for (int i = 0; i < int(items.size()); ++i) {
       wxMenuItem* item = m_pWindowMenu->FindItemByPosition(kFixedItems + size_t(i));
       const bool on = active && GetWindowListDocument(i) == active;
