@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "controls/mouse_anchor.h"
@@ -113,6 +112,8 @@ void CustomScriptKeywordDialog::OnEndEdit(wxListEvent& e) {
   e.Veto();
   CallAfter([this, message] {
     Refill();
-    if (!message.IsEmpty()) wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
+    // Through the program's own message box: one the program can end as
+    // Cancel when it is asked to end while the box is up.
+    if (!message.IsEmpty()) AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
   });
 }

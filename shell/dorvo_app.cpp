@@ -403,9 +403,12 @@ void CDorvoApp::EndFromOutside() {
   // still runs, would destroy the box inside that loop. The next look comes
   // after a while, not as the next event: the loop that was told to end
   // handles the events queued meanwhile before it returns.
+  // One modal window a time, the one shown last: its loop is the one that
+  // runs; the toolkit refuses to end the loop of a window below it (that
+  // window would go from the screen while its loop went on for ever).
   bool modal = false;
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && !modal; ++it)
+    if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal()) {
       dialog->EndModal(wxID_CANCEL);
       modal = true;
     }

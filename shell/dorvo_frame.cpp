@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <tuple>
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -462,6 +463,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
         CMoviePanel::RefreshAll();
       }
       ChooseMenuBar();
+      if (!m_bClosing && !m_bPreparingMenus) PrepareListMenus();
       if (!m_pStartPage || m_bClosing || m_bStartPageCheckPending) return;
       CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
       if (start_page::ShouldShow(doc) != m_pStartPage->IsShown()) CheckStartPage();
@@ -1758,29 +1760,60 @@ void CDorvoFrame::PrepareMenus() {
     }
     effect_menus::RefillEffectMenu(*m_pEffectMenu, object);
   }
-  if (m_pRecentMenu) {
-    while (m_pRecentMenu->GetMenuItemCount()) m_pRecentMenu->Destroy(m_pRecentMenu->FindItemByPosition(0));
-    if (m_pRecent)
-      for (int i = 0; i < int(m_pRecent->GetEntries().size()) && i < 8; ++i)
-        m_pRecentMenu->Append(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)));
-  }
-  if (m_pRecentProjectsMenu) {
-    while (m_pRecentProjectsMenu->GetMenuItemCount())
-      m_pRecentProjectsMenu->Destroy(m_pRecentProjectsMenu->FindItemByPosition(0));
-    // Each project by its shortened name; the full path in its help text.
-    if (m_pRecentProjects)
-      for (int i = 0; i < int(m_pRecentProjects->GetEntries().size()) && i < 8; ++i)
-        m_pRecentProjectsMenu->Append(WxIdFromCommand(cmd::kRecentProjectFirst + UINT(i)),
-                                      ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
-                                           m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
-                                      ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
-  }
-  PlaceRecentSubmenus();
   // The content menus are refilled before they open, never while they (or
   // a folder inside them) are opening.
   if (m_pSamplesMenu && !IsMenuWithin(m_pOpeningMenu, m_pSamplesMenu))
     FillContentFileMenu(*m_pSamplesMenu, EContentTree::kSamples, cmd::kSamplesPlaceholder, cmd::kSampleFirst,
                         cmd::kSampleLast);
+  PrepareListMenus();
+  if (m_pWindowMenu && m_pLayoutsMenu && !IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
+    FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
+                        cmd::kLayoutLast, true);
+}
+
+namespace {
+
+using ListMenuItems = std::vector<std::tuple<int, wxString, wxString>>;
+
+// Makes `menu` from item `from` on hold `items` (command, text, help),
+// touching it only when it holds something else than it was given last
+// (`last`).
+void FillMenuFrom(wxMenu& menu, size_t from, const ListMenuItems& items, bool checkable, ListMenuItems& last) {
+  if (menu.GetMenuItemCount() == from + items.size() && last == items) return;
+  while (menu.GetMenuItemCount() > from) menu.Destroy(menu.FindItemByPosition(from));
+  for (const auto& [id, text, help] : items)
+    checkable ? menu.AppendCheckItem(id, text, help) : menu.Append(id, text, help);
+  last = items;
+}
+
+}  // namespace
+
+void CDorvoFrame::PrepareListMenus() {
+  // The lists that grow and shrink (the recent movies and projects, the
+  // open movies) are brought up to date whenever the frame is idle, not as
+  // their menu opens: the toolkit sizes a menu before it says that it
+  // opens, and one that gained items then shows scroll arrows over its
+  // last items (the movie list, Exit). A list that is up to date is not
+  // touched.
+  if (m_pRecentMenu) {
+    ListMenuItems items;
+    if (m_pRecent)
+      for (int i = 0; i < int(m_pRecent->GetEntries().size()) && i < 8; ++i)
+        items.emplace_back(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)), wxString());
+    FillMenuFrom(*m_pRecentMenu, 0, items, false, m_listMenus[m_pRecentMenu]);
+  }
+  if (m_pRecentProjectsMenu) {
+    // Each project by its shortened name; the full path in its help text.
+    ListMenuItems items;
+    if (m_pRecentProjects)
+      for (int i = 0; i < int(m_pRecentProjects->GetEntries().size()) && i < 8; ++i)
+        items.emplace_back(WxIdFromCommand(cmd::kRecentProjectFirst + UINT(i)),
+                           ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
+                                m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
+                           ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
+    FillMenuFrom(*m_pRecentProjectsMenu, 0, items, false, m_listMenus[m_pRecentProjectsMenu]);
+  }
+  PlaceRecentSubmenus();
   if (m_pWindowMenu) {
     // The layout files (a submenu that stays) and the layout commands
     // first, then the open movies.
@@ -1791,14 +1824,12 @@ void CDorvoFrame::PrepareMenus() {
       size_t at = 1;
       for (const auto& [id, text] : kWindowLayoutCommands) m_pWindowMenu->Insert(at++, WxIdFromCommand(id), text);
       m_pWindowMenu->InsertSeparator(at);
-    }
-    if (!IsMenuWithin(m_pOpeningMenu, m_pLayoutsMenu))
       FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
                           cmd::kLayoutLast, true);
-    while (m_pWindowMenu->GetMenuItemCount() > kFixedItems)
-      m_pWindowMenu->Destroy(m_pWindowMenu->FindItemByPosition(kFixedItems));
+    }
     const std::vector<CDorvoDoc*> docs = WindowListDocuments();
     CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    ListMenuItems items;
     for (int i = 0; i < int(docs.size()) && i < 10; ++i) {
       const UINT id = cmd::kWindowListFirst + UINT(i);
       CString text;
@@ -1808,8 +1839,13 @@ void CDorvoFrame::PrepareMenus() {
         text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") +
                MakeDocumentLabel(GetWindowListDocument(i));
       }
-      wxMenuItem* item = m_pWindowMenu->AppendCheckItem(WxIdFromCommand(id), ToWx(text));
-      item->Check(GetWindowListDocument(i) == active && active);
+      items.emplace_back(WxIdFromCommand(id), ToWx(text), wxString());
+    }
+    FillMenuFrom(*m_pWindowMenu, kFixedItems, items, true, m_listMenus[m_pWindowMenu]);
+    for (int i = 0; i < int(items.size()); ++i) {
+      wxMenuItem* item = m_pWindowMenu->FindItemByPosition(kFixedItems + size_t(i));
+      const bool on = active && GetWindowListDocument(i) == active;
+      if (item->IsChecked() != on) item->Check(on);
     }
   }
 }
@@ -1996,7 +2032,21 @@ bool CDorvoFrame::StageTakesToolKeys() const {
 void CDorvoFrame::UpdateMinimumSize() {
   if (m_bClosing) return;
   wxSize least(400, 350);
-  if (m_pStage && m_pStage->IsShownOnScreen()) {
+  CustomDockManager* dock = GetDockManager();
+  wxWindow* site = dock ? dock->GetSite() : nullptr;
+  wxWindow* view = dock ? dock->GetViewHost() : nullptr;
+  if (m_pStage && m_pStage->IsShownOnScreen() && site && view && m_pStage->GetParent() == view) {
+    // What is around the stage in its view stays; the stage itself keeps
+    // 200 by 100. The docked panels give way to them (they fold), so what
+    // the window needs is the rest of it (the menus, toolbars, status
+    // bar) with that view: a small screen still takes it.
+    const wxSize stage = m_pStage->GetSize();
+    const wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + 100);
+    dock->SetLeastViewSize(inView);
+    const wxSize frame = GetSize(), room = site->GetSize();
+    const wxSize leastSite = dock->GetLeastSiteSize();
+    least.IncTo(wxSize(frame.x - room.x + leastSite.x, frame.y - room.y + leastSite.y));
+  } else if (m_pStage && m_pStage->IsShownOnScreen()) {
     // What is around the stage stays; the stage itself keeps 200 by 100.
     const wxSize frame = GetSize(), stage = m_pStage->GetSize();
     least = wxSize(frame.x - std::max(0, stage.x - 200), frame.y - std::max(0, stage.y - 100));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -343,7 +344,12 @@ class CDorvoFrame : public CXMainFrame {
   wxMenu* m_pRecentParent = nullptr;
   wxMenuItem* m_pRecentAnchor = nullptr;
   void PlaceRecentSubmenus();
+  // The recent lists and the Window menu's movies, up to date.
+  void PrepareListMenus();
   wxMenu* m_pWindowMenu = nullptr;
+  // What the list menus (recent movies and projects, the open movies) were
+  // last given (command, text, help), by menu.
+  std::map<const wxMenu*, std::vector<std::tuple<int, wxString, wxString>>> m_listMenus;
   // The menus a movie without scenes is not offered, with their places.
   struct MenuAside {
     size_t position;

@@ -505,6 +505,21 @@ void CustomDockManager::SetSideExtent(DockSide side, int extent, bool realizeNow
   }
 }
 
+void CustomDockManager::SetLeastViewSize(const wxSize& size) {
+  if (size == m_leastView) return;
+  m_leastView = size;
+  if (m_pSite) m_pSite->LayoutSite();
+}
+
+wxSize CustomDockManager::GetLeastSiteSize() const {
+  wxSize least = m_leastView;
+  for (DockSide side : {DockSide::Left, DockSide::Top, DockSide::Right, DockSide::Bottom})
+    if (m_sideWnds[size_t(side)]) (IsVerticalSide(side) ? least.x : least.y) += XSlider::kThickness;
+  return least;
+}
+
+wxWindow* CustomDockManager::GetSite() const { return m_pSite; }
+
 void CustomDockManager::SetCollapsed(DockSide side, bool collapse) {
   DockSideState& s = m_layout.sides[size_t(side)];
   if (s.groups.empty() || s.IsCollapsed() == collapse) return;

@@ -130,6 +130,16 @@ class CustomDockManager {
   int GetShownExtent(DockSide side) const;
   // Sets the side's extent (the main slider's drag).
   void SetSideExtent(DockSide side, int extent, bool realizeNow = true);
+  // The least room the view in the middle keeps: the docked sides give
+  // way to it (their extents stay as set, for a larger window) when the
+  // window is too small for both.
+  void SetLeastViewSize(const wxSize& size);
+  const wxSize& GetLeastViewSize() const { return m_leastView; }
+  // The room the docking area needs at least: the view's, and the
+  // dividers of the shown sides.
+  wxSize GetLeastSiteSize() const;
+  // The docking area (the sides and the view between them).
+  wxWindow* GetSite() const;
   // Moves the divider between groups `index` and `index + 1` of a side.
   void SetGroupLengths(DockSide side, int index, int lengthA, int lengthB);
   void SetFloatGroupLengths(int frame, int index, int lengthA, int lengthB);
@@ -177,6 +187,7 @@ class CustomDockManager {
   std::function<wxBitmap(const CString&)> m_tabPictureSource;
   std::map<CString, wxBitmap> m_tabPictures;
   DockSiteWnd* m_pSite = nullptr;
+  wxSize m_leastView{0, 0};
   wxWindow* m_pParking = nullptr;
   ViewHostWnd* m_pViewHost = nullptr;
   std::vector<XDockingDialogBar*> m_panels;

@@ -8,6 +8,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "platform/command.h"
 #include "platform/resources.h"
@@ -1352,22 +1354,41 @@ void DockSiteWnd::LayoutSite() {
     }
     if (sl) sl->SetSize(ToWx(slider));
   };
-  auto extent = [&](DockSide side) { return m_pManager->GetSideWnd(side) ? m_pManager->GetShownExtent(side) : -1; };
-  if (int e = extent(DockSide::Top); e >= 0) {
-    place(DockSide::Top, CRect(0, 0, s.x, e), CRect(0, e, s.x, e + t));
-    y0 = e + t;
+  std::array<int, kDockSideCount> e{};
+  for (DockSide side : {DockSide::Left, DockSide::Top, DockSide::Right, DockSide::Bottom})
+    e[size_t(side)] = m_pManager->GetSideWnd(side) ? m_pManager->GetShownExtent(side) : -1;
+  // A window too small for the sides and the view's least room: the two
+  // sides of an axis give way together, each by its share, down to
+  // nothing (their extents stay as set, for when the window grows again).
+  const wxSize least = m_pManager->GetLeastSiteSize();
+  auto giveWay = [&](DockSide a, DockSide b, int room, int need) {
+    int& ea = e[size_t(a)];
+    int& eb = e[size_t(b)];
+    const int sides = std::max(0, ea) + std::max(0, eb);
+    const int over = sides + need - room;
+    if (over <= 0 || sides <= 0) return;
+    const int keep = std::max(0, sides - over);
+    const int newA = ea > 0 ? int(int64_t(ea) * keep / sides) : ea;
+    if (eb > 0) eb = keep - std::max(0, newA);
+    ea = newA;
+  };
+  giveWay(DockSide::Top, DockSide::Bottom, s.y, least.y);
+  giveWay(DockSide::Left, DockSide::Right, s.x, least.x);
+  if (int x = e[size_t(DockSide::Top)]; x >= 0) {
+    place(DockSide::Top, CRect(0, 0, s.x, x), CRect(0, x, s.x, x + t));
+    y0 = x + t;
   }
-  if (int e = extent(DockSide::Bottom); e >= 0) {
-    place(DockSide::Bottom, CRect(0, s.y - e, s.x, s.y), CRect(0, s.y - e - t, s.x, s.y - e));
-    y1 = s.y - e - t;
+  if (int x = e[size_t(DockSide::Bottom)]; x >= 0) {
+    place(DockSide::Bottom, CRect(0, s.y - x, s.x, s.y), CRect(0, s.y - x - t, s.x, s.y - x));
+    y1 = s.y - x - t;
   }
-  if (int e = extent(DockSide::Left); e >= 0) {
-    place(DockSide::Left, CRect(0, y0, e, y1), CRect(e, y0, e + t, y1));
-    x0 = e + t;
+  if (int x = e[size_t(DockSide::Left)]; x >= 0) {
+    place(DockSide::Left, CRect(0, y0, x, y1), CRect(x, y0, x + t, y1));
+    x0 = x + t;
   }
-  if (int e = extent(DockSide::Right); e >= 0) {
-    place(DockSide::Right, CRect(s.x - e, y0, s.x, y1), CRect(s.x - e - t, y0, s.x - e, y1));
-    x1 = s.x - e - t;
+  if (int x = e[size_t(DockSide::Right)]; x >= 0) {
+    place(DockSide::Right, CRect(s.x - x, y0, s.x, y1), CRect(s.x - x - t, y0, s.x - x, y1));
+    x1 = s.x - x - t;
   }
   if (ViewHostWnd* v = m_pManager->GetViewHost()) v->SetSize(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }

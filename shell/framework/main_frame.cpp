@@ -185,7 +185,30 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     e.Skip();
   });
   Bind(wxEVT_MENU_HIGHLIGHT, &CXMainFrame::OnMenuHighlight, this);
+  // Back from maximised (the restore button), the window lies whole on the
+  // work area: the desktop puts it back where it had it, which may be off
+  // the screen or another size than the one it was left at.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    const bool maximized = IsMaximized();
+    if (m_bWasMaximized && !maximized) CallAfter([this] { BringRestoredOntoWorkArea(); });
+    m_bWasMaximized = maximized;
+  });
   return true;
+}
+
+void CXMainFrame::MaximizeFrom(const wxRect& normal) {
+  m_restoredRect = normal;
+  Maximize();
+}
+
+void CXMainFrame::BringRestoredOntoWorkArea() {
+  if (IsMaximized() || IsIconized() || !IsShown()) return;
+  const wxRect now = GetScreenRect();
+  const wxRect want = m_restoredRect.IsEmpty() ? now : m_restoredRect;
+  m_restoredRect = wxRect();
+  const wxRect fit = ToWx(FitInsideWorkArea(FromWx(want), this));
+  if (fit != now) SetSize(fit);
 }
 
 void CXMainFrame::OnMenuHighlight(wxMenuEvent& e) { ShowMenuItemPrompt(e.GetMenuId(), e.GetMenu()); }
@@ -676,15 +699,18 @@ bool CXMainFrame::LoadState(const ProfileStore& store, const CString& key, std::
   }
   DWORD l, t, r, b, maxed = 0;
   const CString frame = key + kFrameKey;
+  wxRect normal;
   if (store.GetDword(frame, u"L", l) && store.GetDword(frame, u"T", t) && store.GetDword(frame, u"R", r) &&
       store.GetDword(frame, u"B", b)) {
     const CRect rc{LONG(l), LONG(t), LONG(r), LONG(b)};
     // Where the window was left, brought whole onto the screen: the screen
     // may be smaller now, or the window was left partly off it.
-    if (rc.Width() > 100 && rc.Height() > 100 && rc.Width() < 100000 && rc.Height() < 100000)
-      SetSize(ToWx(FitInsideWorkArea(rc, this)));
+    if (rc.Width() > 100 && rc.Height() > 100 && rc.Width() < 100000 && rc.Height() < 100000) {
+      normal = ToWx(FitInsideWorkArea(rc, this));
+      SetSize(normal);
+    }
   }
-  if (store.GetDword(frame, u"Maximized", maxed) && maxed) Maximize();
+  if (store.GetDword(frame, u"Maximized", maxed) && maxed) MaximizeFrom(normal);
   return true;
 }
 
@@ -718,8 +744,9 @@ void CXMainFrame::FitFirstWindowToWorkArea() {
   // centred on the work area.
   const LONG width = std::min(now.Width(), work.Width()), height = std::min(now.Height(), work.Height());
   const LONG left = work.left + (work.Width() - width) / 2, top = work.top + (work.Height() - height) / 2;
-  SetSize(ToWx(CRect(left, top, left + width, top + height)));
-  Maximize();
+  const wxRect normal = ToWx(CRect(left, top, left + width, top + height));
+  SetSize(normal);
+  MaximizeFrom(normal);
 }
 
 bool CXMainFrame::SaveLayoutTo(std::vector<BYTE>* stream, const CString& path, std::string* error) {

@@ -123,6 +123,10 @@ class CXMainFrame : public CXMTIFrameWnd {
   // The window centred on the work area of its screen, no larger than it,
   // and maximised: how it opens without a stored layout.
   void FitFirstWindowToWorkArea();
+  // Maximises the window, which comes back from maximised as `normal`.
+  void MaximizeFrom(const wxRect& normal);
+  // A window back from maximised lies whole on the work area.
+  void BringRestoredOntoWorkArea();
   // The arrangement into `stream` and/or the layout file `path`; false
   // with neither (or when it cannot be written). On success the current
   // layout path becomes `path` (empty when none was given).
@@ -221,6 +225,10 @@ class CXMainFrame : public CXMTIFrameWnd {
   bool m_bPromptShown = false;
   wxToolBar* m_pToolBar = nullptr;
   CSize m_lastScreen;
+  // The rectangle the window comes back to from maximised (empty: as the
+  // desktop keeps it), and whether it was maximised when last sized.
+  wxRect m_restoredRect;
+  bool m_bWasMaximized = false;
   int m_nUserData = -1;
   CString m_strUser;
   CString m_strTitle;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <wx/listctrl.h>
+
 #include "action_editor/keyword_dialog.h"
 #include "action_editor/keyword_list.h"
 #include "editor_env.h"
@@ -104,6 +106,23 @@ TEST_F(KeywordDialog, ShowsTheKeywordsAndGivesThemBack) {
   EXPECT_FALSE(services->fileRequests[1].save);
   EXPECT_EQ(services->fileRequests[1].locationId, 41024);
   EXPECT_EQ(dialog->GetKeywords(), Set({u"Alpha"}));
+
+  // A keyword typed over another that is there already is refused in the
+  // program's own message box, which the program can end when it is asked
+  // to end while the box is up.
+  const int added = dialog->GetList().Add();
+  dialog->Refill();
+  auto* view = dynamic_cast<wxListCtrl*>(dialog->FindWindow(1436));
+  ASSERT_NE(view, nullptr);
+  wxListEvent typed(wxEVT_LIST_END_LABEL_EDIT, view->GetId());
+  typed.SetEventObject(view);
+  typed.m_itemIndex = added;
+  typed.m_item.SetId(added);
+  typed.m_item.SetText("Alpha");
+  view->GetEventHandler()->ProcessEvent(typed);
+  ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 3)) << "the refusal is told";
+  EXPECT_EQ(services->messages[0].text.ToUtf8(), "Duplicate entries are not allowed");
+  EXPECT_EQ(services->messages[0].style & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
   dialog->Destroy();
 }
 

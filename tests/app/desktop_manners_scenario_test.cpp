@@ -36,8 +36,10 @@
 #include "platform/profile.h"
 #include "properties/shape/shape_page.h"
 #include "platform/resources.h"
+#include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/frame_toolbars.h"
+#include "shell/recent_file_list.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
@@ -552,6 +554,188 @@ TEST_F(DesktopManners, TheColourPopupStaysOnTheScreen) {
   EXPECT_TRUE(screen.Contains(popup)) << "the popup at (" << popup.x << ", " << popup.y << ") " << popup.width << " x "
                                       << popup.height << " on a screen of " << screen.width << " x " << screen.height;
   EXPECT_LE(popup.GetBottom(), corner.GetTop()) << "above the swatch, leaving it in view";
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The menu bar's menu `title` as the toolkit shows it: whether it is on
+// the screen, and its height against the height its items ask for (a menu
+// given less shows scroll arrows and hides items).
+struct ShownMenu {
+  bool shown = false;
+  int height = 0, wanted = 0;
+};
+ShownMenu MenuAsShown(CDorvoFrame* frame, const char* title) {
+  const auto mapped = ToolkitFunction<int (*)(void*)>("gtk_widget_get_mapped");
+  const auto allocated = ToolkitFunction<int (*)(void*)>("gtk_widget_get_allocated_height");
+  const auto preferred = ToolkitFunction<void (*)(void*, int*, int*)>("gtk_widget_get_preferred_height");
+  ShownMenu out;
+  wxMenuBar* bar = frame->GetMenuBar();
+  const int index = bar && mapped && allocated && preferred ? bar->FindMenu(title) : wxNOT_FOUND;
+  if (index == wxNOT_FOUND) return out;
+  void* menu = bar->GetMenu(size_t(index))->m_menu;
+  out.shown = mapped(menu) != 0;
+  out.height = allocated(menu);
+  int least = 0, natural = 0;
+  preferred(menu, &least, &natural);
+  out.wanted = natural;
+  (void)least;
+  return out;
+}
+
+// A menu that gained items since it was last shown (the Window menu more
+// movies, the File menu its recent movies) opens whole: tall enough for
+// all its items, with no scroll arrows hiding the movie list or Exit.
+TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  // Room on the screen for every item.
+  m_frame->SetSize(work.x, work.y, 1024, 700);
+  ASSERT_TRUE(OpenNewMovie());
+  kovrin::test::TempDir dir;
+  const struct {
+    const char* title;
+    char key;
+    std::function<void()> gain;
+  } cases[] = {
+      {"Window", 'w',
+       [] {
+         for (int i = 0; i < 9; ++i) ASSERT_TRUE(OpenNewMovie());
+       }},
+      {"File", 'f',
+       [&] {
+         for (int i = 0; i < 4; ++i)
+           App()->GetRecentMovies()->Add(CString::FromUtf8(dir.File("movie" + std::to_string(i) + ".qmv")));
+       }},
+  };
+  auto open = [&](char key) {
+    PointAtMiddle(m_sim, m_frame);
+    Pump(0.1);
+    m_sim.CharNow(key, wxMOD_ALT);
+  };
+  auto close = [&] {
+    m_sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // Shown once as it is, then again with what it gained meanwhile.
+    open(c.key);
+    ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens";
+    close();
+    c.gain();
+    if (HasFatalFailure()) return;
+    Pump(0.3);
+    open(c.key);
+    ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens again";
+    Pump(0.5);
+    ScreenShot(std::string("menu-") + c.title);
+    const ShownMenu shown = MenuAsShown(m_frame, c.title);
+    EXPECT_GE(shown.height, shown.wanted) << "the menu is " << shown.height << " px high for items of " << shown.wanted
+                                          << " px";
+    close();
+  }
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// Under a window manager, which holds the frame to the least size it asks
+// for and puts it back from maximised, with a movie open.
+class DesktopMannersUnderAWindowManager : public DesktopManners {
+ protected:
+  void SetUp() override {
+    DesktopManners::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(m_desktop.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+    ASSERT_TRUE(OpenNewMovie());
+    // The first window opens maximised where the desktop can maximise it.
+    PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
+  }
+  ProgramSession m_desktop{false};
+};
+
+// The frame works at 800 by 600 (a small screen): the size asked for is
+// the size it gets, the docked panels give way to a stage that stays in
+// view, and the menus still open.
+TEST_F(DesktopMannersUnderAWindowManager, TheFrameWorksAt800By600) {
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  // The panels as a user on a large screen left them: wide, with a tall
+  // timeline.
+  m_frame->SetSize(1024, 720);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  dock->SetSideExtent(DockSide::Right, 640, true);
+  dock->SetSideExtent(DockSide::Top, 300, true);
+  Pump(0.5);
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  m_frame->SetSize(work.x, work.y, 800, 600);
+  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize() == wxSize(800, 600); }, 3))
+      << "the frame is " << m_frame->GetSize().x << " x " << m_frame->GetSize().y;
+  Pump(0.5);
+  EXPECT_EQ(m_frame->GetSize(), wxSize(800, 600)) << "and stays so once laid out";
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const wxRect frame = m_frame->GetScreenRect(), shown = stage->GetScreenRect();
+  EXPECT_TRUE(stage->IsShownOnScreen());
+  EXPECT_GE(shown.width, 200);
+  EXPECT_GE(shown.height, 100);
+  EXPECT_TRUE(frame.Contains(shown)) << "the stage lies inside the frame";
+  EXPECT_EQ(dock->GetShownExtent(DockSide::Right), 640) << "the panels keep their width for a larger window";
+  Screenshot(m_frame, "frame-800x600");
+  // The File menu opens on it.
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  Pump(0.2);
+  m_sim.CharNow('f', wxMOD_ALT);
+  EXPECT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, "File").shown; }, 5)) << "the File menu opens";
+  ScreenShot("frame-800x600-file-menu");
+  m_sim.CharNow(WXK_ESCAPE);
+  Pump(0.3);
+}
+
+// A window left partly off the screen, and maximised, comes back from
+// maximised (the restore button) whole on the work area, however wide the
+// panels were left.
+TEST_F(DesktopMannersUnderAWindowManager, ARestoredWindowLiesOnTheWorkArea) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  dock->SetSideExtent(DockSide::Right, 640, true);
+  Pump(0.5);
+  CXWorkspace& workspace = m_frame->GetWorkspace();
+  ASSERT_TRUE(workspace.SaveOnClose());
+  // Left 800 by 600, reaching past the right of the screen, and maximised.
+  ProfileStore* store = workspace.Store();
+  ASSERT_NE(store, nullptr);
+  const CString frameKey = CString(CXWorkspace::kSection) + u"\\MainFrame";
+  const DWORD l = DWORD(work.GetRight() - 500), t = DWORD(work.y + 100);
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"L"), l));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"T"), t));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"R"), l + 800));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"B"), t + 600));
+  ASSERT_TRUE(store->SetDword(frameKey, CString(u"Maximized"), 1));
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  m_frame->RestoreLayout();
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsMaximized(); }, 5)) << "restored maximised";
+  Pump(0.3);
+  // The restore button.
+  m_frame->Maximize(false);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
+  Pump(0.5);
+  const wxRect r = m_frame->GetScreenRect();
+  ScreenShot("restored-from-maximised");
+  EXPECT_TRUE(work.Contains(r)) << "restored " << r.width << " x " << r.height << " at (" << r.x << ", " << r.y
+                                << ") on a work area of " << work.width << " x " << work.height;
+  EXPECT_EQ(r.GetSize(), wxSize(800, 600)) << "the size it was left at";
 }
 
 }  // namespace

@@ -151,6 +151,14 @@ bool IsRed(const std::optional<std::array<unsigned char, 3>>& c) {
   return c && (*c)[0] == 255 && (*c)[1] == 0 && (*c)[2] == 0;
 }
 
+// What the program's next start would offer of the session's movies.
+PendingRecovery RecoveryOf(const ProgramSession& program) {
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(program.Home("Documents")));
+  PendingRecovery pending = ReadPendingRecovery();
+  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  return pending;
+}
+
 class UserSession : public testing::Test {
  protected:
   void SetUp() override {
@@ -555,52 +563,108 @@ TEST_F(UserSession, TerminationEndsTheProgramCleanlyAndKeepsTheChangedMovie) {
   ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
   EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
   EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
-  const std::string docs = program.Home("Documents");
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
-  const PendingRecovery pending = ReadPendingRecovery();
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
+  const PendingRecovery pending = RecoveryOf(program);
   ASSERT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
   EXPECT_TRUE(std::filesystem::exists(pending.movies[0].copyPath.ToUtf8()));
 }
 
-// A termination signal while a message box is up (here Exit's question
-// about the changed movie) ends the box as Cancel and then the program,
-// without a fault: the box, made on the stack and a child of the frame, is
-// never destroyed by the frame while its own loop still runs.
+// A termination signal while a message box is up ends the box as Cancel
+// and then the program, without a fault: the box, made on the stack and a
+// child of the frame, is never destroyed by the frame while its own loop
+// still runs. The boxes: Exit's question about the changed movie, and one
+// of the upload library's (the site's Test Conn. with no host given, from
+// File > FTP Upload Window > Configure), which no longer runs a loop of the
+// desktop's that the program could not end.
 TEST_F(UserSession, TerminationWhileAMessageBoxIsUpEndsTheProgramCleanly) {
-  ProgramSession program(false);
-  ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
-  ASSERT_TRUE(program.Start());
-  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
-  MakeChangedMovie(program);
-  const test_support::XTopWindow main = *program.MainWindow();
-  const int popups = test_support::CountMappedPopups();
-  KeyOnWindow(main, 'F', wxMOD_ALT);
-  WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
-  m_sim.CharNow('X');
-  auto question = [&]() -> std::optional<test_support::XTopWindow> {
-    for (const test_support::XTopWindow& w : program.Windows())
-      if (w.title.find(" - Kovrin") == std::string::npos && w.width > 100 && w.width < main.width) return w;
-    return std::nullopt;
+  const struct {
+    const char* name;
+    // Brings the box up; false when the way there failed.
+    std::function<bool(ProgramSession&)> bringUp;
+    // The box's title holds this (any title other than the main window's).
+    const char* title;
+  } cases[] = {
+      {"exit-question",
+       [&](ProgramSession& program) {
+         const int popups = test_support::CountMappedPopups();
+         KeyOnWindow(*program.MainWindow(), 'F', wxMOD_ALT);
+         WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
+         m_sim.CharNow('X');
+         return true;
+       },
+       ""},
+      {"upload-library-box",
+       [&](ProgramSession& program) {
+         MenuKeys(program, "fw");
+         if (!WaitForState([&] { return program.WindowTitled("Dorvo FTP").has_value(); }, 30)) return false;
+         // With no site yet, Configure is the first control that takes
+         // the keyboard. In its dialog Save has it; the host comes two
+         // after it. Test Conn. (before Save) is there once a site is saved.
+         const test_support::XTopWindow upload = *program.WindowTitled("Dorvo FTP");
+         m_sim.MouseMove(upload.x + upload.width / 2, upload.y + 10);
+         Pump(0.5);
+         m_sim.CharNow(' ');
+         if (!WaitForState([&] { return program.WindowTitled("Site Configuration").has_value(); }, 20)) return false;
+         Pump(0.5);
+         for (int i = 0; i < 2; ++i) m_sim.CharNow(WXK_TAB);
+         Pump(0.2);
+         m_sim.Text("127.0.0.1");
+         Pump(0.3);
+         for (int i = 0; i < 2; ++i) m_sim.CharNow(WXK_TAB, wxMOD_SHIFT);
+         Pump(0.2);
+         m_sim.CharNow(' ');
+         if (!WaitForState([&] { return program.WindowTitled("Save Settings").has_value(); }, 20)) return false;
+         Pump(0.5);
+         // OK has the keyboard; the name's box is three before it.
+         for (int i = 0; i < 3; ++i) m_sim.CharNow(WXK_TAB, wxMOD_SHIFT);
+         Pump(0.2);
+         m_sim.Text("local");
+         Pump(0.2);
+         ScreenShot("upload-site-name");
+         m_sim.CharNow(WXK_RETURN);
+         if (!WaitForState([&] { return !program.WindowTitled("Save Settings").has_value(); }, 20)) return false;
+         Pump(0.5);
+         m_sim.CharNow(WXK_TAB, wxMOD_SHIFT);
+         Pump(0.3);
+         ScreenShot("upload-site-configuration");
+         m_sim.CharNow(' ');
+         return true;
+       },
+       "Dorvo FTP - 127.0.0.1"},
   };
-  ASSERT_TRUE(WaitForState([&] { return question().has_value(); }, 20)) << "Exit asks about the changed movie";
-  ScreenShot("question");
-  ::kill(program.Pid(), SIGTERM);
-  const std::optional<int> status = program.WaitForEnd(10);
-  ScreenShot("ended");
-  ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-      << "wait status " << *status << ", signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
-  EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
-  const std::string docs = program.Home("Documents");
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString::FromUtf8(docs));
-  const PendingRecovery pending = ReadPendingRecovery();
-  SetSpecialFolderForTests(CFileSpec::kDocuments, CString());
-  EXPECT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
-  // What the next start tells is the signal, not a fault.
-  const std::string report = pending.report.ToUtf8();
-  EXPECT_NE(report.find("asked to end by a termination signal"), std::string::npos) << report;
-  EXPECT_EQ(report.find("Exception code"), std::string::npos) << report;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramSession program(false);
+    ASSERT_TRUE(program.StartWindowManager()) << "the scenario runs under a window manager (openbox)";
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+    MakeChangedMovie(program);
+    if (HasFatalFailure()) return;
+    const test_support::XTopWindow main = *program.MainWindow();
+    ASSERT_TRUE(c.bringUp(program)) << "the way to the box";
+    auto box = [&] {
+      for (const test_support::XTopWindow& w : program.Windows())
+        if (w.title.find(c.title) != std::string::npos && w.title.find(" - Kovrin") == std::string::npos &&
+            w.width > 100 && w.width < main.width)
+          return true;
+      return false;
+    };
+    ASSERT_TRUE(WaitForState(box, 20)) << "the box is up";
+    Pump(0.5);
+    ScreenShot(std::string(c.name) + "-box");
+    ::kill(program.Pid(), SIGTERM);
+    const std::optional<int> status = program.WaitForEnd(10);
+    ScreenShot(std::string(c.name) + "-ended");
+    ASSERT_TRUE(status) << "the program still runs 10 s after the signal";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "wait status " << *status << ", signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
+    const PendingRecovery pending = RecoveryOf(program);
+    EXPECT_EQ(pending.movies.size(), 1u) << "the changed movie was kept for the next start";
+    // What the next start tells is the signal, not a fault.
+    const std::string report = pending.report.ToUtf8();
+    EXPECT_NE(report.find("asked to end by a termination signal"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Exception code"), std::string::npos) << report;
+  }
 }
 
 // A new user's first movie, through the program's window alone: the user

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <wx/generic/msgdlgg.h>
+
 #include "upload/engine.h"
 #include "upload/log_string.h"
 #include "upload/messages.h"
@@ -107,7 +109,11 @@ int MessageBoxFlags(unsigned flags) {
 int PresentMessage(const CString& text, const CString& caption, unsigned flags) {
   wxString body = Wx(text);
   body.Replace("\r\n", "\n");
-  wxMessageDialog dlg(nullptr, body, Wx(caption.IsEmpty() ? LoadStr(1000) : caption), MessageBoxFlags(flags));
+  // The toolkit's own box of the desktop runs a loop of the desktop's,
+  // which a host program asked to end cannot end first (it stays up over a
+  // program that is closing); this one runs a modal loop of the toolkit's
+  // that the host ends as Cancel.
+  wxGenericMessageDialog dlg(nullptr, body, Wx(caption.IsEmpty() ? LoadStr(1000) : caption), MessageBoxFlags(flags));
   ++B().m_modalDepth;
   int answer = dlg.ShowModal();
   --B().m_modalDepth;
