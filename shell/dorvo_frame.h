@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -344,6 +345,12 @@ class CDorvoFrame : public CXMainFrame {
   wxMenuItem* m_pRecentAnchor = nullptr;
   void PlaceRecentSubmenus();
   wxMenu* m_pWindowMenu = nullptr;
+  // The main menus' ids (cmd::MenuId), by their menus: the frame finds
+  // them so, whatever their titles say.
+  std::map<wxMenu*, UINT> m_menuIds;
+  UINT MenuIdOf(wxMenu* menu) const;
+  // The main menu `id` where the bar carries it now; null while it is aside.
+  wxMenu* MainMenuOnBar(UINT id) const;
   // The menus a movie without scenes is not offered, with their places.
   struct MenuAside {
     size_t position;

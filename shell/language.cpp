@@ -17,6 +17,10 @@
 namespace {
 
 constexpr UINT kVersionMismatch = 6083;
+constexpr UINT kUnreadable = 6084;
+constexpr UINT kMoreProblems = 6092;
+// The problems a refused library's message lists; the rest are counted.
+constexpr size_t kListedProblems = 5;
 constexpr char16_t kDefaultLibrary[] = u"Tessal4res";
 
 struct LanguageName {
@@ -101,8 +105,19 @@ bool LoadResourceLibrary(const CString& path) {
     return false;
   }
   std::vector<std::string> errors;
-  if (!LoadLanguageStrings(folder, &errors)) return false;
-  return true;
+  const bool read = LoadLanguageStrings(folder, &errors);
+  if (read && errors.empty()) return true;
+  // A library with lines that cannot be read is somebody's mistake, or
+  // worse: none of it is taken, the user is told what is wrong, and the
+  // English texts stay.
+  if (read) ResetLanguageStrings();
+  if (errors.empty()) errors.push_back(folder + ": no texts");
+  CString list;
+  for (size_t i = 0; i < errors.size() && i < kListedProblems; ++i) list += CString::FromUtf8(errors[i]) + u"\n";
+  if (errors.size() > kListedProblems)
+    list += FormatString(kMoreProblems, CString::FromUInt(UINT(errors.size() - kListedProblems))) + u"\n";
+  AfxMessageBox(FormatString(kUnreadable, path, list), MB_OK | MB_ICONWARNING);
+  return false;
 }
 
 CString LoadLanguageResources(const LanguageSearch& search) {
