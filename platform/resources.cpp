@@ -106,6 +106,17 @@ std::shared_ptr<const Table> English() {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::vector<std::string>* errors) {
+  // Only a plain file: opening a pipe or a device would wait for a writer
+  // that never comes.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errors) errors->push_back(path + ": cannot be read");
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (errors) errors->push_back(path + ": not a file");
+    return false;
+  }
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     if (errors) errors->push_back(path + ": cannot be read");

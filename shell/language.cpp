@@ -19,6 +19,7 @@ namespace {
 constexpr UINT kVersionMismatch = 6083;
 constexpr UINT kUnreadable = 6084;
 constexpr UINT kMoreProblems = 6092;
+constexpr std::streamsize kLongestVersion = 255;
 // The problems a refused library's message lists; the rest are counted.
 constexpr size_t kListedProblems = 5;
 constexpr char16_t kDefaultLibrary[] = u"Tessal4res";
@@ -93,9 +94,15 @@ bool LoadResourceLibrary(const CString& path) {
   if (path.IsEmpty()) return false;
   const std::string folder = path.ToUtf8();
   if (!IsFolder(folder)) return false;
-  std::ifstream in(folder + "/version");
-  std::string version;
-  if (!in || !std::getline(in, version)) return false;
+  // The version file is a line: a plain file, read no further than a
+  // version can be long.
+  const std::string versionFile = folder + "/version";
+  struct stat st;
+  if (::stat(versionFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(versionFile);
+  char line[kLongestVersion + 1] = {};
+  if (!in || !in.getline(line, sizeof line).gcount()) return false;
+  std::string version(line);
   while (!version.empty() && (version.back() == '\r' || version.back() == ' ')) version.pop_back();
   const CString mine = FileVersionInfo::Program().GetProductVersion();
   const CString theirs = CString::FromUtf8(version);

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -167,6 +168,18 @@ TEST_F(LanguageChoice, ALibraryWithUnreadableLinesIsRefusedWithAMessageAndEnglis
   std::ofstream(empty + "/version") << Version() << "\n";
   EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(empty)));
   EXPECT_EQ(m_services->messages.size(), 1u);
+  // A pipe among the tables, or as the version, is no file to wait on.
+  m_services->messages.clear();
+  const std::string piped = MakeLibrary(m_dir.File("strings/piped"), Version(), "piped");
+  ASSERT_EQ(::mkfifo((piped + "/more.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(piped)));
+  ASSERT_EQ(m_services->messages.size(), 1u);
+  EXPECT_NE(m_services->messages[0].text.ToUtf8().find("more.txt: not a file"), std::string::npos);
+  std::filesystem::remove(piped + "/version");
+  ASSERT_EQ(::mkfifo((piped + "/version").c_str(), 0600), 0);
+  m_services->messages.clear();
+  EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(piped)));
+  EXPECT_TRUE(m_services->messages.empty());
 }
 
 // The menus' texts from a language library: a command's label by its id, a
