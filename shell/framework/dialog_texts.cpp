@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "platform/resources.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -31,18 +32,24 @@ bool HasOwnLabel(wxWindow* w) {
   return !dynamic_cast<wxTextEntry*>(w) && !dynamic_cast<wxItemContainerImmutable*>(w);
 }
 
-void ApplyToChildren(wxWindow* parent, UINT templateId) {
+void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
   for (wxWindow* child : parent->GetChildren()) {
-    // The toolkit's own ids (for controls the dialog gave none) are
-    // negative: no library can name them.
-    const int id = child->GetId();
-    CString text;
-    if (id > 0 && HasOwnLabel(child) && LookupDialogText(templateId, id, &text)) {
-      child->SetLabel(ToWx(text));
-      child->InvalidateBestSize();
+    if (child->IsTopLevel()) continue;
+    if (HasOwnLabel(child)) {
+      // A control the dialog gave no id has one of the toolkit's (negative):
+      // the library names it by its place among those.
+      // One the dialog gave by a command id went through the toolkit's
+      // mapping: the library names it by the dialog's own id.
+      const UINT command = child->GetId() > 0 ? CommandFromWxId(child->GetId()) : 0;
+      const int id = child->GetId() > 0 ? (command ? int(command) : child->GetId()) : kUnnamedFirst + unnamed++;
+      CString text;
+      if (LookupDialogText(templateId, id, &text)) {
+        child->SetLabel(ToWx(text));
+        child->InvalidateBestSize();
+      }
     }
     // Panels inside a dialog hold controls of the dialog too.
-    if (!child->IsTopLevel()) ApplyToChildren(child, templateId);
+    ApplyToChildren(child, templateId, unnamed);
   }
 }
 
@@ -62,5 +69,6 @@ void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWi
   if (!window || !templateId) return;
   CString caption;
   if (setCaption && LookupDialogText(templateId, 0, &caption)) setCaption(window, caption);
-  ApplyToChildren(window, templateId);
+  int unnamed = 0;
+  ApplyToChildren(window, templateId, unnamed);
 }

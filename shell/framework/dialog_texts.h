@@ -1,7 +1,10 @@
 // The texts of a dialog or property page in the user's language. A language
 // library gives them in the section "dialog <template id>": id 0 is the
 // window's caption, any other id the label of the controls of that id
-// (static texts, group boxes, buttons, check boxes, radio buttons). The
+// (static texts, group boxes, buttons, check boxes, radio buttons), and
+// kUnnamedFirst + n the n-th such control that has no id of its own (from
+// 0, in the order the dialog makes them, panels inside it included; a
+// library is made for one build, whose dialogs keep that order). The
 // dialog and page bases apply them once the controls are made, so every
 // dialog made through them speaks the language; what the library lacks, or
 // gives unusable (empty, overlong, with control characters other than line
@@ -14,6 +17,9 @@
 #include "platform/types.h"
 
 class wxWindow;
+
+// The first id of the controls without one (dialog ids are below it).
+inline constexpr int kUnnamedFirst = 0x10000;
 
 // The section of the dialog `templateId` ("dialog 5142").
 std::string DialogTextSection(UINT templateId);

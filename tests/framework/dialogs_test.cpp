@@ -13,6 +13,7 @@
 #include <wx/treectrl.h>
 
 #include "platform/resources.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
 #include "shell/framework/property_sheet.h"
@@ -147,10 +148,14 @@ class TextsDialog : public CXDialog {
     s->Add(new wxStaticText(this, wxID_ANY, "No id"));
     auto* panel = new wxPanel(this);
     new wxStaticText(panel, 3104, "Inside");
+    new wxStaticText(panel, wxID_ANY, "No id inside");
     s->Add(panel);
+    s->Add(new wxStaticText(this, wxID_ANY, "Last without an id"));
     for (int id : {3105, 3106, 3107}) s->Add(new wxStaticText(this, id, "Kept"));
     s->Add(new wxButton(this, kIdOk, "OK"));
     s->Add(new wxButton(this, kIdCancel, "Cancel"));
+    // A button of a command id the toolkit's ids cannot hold as it is.
+    s->Add(new wxButton(this, WxIdFromCommand(34567), "Mapped"));
     SetSizer(s);
   }
 };
@@ -168,6 +173,10 @@ TEST_F(Dialogs, ALanguageLibraryGivesTheDialogsAndPagesTheirTextsByTemplateAndCo
                               "3105\t\"\"\n"
                               "3106\t\"bell \\x07\"\n"
                               "1\t\"&Jawohl\"\n"
+                              // The labels without an id, by their places.
+                              "65536\t\"Ohne Id\"\n"
+                              "65537\t\"Innen ohne Id\"\n"
+                              "34567\t\"Zugeordnet\"\n"
                               "#section dialog 7001\n"
                               "0\t\"&Seite\"\n"
                               "1002\t\"Fahne\"\n");
@@ -186,9 +195,17 @@ TEST_F(Dialogs, ALanguageLibraryGivesTheDialogsAndPagesTheirTextsByTemplateAndCo
   for (int id : {3105, 3106, 3107}) EXPECT_EQ(label(id), "Kept") << id;
   EXPECT_EQ(label(kIdOk), "&Jawohl");
   EXPECT_EQ(label(kIdCancel), "Cancel");
-  bool idless = false;
-  for (wxWindow* w : dlg->GetChildren()) idless = idless || w->GetLabel() == "No id";
-  EXPECT_TRUE(idless);
+  EXPECT_EQ(label(WxIdFromCommand(34567)), "Zugeordnet") << "by its command id";
+  std::vector<std::string> unnamed;
+  auto collect = [&](auto& self, wxWindow* parent) -> void {
+    for (wxWindow* w : parent->GetChildren()) {
+      if (w->GetId() < 0 && dynamic_cast<wxStaticText*>(w)) unnamed.push_back(w->GetLabel().utf8_string());
+      self(self, w);
+    }
+  };
+  collect(collect, dlg);
+  EXPECT_EQ(unnamed, (std::vector<std::string>{"Ohne Id", "Innen ohne Id", "Last without an id"}))
+      << "in the order the dialog made them; the last has no text in the library";
   delete dlg;
   // A page: its title is its caption.
   auto* frame = new wxFrame(nullptr, wxID_ANY, "pages");
