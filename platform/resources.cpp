@@ -106,6 +106,17 @@ std::shared_ptr<const Table> English() {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::vector<std::string>* errors) {
+  // Only a plain file: opening a pipe or a device would wait for a writer
+  // that never comes.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errors) errors->push_back(path + ": cannot be read");
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (errors) errors->push_back(path + ": not a file");
+    return false;
+  }
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     if (errors) errors->push_back(path + ": cannot be read");
@@ -264,6 +275,11 @@ bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* erro
   for (const auto& f : files) {
     std::string text;
     if (!ReadFile(f, text, errors)) continue;
+    // The folder as a whole is held to a table's limit too.
+    if (all.size() + text.size() > kMaxTableBytes) {
+      if (errors) errors->push_back(path + ": too large for a string table");
+      break;
+    }
     size_t slash = f.find_last_of('/');
     all += "#file " + f.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";
     all += text;
@@ -275,6 +291,14 @@ bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* erro
   std::lock_guard<std::mutex> lock(t.mutex);
   t.language = std::move(table);
   return true;
+}
+
+bool LookupLanguageString(std::string_view section, UINT id, CString* text) {
+  Tables& t = LoadedTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  const CString* found = t.language ? FindIn(*t.language, section, id) : nullptr;
+  if (found && text) *text = *found;
+  return found != nullptr;
 }
 
 void ResetLanguageStrings() {

@@ -35,6 +35,11 @@ bool LookupCommandText(UINT command, CString* prompt, CString* tooltip);
 bool LoadLanguageStrings(const std::string& path, std::vector<std::string>* errors = nullptr);
 // Back to English only.
 void ResetLanguageStrings();
+// The text of `id` in `section` of the loaded language only (no English
+// fallback, and no English table read): false without a language or when
+// the language lacks it. The menus and dialogs keep their English texts
+// beside their code and ask the language for theirs.
+bool LookupLanguageString(std::string_view section, UINT id, CString* text);
 
 // Reads a string table ("<id> \"text\"" lines, see resources/strings/README.md).
 struct StringTableEntry {

@@ -6,10 +6,57 @@
 #include "effects/ui/effect_menus.h"
 #include "media/ui/media_commands.h"
 #include "publish/publish_commands.h"
+#include "platform/resources.h"
 #include "shell/frame_commands.h"
 #include "stage/stage_commands.h"
 
 namespace cmd {
+
+namespace {
+
+constexpr std::string_view kItemSection = "menus";
+constexpr std::string_view kTitleSection = "menu titles";
+// A label longer than this is no menu's: the library's text is passed over.
+constexpr int kLongestLabel = 200;
+
+// The language's label for `id` of `section`, when it can stand in a menu:
+// not empty, not overlong, no control characters (a key after a tab is cut
+// off: the program shows its own).
+bool LanguageLabel(std::string_view section, UINT id, CString* label) {
+  CString text;
+  if (!id || !LookupLanguageString(section, id, &text)) return false;
+  if (const int tab = text.Find(u'\t'); tab >= 0) text = text.Left(tab);
+  if (text.IsEmpty() || text.GetLength() > kLongestLabel) return false;
+  for (char16_t c : text.view())
+    if (c < 0x20 || c == 0x7F) return false;
+  *label = text;
+  return true;
+}
+
+// `english` with the language's label in place of its own, its key kept.
+CString Localised(std::string_view section, UINT id, const char* english) {
+  const CString own = CString::FromUtf8(english ? english : "");
+  CString label;
+  if (!LanguageLabel(section, id, &label)) return own;
+  const int tab = own.Find(u'\t');
+  return tab < 0 ? label : label + own.Mid(tab);
+}
+
+}  // namespace
+
+MenuItem Submenu(UINT menu, const char* text, std::vector<MenuItem> items) {
+  MenuItem item{0, text, false, std::move(items)};
+  item.menu = menu;
+  return item;
+}
+
+CString MenuItemText(const MenuItem& item) {
+  return item.menu ? Localised(kTitleSection, item.menu, item.text) : Localised(kItemSection, item.id, item.text);
+}
+
+CString MenuTitle(const Menu& menu) { return Localised(kTitleSection, menu.id, menu.title); }
+
+CString CommandMenuText(UINT command, const char* english) { return Localised(kItemSection, command, english); }
 
 namespace {
 // Menu items of the frame's View lists (0: a separator).
@@ -28,7 +75,7 @@ MenuItem ToolItem(UINT id, const char* text) { return MenuItem{id, text, true, {
 
 const std::vector<Menu>& MainMenus() {
   static const std::vector<Menu> menus = {
-      {"&File",
+      {kMenuFile, "&File",
        {{kFileNew, "&New\tCtrl+N"},
         {kNewFromTemplate, "New from &Template..."},
         {dialog_commands::kNewProject, "New Pro&ject..."},
@@ -50,7 +97,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kSaveAsDefaultTemplate, "Save as &Default Template"},
         {doccmd::kSaveAsComponent, "Save as Component..."},
         {0},
-        {0, "&Quick Export", false,
+        Submenu(kMenuQuickExport, "&Quick Export",
          {{doccmd::kExportSwf, "&SWF..."},
           {doccmd::kExportHtmlSwf, "&HTML and SWF..."},
           {doccmd::kExportHtml, "HT&ML..."},
@@ -58,7 +105,7 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kExportPng, "&PNG Sequence..."},
           {doccmd::kExportAvi, "&AVI Video..."},
           {0},
-          {doccmd::kExportHtmlClipboard, "HTML to &Clipboard"}}},
+          {doccmd::kExportHtmlClipboard, "HTML to &Clipboard"}}),
         {publish_cmd::kExportSettings, "Export Settin&gs..."},
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
@@ -70,7 +117,7 @@ const std::vector<Menu>& MainMenus() {
         {media_commands::kConvertVideoToFlv, "Convert Video to &FLV..."},
         {0},
         {kAppExit, "E&xit"}}},
-      {"&Edit",
+      {kMenuEdit, "&Edit",
        {{kEditUndo, "&Undo\tCtrl+Z"},
         {kEditRedo, "&Redo\tCtrl+Y"},
         {0},
@@ -98,7 +145,7 @@ const std::vector<Menu>& MainMenus() {
         {stage_cmd::kEditInPlace, "Edit in Place (Expand)"},
         {stage_cmd::kCollapse, "Collapse"},
         {stage_cmd::kCloseMovieClip, "Close Movie Clip"}}},
-      {"&View",
+      {kMenuView, "&View",
        {{kToggleToolbar, "&Toolbar", true},
         {kToggleStatusBar, "&Status Bar", true},
         {0},
@@ -108,20 +155,20 @@ const std::vector<Menu>& MainMenus() {
         // Tab on the stage does the same (not a key of the menu: Tab
         // moves between the fields of the panels).
         {kToggleAllPanels, "&Hide All Panels", true},
-        {0, "Pane&ls", false, ItemsOf(frame_cmd::PanelMenuItems(), true)},
-        {0, "Tool&bars", false, ItemsOf(frame_cmd::ToolbarMenuItems(), true)},
-        {0, "Timeline &Options", false, ItemsOf(frame_cmd::TimelineMenuItems(), true)},
+        Submenu(kMenuPanels, "Pane&ls", ItemsOf(frame_cmd::PanelMenuItems(), true)),
+        Submenu(kMenuToolbars, "Tool&bars", ItemsOf(frame_cmd::ToolbarMenuItems(), true)),
+        Submenu(kMenuTimelineOptions, "Timeline &Options", ItemsOf(frame_cmd::TimelineMenuItems(), true)),
         {frame_cmd::kShowFormatting, "Show For&matting", true},
         {0},
-        {0, "&Zoom", false,
+        Submenu(kMenuZoom, "&Zoom",
          {{stage_cmd::kZoomIn, "Zoom &In"},
           {stage_cmd::kZoomOut, "Zoom &Out"},
           {0},
           {stage_cmd::kZoom100, "Zoom &100%"},
           {stage_cmd::kFitStageOnce, "&Fit Stage in Window"},
-          {stage_cmd::kFitObjectsOnce, "Fit &Selected Objects in Window"}}},
+          {stage_cmd::kFitObjectsOnce, "Fit &Selected Objects in Window"}}),
         {stage_cmd::kShowRulers, "R&ulers", true},
-        {0, "&Grid and Guides", false,
+        Submenu(kMenuGridAndGuides, "&Grid and Guides",
          {{doccmd::kShowGridFirst, "Show &Grid", true},
           {doccmd::kSnapGridFirst, "&Snap to Grid", true},
           {0},
@@ -134,7 +181,7 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kRemoveAllGuides, "&Remove All Guides"},
           {0},
           {frame_cmd::kInsertHorizontalGuideAtCursor, "Insert &Horizontal Guide at Pointer"},
-          {frame_cmd::kInsertVerticalGuideAtCursor, "Insert &Vertical Guide at Pointer"}}},
+          {frame_cmd::kInsertVerticalGuideAtCursor, "Insert &Vertical Guide at Pointer"}}),
         {kEffectPanel, "&Effect Panel"},
         {0},
         {kScriptPanel, "S&cript Panel\tF9"},
@@ -146,7 +193,7 @@ const std::vector<Menu>& MainMenus() {
         {dialog_commands::kReshapePanel, "Reshape Pa&nel", true},
         {component_commands::kWizardPanel, "&Wizard Panel", true}}},
       // The document's commands (document/doc_command_table.h).
-      {"&Insert",
+      {kMenuInsert, "&Insert",
        {{doccmd::kInsertScene, "&Scene\tShift+F5"},
         {doccmd::kInsertFrame, "&Frame\tF5"},
         {doccmd::kInsertSecond, "Se&cond"},
@@ -159,20 +206,20 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kInsertButton, "&Button"},
         {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
         {media_commands::kInsertExternalMedia, "E&xternal Media"},
-        {0, "&Import", false,
+        Submenu(kMenuImport, "&Import",
          {{doccmd::kImportAnimation, "&Animation..."},
           {doccmd::kImportImage, "&Image..."},
           {doccmd::kImportSound, "&Sound..."},
           {doccmd::kImportVideo, "&Video..."},
           {doccmd::kImportVector, "V&ector..."},
-          {doccmd::kImportText, "&Text..."}}},
-        {0, "Import to Li&brary", false,
+          {doccmd::kImportText, "&Text..."}}),
+        Submenu(kMenuImportToLibrary, "Import to Li&brary",
          {{doccmd::kImportAnimationToLibrary, "&Animation..."},
           {doccmd::kImportImageToLibrary, "&Image..."},
           {doccmd::kImportSoundToLibrary, "&Sound..."},
           {doccmd::kImportVideoToLibrary, "&Video..."},
           {doccmd::kImportVectorToLibrary, "V&ector..."},
-          {doccmd::kImportTextToLibrary, "&Text..."}}},
+          {doccmd::kImportTextToLibrary, "&Text..."}}),
         {0},
         // The effects that can be added to the selected object (no
         // mnemonic: the menu's letters of "Effect" are all taken).
@@ -182,7 +229,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kMergeScenes, "Mer&ge Scenes into One"},
         {0},
         // Into the script of the selected object, or of the timeline.
-        {0, "&Event", false,
+        Submenu(kMenuEvent, "&Event",
          {{35404, "on (&press)"},
           {35405, "on (&release)"},
           {35408, "on (roll&Over)"},
@@ -191,8 +238,8 @@ const std::vector<Menu>& MainMenus() {
           {35301, "on&Frame (...)"},
           {35304, "onSelfEvent (&enterFrame)"},
           {35306, "onSelfEvent (&load)"},
-          {35305, "fu&nction name (...)"}}},
-        {0, "&Action", false,
+          {35305, "fu&nction name (...)"}}),
+        Submenu(kMenuAction, "&Action",
          {{35149, "&stop"},
           {35136, "&play"},
           {35115, "goto&AndPlay"},
@@ -200,8 +247,8 @@ const std::vector<Menu>& MainMenus() {
           {35132, "&nextFrame"},
           {35139, "p&revFrame"},
           {35119, "get&URL"},
-          {35154, "&trace"}}}}},
-      {"&Modify",
+          {35154, "&trace"}})}},
+      {kMenuModify, "&Modify",
        {{dialog_commands::kMovieProperties, "Movie &Properties..."},
         {component_commands::kObjectAttributes, "Ob&ject Attributes..."},
         {0},
@@ -213,7 +260,7 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {doccmd::kConvertToMovieClip, "Convert to &Movie Clip\tF8"},
         {doccmd::kConvertToButton, "Con&vert to Button"},
-        {0, "Shape", false,
+        Submenu(kMenuShape, "Shape",
          {{doccmd::kShapeAdd, "&Add"},
           {doccmd::kShapeIntersect, "&Intersect"},
           {doccmd::kShapeSubtract, "&Subtract"},
@@ -221,18 +268,18 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kShapeSlice, "S&lice"},
           {doccmd::kShapeCut, "&Cut"},
           {0},
-          {doccmd::kCloseShape, "Cl&ose Shape"}}},
-        {0, "&Break Apart", false,
+          {doccmd::kCloseShape, "Cl&ose Shape"}}),
+        Submenu(kMenuBreakApart, "&Break Apart",
          {{doccmd::kBreakIntoShapes, "Into &Shapes"},
           {doccmd::kBreakIntoLetters, "Into &Letters"},
-          {doccmd::kBreakIntoPieces, "Into &Pieces"}}},
+          {doccmd::kBreakIntoPieces, "Into &Pieces"}}),
         {0},
-        {0, "Arra&nge", false,
+        Submenu(kMenuArrange, "Arra&nge",
          {{doccmd::kBringToFront, "Bring to &Front\tCtrl+Shift+Up"},
           {doccmd::kBringForward, "Bring &Forward\tCtrl+Up"},
           {doccmd::kSendBackward, "Send &Backward\tCtrl+Down"},
-          {doccmd::kSendToBack, "Send to &Back\tCtrl+Shift+Down"}}},
-        {0, "A&lign", false,
+          {doccmd::kSendToBack, "Send to &Back\tCtrl+Shift+Down"}}),
+        Submenu(kMenuAlign, "A&lign",
          {{doccmd::kAlignLeft, "&Left\tCtrl+Alt+1"},
           {doccmd::kAlignHCenter, "Horizontal &Center\tCtrl+Alt+2"},
           {doccmd::kAlignRight, "&Right\tCtrl+Alt+3"},
@@ -258,8 +305,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kAlignToBounds, "To Selection Bo&unds", true},
           {doccmd::kAlignToLastSelected, "To Last Selecte&d", true},
           {doccmd::kAlignToParent, "To &Parent", true},
-          {doccmd::kAlignToStage, "To St&age", true}}},
-        {0, "Align Point", false,
+          {doccmd::kAlignToStage, "To St&age", true}}),
+        Submenu(kMenuAlignPoint, "Align Point",
          {{doccmd::arrange::AlignPointCommand(1), "&Top Left", true},
           {doccmd::arrange::AlignPointCommand(2), "Top &Center", true},
           {doccmd::arrange::AlignPointCommand(3), "Top &Right", true},
@@ -268,8 +315,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::arrange::AlignPointCommand(6), "Center R&ight", true},
           {doccmd::arrange::AlignPointCommand(7), "&Bottom Left", true},
           {doccmd::arrange::AlignPointCommand(8), "Bottom Ce&nter", true},
-          {doccmd::arrange::AlignPointCommand(9), "Bottom Ri&ght", true}}},
-        {0, "Rotation Point", false,
+          {doccmd::arrange::AlignPointCommand(9), "Bottom Ri&ght", true}}),
+        Submenu(kMenuRotationPoint, "Rotation Point",
          {{doccmd::arrange::RotationPointCommand(1), "&Top Left", true},
           {doccmd::arrange::RotationPointCommand(2), "Top &Center", true},
           {doccmd::arrange::RotationPointCommand(3), "Top &Right", true},
@@ -278,8 +325,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::arrange::RotationPointCommand(6), "Center R&ight", true},
           {doccmd::arrange::RotationPointCommand(7), "&Bottom Left", true},
           {doccmd::arrange::RotationPointCommand(8), "Bottom Ce&nter", true},
-          {doccmd::arrange::RotationPointCommand(9), "Bottom Ri&ght", true}}},
-        {0, "Text", false,
+          {doccmd::arrange::RotationPointCommand(9), "Bottom Ri&ght", true}}),
+        Submenu(kMenuText, "Text",
          {{doccmd::kBold, "&Bold\tCtrl+B", true},
           {doccmd::kItalic, "&Italic\tCtrl+I", true},
           {0},
@@ -308,16 +355,16 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kTextDeviceFont, "D&evice Font", true},
           {0},
           {doccmd::kTextMargins, "Enable Margins and In&dents", true},
-          {doccmd::kTextAutoHeight, "Auto-si&ze Height", true}}},
-        {0, "Motion &Path", false,
+          {doccmd::kTextAutoHeight, "Auto-si&ze Height", true}}),
+        Submenu(kMenuMotionPath, "Motion &Path",
          {{doccmd::kPathCusp, "&Cusp Motion Path At Keyframe", true},
           {doccmd::kPathSmooth, "&Smooth Motion Path At Keyframe", true},
           {doccmd::kPathSymmetrical, "S&ymmetrical Motion Path At Keyframe", true},
           {0},
           {doccmd::kPathLinear, "&Linear Motion Path", true},
           {doccmd::kPathQuadratic, "&Quadratic Motion Path", true},
-          {doccmd::kPathCubic, "C&ubic Motion Path", true}}},
-        {0, "&Transform", false,
+          {doccmd::kPathCubic, "C&ubic Motion Path", true}}),
+        Submenu(kMenuTransform, "&Transform",
          {{doccmd::kFlipHorizontal, "Flip &Horizontal"},
           {doccmd::kFlipVertical, "Flip &Vertical"},
           {doccmd::kRotate90, "Rotate 90 &Clockwise"},
@@ -329,7 +376,7 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kFlipVerticalReshape, "Flip Vertical Usin&g Reshape"},
           {doccmd::kRotate90Reshape, "Rotate 90 Clockwise Using Re&shape"},
           {doccmd::kRotateMinus90Reshape, "Rotate 90 Counterclockwise Using R&eshape"},
-          {doccmd::kRotate180Reshape, "Rotate 18&0 Using Reshape"}}},
+          {doccmd::kRotate180Reshape, "Rotate 18&0 Using Reshape"}}),
         {0},
         {doccmd::kHideToggle, "&Hide in Layout While Editing", true},
         {doccmd::kLockToggle, "Loc&k in Layout While Editing", true},
@@ -347,7 +394,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kRemoveAuthoring, "Remove &Authoring"},
         {0},
         // Switches of the selected object, or of the scene.
-        {0, "&Object", false,
+        Submenu(kMenuObject, "&Object",
          {{doccmd::kClipStopAtEnd, "Movie Clip &Stops at End", true},
           {doccmd::kClipMasked, "Movie Clip &Masked", true},
           {0},
@@ -360,9 +407,9 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kButtonOwnHit, "Has Separate &Hit State", true},
           {doccmd::kButtonBoundsHit, "Use Bounding Bo&x as Hit State", true},
           {doccmd::kTrackAsMenu, "T&rack as Menu", true},
-          {doccmd::kShowAllStates, "Show &All States", true}}}}},
+          {doccmd::kShowAllStates, "Show &All States", true}})}},
       // Playing on the stage (Ctrl+Enter in the stage plays the movie too).
-      {"&Control",
+      {kMenuControl, "&Control",
        {{doccmd::kPlayMovie, "Play &Movie", true},
         {doccmd::kPlayTimeline, "Play &Timeline", true},
         {doccmd::kPlayEffect, "Play &Effect", true},
@@ -375,7 +422,7 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kPreviewFrameFirst, "&Preview Frame", true},
         {doccmd::kStepForward, "Step F&orward"},
         {doccmd::kGoToEnd, "&Go To End"}}},
-      {"&Tools",
+      {kMenuTools, "&Tools",
        {ToolItem(stage_cmd::kSelectTool, "&Selection Tool"),
         ToolItem(stage_cmd::kSubselectTool, "Su&bselection Tool"),
         ToolItem(stage_cmd::kTransformTool, "Tr&ansform Tool"),
@@ -403,8 +450,8 @@ const std::vector<Menu>& MainMenus() {
         {0},
         {kResetSettings, "&Reset Settings..."}}},
       // The window list fills this menu when it opens.
-      {"&Window", {}},
-      {"&Help",
+      {kMenuWindow, "&Window", {}},
+      {kMenuHelp, "&Help",
        {{kHelpFinder, "&Help Topics"}, {doccmd::kMovieHelp, "M&ovie Help"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {kTipOfTheDay, "Tip of the &Day..."}, {0}, {kWebSite, "Kovrin on the &Web"},
         {kSupportForum, "Support &Forum"}, {kMemberSite, "&Member Site"}, {kAboutSwf, "About Fla&sh"}, {kCheckForUpdate, "Check for &Update"},
         {kAppAbout, "&About Kovrin..."}}},

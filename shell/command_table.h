@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 namespace cmd {
@@ -81,6 +82,41 @@ enum : UINT {
   kTipOfTheDay = 7919,
 };
 
+// The menus' own ids (a menu of the bar or a submenu): the frame finds its
+// menus by them, and a language library names their titles by them.
+enum MenuId : UINT {
+  kMenuFile = 1,
+  kMenuEdit,
+  kMenuView,
+  kMenuInsert,
+  kMenuModify,
+  kMenuControl,
+  kMenuTools,
+  kMenuWindow,
+  kMenuHelp,
+  kMenuQuickExport = 20,
+  kMenuPanels,
+  kMenuToolbars,
+  kMenuTimelineOptions,
+  kMenuZoom,
+  kMenuGridAndGuides,
+  kMenuImport,
+  kMenuImportToLibrary,
+  kMenuEvent,
+  kMenuAction,
+  kMenuShape,
+  kMenuBreakApart,
+  kMenuArrange,
+  kMenuAlign,
+  kMenuAlignPoint,
+  kMenuRotationPoint,
+  kMenuText,
+  kMenuMotionPath,
+  kMenuTransform,
+  kMenuObject,
+  kMenuLayouts,
+};
+
 // One item of a menu: a command, a separator (0) or a submenu.
 struct MenuItem {
   UINT id = 0;
@@ -91,12 +127,28 @@ struct MenuItem {
   // current tool). Each item keeps its own state, so a set may show no
   // bullet (a tool lent for the moment) or two (zoom factors near a step).
   bool radio = false;
+  UINT menu = 0;  // a submenu's MenuId
 };
 
+// A submenu of its own id.
+MenuItem Submenu(UINT menu, const char* text, std::vector<MenuItem> items);
+
 struct Menu {
+  UINT id;  // MenuId
   const char* title;
   std::vector<MenuItem> items;
 };
+
+// The texts the menus show. A language library gives a command's label by
+// its command id (section "menus") and a menu's title by its MenuId
+// (section "menu titles"); what it lacks, or gives unusable (empty, overlong,
+// with control characters), stays English. A key shown after the label
+// ("\tCtrl+O") is the program's, never the library's: the keys are the
+// keyboard map's.
+CString MenuItemText(const MenuItem& item);
+CString MenuTitle(const Menu& menu);
+// The label of `command` as its menu items show it; `english` without one.
+CString CommandMenuText(UINT command, const char* english);
 
 // The main frame's menu bar.
 const std::vector<Menu>& MainMenus();

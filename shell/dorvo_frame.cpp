@@ -1017,9 +1017,10 @@ void CDorvoFrame::ChooseMenuBar() {
     // A movie without scenes (the start page) is offered only the menus
     // that need no scene; the others wait aside, items and all, until a
     // movie with scenes is active.
-    static const wxString kStartupMenus[] = {"File", "View", "Tools", "Window", "Help"};
+    static constexpr UINT kStartupMenus[] = {cmd::kMenuFile, cmd::kMenuView, cmd::kMenuTools, cmd::kMenuWindow,
+                                             cmd::kMenuHelp};
     for (size_t i = bar->GetMenuCount(); i-- > 0;) {
-      if (std::find(std::begin(kStartupMenus), std::end(kStartupMenus), bar->GetMenuLabelText(i)) !=
+      if (std::find(std::begin(kStartupMenus), std::end(kStartupMenus), MenuIdOf(bar->GetMenu(i))) !=
           std::end(kStartupMenus))
         continue;
       const wxString title = bar->GetMenuLabel(i);
@@ -1452,30 +1453,30 @@ void CDorvoFrame::FillMenuFromModel(wxMenu* menu, const std::vector<cmd::MenuIte
       if (!item.submenu.empty()) {
         auto* sub = new wxMenu;
         self(self, sub, item.submenu);
-        menu->AppendSubMenu(sub, wxString::FromUTF8(item.text));
+        menu->AppendSubMenu(sub, ToWx(cmd::MenuItemText(item)));
       } else if (!item.id) {
         menu->AppendSeparator();
       } else if (item.id == effect_menus::kPlaceholder) {
         // Filled for the selected object each time the menus open.
         m_pEffectMenu = effect_menus::MakeEffectMenuFor(nullptr);
-        menu->AppendSubMenu(m_pEffectMenu, wxString::FromUTF8(item.text));
+        menu->AppendSubMenu(m_pEffectMenu, ToWx(cmd::MenuItemText(item)));
       } else if (item.id == cmd::kSamplesPlaceholder) {
         m_pSamplesMenu = new wxMenu;
-        menu->AppendSubMenu(m_pSamplesMenu, wxString::FromUTF8(item.text));
+        menu->AppendSubMenu(m_pSamplesMenu, ToWx(cmd::MenuItemText(item)));
       } else if (item.id == cmd::kRecentProjectsPlaceholder || item.id == cmd::kRecentMoviesPlaceholder) {
         const bool projects = item.id == cmd::kRecentProjectsPlaceholder;
         SRecentSubmenu& recent = projects ? m_recentProjects : m_recentMovies;
         // A submenu taken out of the menus it replaces is the frame's own.
         if (recent.removed) delete recent.item;
         (projects ? m_pRecentProjectsMenu : m_pRecentMenu) = new wxMenu;
-        recent = {menu->AppendSubMenu(projects ? m_pRecentProjectsMenu : m_pRecentMenu, wxString::FromUTF8(item.text)),
+        recent = {menu->AppendSubMenu(projects ? m_pRecentProjectsMenu : m_pRecentMenu, ToWx(cmd::MenuItemText(item))),
                   false};
         m_pRecentParent = menu;
       } else if (item.check) {
-        wxMenuItem* added = menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+        wxMenuItem* added = menu->AppendCheckItem(WxIdFromCommand(item.id), ToWx(cmd::MenuItemText(item)));
         if (item.radio) DrawMenuItemAsRadio(added);
       } else {
-        menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+        menu->Append(WxIdFromCommand(item.id), ToWx(cmd::MenuItemText(item)));
       }
     }
   };
@@ -1529,15 +1530,18 @@ std::vector<MenuCommand> CDorvoFrame::GetMenuCommands() {
       if (item.id == cmd::kRecentMoviesPlaceholder || item.id == cmd::kRecentProjectsPlaceholder ||
           item.id == cmd::kSamplesPlaceholder)
         continue;
-      out.push_back({category, item.id, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(item.text)))});
+      out.push_back({category, item.id, FromWx(wxMenuItem::GetLabelText(ToWx(cmd::MenuItemText(item))))});
     }
   };
-  for (const cmd::Menu& m : cmd::MainMenus())
-    walk(walk, m.items, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(m.title))));
+  CString window;
+  for (const cmd::Menu& m : cmd::MainMenus()) {
+    const CString title = FromWx(wxMenuItem::GetLabelText(ToWx(cmd::MenuTitle(m))));
+    walk(walk, m.items, title);
+    if (m.id == cmd::kMenuWindow) window = title;
+  }
   // The Window menu's own commands (the menu fills itself as it opens).
-  const CString window = u"Window";
   for (const auto& [id, text] : kWindowLayoutCommands)
-    out.push_back({window, id, FromWx(wxMenuItem::GetLabelText(wxString::FromUTF8(text)))});
+    out.push_back({window, id, FromWx(wxMenuItem::GetLabelText(ToWx(cmd::CommandMenuText(id, text))))});
   m_menuCommands = out;
   return out;
 }
@@ -1547,8 +1551,9 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
   for (const cmd::Menu& m : cmd::MainMenus()) {
     auto* menu = new wxMenu;
     FillMenuFromModel(menu, m.items);
-    if (m.items.empty()) m_pWindowMenu = menu;
-    bar->Append(menu, wxString::FromUTF8(m.title));
+    if (m.id == cmd::kMenuWindow) m_pWindowMenu = menu;
+    m_menuIds[menu] = m.id;
+    bar->Append(menu, ToWx(cmd::MenuTitle(m)));
   }
   // The wizard's menus wait aside until the wizard leads.
   BuildWizardMenus();
@@ -1560,8 +1565,21 @@ void CDorvoFrame::BuildWizardMenus() {
   for (const cmd::Menu& m : cmd::WizardMenus()) {
     auto* menu = new wxMenu;
     FillMenuFromModel(menu, m.items);
-    m_wizardMenus.emplace_back(wxString::FromUTF8(m.title), menu);
+    m_wizardMenus.emplace_back(ToWx(cmd::MenuTitle(m)), menu);
   }
+}
+
+UINT CDorvoFrame::MenuIdOf(wxMenu* menu) const {
+  const auto it = m_menuIds.find(menu);
+  return it == m_menuIds.end() ? 0 : it->second;
+}
+
+wxMenu* CDorvoFrame::MainMenuOnBar(UINT id) const {
+  // By the menu's id, never its title: a language library names it.
+  if (wxMenuBar* bar = GetMenuBar())
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      if (MenuIdOf(bar->GetMenu(i)) == id) return bar->GetMenu(i);
+  return nullptr;
 }
 
 std::vector<UINT> CDorvoFrame::GetStandardToolbarButtons() {
@@ -1712,14 +1730,12 @@ void CDorvoFrame::PrepareMenus() {
   // from their model before they open, so that a command that applies
   // again comes back. The wizard's own Edit menu is not theirs.
   const bool mainMenus = m_menuChoice != frame_menus::EMenuChoice::kWizard;
-  if (wxMenuBar* bar = mainMenus ? GetMenuBar() : nullptr) {
+  if (mainMenus) {
     for (const cmd::Menu& m : cmd::MainMenus()) {
-      const CString title = CString::FromUtf8(m.title);
-      const bool isModify = title == CString(u"&Modify"), isEdit = title == CString(u"&Edit");
+      const bool isModify = m.id == cmd::kMenuModify, isEdit = m.id == cmd::kMenuEdit;
       if (!isModify && !isEdit) continue;
-      const int index = bar->FindMenu(ToWx(title));
-      if (index == wxNOT_FOUND) continue;
-      wxMenu* menu = bar->GetMenu(size_t(index));
+      wxMenu* menu = MainMenuOnBar(m.id);
+      if (!menu) continue;
       if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
       ClearMenu(menu);
       FillMenuFromModel(menu, m.items);
@@ -1738,8 +1754,8 @@ void CDorvoFrame::PrepareMenus() {
   }
   // Delete of the Edit menu offers to clear just the scripts or effects of
   // the selection, and Edit Linked names the symbol, as the stage's menu.
-  if (wxMenuBar* bar = GetMenuBar(); mainMenus && bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
-    wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+  wxMenu* edit = mainMenus ? MainMenuOnBar(cmd::kMenuEdit) : nullptr;
+  if (wxMenuBar* bar = GetMenuBar(); bar && edit) {
     CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     CDocObj* root = doc ? doc->GetDocObj() : nullptr;
     const std::vector<CSymbolObj*> selected =
@@ -1749,7 +1765,7 @@ void CDorvoFrame::PrepareMenus() {
       stage_menus::PrepareDeleteMenu(*edit, selected, scriptText);
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
       stage_menus::NameLinkedSymbol(*bar->GetMenu(i), selected.empty() ? nullptr : selected.front(),
-                                    "Edit Linke&d Symbol");
+                                    ToWx(cmd::CommandMenuText(doccmd::kEditLinked, "Edit Linke&d Symbol")));
   }
   if (m_pEffectMenu) {
     CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
@@ -1820,9 +1836,11 @@ void CDorvoFrame::PrepareListMenus() {
     constexpr size_t kFixedItems = 2 + std::size(kWindowLayoutCommands);
     if (!m_pLayoutsMenu) {
       m_pLayoutsMenu = new wxMenu;
-      m_pWindowMenu->Insert(0, wxID_ANY, "&Layouts", m_pLayoutsMenu);
+      m_pWindowMenu->Insert(0, wxID_ANY, ToWx(cmd::MenuItemText(cmd::Submenu(cmd::kMenuLayouts, "&Layouts", {}))),
+                            m_pLayoutsMenu);
       size_t at = 1;
-      for (const auto& [id, text] : kWindowLayoutCommands) m_pWindowMenu->Insert(at++, WxIdFromCommand(id), text);
+      for (const auto& [id, text] : kWindowLayoutCommands)
+        m_pWindowMenu->Insert(at++, WxIdFromCommand(id), ToWx(cmd::CommandMenuText(id, text)));
       m_pWindowMenu->InsertSeparator(at);
       FillContentFileMenu(*m_pLayoutsMenu, EContentTree::kLayouts, cmd::kLayoutsPlaceholder, cmd::kLayoutFirst,
                           cmd::kLayoutLast, true);

@@ -350,6 +350,12 @@ class CDorvoFrame : public CXMainFrame {
   // What the list menus (recent movies and projects, the open movies) were
   // last given (command, text, help), by menu.
   std::map<const wxMenu*, std::vector<std::tuple<int, wxString, wxString>>> m_listMenus;
+  // The main menus' ids (cmd::MenuId), by their menus: the frame finds
+  // them so, whatever their titles say.
+  std::map<wxMenu*, UINT> m_menuIds;
+  UINT MenuIdOf(wxMenu* menu) const;
+  // The main menu `id` where the bar carries it now; null while it is aside.
+  wxMenu* MainMenuOnBar(UINT id) const;
   // The menus a movie without scenes is not offered, with their places.
   struct MenuAside {
     size_t position;

@@ -17,6 +17,11 @@
 namespace {
 
 constexpr UINT kVersionMismatch = 6083;
+constexpr UINT kUnreadable = 6084;
+constexpr UINT kMoreProblems = 6092;
+constexpr std::streamsize kLongestVersion = 255;
+// The problems a refused library's message lists; the rest are counted.
+constexpr size_t kListedProblems = 5;
 constexpr char16_t kDefaultLibrary[] = u"Tessal4res";
 
 struct LanguageName {
@@ -89,9 +94,15 @@ bool LoadResourceLibrary(const CString& path) {
   if (path.IsEmpty()) return false;
   const std::string folder = path.ToUtf8();
   if (!IsFolder(folder)) return false;
-  std::ifstream in(folder + "/version");
-  std::string version;
-  if (!in || !std::getline(in, version)) return false;
+  // The version file is a line: a plain file, read no further than a
+  // version can be long.
+  const std::string versionFile = folder + "/version";
+  struct stat st;
+  if (::stat(versionFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(versionFile);
+  char line[kLongestVersion + 1] = {};
+  if (!in || !in.getline(line, sizeof line).gcount()) return false;
+  std::string version(line);
   while (!version.empty() && (version.back() == '\r' || version.back() == ' ')) version.pop_back();
   const CString mine = FileVersionInfo::Program().GetProductVersion();
   const CString theirs = CString::FromUtf8(version);
@@ -101,8 +112,19 @@ bool LoadResourceLibrary(const CString& path) {
     return false;
   }
   std::vector<std::string> errors;
-  if (!LoadLanguageStrings(folder, &errors)) return false;
-  return true;
+  const bool read = LoadLanguageStrings(folder, &errors);
+  if (read && errors.empty()) return true;
+  // A library with lines that cannot be read is somebody's mistake, or
+  // worse: none of it is taken, the user is told what is wrong, and the
+  // English texts stay.
+  if (read) ResetLanguageStrings();
+  if (errors.empty()) errors.push_back(folder + ": no texts");
+  CString list;
+  for (size_t i = 0; i < errors.size() && i < kListedProblems; ++i) list += CString::FromUtf8(errors[i]) + u"\n";
+  if (errors.size() > kListedProblems)
+    list += FormatString(kMoreProblems, CString::FromUInt(UINT(errors.size() - kListedProblems))) + u"\n";
+  AfxMessageBox(FormatString(kUnreadable, path, list), MB_OK | MB_ICONWARNING);
+  return false;
 }
 
 CString LoadLanguageResources(const LanguageSearch& search) {

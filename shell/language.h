@@ -8,7 +8,11 @@
 // "Tessal4.ini" beside the program, looked for in the temporary folder; the
 // library "Tessal4res" among the installed string tables; the library of
 // the user's language, "Tessal4" + the language's three-letter name
-// ("Tessal4DEU"), chosen from the locale. English needs no library.
+// ("Tessal4DEU"), chosen from the locale. English needs no library. The
+// library's texts reach the string table, the menus (by command and menu
+// id) and the dialogs (by template and control id); resources/strings/
+// README.md gives its sections. A library with lines that cannot be read
+// is refused whole, with a message naming them.
 #pragma once
 
 #include <string>

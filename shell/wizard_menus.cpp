@@ -16,7 +16,7 @@ const std::vector<Menu>& WizardMenus() {
   // The wizard leads: nothing here adds scenes, objects or frames, and the
   // stage offers only the view tools, so the view's part is its zoom.
   static const std::vector<Menu> menus = {
-      {"&File",
+      {kMenuFile, "&File",
        {{kFileSave, "&Save\tCtrl+S"},
         {kFileSaveAs, "Save &As..."},
         {kSaveAll, "Sa&ve All"},
@@ -28,7 +28,7 @@ const std::vector<Menu>& WizardMenus() {
         {0},
         {ID_WIZARD_EXIT, "Exit &Wizard"},
         {kAppExit, "E&xit"}}},
-      {"&Edit",
+      {kMenuEdit, "&Edit",
        {{kEditUndo, "&Undo\tCtrl+Z"},
         {kEditRedo, "&Redo\tCtrl+Y"},
         {0},
@@ -37,7 +37,7 @@ const std::vector<Menu>& WizardMenus() {
         {kEditPaste, "&Paste\tCtrl+V"},
         {0},
         {kEditSelectAll, "Select &All\tCtrl+A"}}},
-      {"&View",
+      {kMenuView, "&View",
        {{stage_cmd::kZoomIn, "Zoom &In"},
         {stage_cmd::kZoomOut, "Zoom &Out"},
         {0},
@@ -45,8 +45,8 @@ const std::vector<Menu>& WizardMenus() {
         {stage_cmd::kFitStageOnce, "&Fit Stage in Window"},
         {0},
         {kToggleStatusBar, "&Status Bar", true}}},
-      {"&Tools", {{kPreferences, "&Preferences..."}}},
-      {"&Help",
+      {kMenuTools, "&Tools", {{kPreferences, "&Preferences..."}}},
+      {kMenuHelp, "&Help",
        {{kHelpFinder, "&Help Topics"},
         {doccmd::kMovieHelp, "M&ovie Help"},
         {kTutorials, "&Tutorials"},

@@ -8,6 +8,7 @@
 
 #include "platform/docview.h"
 #include "platform/services.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
@@ -76,6 +77,8 @@ bool CXDialog::Create(wxWindow* parent, const wxString& title, long style) {
     }
   });
   CreateControls();
+  // The user's language, for every dialog made here.
+  ApplyDialogTexts(this, m_nIDHelp, [](wxWindow* w, const CString& text) { w->SetLabel(ToWx(text)); });
   SubclassFrameStatics(this);
   OnInitDialog();
   return true;

@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 
 #include "shell/framework/dialog.h"
+#include "shell/framework/dialog_texts.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/flat_controls.h"
 
 IMPLEMENT_DYNAMIC(CXPropertyPage, CCmdTarget)
@@ -21,6 +23,11 @@ bool CXPropertyPage::Create(UINT templateId, wxWindow* parent) {
   if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL)) return false;
   Hide();
   CreateControls();
+  // The user's language, for every page made here; the caption is the
+  // page's title.
+  ApplyDialogTexts(this, m_nTemplateId, [](wxWindow* w, const CString& text) {
+    static_cast<CXPropertyPage*>(w)->SetTitle(ToWx(text));
+  });
   SubclassFrameStatics(this);
   OnInitDialog();
   return true;

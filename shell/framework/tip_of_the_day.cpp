@@ -140,8 +140,6 @@ void CXTipOfTheDayDialog::CreateControls() {
   font.SetWeight(wxFONTWEIGHT_HEAVY);
   font.SetFamily(wxFONTFAMILY_ROMAN);
   heading->SetFont(font);
-  // Its size for the larger font (the toolkit keeps the size it had).
-  heading->SetMinSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 4));
   auto* tip = new wxStaticText(white, kIdTip, wxString(), wxDefaultPosition, wxSize(400, 130));
   auto* inner = new wxBoxSizer(wxVERTICAL);
   inner->Add(heading, 0, wxALL, 10);
@@ -167,6 +165,10 @@ void CXTipOfTheDayDialog::CreateControls() {
 }
 
 BOOL CXTipOfTheDayDialog::OnInitDialog() {
+  // The heading's size for the larger font (the toolkit keeps the size it
+  // had), measured for the text it shows in the user's language.
+  if (wxWindow* heading = FindWindow(kIdHeading))
+    heading->SetMinSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 4));
   CXDialog::OnInitDialog();
   if (wxWindow* next = FindWindow(kIdNext)) next->Enable(m_pTips->IsOpen());
   return TRUE;

@@ -134,6 +134,15 @@ class ProgramSession {
     return WaitForState([] { return test_support::WindowManagerRunning(); }, 20);
   }
 
+  // `name` set to `value` in the program's environment.
+  void SetEnv(const std::string& name, const std::string& value) {
+    std::erase_if(m_env, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+    m_env.push_back(name + "=" + value);
+  }
+  // The program file started (the build's kovrin unless set): a copy of it
+  // in a folder of the test's own has that folder as its program folder.
+  void SetProgram(const std::string& path) { m_program = path; }
+
   // Starts the program with `args` on its command line.
   bool Start(const std::vector<std::string>& args = {}) {
     std::vector<char*> envp = Envp();
@@ -142,7 +151,7 @@ class ProgramSession {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return posix_spawn(&m_pid, KOVRIN_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) == 0;
+    return posix_spawn(&m_pid, m_program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
   }
   pid_t Pid() const { return m_pid; }
   // Whether an instance socket of the program is in its runtime folder (a
@@ -202,6 +211,7 @@ class ProgramSession {
 
   kovrin::test::TempDir m_home;
   std::vector<std::string> m_env;
+  std::string m_program = KOVRIN_PROGRAM;
   pid_t m_pid = 0;
   pid_t m_wm = 0;
   std::optional<int> m_status;

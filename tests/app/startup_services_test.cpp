@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,12 +15,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/shell_launch.h"
+#include "shell/command_table.h"
 #include "shell/language.h"
+#include "shell/wizard_menus.h"
 #include "shell/machine_checks.h"
 #include "shell/update_check.h"
 #include "document/upload_publish.h"
@@ -130,6 +134,128 @@ TEST_F(LanguageChoice, ALibraryOfAnotherVersionIsRefusedWithAMessageAndTheNextTr
   ResetLanguageStrings();
   EXPECT_TRUE(LoadResourceLibrary(CString::FromUtf8(m_dir.File("strings/Tessal4DEU"))) == false);
   EXPECT_TRUE(m_services->messages.empty());
+}
+
+// A library with lines that cannot be read (a mistake, or a file made to
+// harm) is not taken at all: the message names the library and its first
+// problems, the English texts stay, and the next library is tried.
+TEST_F(LanguageChoice, ALibraryWithUnreadableLinesIsRefusedWithAMessageAndEnglishStays) {
+  LanguageSearch s;
+  s.iniPath = CString::FromUtf8(m_dir.File("Tessal4.ini"));
+  s.tempFolder = CString::FromUtf8(m_dir.File("tmp"));
+  s.stringsFolder = CString::FromUtf8(m_dir.File("strings"));
+  s.locale = "C";
+  const std::string broken = MakeLibrary(m_dir.File("strings/Tessal4res"), Version(), "broken");
+  std::ofstream(broken + "/menus.txt") << "#section menus\n57665\t\"&Beenden\n"   // no closing quote
+                                       << "x\t\"?\"\n"                            // no id
+                                       << "57601\t\"\\q\"\n"                      // unknown escape
+                                       << "1\t\"a\"\n1\t\"b\"\n"                   // twice
+                                       << "2\t\"a\"\t\"b\"\n"                      // text after the text
+                                       << "3\t\"\\x4\"\n";                         // short escape
+  EXPECT_TRUE(LoadLanguageResources(s).IsEmpty());
+  EXPECT_EQ(LoadString(7094), u"Build Date: ") << "nothing of the library was taken";
+  CString exitText;
+  EXPECT_FALSE(LookupLanguageString("menus", 57665, &exitText));
+  ASSERT_EQ(m_services->messages.size(), 1u);
+  const std::string text = m_services->messages[0].text.ToUtf8();
+  EXPECT_NE(text.find("Tessal4res"), std::string::npos) << text;
+  EXPECT_NE(text.find("menus.txt:2"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 more"), std::string::npos) << text;
+  // A folder of the right version without a single text says so too.
+  m_services->messages.clear();
+  const std::string empty = m_dir.File("strings/Tessal4DEU");
+  std::filesystem::create_directories(empty);
+  std::ofstream(empty + "/version") << Version() << "\n";
+  EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(empty)));
+  EXPECT_EQ(m_services->messages.size(), 1u);
+  // A pipe among the tables, or as the version, is no file to wait on.
+  m_services->messages.clear();
+  const std::string piped = MakeLibrary(m_dir.File("strings/piped"), Version(), "piped");
+  ASSERT_EQ(::mkfifo((piped + "/more.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(piped)));
+  ASSERT_EQ(m_services->messages.size(), 1u);
+  EXPECT_NE(m_services->messages[0].text.ToUtf8().find("more.txt: not a file"), std::string::npos);
+  std::filesystem::remove(piped + "/version");
+  ASSERT_EQ(::mkfifo((piped + "/version").c_str(), 0600), 0);
+  m_services->messages.clear();
+  EXPECT_FALSE(LoadResourceLibrary(CString::FromUtf8(piped)));
+  EXPECT_TRUE(m_services->messages.empty());
+}
+
+// The menus' texts from a language library: a command's label by its id, a
+// menu's or submenu's title by the menu's id, always with the program's own
+// key; what the library lacks or gives unusable stays English.
+TEST_F(LanguageChoice, MenuTextsComeFromTheLibraryByIdWithTheProgramsKeys) {
+  const std::string library = m_dir.File("menus");
+  std::filesystem::create_directories(library);
+  std::ofstream(library + "/menus.txt") << "#section menu titles\n"
+                                        << cmd::kMenuFile << "\t\"&Datei\"\n"
+                                        << cmd::kMenuQuickExport << "\t\"&Schnellexport\"\n"
+                                        << "#section menus\n"
+                                        << cmd::kFileOpen << "\t\"&Öffnen...\\tStrg+O\"\n"
+                                        << cmd::kFileNew << "\t\"&Neu\"\n"
+                                        << cmd::kFileClose << "\t\"\"\n"
+                                        << cmd::kFileSave << "\t\"zwei\\nZeilen\"\n"
+                                        << cmd::kFileSaveAs << "\t\"" << std::string(300, 'x') << "\"\n";
+  ASSERT_TRUE(LoadLanguageStrings(library));
+  auto item = [](UINT id) -> const cmd::MenuItem* {
+    const cmd::MenuItem* found = nullptr;
+    auto walk = [&](auto& self, const std::vector<cmd::MenuItem>& items) -> void {
+      for (const cmd::MenuItem& i : items) {
+        if (i.id == id && i.submenu.empty()) found = &i;
+        self(self, i.submenu);
+      }
+    };
+    for (const cmd::Menu& m : cmd::MainMenus()) walk(walk, m.items);
+    return found;
+  };
+  const struct {
+    UINT command;
+    const char16_t* shown;
+  } items[] = {
+      {cmd::kFileOpen, u"&Öffnen...\tCtrl+O"},  // the library's key is not taken
+      {cmd::kFileNew, u"&Neu\tCtrl+N"},
+      {cmd::kFileClose, u"&Close"},             // empty
+      {cmd::kFileSave, u"&Save\tCtrl+S"},       // a line break
+      {cmd::kFileSaveAs, u"Save &As..."},       // overlong
+      {cmd::kAppExit, u"E&xit"},                // not in the library
+  };
+  for (const auto& c : items) {
+    ASSERT_NE(item(c.command), nullptr) << c.command;
+    EXPECT_EQ(cmd::MenuItemText(*item(c.command)), CString(c.shown)) << c.command;
+  }
+  const cmd::Menu& file = cmd::MainMenus().front();
+  EXPECT_EQ(cmd::MenuTitle(file), u"&Datei");
+  EXPECT_EQ(cmd::MenuTitle(cmd::MainMenus()[1]), u"&Edit");
+  EXPECT_EQ(cmd::MenuTitle(cmd::WizardMenus().front()), u"&Datei") << "the wizard's File menu is the same menu";
+  const auto quick = std::find_if(file.items.begin(), file.items.end(),
+                                  [](const cmd::MenuItem& i) { return i.menu == cmd::kMenuQuickExport; });
+  ASSERT_NE(quick, file.items.end());
+  EXPECT_EQ(cmd::MenuItemText(*quick), u"&Schnellexport");
+  EXPECT_EQ(cmd::CommandMenuText(cmd::kFileNew, "&New\tCtrl+N"), u"&Neu\tCtrl+N");
+}
+
+// Every menu a library can name has an id of its own: the menus of the bar
+// and of the wizard's bar, and each submenu (one title each).
+TEST(LanguageLibrary, EveryMenuAndSubmenuHasAnIdOfItsOwn) {
+  std::map<UINT, std::string> titles;
+  auto note = [&](UINT id, const char* title) {
+    EXPECT_NE(id, 0u) << title;
+    const auto [at, fresh] = titles.emplace(id, title);
+    EXPECT_EQ(at->second, title) << "menu id " << id << " names two menus";
+  };
+  auto walk = [&](auto& self, const std::vector<cmd::MenuItem>& items) -> void {
+    for (const cmd::MenuItem& i : items)
+      if (!i.submenu.empty()) {
+        note(i.menu, i.text);
+        self(self, i.submenu);
+      }
+  };
+  for (const auto* bar : {&cmd::MainMenus(), &cmd::WizardMenus()})
+    for (const cmd::Menu& m : *bar) {
+      note(m.id, m.title);
+      walk(walk, m.items);
+    }
 }
 
 // ---------------------------------------------------------------------------

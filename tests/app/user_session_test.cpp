@@ -29,6 +29,7 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/dorvo_app.h"
+#include "shell/framework/shell_launch.h"
 #include "files/file_spec.h"
 #include "geometry/graphic_obj.h"
 #include "properties/shape/shape_page_model.h"
@@ -503,6 +504,79 @@ TEST_F(UserSession, TheTipOfTheDayStaysAwayWhenTurnedOff) {
   Pump(3);
   ScreenShot("no-tip");
   EXPECT_FALSE(program.WindowTitled("Tip of the Day")) << "no tip at the start";
+}
+
+// A language library chosen as a user chooses one: "Tessal4.ini" in the
+// program's folder names it under ResourceFile, and the library (a folder
+// with the build's version and its texts) waits in the temporary folder.
+// The next start speaks it: the tip of the day's caption and Close button,
+// the Help menu's title and Tip of the Day item, and the File menu's title
+// and Exit item are the library's, and each, reached by the mnemonic of its
+// new text, does what it did in English (the mnemonics are letters the
+// English menus do not use). What the library lacks stays English.
+TEST_F(UserSession, ALanguageLibraryNamedInTheProgramsSettingsSpeaksInTheMenusAndDialogs) {
+  kovrin::test::TempDir folder;
+  // The program in a folder of its own: that folder is its program folder.
+  const std::string program = folder.File("kovrin");
+  std::error_code linked;
+  std::filesystem::create_hard_link(KOVRIN_PROGRAM, program, linked);
+  if (linked) std::filesystem::copy_file(KOVRIN_PROGRAM, program);
+  kovrin::test::WriteFileText(folder.File("Tessal4.ini"), "[Config]\nResourceFile=kovrin-test-de\n");
+  const std::string temp = folder.File("tmp");
+  std::filesystem::create_directories(temp + "/kovrin-test-de");
+  kovrin::test::WriteFileText(temp + "/kovrin-test-de/version",
+                              FileVersionInfo::Program().GetProductVersion().ToUtf8() + "\n");
+  kovrin::test::WriteFileText(temp + "/kovrin-test-de/texts.txt",
+                              "#section menu titles\n"
+                              "1\t\"&Datei\"\n"
+                              "9\t\"&Hilfe\"\n"
+                              "#section menus\n"
+                              "57665\t\"&Kovrin beenden\"\n"
+                              "7919\t\"&Jeden Tag ein Tipp...\"\n"
+                              "#section dialog 5905\n"
+                              "0\t\"Tipp des Tages\"\n"
+                              "1\t\"&Zumachen\"\n"
+                              "4900\t\"Wussten Sie schon...\"\n");
+
+  ProgramSession session(false, true);
+  session.SetProgram(program);
+  session.SetEnv("TMPDIR", temp);
+  session.StartWindowManager();
+  ASSERT_TRUE(session.Start());
+  ASSERT_TRUE(WaitForState([&] { return session.WindowTitled("Tipp des Tages").has_value(); }, 60))
+      << "the tip shows at the start under the library's caption";
+  ScreenShot("tip-at-start");
+  EXPECT_FALSE(session.WindowTitled("Tip of the Day"));
+  // Close, by its new mnemonic: the tip's OK, which stores the choice.
+  KeyOnWindow(*session.WindowTitled("Tipp des Tages"), 'Z', wxMOD_ALT);
+  ASSERT_TRUE(WaitForState([&] { return !session.WindowTitled("Tipp des Tages"); }, 20))
+      << "Alt+Z presses the button the library calls \"&Zumachen\"";
+  ASSERT_TRUE(WaitForState([&] { return session.MainWindow().has_value(); }, 20));
+  ScreenShot("tip-closed");
+  // Help ("&Hilfe") > Tip of the Day ("&Jeden Tag ein Tipp...").
+  MenuKeys(session, "hj");
+  ASSERT_TRUE(WaitForState([&] { return session.WindowTitled("Tipp des Tages").has_value(); }, 20))
+      << "the Help menu's item by its new mnemonic shows the tip";
+  ScreenShot("tip-from-help");
+  KeyOnWindow(*session.WindowTitled("Tipp des Tages"), WXK_ESCAPE);
+  ASSERT_TRUE(WaitForState([&] { return !session.WindowTitled("Tipp des Tages"); }, 20));
+  // File ("&Datei") > Exit ("&Kovrin beenden").
+  ASSERT_TRUE(WaitForState([&] { return session.MainWindow().has_value(); }, 20));
+  const int popups = test_support::CountMappedPopups();
+  KeyOnWindow(*session.MainWindow(), 'D', wxMOD_ALT);
+  WaitForState([&] { return test_support::CountMappedPopups() > popups; }, 10);
+  ScreenShot("file-menu");
+  m_sim.CharNow('K');
+  const std::optional<int> status = session.WaitForEnd(20);
+  ScreenShot("ended");
+  ASSERT_TRUE(status) << "the File menu's Exit by its new mnemonics ends the program";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  // The tip's OK stored "show at startup" (Escape stores nothing).
+  const std::string settings = kovrin::test::ReadFileText(session.Home("config/Corvane/Tessal4/settings.reg"));
+  const size_t at = settings.find("[Tip]");
+  ASSERT_NE(at, std::string::npos) << settings;
+  const std::string tip = settings.substr(at, settings.find('[', at + 1) - at);
+  EXPECT_NE(tip.find("\"StartUp\"=dword:00000000"), std::string::npos) << tip;
 }
 
 // The program ends with its main window: closed as the window manager's

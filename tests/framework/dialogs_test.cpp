@@ -12,11 +12,14 @@
 #include <wx/tooltip.h>
 #include <wx/treectrl.h>
 
+#include "platform/resources.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "support/artifacts.h"
 #include "ui_env.h"
 
 namespace fw_test {
@@ -128,6 +131,96 @@ TEST_F(Dialogs, ResizeKeepsTheMinimumAndMovesChildrenByTheirAnchors) {
   EXPECT_EQ(dlg->FindWindow(kIdOk)->GetToolTip()->GetTip(), "Apply any change and close the dialog");
   dlg->Hide();
   delete dlg;
+}
+
+// A dialog of the template 7002 with texts a language library can name:
+// labels, a group box and buttons by their ids (one inside a panel of the
+// dialog), a text field whose value is no label, and a label without an id.
+class TextsDialog : public CXDialog {
+ public:
+  TextsDialog() : CXDialog(7002, nullptr) {}
+  void CreateControls() override {
+    SetTitle("Texts");
+    auto* s = new wxBoxSizer(wxVERTICAL);
+    s->Add(new wxStaticText(this, 3101, "&Name:"));
+    s->Add(new wxTextCtrl(this, 3102, "typed"));
+    s->Add(new wxCheckBox(this, 3103, "&Loop"));
+    s->Add(new wxStaticText(this, wxID_ANY, "No id"));
+    auto* panel = new wxPanel(this);
+    new wxStaticText(panel, 3104, "Inside");
+    new wxStaticText(panel, wxID_ANY, "No id inside");
+    s->Add(panel);
+    s->Add(new wxStaticText(this, wxID_ANY, "Last without an id"));
+    for (int id : {3105, 3106, 3107}) s->Add(new wxStaticText(this, id, "Kept"));
+    s->Add(new wxButton(this, kIdOk, "OK"));
+    s->Add(new wxButton(this, kIdCancel, "Cancel"));
+    // A button of a command id the toolkit's ids cannot hold as it is.
+    s->Add(new wxButton(this, WxIdFromCommand(34567), "Mapped"));
+    SetSizer(s);
+  }
+};
+
+TEST_F(Dialogs, ALanguageLibraryGivesTheDialogsAndPagesTheirTextsByTemplateAndControlIds) {
+  kovrin::test::TempDir dir;
+  kovrin::test::WriteFileText(dir.File("texts.txt"),
+                              "#section dialog 7002\n"
+                              "0\t\"Texte\"\n"
+                              "3101\t\"&Name (de):\"\n"
+                              "3102\t\"not the field's value\"\n"
+                              "3103\t\"&Schleife\"\n"
+                              "3104\t\"Innen\"\n"
+                              // Unusable: each stays as the dialog made it.
+                              "3105\t\"\"\n"
+                              "3106\t\"bell \\x07\"\n"
+                              "1\t\"&Jawohl\"\n"
+                              // The labels without an id, by their places.
+                              "65536\t\"Ohne Id\"\n"
+                              "65537\t\"Innen ohne Id\"\n"
+                              "34567\t\"Zugeordnet\"\n"
+                              "#section dialog 7001\n"
+                              "0\t\"&Seite\"\n"
+                              "1002\t\"Fahne\"\n");
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  struct English {
+    ~English() { ResetLanguageStrings(); }
+  } english_after;
+  auto* dlg = new TextsDialog;
+  ASSERT_TRUE(dlg->Create());
+  auto label = [&](int id) { return dlg->FindWindow(id)->GetLabel().utf8_string(); };
+  EXPECT_EQ(dlg->GetTitle().utf8_string(), "Texte");
+  EXPECT_EQ(label(3101), "&Name (de):");
+  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dlg->FindWindow(3102))->GetValue(), "typed");
+  EXPECT_EQ(label(3103), "&Schleife");
+  EXPECT_EQ(label(3104), "Innen") << "a control in a panel of the dialog";
+  for (int id : {3105, 3106, 3107}) EXPECT_EQ(label(id), "Kept") << id;
+  EXPECT_EQ(label(kIdOk), "&Jawohl");
+  EXPECT_EQ(label(kIdCancel), "Cancel");
+  EXPECT_EQ(label(WxIdFromCommand(34567)), "Zugeordnet") << "by its command id";
+  std::vector<std::string> unnamed;
+  auto collect = [&](auto& self, wxWindow* parent) -> void {
+    for (wxWindow* w : parent->GetChildren()) {
+      if (w->GetId() < 0 && dynamic_cast<wxStaticText*>(w)) unnamed.push_back(w->GetLabel().utf8_string());
+      self(self, w);
+    }
+  };
+  collect(collect, dlg);
+  EXPECT_EQ(unnamed, (std::vector<std::string>{"Ohne Id", "Innen ohne Id", "Last without an id"}))
+      << "in the order the dialog made them; the last has no text in the library";
+  delete dlg;
+  // A page: its title is its caption.
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "pages");
+  auto* page = new NamePage;
+  ASSERT_TRUE(page->Create(0, frame));
+  EXPECT_EQ(page->GetLabel(), "&Seite");
+  EXPECT_EQ(page->FindWindow(kIdFlag)->GetLabel(), "Fahne");
+  frame->Destroy();
+  // Without the library, the dialog's own texts.
+  ResetLanguageStrings();
+  auto* english = new TextsDialog;
+  ASSERT_TRUE(english->Create());
+  EXPECT_EQ(english->GetTitle(), "Texts");
+  EXPECT_EQ(english->FindWindow(3101)->GetLabel(), "&Name:");
+  delete english;
 }
 
 TEST_F(Dialogs, PagesFillTheirControlsOnEveryActivationAndSetEditableOnce) {

@@ -1,0 +1,74 @@
+#include "shell/framework/dialog_texts.h"
+
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/ctrlsub.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
+
+#include "platform/resources.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+// Longer than any label a dialog lays out: the library's text is passed over.
+constexpr int kLongestText = 2000;
+
+bool Showable(const CString& text) {
+  if (text.IsEmpty() || text.GetLength() > kLongestText) return false;
+  for (char16_t c : text.view())
+    if ((c < 0x20 && c != u'\n') || c == 0x7F) return false;
+  return true;
+}
+
+// A control whose label is a text of the dialog: not one whose "label" is
+// its value or its list (text fields, spin fields, choices, lists).
+bool HasOwnLabel(wxWindow* w) {
+  if (!dynamic_cast<wxControl*>(w)) return false;
+  return !dynamic_cast<wxTextEntry*>(w) && !dynamic_cast<wxItemContainerImmutable*>(w);
+}
+
+void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (HasOwnLabel(child)) {
+      // A control the dialog gave no id has one of the toolkit's (negative):
+      // the library names it by its place among those.
+      // One the dialog gave by a command id went through the toolkit's
+      // mapping: the library names it by the dialog's own id.
+      const UINT command = child->GetId() > 0 ? CommandFromWxId(child->GetId()) : 0;
+      const int id = child->GetId() > 0 ? (command ? int(command) : child->GetId()) : kUnnamedFirst + unnamed++;
+      CString text;
+      if (LookupDialogText(templateId, id, &text)) {
+        child->SetLabel(ToWx(text));
+        child->InvalidateBestSize();
+      }
+    }
+    // Panels inside a dialog hold controls of the dialog too.
+    ApplyToChildren(child, templateId, unnamed);
+  }
+}
+
+}  // namespace
+
+std::string DialogTextSection(UINT templateId) { return "dialog " + std::to_string(templateId); }
+
+bool LookupDialogText(UINT templateId, int controlId, CString* text) {
+  if (!templateId || controlId < 0) return false;
+  CString found;
+  if (!LookupLanguageString(DialogTextSection(templateId), UINT(controlId), &found) || !Showable(found)) return false;
+  *text = found;
+  return true;
+}
+
+void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&)) {
+  if (!window || !templateId) return;
+  CString caption;
+  if (setCaption && LookupDialogText(templateId, 0, &caption)) setCaption(window, caption);
+  int unnamed = 0;
+  ApplyToChildren(window, templateId, unnamed);
+}
