@@ -524,6 +524,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   // What the load had to change: scripts that could not be read or whose
   // long lines were split, object names that are reserved words, and what
   // the readers note for the report.
+  CorrectObjectNames(*root);
   NoteReservedObjectNames(*root);
   // Sounds whose MP3 settings no installed encoder offers: changed when
   // the user agrees, which the report lists and the movie keeps unsaved.

@@ -540,6 +540,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // ---- names ----
   void AssignName(const CString& name);
   static void RecordNameCorrection(const CString& oldName, const CString& newName);
+  // `name` trimmed and made a valid object name; a change is recorded as a
+  // name correction.
+  static CString CorrectObjectName(const CString& name);
   static int GetNameCorrectionCount();
   static bool GetNameCorrection(int index, CString& oldName, CString& newName);
   static void ClearNameCorrections();
