@@ -428,6 +428,10 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   if (!GetCurrentUndoState()) {
     ConvertPicturesToGraphics();
     if (m_pLibrary) m_pLibrary->ConvertPicturesToGraphics();
+    // So are the variable marks of their texts.
+    const bool swf5 = GetSwfVersion() >= 5;
+    ConvertTextVariables(swf5);
+    if (m_pLibrary) m_pLibrary->ConvertTextVariables(swf5);
   }
   // The first formats take a noticeable while to bring up to date: a movie
   // opened from its file says so (an undo snapshot in memory does not).

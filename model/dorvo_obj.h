@@ -243,6 +243,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual void FreeBitmapFillCaches(bool force);
   virtual void ConvertPicturesToGraphics();
   virtual void ConvertTextVariables(bool swf5OrLater);
+  // The variable-name conversion for `object` itself when it is a text
+  // (true), else nothing (false).
+  static bool ConvertTextVariableOf(CDorvoObj& object, bool swf5OrLater);
   // A soundtrack makes the audio object that takes its place (null: it
   // stays); a picture makes the graphic that shows its image.
   virtual CDorvoObj* MakeAudioFromSoundtrack(CDorvoObj* /*soundContent*/) { return nullptr; }
