@@ -405,12 +405,6 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
 
 namespace {
 
-// A movie read from or written to its file shows how far it got: the
-// object stream opens the progress display with the file's path and the
-// symbols report as they go (through the model's services: a program
-// without windows shows nothing). Not inside other work that shows
-// progress already (an import, a batch), whose display it would end, nor
-// for a copy read only to be played.
 // The records a save reports as it writes them: the movie's symbols and
 // library items, in the scenes and in the library.
 size_t CountProgressRecords(CDorvoObj& object) {
@@ -426,6 +420,12 @@ size_t CountProgressRecords(CDorvoObj& object) {
   return n;
 }
 
+// A movie read from or written to its file shows how far it got: the
+// object stream opens the progress display with the file's path and the
+// symbols report as they go (through the model's services: a program
+// without windows shows nothing). Not inside other work that shows
+// progress already (an import, a batch), whose display it would end, nor
+// for a copy read only to be played.
 class FileProgress {
  public:
   FileProgress(CDocObj* root, bool show, bool storing)
