@@ -140,8 +140,11 @@ SFontSelection CTextContent::CreateFontForRun(int run, bool verify, bool record)
   // substitutes; the run keeps the name it asked for, so that the movie
   // shows it again where the face exists. The load report names the
   // substitute when it changes the text's look: one with the same widths
-  // (the metric clones systems ship for the common faces) does not.
-  if (verify && record && s.font && !IsFontInstalled(face) && !IsMetricCompatibleFace(face, s.font->GetFamilyName()))
+  // (the metric clones systems ship for the common faces) does not, and
+  // neither does the stand-in of the program's own default face, which
+  // every text starts with and every movie would report.
+  if (verify && record && s.font && !IsFontInstalled(face) && face.CompareNoCase(GetDefaultFontName()) != 0 &&
+      !IsMetricCompatibleFace(face, s.font->GetFamilyName()))
     AddReplacedFont(face, s.font->GetFamilyName());
   return s;
 }

@@ -246,8 +246,8 @@ void ClickCancel(CProgressDlg* dlg) {
 }
 
 // File > Save of a large movie: the bar starts near empty and fills as the
-// records are written (it used to sit full, the file being written being
-// as long as what was written of it).
+// records are written (it showed the position in the file being written
+// over that file's own length: empty or full, nothing between).
 TEST_F(ModelServicesScenario, ALargeMovieSavesUnderABarThatGrowsWithTheWrite) {
   kovrin::test::TempDir dir;
   const CString path = CString::FromUtf8(dir.path() + "/large.qmv");
@@ -279,6 +279,10 @@ TEST_F(ModelServicesScenario, ALargeMovieSavesUnderABarThatGrowsWithTheWrite) {
   EXPECT_LT(bars.front(), kProgressBarRange / 4) << "the bar started full";
   EXPECT_GT(bars.back(), kProgressBarRange * 3 / 4) << "the bar did not fill";
   EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << "the bar went back";
+  // On the way: not a jump from empty to full.
+  EXPECT_TRUE(std::any_of(bars.begin(), bars.end(),
+                          [](int v) { return v > kProgressBarRange / 10 && v < kProgressBarRange * 9 / 10; }))
+      << "the bar never showed the save half done";
 }
 
 // Cancel on the progress of an open or a save ends it without a word: the

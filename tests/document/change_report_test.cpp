@@ -176,7 +176,8 @@ void PatchFile(const CString& path, std::u16string_view from, std::u16string_vie
 // built after the load: an object name the movie may not use, corrected as
 // it is read; a face that is not installed and whose stand-in has other
 // widths; a script of an older movie rewritten in the current syntax. A
-// face that is installed is no replacement.
+// face that is installed, or the program's default face, is no
+// replacement to report.
 TEST(ChangeReport, WhatTheReadersNoteWhileLoadingIsReported) {
   TempDir dir;
   const CString path = CString::FromUtf8(dir.File("names.qmv"));
@@ -190,7 +191,7 @@ TEST(ChangeReport, WhatTheReadersNoteWhileLoadingIsReported) {
     auto* sprite = new CSpriteObj(scene);
     scene->AddChildTail(sprite);
     sprite->SetName(CString(u"score_board"));
-    for (const char16_t* face : {u"Kovrin Missing Face", u"DejaVu Sans"}) {
+    for (const char16_t* face : {u"Kovrin Missing Face", u"DejaVu Sans", u"Arial"}) {
       auto* text = new CTextObj(scene);
       scene->AddChildTail(text);
       text->SetText(CString(u"Hi"));
@@ -211,6 +212,9 @@ TEST(ChangeReport, WhatTheReadersNoteWhileLoadingIsReported) {
   EXPECT_GT(report.Find(LoadString(7688).Trim()), 0) << report.ToUtf8();
   EXPECT_GT(report.Find(CString(u"* Replaced font 'Kovrin Missing Face' with '")), 0) << report.ToUtf8();
   EXPECT_LT(report.Find(CString(u"'DejaVu Sans' with")), 0) << report.ToUtf8();
+  // The program's own default face, which every new text starts with: its
+  // stand-in is no news, or every movie would report it.
+  EXPECT_LT(report.Find(CString(u"'Arial' with")), 0) << report.ToUtf8();
 
   // A script conversion noted while reading is listed as changed script.
   ClearChangeReportNotes();
