@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "actions/action_fields.h"
 #include "actions/statement_actions.h"
@@ -14,6 +16,8 @@ namespace {
 OldExpressionConverter g_expressionConverter = nullptr;
 bool g_recordSuppressed = false;
 std::vector<CString> g_oldFragments, g_newFragments;
+// The pairs of the two lists, to find one already recorded at once.
+std::unordered_set<std::u16string> g_recordedPairs;
 
 bool Is(const CString& t, int i, char16_t c) { return i >= 0 && i < t.GetLength() && t[i] == c; }
 
@@ -127,9 +131,7 @@ void AddConversionPair(CString oldSpan, CString newSpan) {
   oldSpan.Trim();
   newSpan.Trim();
   if (oldSpan == newSpan) return;
-  for (size_t k = 0; k < g_oldFragments.size(); ++k) {
-    if (g_oldFragments[k] == oldSpan && g_newFragments[k] == newSpan) return;
-  }
+  if (!g_recordedPairs.insert(oldSpan.str() + u'\0' + newSpan.str()).second) return;
   g_oldFragments.push_back(oldSpan);
   g_newFragments.push_back(newSpan);
 }
@@ -218,6 +220,7 @@ void SuppressScriptConversionRecord(bool on) { g_recordSuppressed = on; }
 void ClearScriptConversionRecord() {
   g_oldFragments.clear();
   g_newFragments.clear();
+  g_recordedPairs.clear();
 }
 
 const std::vector<CString>& GetConvertedOldFragments() { return g_oldFragments; }

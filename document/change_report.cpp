@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "actions/old_script_text.h"
+#include "base/values/unique_pairs.h"
 #include "model/dorvo_obj.h"
 #include "model/load_reports.h"
 #include "model/util/script_text.h"
@@ -27,15 +29,42 @@ constexpr UINT kScriptsText = 7691;
 constexpr UINT kScriptLine = 6216;
 constexpr UINT kScriptErrorsText = 6025;
 constexpr UINT kLineLimitText = 7873;
+constexpr UINT kMoreLines = 20772;
 
 const char16_t* const kLineEnd = u"\r\n";
 
+using PairList = std::vector<std::pair<CString, CString>>;
+
+// A line for each of the first items, then one that counts the rest: a
+// movie with thousands of renamed items gets a report one can read.
+CString ListLines(const std::vector<CString>& lines) {
+  CString out;
+  const size_t shown = std::min(lines.size(), kChangeReportLinesPerList);
+  for (size_t i = 0; i < shown; ++i) out += kLineEnd + lines[i];
+  if (lines.size() > shown) out += kLineEnd + FormatString(kMoreLines, int(lines.size() - shown));
+  return out;
+}
+
 // A heading, then one line per pair, then a line end.
-CString PairSection(UINT heading, UINT line, const std::vector<std::pair<CString, CString>>& pairs) {
+CString PairSection(UINT heading, UINT line, const PairList& pairs) {
   if (pairs.empty()) return CString();
-  CString out = LoadString(heading);
-  for (const auto& [from, to] : pairs) out += kLineEnd + FormatString(line, from, to);
+  std::vector<CString> lines;
+  lines.reserve(std::min(pairs.size(), kChangeReportLinesPerList));
+  for (const auto& [from, to] : pairs) {
+    if (lines.size() == kChangeReportLinesPerList) break;
+    lines.push_back(FormatString(line, from, to));
+  }
+  CString out = LoadString(heading) + ListLines(lines);
+  if (pairs.size() > lines.size()) out += kLineEnd + FormatString(kMoreLines, int(pairs.size() - lines.size()));
   return out + kLineEnd;
+}
+
+// `into` followed by `more`, each pair once.
+void MergePairs(PairList& into, const PairList& more, bool ignoreCase = false) {
+  CUniquePairs all(ignoreCase);
+  for (const auto& [a, b] : into) all.Add(a, b);
+  for (const auto& [a, b] : more) all.Add(a, b);
+  into = all.Pairs();
 }
 
 }  // namespace
@@ -43,42 +72,69 @@ CString PairSection(UINT heading, UINT line, const std::vector<std::pair<CString
 void NoteReservedObjectNames(CDorvoObj& root) {
   const ScriptWordTests& words = GetScriptWordTests();
   if (!words.isObjectMemberName) return;
-  std::vector<std::pair<CString, CString>>& kept = LoadReports().renamedObjects;
+  PairList& kept = LoadReports().renamedObjects;
   for (CDorvoObj* o = root.GetNextInTree(); o; o = o->GetNextInTree()) {
     if (!o->IsSymbolObj()) continue;
     const CString& name = o->GetName();
     if (name.IsEmpty() || !words.isObjectMemberName(name)) continue;
-    const auto entry = std::make_pair(name, CString());
-    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(entry);
+    // Listed once each when the report is built.
+    kept.emplace_back(name, CString());
   }
+}
+
+void CorrectObjectNames(CDorvoObj& root) {
+  // An object's name is set as it is read, before the object knows whether
+  // scripts address it: it is set again now that it does, which corrects
+  // (and notes) a name that is no script name.
+  std::vector<CDorvoObj*> named;
+  for (CDorvoObj* o = root.GetNextInTree(); o; o = o->GetNextInTree())
+    if (o->IsSymbolObj() && !o->GetName().IsEmpty()) named.push_back(o);
+  for (CDorvoObj* o : named) o->SetName(o->GetName());
 }
 
 void ClearChangeReportNotes() {
   ClearLoadReports();
   ClearVariableNameChanges();
+  ClearReplacedFonts();
+  CDorvoObj::ClearNameCorrections();
+  ClearScriptConversionRecord();
   TakeScriptLoadNotices();
 }
 
 namespace {
 
-// The text objects keep their own list of the variables they renamed as
-// they were read: the report takes it over. (The fonts they replaced stay
-// out for now: most movies name faces this system only substitutes.)
-void TakeTextLoadNotes(SLoadReports& notes) {
+// What the readers noted on their own lists as the movie was read: the
+// variables and the fonts the text objects replaced, the object names
+// corrected as they were set (a name that only clashes with a member of
+// movie clips is kept and listed as a reserved word), and the scripts of
+// older movies rewritten in the current syntax.
+void TakeReaderNotes(SLoadReports& notes) {
+  PairList taken;
   CString from, to;
-  for (int i = 0; LookupVariableNameChange(i, from, to); ++i) {
-    const auto entry = std::make_pair(from, to);
-    if (std::find(notes.renamedVariables.begin(), notes.renamedVariables.end(), entry) == notes.renamedVariables.end())
-      notes.renamedVariables.push_back(entry);
+  for (int i = 0; LookupVariableNameChange(i, from, to); ++i) taken.emplace_back(from, to);
+  MergePairs(notes.renamedVariables, taken, true);
+  taken.clear();
+  for (int i = 0; LookupReplacedFont(i, from, to); ++i) taken.emplace_back(from, to);
+  MergePairs(notes.replacedFonts, taken);
+  taken.clear();
+  for (int i = 0; CDorvoObj::GetNameCorrection(i, from, to); ++i) {
+    if (from.IsEmpty() && to.IsEmpty()) continue;
+    if (from.IsEmpty()) taken.emplace_back(to, CString());
+    else taken.emplace_back(from, to);
   }
-  ClearVariableNameChanges();
+  MergePairs(notes.renamedObjects, taken);
+  taken.clear();
+  const std::vector<CString>& olds = GetConvertedOldFragments();
+  const std::vector<CString>& news = GetConvertedNewFragments();
+  for (size_t i = 0; i < olds.size() && i < news.size(); ++i) taken.emplace_back(olds[i], news[i]);
+  MergePairs(notes.changedScripts, taken);
 }
 
 }  // namespace
 
 CString BuildChangeReport() {
   SLoadReports& notes = LoadReports();
-  TakeTextLoadNotes(notes);
+  TakeReaderNotes(notes);
   const bool scriptErrors = GetScriptErrorNotice();
   const bool lineLimit = GetScriptFixupNotice();
   CString report;
@@ -87,11 +143,12 @@ CString BuildChangeReport() {
     if (!notes.audioChanges.IsEmpty()) report += LoadString(kAudioText) + notes.audioChanges;
     report += PairSection(kFontsText, kFontLine, notes.replacedFonts);
     report += PairSection(kVariablesText, kVariableLine, notes.renamedVariables);
-    CString renamed, reserved;
+    std::vector<CString> renamedLines, reservedLines;
     for (const auto& [from, to] : notes.renamedObjects) {
-      if (!to.IsEmpty()) renamed += kLineEnd + FormatString(kObjectLine, from, to);
-      else reserved += kLineEnd + FormatString(kReservedLine, from);
+      if (!to.IsEmpty()) renamedLines.push_back(FormatString(kObjectLine, from, to));
+      else reservedLines.push_back(FormatString(kReservedLine, from));
     }
+    const CString renamed = ListLines(renamedLines), reserved = ListLines(reservedLines);
     if (!renamed.IsEmpty()) report += LoadString(kObjectsText) + renamed + kLineEnd;
     if (!renamed.IsEmpty() || !notes.renamedVariables.empty()) report += CString(u"\n") + LoadString(kCheckScriptText);
     if (!reserved.IsEmpty()) report += reserved + kLineEnd;

@@ -4,7 +4,13 @@
 // audio settings, scripts that could not be read or whose lines were cut).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/cstring.h"
+
+// Each list of the report shows this many lines, then one that counts the
+// rest.
+inline constexpr size_t kChangeReportLinesPerList = 50;
 
 class CDorvoObj;
 
@@ -14,5 +20,8 @@ CString BuildChangeReport();
 // Notes the objects below `root` whose names are words of the script
 // language: the movie keeps them, the report warns about them.
 void NoteReservedObjectNames(CDorvoObj& root);
+// Makes the names of the objects below `root` that scripts address valid
+// script names, noting each one it changes for the report.
+void CorrectObjectNames(CDorvoObj& root);
 // Forgets what earlier loads noted (before a load).
 void ClearChangeReportNotes();

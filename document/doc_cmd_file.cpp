@@ -100,12 +100,10 @@ bool ExportPathFor(CDocObj& root, UINT id, CString& path) {
   const SExportKind* kind = KindOf(id);
   if (!kind) return false;
   // Each kind of export starts in the folder the user last exported that
-  // kind to, and remembers the one chosen now.
+  // kind to.
   path = AskSavePath(CString(kind->title), CString(kind->filter), GetWorkingFolder(kind->folderMode, true),
                      BaseName(root), CString(kind->extension));
-  if (path.IsEmpty()) return false;
-  SetWorkingFolder(kind->folderMode, FolderOf(path) + u"/");
-  return true;
+  return !path.IsEmpty();
 }
 
 bool ExportTo(CDocObj& root, UINT id, const CString& path, CString* error) {
@@ -126,7 +124,11 @@ bool Export(CDocObj& root, UINT id) {
   CString path;
   if (!ExportPathFor(root, id, path)) return false;
   CString error;
-  return Report(ExportTo(root, id, path, &error), error);
+  if (!ExportTo(root, id, path, &error)) return Report(false, error);
+  // The folder of an export that was written is the next one's start; a
+  // folder the export could not write to is not.
+  if (const SExportKind* kind = KindOf(id)) SetWorkingFolder(kind->folderMode, FolderOf(path) + u"/");
+  return false;
 }
 
 bool CopyHtmlToClipboard(CDocObj& root, CString* error) {

@@ -8,6 +8,7 @@
 // graphics (IGraphicDocument) ask of their movie.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1515,6 +1516,20 @@ class CDocObj : public CDorvoObj,
   // Set while the movie is read from or written to its file with the
   // program's progress display.
   void SetShowingProgress(bool on) { m_bShowingProgress = on; }
+  // A read or write under the progress display begins: a save names how
+  // many records it will write, so that its bar grows with them.
+  void BeginFileProgress(size_t recordsToStore) {
+    m_storedRecords = 0;
+    m_recordsToStore = recordsToStore;
+    m_bFileProgressCancelled = false;
+  }
+  double CountStoredRecord() override {
+    ++m_storedRecords;
+    return m_recordsToStore ? std::min(1.0, double(m_storedRecords) / double(m_recordsToStore)) : 1.0;
+  }
+  void NoteFileProgressCancelled() override { m_bFileProgressCancelled = true; }
+  // The user cancelled the last read or write under the progress display.
+  bool WasFileProgressCancelled() const { return m_bFileProgressCancelled; }
   bool IsPasting() const override { return m_bTransfer; }
   CUndoStateContext* GetCurrentUndoState() override { return m_pCapture; }
   CString GetCreatorString() const override;
@@ -1693,6 +1708,8 @@ class CDocObj : public CDorvoObj,
   CPosList m_editorSelection;
   bool m_bTransfer = false;
   bool m_bShowingProgress = false;
+  bool m_bFileProgressCancelled = false;
+  size_t m_storedRecords = 0, m_recordsToStore = 0;
   bool m_bSelectDrag = false;
   int m_selectToolMode = kSelectTransform;
   // The undo group of a command: states after its first are not recorded.

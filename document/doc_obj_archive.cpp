@@ -428,6 +428,10 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   if (!GetCurrentUndoState()) {
     ConvertPicturesToGraphics();
     if (m_pLibrary) m_pLibrary->ConvertPicturesToGraphics();
+    // So are the variable marks of their texts.
+    const bool swf5 = GetSwfVersion() >= 5;
+    ConvertTextVariables(swf5);
+    if (m_pLibrary) m_pLibrary->ConvertTextVariables(swf5);
   }
   // Effects of older records that need their target's letters, and so the
   // fonts and symbols of the library, finish once the whole movie is read:

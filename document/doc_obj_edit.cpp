@@ -710,6 +710,12 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   TPastedObjects<CSymbolObj> pasted;
   if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
     return fail(*why ? why : kDamaged);
+  // Texts that mark their variables the way older movies did get the
+  // variables this movie's version reads (a text may take over its own name
+  // as variable, and be renamed: before the names are made unique).
+  const bool swf5 = GetSwfVersion() >= 5;
+  for (CSymbolObj* o : pasted.objects)
+    if (!CDorvoObj::ConvertTextVariableOf(*o, swf5)) o->ConvertTextVariables(swf5);
   // Two children of one name could not be told apart by scripts.
   {
     std::unordered_set<CString> taken = NamesInTimeline(*timeline);

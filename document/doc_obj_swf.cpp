@@ -23,6 +23,7 @@ constexpr int kFrameLimit = 16000;
 constexpr UINT kVersionText = 6312;
 constexpr UINT kNamedAnchorsText = 7773;
 constexpr UINT kTooManyFramesText = 6316;
+constexpr UINT kClipTooManyFramesText = 20770;
 constexpr UINT kScriptTooLongText = 6318;
 
 LONG Twips(double pixels) { return LONG(std::lround(pixels * 20.0)); }
@@ -208,7 +209,12 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     w.SelectBuffer(CSwf::kHeader);
   }
   if (exporting && w.GetRefusedSpriteFrames() > 0) {
-    m_exportRefusal = FormatString(kTooManyFramesText, w.GetRefusedSpriteFrames(), kFrameLimit);
+    // Which clip is too long: the main timeline's count alone sends the
+    // user looking in the wrong place.
+    const CString& clip = w.GetRefusedSpriteName();
+    m_exportRefusal = clip.IsEmpty()
+                          ? FormatString(kTooManyFramesText, w.GetRefusedSpriteFrames(), kFrameLimit)
+                          : FormatString(kClipTooManyFramesText, clip, w.GetRefusedSpriteFrames(), kFrameLimit);
     AfxMessageBox(m_exportRefusal, MB_OK);
     result = false;
   }

@@ -405,6 +405,21 @@ void CDorvoDoc::SerializeContent(CArchive& ar, bool full) {
 
 namespace {
 
+// The records a save reports as it writes them: the movie's symbols and
+// library items, in the scenes and in the library.
+size_t CountProgressRecords(CDorvoObj& object) {
+  size_t n = 0;
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) {
+    CDorvoObj* child = children.GetNext(p);
+    if (!child || child == &object) continue;
+    auto* symbol = dynamic_cast<CSimpleSymbolObj*>(child);
+    if ((symbol && symbol->ReportsProgress()) || child->IsContentObj()) ++n;
+    if (!child->IsTextObj()) n += CountProgressRecords(*child);
+  }
+  return n;
+}
+
 // A movie read from or written to its file shows how far it got: the
 // object stream opens the progress display with the file's path and the
 // symbols report as they go (through the model's services: a program
@@ -413,8 +428,15 @@ namespace {
 // for a copy read only to be played.
 class FileProgress {
  public:
-  FileProgress(CDocObj* root, bool show) : m_root(root), m_show(show && root && !IsProgressActive()) {
+  FileProgress(CDocObj* root, bool show, bool storing)
+      : m_root(root), m_show(show && root && !IsProgressActive()) {
+    if (root) root->BeginFileProgress(0);
     if (!m_show) return;
+    if (storing) {
+      size_t records = CountProgressRecords(*m_root);
+      if (CDorvoObj* library = m_root->GetLibrary()) records += CountProgressRecords(*library);
+      m_root->BeginFileProgress(records);
+    }
     m_root->SetShowingProgress(true);
     // An open refused for a newer build's file says so itself: the
     // stream's own box would repeat it.
@@ -438,6 +460,7 @@ class FileProgress {
 
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   g_suppressTemplateOnce = false;
+  m_bLoadCancelled = false;
   DeleteContents();
   SetModifiedFlagRaw(false);
   CFile file;
@@ -451,7 +474,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   CMediaCharacter::ClearMediaWarningList();
   if (m_bPreviewCopy) GetDocObj()->SetPreviewCopy(true);
   try {
-    FileProgress progress(GetDocObj(), !m_bPreviewCopy);
+    FileProgress progress(GetDocObj(), !m_bPreviewCopy, false);
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
     SetArchiveDocument(ar, GetDocObj());
@@ -465,9 +488,12 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     CDorvoObj::DeletePendingObjects();
     return false;
   } catch (const std::exception& e) {
+    // The user's Cancel on the progress ends the read without a word: the
+    // file is not damaged.
+    m_bLoadCancelled = GetDocObj()->WasFileProgressCancelled();
     // Damage the readers did not foresee, or a size past memory: the file's
     // error like any other.
-    if (error) *error = ExceptionMessage(e, LoadString(kDocUnreadableText));
+    if (error) *error = m_bLoadCancelled ? CString() : ExceptionMessage(e, LoadString(kDocUnreadableText));
     DeleteContents();
     CDorvoObj::DeletePendingObjects();
     return false;
@@ -498,6 +524,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   // What the load had to change: scripts that could not be read or whose
   // long lines were split, object names that are reserved words, and what
   // the readers note for the report.
+  CorrectObjectNames(*root);
   NoteReservedObjectNames(*root);
   // Sounds whose MP3 settings no installed encoder offers: changed when
   // the user agrees, which the report lists and the movie keeps unsaved.
@@ -523,10 +550,11 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
 
 bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
   m_bLastSaveDenied = false;
+  m_bSaveCancelled = false;
   try {
     CAtomicFile file(path);
     {
-      FileProgress progress(GetDocObj(), !m_bQuietSave);
+      FileProgress progress(GetDocObj(), !m_bQuietSave, true);
       CArchive ar(&file, CArchive::store);
       SetArchiveDocument(ar, GetDocObj());
       Serialize(ar);
@@ -541,7 +569,9 @@ bool CDorvoDoc::OnSaveDocument(const CString& path, CString* error) {
     if (error) *error = e.GetErrorMessage();
     return false;
   } catch (const CException& e) {
-    if (error) *error = e.GetErrorMessage();
+    // Cancelled by the user: the old file stays, and nothing is said.
+    m_bSaveCancelled = m_pRoot && m_pRoot->WasFileProgressCancelled();
+    if (error) *error = m_bSaveCancelled ? CString() : e.GetErrorMessage();
     return false;
   }
   return true;
@@ -573,6 +603,7 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   const bool saved = OnSaveDocument(path, &error);
   m_bBackupOnSave = false;
   if (!saved) {
+    if (m_bSaveCancelled) return FALSE;
     if (m_bLastSaveDenied && m_bOfferSaveAs) {
       // A folder that may not be written to (read-only, another user's):
       // the movie can still be kept somewhere else.

@@ -80,6 +80,11 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // Loads a movie file; false (the document empty, `error` set) when it
   // cannot be read.
   bool OnOpenDocument(const CString& path, CString* error);
+  // The last open or save ended because the user cancelled its progress
+  // (not an error: nothing was damaged, nothing is reported).
+  bool WasLoadCancelled() const { return m_bLoadCancelled; }
+  bool WasSaveCancelled() const { return m_bSaveCancelled; }
+  void NoteLoadCancelled(bool cancelled) { m_bLoadCancelled = cancelled; }
   // The file's movie in this document, which stays untitled (a template).
   bool OpenAsUntitled(const CString& path, CString* error = nullptr);
   // The movie-template folder's default file; false when there is none.
@@ -297,6 +302,8 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bSaveAsTaken = false;
   // The last save failed because the file or its folder may not be written.
   bool m_bLastSaveDenied = false;
+  bool m_bLoadCancelled = false;
+  bool m_bSaveCancelled = false;
   bool m_bOpening = false;
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;

@@ -48,6 +48,7 @@ bool HasScene(CDorvoDoc* doc) {
 bool LoadAndAdopt(CDorvoDoc* target, const CString& path, bool foreign, CString* error) {
   CDorvoDoc scratch;
   const bool ok = foreign ? scratch.OpenForeignFile(path, error) : scratch.OnOpenDocument(path, error);
+  target->NoteLoadCancelled(scratch.WasLoadCancelled());
   if (!ok) return false;
   target->DeleteContents();
   target->AttachDocObj(scratch.DetachDocObj());
@@ -128,7 +129,8 @@ std::vector<CDorvoDoc*> GetOpenMovieDocuments(MovieDocumentOrder order, bool inc
 CDocument* DorvoDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisible) {
   CString error;
   CDorvoDoc* doc = OpenMovie(path, makeVisible != FALSE, &error);
-  if (!doc) {
+  // An open the user cancelled on its progress ends quietly.
+  if (!doc && !m_bOpenCancelled) {
     const CString shown = m_pReopenTarget ? m_pReopenTarget->GetPathName() : NormalizeOpenPath(path);
     AfxMessageBox(CannotOpenMessage(shown, error), MB_OK | MB_ICONERROR);
   }
@@ -136,6 +138,7 @@ CDocument* DorvoDocTemplate::OpenDocumentFile(const CString& path, BOOL makeVisi
 }
 
 CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CString* error) {
+  m_bOpenCancelled = false;
   IMovieDocumentWindows& windows = GetWindows();
   CFrameBase* frame = windows.GetMainFrame();
   const std::vector<CDorvoDoc*> listed = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
@@ -194,6 +197,7 @@ CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CS
   result->SetOpening(true);
   bool listAnnounced = false;
   auto fail = [&]() -> CDorvoDoc* {
+    m_bOpenCancelled = result->WasLoadCancelled();
     result->SetOpening(wasOpening);
     delete created;
     // Observers heard of the document made for the file: they must not

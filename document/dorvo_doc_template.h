@@ -36,7 +36,8 @@ class DorvoDocTemplate : public CDocTemplate {
   // Opens a movie, project or backup file, imports any other file into a
   // movie, or (empty path) makes a new movie. An open file is activated,
   // not loaded again; a blank untitled movie in the frame is reused. A
-  // failure is shown to the user; null then.
+  // failure is shown to the user (a load the user cancelled is not); null
+  // then.
   CDocument* OpenDocumentFile(const CString& path, BOOL makeVisible = TRUE) override;
   // The same; a failure is not shown but described in `error`.
   CDorvoDoc* OpenMovie(const CString& path, bool makeVisible, CString* error);
@@ -59,6 +60,8 @@ class DorvoDocTemplate : public CDocTemplate {
   IMovieDocumentWindows* m_pWindows = nullptr;
   bool m_bFrameInitialized = false;
   CDorvoDoc* m_pReopenTarget = nullptr;
+  // The last OpenMovie failed because the user cancelled the load.
+  bool m_bOpenCancelled = false;
 };
 
 // The application's open movies (every movie template's documents).

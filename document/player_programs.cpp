@@ -15,6 +15,7 @@
 #include "files/temp_files.h"
 #include "model/util/text_files.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 
 namespace {
@@ -23,6 +24,7 @@ const CString kOptions(u"Options");
 const CString kDefaultPlayer(u"DefaultPlayer");
 const CString kCustomPlayerValue(u"CustomPlayer");
 const char kPlayerPrefix[] = "brevlin";
+constexpr UINT kNotAPlayerText = 20771;
 
 bool IsRunnable(const std::string& path) {
   struct stat st {};
@@ -92,7 +94,16 @@ bool OpenInPlayer(const CString& file, int version, CString* error) {
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += CString(u"/");
   CString why;
   const CString custom = GetCustomPlayer();
-  if (!IsCustomPlayerUnset() && IsPlainName(custom) && Start(folder + custom, file, why)) return true;
+  if (!IsCustomPlayerUnset()) {
+    // Only a player the Player page offers: a name edited by hand in the
+    // settings may name any program of the folder, which is not started.
+    const std::vector<CString> offered = FindPlayerPrograms(folder);
+    if (IsPlainName(custom) && std::find(offered.begin(), offered.end(), custom) != offered.end()) {
+      if (Start(folder + custom, file, why)) return true;
+    } else {
+      AfxMessageBox(FormatString(kNotAPlayerText, custom), MB_OK | MB_ICONWARNING);
+    }
+  }
   if (version < 1) version = 8;
   const CString versioned = folder + CString::FromUtf8(kPlayerPrefix) + CString(u"_") + CString(std::to_string(version));
   if (IsRunnable(versioned.ToUtf8()) && Start(versioned, file, why)) return true;

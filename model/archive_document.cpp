@@ -13,6 +13,28 @@ CDorvoObj* GetArchiveDocRoot(CArchive& ar) {
   return doc ? doc->GetDocRoot() : nullptr;
 }
 
+void ReportFileProgress(CArchive& ar, CDorvoObj& object, const CString& label) {
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = object.GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  if (!doc || !doc->IsShowingProgress()) return;
+  CFile* file = ar.GetFile();
+  if (!file || dynamic_cast<CMemFile*>(file)) return;
+  double fraction = 0.0;
+  if (ar.IsStoring()) {
+    // The file being written is as long as what was written so far: its
+    // position says nothing of how much is left.
+    fraction = doc->CountStoredRecord();
+  } else {
+    const ULONGLONG length = file->GetLength();
+    fraction = length ? double(file->GetPosition()) / double(length) : 0.0;
+  }
+  if (!ModelServices().SetProgress(label, fraction)) {
+    doc->NoteFileProgressCancelled();
+    AfxThrowArchiveException(CArchiveException::endOfFile);
+  }
+}
+
 void SetArchiveDocument(CArchive& ar, CDorvoObj* root) {
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (!doc) return;

@@ -8,6 +8,7 @@
 #include "imaging/bits_core.h"
 #include "model/button_obj.h"
 #include "model/doc_root.h"
+#include "model/export_scopes.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "model/button_tag.h"
@@ -247,9 +248,11 @@ bool CButtonObj::WriteStageDefinition(CSwf* writer, int frame) {
     CBitsJPEG* picture = document ? document->GetButtonPlaceholder() : nullptr;
     if (!picture) continue;
     const CDoubleRect bounds = state->GetBoundsRect(writer, false, false, frame);
-    const LONG width = LONG(bounds.Width()), height = LONG(bounds.Height());
+    CRect area;
+    if (!PlaceholderTwips(bounds, area)) continue;
+    const auto size = [](double v) { return LONG(std::clamp(v, 0.0, double(1 << 30))); };
     state->GetPlaceInfo().characterId =
-        writer->WriteBitmapShape(picture, picture->GetWidth(), picture->GetHeight(), width, height);
+        writer->WriteBitmapShape(picture, picture->GetWidth(), picture->GetHeight(), size(bounds.Width()), size(bounds.Height()));
   }
   const int id = BeginExportTag(*writer, 1);
   m_place.characterId = id;

@@ -109,15 +109,7 @@ void CContentObj::SerializeContent(CArchive& ar) {
       ar >> dropped;
     }
   }
-  CDorvoObj* root = GetArchiveDocRoot(ar);
-  if (!root) root = GetDocObj();
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  CFile* file = ar.GetFile();
-  if (doc && doc->IsShowingProgress() && file && !dynamic_cast<CMemFile*>(file)) {
-    const ULONGLONG length = file->GetLength();
-    const double fraction = length ? double(file->GetPosition()) / double(length) : 0.0;
-    if (!ModelServices().SetProgress(GetName(), fraction)) AfxThrowArchiveException(CArchiveException::endOfFile);
-  }
+  ReportFileProgress(ar, *this, GetName());
 }
 
 bool CContentObj::GetScriptProperty(const CString& name, CQJValue& out) {

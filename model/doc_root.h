@@ -45,6 +45,11 @@ class IDocRoot {
   virtual bool IsLoadAborted() const = 0;
   // The document is opened or saved with a progress display.
   virtual bool IsShowingProgress() const = 0;
+  // While a save shows progress: counts one more record written and
+  // answers the part of the save done (0..1).
+  virtual double CountStoredRecord() { return 0.0; }
+  // The user cancelled the open or save under way.
+  virtual void NoteFileProgressCancelled() {}
   // A paste (clipboard transfer) is serializing objects.
   virtual bool IsPasting() const = 0;
   // The undo state being written or restored, or null.

@@ -243,6 +243,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual void FreeBitmapFillCaches(bool force);
   virtual void ConvertPicturesToGraphics();
   virtual void ConvertTextVariables(bool swf5OrLater);
+  // The variable-name conversion for `object` itself when it is a text
+  // (true), else nothing (false).
+  static bool ConvertTextVariableOf(CDorvoObj& object, bool swf5OrLater);
   // A soundtrack makes the audio object that takes its place (null: it
   // stays); a picture makes the graphic that shows its image.
   virtual CDorvoObj* MakeAudioFromSoundtrack(CDorvoObj* /*soundContent*/) { return nullptr; }
@@ -540,6 +543,9 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // ---- names ----
   void AssignName(const CString& name);
   static void RecordNameCorrection(const CString& oldName, const CString& newName);
+  // `name` trimmed and made a valid object name; a change is recorded as a
+  // name correction.
+  static CString CorrectObjectName(const CString& name);
   static int GetNameCorrectionCount();
   static bool GetNameCorrection(int index, CString& oldName, CString& newName);
   static void ClearNameCorrections();

@@ -110,38 +110,39 @@ void CDorvoObj::ConvertPicturesToGraphics() {
       [&](CDorvoObj* c) { c->ConvertPicturesToGraphics(); });
 }
 
+bool CDorvoObj::ConvertTextVariableOf(CDorvoObj& object, bool swf5OrLater) {
+  auto* text = object.IsTextObj() ? DYNAMIC_DOWNCAST(CSimpleSymbolObj, &object) : nullptr;
+  if (!text) return false;
+  const CString variable = text->GetVariableName();
+  const bool target = text->IsTarget(0);
+  // Older movies marked a text's variable with control characters: code 7
+  // before a name, code 8 alone for "the text's own name".
+  auto takeName = [&]() {
+    text->SetVariableName(text->GetName());
+    text->SetName(text->GetName() + CString(u"_txt"));
+  };
+  if (!variable.IsEmpty() && variable[0] == 7) {
+    if (target) {
+      int n = 0;
+      while (n < variable.GetLength() && variable[n] == 7) ++n;
+      text->SetVariableName(variable.Mid(n));
+    } else if (swf5OrLater && !text->GetName().IsEmpty()) {
+      takeName();
+    } else {
+      text->SetVariableName(CString());
+    }
+  } else if (variable.GetLength() == 1 && variable[0] == 8) {
+    if (swf5OrLater && !target) {
+      takeName();
+    } else {
+      text->SetVariableName(CString());
+    }
+  }
+  return true;
+}
+
 void CDorvoObj::ConvertTextVariables(bool swf5OrLater) {
   WalkChildren(
-      this,
-      [&](POSITION, CDorvoObj* c) {
-        auto* text = c->IsTextObj() ? DYNAMIC_DOWNCAST(CSimpleSymbolObj, c) : nullptr;
-        if (!text) return false;
-        const CString variable = text->GetVariableName();
-        const bool target = text->IsTarget(0);
-        // Older movies marked a text's variable with control characters:
-        // code 7 before a name, code 8 alone for "the text's own name".
-        auto takeName = [&]() {
-          text->SetVariableName(text->GetName());
-          text->SetName(text->GetName() + CString(u"_txt"));
-        };
-        if (!variable.IsEmpty() && variable[0] == 7) {
-          if (target) {
-            int n = 0;
-            while (n < variable.GetLength() && variable[n] == 7) ++n;
-            text->SetVariableName(variable.Mid(n));
-          } else if (swf5OrLater && !text->GetName().IsEmpty()) {
-            takeName();
-          } else {
-            text->SetVariableName(CString());
-          }
-        } else if (variable.GetLength() == 1 && variable[0] == 8) {
-          if (swf5OrLater && !target) {
-            takeName();
-          } else {
-            text->SetVariableName(CString());
-          }
-        }
-        return true;
-      },
+      this, [&](POSITION, CDorvoObj* c) { return ConvertTextVariableOf(*c, swf5OrLater); },
       [&](CDorvoObj* c) { c->ConvertTextVariables(swf5OrLater); });
 }

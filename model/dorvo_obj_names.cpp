@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/values/unique_pairs.h"
 #include "components/values/qj_object.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-std::vector<std::pair<CString, CString>>& NameCorrections() {
-  static std::vector<std::pair<CString, CString>> list;
+CUniquePairs& NameCorrections() {
+  static CUniquePairs list;
   return list;
 }
 
@@ -98,25 +99,29 @@ CString CDorvoObj::GetNameOrTypeName() const {
 
 CString CDorvoObj::GetQuotedName() const { return MakeIdentifierOrEmpty(GetName()); }
 
-void CDorvoObj::RecordNameCorrection(const CString& oldName, const CString& newName) {
-  auto& list = NameCorrections();
-  for (const auto& pair : list) {
-    if (pair.first == oldName && pair.second == newName) return;
-  }
-  list.emplace_back(oldName, newName);
+CString CDorvoObj::CorrectObjectName(const CString& name) {
+  CString trimmed = name;
+  trimmed.Trim();
+  CString corrected = MakeObjectNameOrEmpty(trimmed);
+  if (corrected.CompareNoCase(trimmed) != 0) RecordNameCorrection(trimmed, corrected);
+  return corrected;
 }
 
-int CDorvoObj::GetNameCorrectionCount() { return int(NameCorrections().size()); }
+void CDorvoObj::RecordNameCorrection(const CString& oldName, const CString& newName) {
+  NameCorrections().Add(oldName, newName);
+}
+
+int CDorvoObj::GetNameCorrectionCount() { return int(NameCorrections().Count()); }
 
 bool CDorvoObj::GetNameCorrection(int index, CString& oldName, CString& newName) {
-  auto& list = NameCorrections();
+  const auto& list = NameCorrections().Pairs();
   if (index < 0 || size_t(index) >= list.size()) return false;
   oldName = list[size_t(index)].first;
   newName = list[size_t(index)].second;
   return true;
 }
 
-void CDorvoObj::ClearNameCorrections() { NameCorrections().clear(); }
+void CDorvoObj::ClearNameCorrections() { NameCorrections().Clear(); }
 
 // ---------------------------------------------------------------------------
 // Paths and outline

@@ -1,9 +1,13 @@
 // Writer state that a symbol's output changes for a while and gives back:
 // the output stream, and the offset that placements inside a definition are
-// moved by.
+// moved by; and the whole-twip rectangle a placeholder picture covers.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/values/double_point.h"
+#include "base/values/double_rect.h"
 #include "swf/format/swf_writer.h"
 
 // Selects the writer's current stream again when it goes.
@@ -37,3 +41,18 @@ class CPlacementOffsetScope {
   CSwf& m_writer;
   CDoublePoint m_saved;
 };
+
+// The rectangle of whole twips that covers `bounds`, for the picture the
+// stage shows in place of a symbol. Bounds that are not numbers (a matrix
+// of a damaged file) give none: the picture is left out rather than written
+// at a made-up place. Coordinates beyond what a SWF rectangle holds are
+// held where their difference still fits one.
+inline bool PlaceholderTwips(const CDoubleRect& bounds, CRect& out) {
+  const double edges[] = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+  for (double e : edges)
+    if (!std::isfinite(e)) return false;
+  constexpr double kLimit = 1 << 29;
+  auto twips = [&](double v, bool up) { return LONG(std::clamp(up ? std::ceil(v) : std::floor(v), -kLimit, kLimit)); };
+  out = CRect(twips(bounds.left, false), twips(bounds.top, false), twips(bounds.right, true), twips(bounds.bottom, true));
+  return true;
+}

@@ -346,10 +346,10 @@ bool CSpriteObj::WriteStagePlaceholder(CSwf& writer) {
   IDocRoot* document = GetDocRootInterface();
   CBitsJPEG* picture = document ? document->GetSpritePlaceholder() : nullptr;
   if (!picture) return false;
-  const CDoubleRect bounds = GetBoundsRect(&writer, false, false, -2);
-  m_place.characterId = writer.WriteBitmapRectangleShape(
-      picture, picture->GetWidth(), picture->GetHeight(), LONG(std::floor(bounds.left)), LONG(std::floor(bounds.top)),
-      LONG(std::ceil(bounds.right)), LONG(std::ceil(bounds.bottom)));
+  CRect area;
+  if (!PlaceholderTwips(GetBoundsRect(&writer, false, false, -2), area)) return false;
+  m_place.characterId = writer.WriteBitmapRectangleShape(picture, picture->GetWidth(), picture->GetHeight(), area.left,
+                                                         area.top, area.right, area.bottom);
   return true;
 }
 

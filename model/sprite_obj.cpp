@@ -256,7 +256,7 @@ int CSpriteObj::DrawItem(CCanvas& dc, const CRect& rect, int flags) {
   return DrawIcon(dc, rect, flags);
 }
 
-void CSpriteObj::SetName(const CString& name) { CSceneObj::SetName(MakeObjectNameOrEmpty(name)); }
+void CSpriteObj::SetName(const CString& name) { CSceneObj::SetName(CorrectObjectName(name)); }
 
 void CSpriteObj::SetModifiedUp() {
   CDorvoObj* root = GetDocObj();

@@ -145,14 +145,10 @@ void CSymbolObj::ReportRecordProgress(CArchive& ar) {
   if (!root) root = GetDocObj();
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (!doc || !doc->IsShowingProgress()) return;
-  CFile* file = ar.GetFile();
-  if (!file || dynamic_cast<CMemFile*>(file)) return;
-  const ULONGLONG length = file->GetLength();
-  const double fraction = length ? double(file->GetPosition()) / double(length) : 0.0;
   CString label = GetNameOrTypeName();
   const CString savedBy = doc->GetSavedByBuild();
   if (!savedBy.IsEmpty() && savedBy != doc->GetCreatorString()) label += CString(u"\n") + savedBy;
-  if (!ModelServices().SetProgress(label, fraction)) AfxThrowArchiveException(CArchiveException::endOfFile);
+  ReportFileProgress(ar, *this, label);
 }
 
 // ---------------------------------------------------------------------------

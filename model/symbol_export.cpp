@@ -256,7 +256,7 @@ int CSymbolObj::BeginExportTag(CSwf& writer, int frameCount) {
   writer.BeginDeferredOutput();
   PushPlaceState(true);
   const int id = writer.NewCharacterId();
-  writer.BeginDefineSprite(id, frameCount);
+  writer.BeginDefineSprite(id, frameCount, GetLocationPath());
   return id;
 }
 

@@ -593,7 +593,9 @@ CDorvoObj* CSymbolObj::GetTopNonSceneAncestor(CDorvoObj* object) {
 
 void CSymbolObj::SetName(const CString& nameIn) {
   CString name = nameIn;
-  if (IsInSymbolEditor() || IsLibraryItem() || GetTargetDefault(nullptr, true)) name = MakeObjectNameOrEmpty(name);
+  // The correction is noted, as the base notes its own: the report after a
+  // load lists the names the movie could not keep.
+  if (IsInSymbolEditor() || IsLibraryItem() || GetTargetDefault(nullptr, true)) name = CorrectObjectName(nameIn);
   const CString old = GetName();
   if (name == old) return;
   CSimpleSymbolObj::SetName(name);
@@ -688,7 +690,11 @@ void CSymbolObj::SetTargetable(bool on) {
   m_targetable = on ? 1 : 0;
   if (HasAudioStream()) SetModifiedUp();
   if (!on) return;
+  // A name that is no script name is corrected, and the correction noted
+  // (a movie read from a file reports it).
+  const CString before = GetName();
   SetName(GetQuotedName());
+  if (!before.IsEmpty() && GetName().CompareNoCase(before) != 0) RecordNameCorrection(before, GetName());
   CDorvoObj* root = GetDocObj();
   if (!GetName().IsEmpty() && !IsLibraryInstance() && root) {
     PropagateReferencePoint(root, this, GetReferencePointKind(), GetReferencePointOffset(), true);

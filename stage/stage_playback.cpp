@@ -146,11 +146,11 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
 }
 
 bool CStagePlayback::StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visible,
-                                   std::string_view url) {
+                                   std::string_view url, const CString& quality) {
   Stop();
   if (onStarting) onStarting();
   m_error.Empty();
-  m_quality.Empty();
+  m_quality = quality;
   return Play(std::move(swf), width, height, visible, url);
 }
 

@@ -88,9 +88,10 @@ class CStagePlayback : public SPlayerMessageHost {
   bool Start(CDocObj& doc, int width, int height, const CDoubleRect& visibleTwips);
   // Plays a movie compiled elsewhere (an export's compile) at `width` x
   // `height`; `url` is where the movie stands, so that its loads find the
-  // files beside it.
+  // files beside it; `quality` is the publishing quality it plays at
+  // (empty: the player's own).
   bool StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips,
-                     std::string_view url);
+                     std::string_view url, const CString& quality = CString());
   void Stop();
   // The window showing the movie changed size: the picture is made again
   // at `width` x `height`, the movie fitted into it as its scale mode says.

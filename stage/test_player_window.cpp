@@ -233,7 +233,9 @@ bool CTestPlayerWindow::Play(CDocObj& movie, CString& error) {
     return false;
   }
   const wxSize size = PlayerSize(movie, GetParent());
-  const bool started = m_playback->StartCompiled(std::move(swf), size.x, size.y, CDoubleRect(), m_url.ToUtf8());
+  // At the quality the movie is published with, as the stage's preview.
+  const bool started = m_playback->StartCompiled(std::move(swf), size.x, size.y, CDoubleRect(), m_url.ToUtf8(),
+                                                 movie.GetPreviewQuality());
   m_playback->onStarting = std::move(starting);
   if (!started) {
     error = m_playback->LastError();

@@ -528,6 +528,10 @@ int CountParagraphs(const CString& text);
 // Faces replaced while documents loaded (each pair once), for the load
 // report, and variable names changed by loading.
 void AddReplacedFont(const CString& requested, const CString& used);
+// Whether `used` has the advance widths of `requested` (one of the metric
+// clones of the common faces, or the same face): standing in for it, it
+// keeps the text's layout.
+bool IsMetricCompatibleFace(const CString& requested, const CString& used);
 int GetReplacedFontCount();
 bool HasReplacedFonts();
 bool LookupReplacedFont(int index, CString& requested, CString& used);

@@ -230,7 +230,13 @@ void CTextContent::LoadFields(CArchive& ar, BYTE v, bool editing) {
     CString name;
     ar >> name;
     variableName.Empty();
-    SetVariableNameRaw(name);
+    // Older movies marked a variable with code 7 before its name, or with
+    // code 8 alone for the text's own name: the marks stay as read, for the
+    // conversion the movie's load or paste runs once the text knows its
+    // name and whether scripts address it.
+    const bool marked = !name.IsEmpty() && (name[0] == 7 || (name.GetLength() == 1 && name[0] == 8));
+    if (marked) variableName = name;
+    else SetVariableNameRaw(name);
   } else {
     variableName.Empty();
     const CString objectName = GetObjectName();

@@ -3,10 +3,12 @@
 // attributes, glyphs and the maps between characters and glyphs.
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/system_fonts.h"
+#include "base/values/unique_pairs.h"
 #include "text/glyph_cache.h"
 #include "text/line_break.h"
 #include "text/swf_font.h"
@@ -15,13 +17,14 @@
 
 namespace {
 
-std::vector<std::pair<CString, CString>>& ReplacedFonts() {
-  static std::vector<std::pair<CString, CString>> list;
+CUniquePairs& ReplacedFonts() {
+  static CUniquePairs list;
   return list;
 }
 
-std::vector<std::pair<CString, CString>>& VariableNameChanges() {
-  static std::vector<std::pair<CString, CString>> list;
+// Variable names compare without regard to case.
+CUniquePairs& VariableNameChanges() {
+  static CUniquePairs list(true);
   return list;
 }
 
@@ -65,34 +68,57 @@ void SimpleBreakAttributes(const CString& text, int start, int count, BYTE* attr
 
 // ---- replaced fonts and changed variable names -------------------------------------------------
 
-void AddReplacedFont(const CString& requested, const CString& used) {
-  for (const auto& [r, u] : ReplacedFonts())
-    if (r == requested && u == used) return;
-  ReplacedFonts().emplace_back(requested, used);
-}
-int GetReplacedFontCount() { return int(ReplacedFonts().size()); }
-bool HasReplacedFonts() { return !ReplacedFonts().empty(); }
+void AddReplacedFont(const CString& requested, const CString& used) { ReplacedFonts().Add(requested, used); }
+int GetReplacedFontCount() { return int(ReplacedFonts().Count()); }
+bool HasReplacedFonts() { return ReplacedFonts().Count() != 0; }
 bool LookupReplacedFont(int index, CString& requested, CString& used) {
   if (index < 0 || index >= GetReplacedFontCount()) return false;
-  requested = ReplacedFonts()[size_t(index)].first;
-  used = ReplacedFonts()[size_t(index)].second;
+  requested = ReplacedFonts().Pairs()[size_t(index)].first;
+  used = ReplacedFonts().Pairs()[size_t(index)].second;
   return true;
 }
-void ClearReplacedFonts() { ReplacedFonts().clear(); }
+void ClearReplacedFonts() { ReplacedFonts().Clear(); }
 
 void AddVariableNameChange(const CString& oldName, const CString& newName) {
-  for (const auto& [o, n] : VariableNameChanges())
-    if (o.CompareNoCase(oldName) == 0 && n.CompareNoCase(newName) == 0) return;
-  VariableNameChanges().emplace_back(oldName, newName);
+  VariableNameChanges().Add(oldName, newName);
 }
-int GetVariableNameChangeCount() { return int(VariableNameChanges().size()); }
+int GetVariableNameChangeCount() { return int(VariableNameChanges().Count()); }
 bool LookupVariableNameChange(int index, CString& oldName, CString& newName) {
   if (index < 0 || index >= GetVariableNameChangeCount()) return false;
-  oldName = VariableNameChanges()[size_t(index)].first;
-  newName = VariableNameChanges()[size_t(index)].second;
+  oldName = VariableNameChanges().Pairs()[size_t(index)].first;
+  newName = VariableNameChanges().Pairs()[size_t(index)].second;
   return true;
 }
-void ClearVariableNameChanges() { VariableNameChanges().clear(); }
+void ClearVariableNameChanges() { VariableNameChanges().Clear(); }
+
+// Faces made to stand in for others with the same advance widths: text set
+// in one lays out as in the other, so the movie keeps its look and nothing
+// need be reported. Each group names a face and those that match it.
+bool IsMetricCompatibleFace(const CString& requested, const CString& used) {
+  static const std::vector<std::vector<std::u16string_view>> groups = {
+      {u"arial", u"helvetica", u"arimo", u"liberation sans", u"albany amt", u"nimbus sans", u"nimbus sans l",
+       u"tex gyre heros", u"freesans"},
+      {u"arial narrow", u"liberation sans narrow", u"nimbus sans narrow"},
+      {u"times new roman", u"times", u"tinos", u"liberation serif", u"thorndale amt", u"nimbus roman",
+       u"nimbus roman no9 l", u"tex gyre termes", u"freeserif"},
+      {u"courier new", u"courier", u"cousine", u"liberation mono", u"cumberland amt", u"nimbus mono ps",
+       u"nimbus mono l", u"tex gyre cursor", u"freemono"},
+      {u"calibri", u"carlito"},
+      {u"cambria", u"caladea"},
+      {u"georgia", u"gelasio"},
+  };
+  CString a = requested, b = used;
+  a.Trim();
+  b.Trim();
+  a.MakeLower();
+  b.MakeLower();
+  if (a == b) return true;
+  for (const auto& group : groups) {
+    const bool hasA = std::find(group.begin(), group.end(), std::u16string_view(a.str())) != group.end();
+    if (hasA && std::find(group.begin(), group.end(), std::u16string_view(b.str())) != group.end()) return true;
+  }
+  return false;
+}
 
 // ---- run fonts -----------------------------------------------------------------------------------
 
@@ -112,9 +138,13 @@ SFontSelection CTextContent::CreateFontForRun(int run, bool verify, bool record)
   s.pixelHeight = std::max(1, style.size);
   // A face that is not installed is served by the family fontconfig
   // substitutes; the run keeps the name it asked for, so that the movie
-  // shows it again where the face exists, and the load report names the
-  // substitute.
-  if (verify && record && s.font && !IsFontInstalled(face) && s.font->GetFamilyName().CompareNoCase(face) != 0)
+  // shows it again where the face exists. The load report names the
+  // substitute when it changes the text's look: one with the same widths
+  // (the metric clones systems ship for the common faces) does not, and
+  // neither does the stand-in of the program's own default face, which
+  // every text starts with and every movie would report.
+  if (verify && record && s.font && !IsFontInstalled(face) && face.CompareNoCase(GetDefaultFontName()) != 0 &&
+      !IsMetricCompatibleFace(face, s.font->GetFamilyName()))
     AddReplacedFont(face, s.font->GetFamilyName());
   return s;
 }

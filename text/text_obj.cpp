@@ -68,8 +68,10 @@ void CTextObj::InitDefaults(const char16_t* initialText, bool allowDefaultText) 
   CString t(initialText);
   if (!initialText && allowDefaultText && g_defaultTextEnabled) t = LoadString(kTextTypeName);
   ResetContent(t);
-  // A default face that is not installed settles its substitute once.
-  if (!IsFontInstalled(fontRuns[0].GetFaceName())) CreateFontForRun(0, true, allowDefaultText);
+  // A default face that is not installed settles its substitute once. It is
+  // the program's face, not one a movie names: no replaced font to report
+  // (a text read from a file reports the faces it names as it is read).
+  if (!IsFontInstalled(fontRuns[0].GetFaceName())) CreateFontForRun(0, true, false);
   bounds = CDoubleRect();
   InvalidateLayout();
   SetStoredReferencePointKind(1);

@@ -73,6 +73,7 @@ void CSwf::Init(int mode, int frameCount) {
   m_bResult = true;
   m_bAborted = false;
   m_nRefusedSpriteFrames = 0;
+  m_refusedSpriteName.Empty();
   m_nOutputEstimate = 0;
 }
 

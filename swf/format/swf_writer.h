@@ -455,13 +455,16 @@ class CSwf {
   // ---- sprite definitions and deferred output ----------------------------
   // A sprite of `frameLimit` frames or more (see SetSpriteFrameLimit) aborts
   // the compile; its count stays for the caller's message. Without a limit
-  // the count is written as the 16-bit field can hold it.
-  void BeginDefineSprite(int spriteId, int frameCount);
+  // the count is written as the 16-bit field can hold it. `clipName` names
+  // the clip in the refusal message.
+  void BeginDefineSprite(int spriteId, int frameCount, const CString& clipName = CString());
   void EndDefineSprite(bool showFrame);
   // Sprites of this many frames or more are refused (0: none is).
   void SetSpriteFrameLimit(int frames) { m_nSpriteFrameLimit = frames; }
   // The frame count of the first sprite refused, 0 when none was.
   int GetRefusedSpriteFrames() const { return m_nRefusedSpriteFrames; }
+  // The name given with the first sprite refused (empty when it had none).
+  const CString& GetRefusedSpriteName() const { return m_refusedSpriteName; }
   void EnterNesting() { ++m_nNesting; }
   void LeaveNesting() { if (m_nNesting > 0) --m_nNesting; }
   int GetNestingLevel() const { return m_nNesting; }
@@ -1028,6 +1031,7 @@ class CSwf {
   bool m_bAborted = false;
   int m_nSpriteFrameLimit = 0;
   int m_nRefusedSpriteFrames = 0;
+  CString m_refusedSpriteName;
   CompileError m_nCompileError = kNoError;
   LONG m_nOutputEstimate = 0;
   int m_nCurrentFrameIndex = -1;

@@ -603,7 +603,7 @@ void CSwf::WriteFrameTags(int frames) {
   EndDefineSprite(false);
 }
 
-void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
+void CSwf::BeginDefineSprite(int spriteId, int frameCount, const CString& clipName) {
   ++m_nNesting;
   m_transform->matrixStack.push_back(m_transform->matrix);
   m_transform->colorTransformStack.push_back(m_transform->colorTransform);
@@ -633,7 +633,10 @@ void CSwf::BeginDefineSprite(int spriteId, int frameCount) {
   if (start >= 0) CurrentBuffer().SetMark(start);
   WriteU16(DWORD(spriteId));
   if (m_nSpriteFrameLimit > 0 && frameCount >= m_nSpriteFrameLimit) {
-    if (m_nRefusedSpriteFrames == 0) m_nRefusedSpriteFrames = frameCount;
+    if (m_nRefusedSpriteFrames == 0) {
+      m_nRefusedSpriteFrames = frameCount;
+      m_refusedSpriteName = clipName;
+    }
     Abort();
   }
   WriteU16(DWORD(std::clamp(frameCount, 0, 0xFFFF)));

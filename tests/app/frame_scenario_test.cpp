@@ -1767,7 +1767,8 @@ TEST_F(FrameScenario, SavingEveryMovieBeforeTheEndTellsTheWindowsOnce) {
 }
 
 // Each kind of export starts where the user last exported that kind, kept
-// for the next run, and not where another kind went.
+// for the next run, and not where another kind went nor where an export of
+// it failed.
 TEST_F(FrameScenario, EachExportKindStartsInTheFolderItLastWentTo) {
   kovrin::test::TempDir dir;
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
@@ -1780,6 +1781,13 @@ TEST_F(FrameScenario, EachExportKindStartsInTheFolderItLastWentTo) {
     ScopedServices<ScriptedServices> services;
     services->fileAnswers.push_back({CString::FromUtf8(dir.File(std::to_string(i) + "/" + files[i]))});
     m_frame->ExecuteCommand(kinds[i]);
+  }
+  // An export that could not be written leaves its kind's folder as it was.
+  for (const UINT kind : {doccmd::kExportSwf, doccmd::kExportGif}) {
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({CString::FromUtf8(dir.File("never made/f"))});
+    m_frame->ExecuteCommand(kind);
+    EXPECT_FALSE(services->messages.empty()) << kind << ": the failed export is reported";
   }
   for (size_t i = 0; i < std::size(kinds); ++i) {
     SCOPED_TRACE(files[i]);

@@ -3,15 +3,20 @@
 // transform-as-group option); objects a design-time script adds, selects
 // and deletes show in the outline without any other refresh; "Show dialog
 // when inserting effect" brings up the effect settings as an effect goes
-// in; a large movie opens under the progress display; the Object panel
+// in; a large movie opens and saves under the progress display, whose bar
+// grows with the work and whose Cancel ends it quietly; the Object panel
 // lets go of the drawing tool's template as the movie goes; the image
 // caches go when memory runs short. Screenshots of the steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <wx/button.h>
+#include <wx/gauge.h>
 #include <wx/toplevel.h>
 
 #include "app_env.h"
@@ -19,6 +24,7 @@
 #include "base/content/style_document.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/transform_as_group.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "effect_editor/effect_settings_panel.h"
@@ -34,11 +40,14 @@
 #include "platform/canvas.h"
 #include "platform/file.h"
 #include "platform/progress.h"
+#include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "properties/shape/shape_page_model.h"
 #include "script/frontend/script_source.h"
 #include "shell/dorvo_app.h"
+#include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/progress_dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/utilities.h"
 #include "shell/movie_documents.h"
@@ -247,6 +256,122 @@ TEST_F(ModelServicesScenario, ALargeMovieOpensUnderTheProgressDisplay) {
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(shown) << "the open showed no progress";
   EXPECT_FALSE(IsProgressActive()) << "the display stays after the open";
+  auto* scene = dynamic_cast<CSceneObj*>(ActiveMovie()->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetChildren().GetCount(), 200);
+}
+
+// The progress display of the program, when it is up.
+CProgressDlg* ShownProgress() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* dlg = dynamic_cast<CProgressDlg*>(w); dlg && dlg->IsShown()) return dlg;
+  return nullptr;
+}
+
+void ClickCancel(CProgressDlg* dlg) {
+  wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+  wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+  click.SetEventObject(cancel);
+  cancel->GetEventHandler()->ProcessEvent(click);
+}
+
+// File > Save of a large movie: the bar starts near empty and fills as the
+// records are written (it showed the position in the file being written
+// over that file's own length: empty or full, nothing between).
+TEST_F(ModelServicesScenario, ALargeMovieSavesUnderABarThatGrowsWithTheWrite) {
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.path() + "/large.qmv");
+  for (int i = 0; i < 200; ++i) AddRectShape(*m_scene, CColor(BYTE(i), 0, 0), i * 20, 0, i * 20 + 400, 400, false);
+  ASSERT_TRUE(m_doc->OnSaveDocument(path, nullptr));
+  m_doc->SetPathName(path);
+  m_doc->SetModifiedFlag(TRUE);
+  int64_t now = 0;
+  std::vector<int> bars;
+  bool shot = false;
+  SetProgressClockForTesting([&] {
+    if (CProgressDlg* dlg = ShownProgress()) {
+      bars.push_back(dynamic_cast<wxGauge*>(dlg->FindWindow(CProgressDlg::kIdBar))->GetValue());
+      if (!shot && bars.back() > kProgressBarRange / 3) {
+        Screenshot(dlg, "save-progress");
+        shot = true;
+      }
+    }
+    return now += 300;
+  });
+  {
+    ScopedServices<ScriptedServices> services;
+    m_frame->ExecuteCommand(cmd::kFileSave);
+    EXPECT_TRUE(services->messages.empty());
+  }
+  SetProgressClockForTesting(nullptr);
+  EXPECT_FALSE(m_doc->IsModified()) << "the save did not happen";
+  ASSERT_GE(bars.size(), 3u) << "the save showed no progress";
+  EXPECT_LT(bars.front(), kProgressBarRange / 4) << "the bar started full";
+  EXPECT_GT(bars.back(), kProgressBarRange * 3 / 4) << "the bar did not fill";
+  EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << "the bar went back";
+  // On the way: not a jump from empty to full.
+  EXPECT_TRUE(std::any_of(bars.begin(), bars.end(),
+                          [](int v) { return v > kProgressBarRange / 10 && v < kProgressBarRange * 9 / 10; }))
+      << "the bar never showed the save half done";
+}
+
+// Cancel on the progress of an open or a save ends it without a word: the
+// open leaves no movie behind and says nothing of an unreadable file; the
+// save leaves the old file as it was and the movie unsaved.
+TEST_F(ModelServicesScenario, CancelOnTheProgressEndsAnOpenOrASaveQuietly) {
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.path() + "/large.qmv");
+  for (int i = 0; i < 200; ++i) AddRectShape(*m_scene, CColor(BYTE(i), 0, 0), i * 20, 0, i * 20 + 400, 400, false);
+  ASSERT_TRUE(m_doc->OnSaveDocument(path, nullptr));
+  const std::string saved = kovrin::test::ReadFileText(path.ToUtf8());
+  ASSERT_FALSE(saved.empty());
+  int64_t now = 0;
+  int reports = 0;
+  auto cancelSoon = [&] {
+    if (CProgressDlg* dlg = ShownProgress(); dlg && ++reports == 3) {
+      Screenshot(dlg, "cancelling");
+      ClickCancel(dlg);
+    }
+    return now += 300;
+  };
+
+  // The save: one more rectangle, then File > Save, cancelled.
+  m_doc->SetPathName(path);
+  AddRectShape(*m_scene, CColor(0, 0, 255), 0, 500, 400, 900, false);
+  m_doc->SetModifiedFlag(TRUE);
+  SetProgressClockForTesting(cancelSoon);
+  {
+    ScopedServices<ScriptedServices> services;
+    m_frame->ExecuteCommand(cmd::kFileSave);
+    EXPECT_TRUE(services->messages.empty()) << services->messages[0].text.ToUtf8();
+  }
+  SetProgressClockForTesting(nullptr);
+  EXPECT_GE(reports, 3) << "the save showed no progress";
+  EXPECT_EQ(kovrin::test::ReadFileText(path.ToUtf8()), saved) << "the cancelled save changed the file";
+  EXPECT_TRUE(m_doc->IsModified()) << "a cancelled save is no save";
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), 201) << "the movie stays as it was";
+
+  // The open of the same file, cancelled.
+  m_doc->SetModifiedFlag(FALSE);
+  CloseEveryMovieUnasked();
+  reports = 0;
+  SetProgressClockForTesting(cancelSoon);
+  CDocument* opened = nullptr;
+  {
+    ScopedServices<ScriptedServices> services;
+    opened = App()->GetMovieDocuments()->OpenDocumentFile(path);
+    EXPECT_TRUE(services->messages.empty()) << services->messages[0].text.ToUtf8();
+  }
+  SetProgressClockForTesting(nullptr);
+  EXPECT_GE(reports, 3) << "the open showed no progress";
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_FALSE(IsProgressActive());
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true))
+    EXPECT_NE(doc->GetPathName(), path) << "the cancelled open left its movie";
+  Screenshot(m_frame, "open-cancelled");
+  // Opened again without Cancel, the file is whole.
+  opened = App()->GetMovieDocuments()->OpenDocumentFile(path);
+  ASSERT_NE(opened, nullptr);
   auto* scene = dynamic_cast<CSceneObj*>(ActiveMovie()->GetDocObj()->GetChildren().GetHead());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetChildren().GetCount(), 200);

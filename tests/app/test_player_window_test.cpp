@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "action_editor/debug_output.h"
 #include "app_env.h"
@@ -143,6 +144,37 @@ TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
   EXPECT_TRUE(CTestPlayerWindow::Get()->Playback().IsPlaying());
   CTestPlayerWindow::Get()->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  CloseEveryMovieUnasked();
+}
+
+// The test plays at the movie's publishing quality, as the stage's preview
+// does: the movie reads it back as _quality.
+TEST(TestInPlayer, TheMoviePlaysAtItsPublishingQuality) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CSymbolObj* scene = frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  // Two frames: the player takes an automatic quality of a one-frame movie
+  // as high.
+  scene->SetScriptText(
+      CString(u"onFrame (1) {\n  trace(\"quality \" + _quality);\n  stop();\n}\nonFrame (2) {\n  stop();\n}\n"), false);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  CDocObj* movie = ActiveMovie()->GetDocObj();
+  for (const auto& [quality, seen] : {std::pair{u"low", "quality LOW"}, std::pair{u"best", "quality BEST"}}) {
+    SCOPED_TRACE(seen);
+    movie->SetHtmlQuality(CString(quality));
+    debug->ClearOutput(true);
+    ASSERT_TRUE(frame->ExecuteCommand(publish_cmd::kTestInPlayer));
+    ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return debug->GetText().ToUtf8().find("quality ") != std::string::npos; }, 5));
+    EXPECT_NE(debug->GetText().ToUtf8().find(seen), std::string::npos) << debug->GetText().ToUtf8();
+    Screenshot(CTestPlayerWindow::Get(), std::string("quality-") + CString(quality).ToUtf8());
+    CTestPlayerWindow::Get()->Close();
+    ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  }
+  movie->SetModifiedFlag(false);
   CloseEveryMovieUnasked();
 }
 

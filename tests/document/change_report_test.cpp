@@ -1,11 +1,16 @@
 // The change report after a movie is read: what the readers noted, in its
-// order, each section only when it has entries; a movie whose object names
-// are reserved words reports them after it is opened.
+// order, each section only when it has entries, each list cut after its
+// first lines; a movie whose object names are reserved words, or are no
+// names at all, reports them after it is opened.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "actions/old_script_text.h"
 #include "document/change_report.h"
 #include "document/dorvo_doc.h"
 #include "document/export_settings.h"
@@ -19,6 +24,7 @@
 #include "script/frontend/script_names.h"
 #include "support/artifacts.h"
 #include "text/text_content.h"
+#include "text/text_obj.h"
 
 namespace change_report_test {
 
@@ -150,6 +156,118 @@ TEST(ChangeReport, AnOverLongScriptLineIsSplitAsTheMovieOpens) {
   const CString& report = services->messages[0].text;
   EXPECT_EQ(report.Find(LoadString(7689)), 0) << report.ToUtf8();
   EXPECT_GT(report.Find(LoadString(7873)), 0) << report.ToUtf8();
+}
+
+// Replaces the UTF-16 text `from` by `to` (of the same length) wherever the
+// file holds it: a name this program would never write, as an older
+// program or a hand-made file has it.
+void PatchFile(const CString& path, std::u16string_view from, std::u16string_view to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string bytes = kovrin::test::ReadFileText(path.ToUtf8());
+  const std::string a(reinterpret_cast<const char*>(from.data()), from.size() * 2);
+  const std::string b(reinterpret_cast<const char*>(to.data()), to.size() * 2);
+  size_t n = 0;
+  for (size_t at = bytes.find(a); at != std::string::npos; at = bytes.find(a, at + 1), ++n) bytes.replace(at, a.size(), b);
+  ASSERT_GT(n, 0u);
+  std::ofstream(path.ToUtf8(), std::ios::binary) << bytes;
+}
+
+// What the readers themselves note as a movie is read reaches the report
+// built after the load: an object name the movie may not use, corrected as
+// it is read; a face that is not installed and whose stand-in has other
+// widths; a script of an older movie rewritten in the current syntax. A
+// face that is installed, or the program's default face, is no
+// replacement to report.
+TEST(ChangeReport, WhatTheReadersNoteWhileLoadingIsReported) {
+  TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("names.qmv"));
+  {
+    ScopedServices<> quiet;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
+    auto* sprite = new CSpriteObj(scene);
+    scene->AddChildTail(sprite);
+    sprite->SetName(CString(u"score_board"));
+    for (const char16_t* face : {u"Kovrin Missing Face", u"DejaVu Sans", u"Arial"}) {
+      auto* text = new CTextObj(scene);
+      scene->AddChildTail(text);
+      text->SetText(CString(u"Hi"));
+      text->fontRuns[0].SetFaceName(face);
+    }
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+  // The file names the clip "score board", which is no script name.
+  PatchFile(path, u"score_board", u"score board");
+  ScopedServices<> services;
+  CDorvoDoc loaded;
+  CString error;
+  ASSERT_TRUE(loaded.OnOpenDocument(path, &error)) << error.ToUtf8();
+  ASSERT_EQ(services->messages.size(), 1u);
+  const CString& report = services->messages[0].text;
+  EXPECT_GT(report.Find(LoadString(7690).Trim()), 0) << report.ToUtf8();
+  EXPECT_GT(report.Find(FormatString(6215, CString(u"score board"), CString(u"score_board"))), 0) << report.ToUtf8();
+  EXPECT_GT(report.Find(LoadString(7688).Trim()), 0) << report.ToUtf8();
+  EXPECT_GT(report.Find(CString(u"* Replaced font 'Kovrin Missing Face' with '")), 0) << report.ToUtf8();
+  EXPECT_LT(report.Find(CString(u"'DejaVu Sans' with")), 0) << report.ToUtf8();
+  // The program's own default face, which every new text starts with: its
+  // stand-in is no news, or every movie would report it.
+  EXPECT_LT(report.Find(CString(u"'Arial' with")), 0) << report.ToUtf8();
+
+  // A script conversion noted while reading is listed as changed script.
+  ClearChangeReportNotes();
+  RecordScriptConversion(CString(u"a = b & c;"), CString(u"a = b  add  c;"));
+  const CString changed = BuildChangeReport();
+  EXPECT_GT(changed.Find(LoadString(7691).Trim()), 0) << changed.ToUtf8();
+  EXPECT_GT(changed.Find(FormatString(6216, CString(u"&"), CString(u"add"))), 0) << changed.ToUtf8();
+}
+
+// A stand-in with the widths of the face it replaces keeps the text's look:
+// no replacement to report. Any other stand-in is one.
+TEST(ChangeReport, OnlyAStandInWithOtherWidthsIsAReplacedFont) {
+  const struct {
+    const char16_t *requested, *used;
+    bool compatible;
+  } cases[] = {
+      {u"Arial", u"Liberation Sans", true},      {u"arial", u"Arimo", true},
+      {u"Helvetica", u"FreeSans", true},         {u"Times New Roman", u"Liberation Serif", true},
+      {u"Courier New", u"Liberation Mono", true}, {u"Calibri", u"Carlito", true},
+      {u"DejaVu Sans", u"DejaVu Sans", true},    {u"Arial", u"DejaVu Sans", false},
+      {u"Times New Roman", u"Liberation Sans", false}, {u"Kovrin Missing Face", u"DejaVu Sans", false},
+      {u"Arial Narrow", u"Liberation Sans", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsMetricCompatibleFace(CString(c.requested), CString(c.used)), c.compatible)
+        << CString(c.requested).ToUtf8() << " / " << CString(c.used).ToUtf8();
+}
+
+// A movie with thousands of renamed items gets a report one can read: each
+// list shows its first lines and counts the rest, and the notes, taken as
+// they come, are each listed once.
+TEST(ChangeReport, ALongListShowsItsFirstLinesAndCountsTheRest) {
+  ClearChangeReportNotes();
+  constexpr int kRenamed = 5000;
+  for (int i = 0; i < kRenamed; ++i) {
+    const CString name = CString(u"field") + CString(std::to_string(i));
+    AddVariableNameChange(name, name + u"_var");
+    AddVariableNameChange(name, name + u"_VAR");  // the same pair, in other case
+    CDorvoObj::RecordNameCorrection(name + u" x", name + u"_x");
+  }
+  const CString report = BuildChangeReport();
+  for (const UINT line : {6213u, 6215u}) {
+    const std::string text = report.ToUtf8();
+    const std::string prefix = LoadString(line).Left(LoadString(line).Find(u'%')).ToUtf8();
+    size_t lines = 0;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) ++lines;
+    EXPECT_EQ(lines, kChangeReportLinesPerList) << line;
+  }
+  const CString more = FormatString(20772, int(kRenamed - kChangeReportLinesPerList));
+  const int first = report.Find(more);
+  EXPECT_GT(first, 0) << report.Left(2000).ToUtf8();
+  EXPECT_GT(report.Find(more, first + 1), first) << "both lists count their rest";
+  EXPECT_TRUE(BuildChangeReport().IsEmpty());
 }
 
 // A movie whose video export compressor is not installed here opens with

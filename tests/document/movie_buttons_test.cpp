@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -551,6 +552,16 @@ TEST(MovieEventsSpriteTest, FramesCodeOrderAndPlacement) {
 }
 
 
+// The clip pictures (clipped bitmap fills) of the stage's compile of `scene`.
+std::vector<SBitmapShape> StageClipPictures(CDocObj& root, CSceneObj* scene) {
+  CSwf w(&root, scene, scene, CRect(0, 0, 400, 300), root.IsEditingInContext());
+  EXPECT_TRUE(w.GetResult());
+  std::vector<SBitmapShape> out;
+  for (const STag& t : TagsWithCode(TagsOf(w.GetOutput()), 32))
+    if (const SBitmapShape shape = BitmapShapeOf(t); shape.fillType == 0x41) out.push_back(shape);
+  return out;
+}
+
 // The stage shows a movie clip with nothing in it, and a closed clip set to
 // show as an icon ("Movie Clip Icon" when closed), as the movie clip
 // picture over the clip's bounds; a clip with content otherwise shows it,
@@ -582,20 +593,14 @@ TEST(MovieButtonsTest, EmptyAndIconClipsShowTheClipPictureOverTheirBounds) {
     EXPECT_EQ(clip->IsShowAsIconWhenEditing(), c.icon);
     scene->SetCurrentFrame(0, false);
     const CDoubleRect bounds = clip->GetBoundsRect(nullptr, false, false, -2);
-    CSwf w(&root, scene, scene, CRect(0, 0, 400, 300), root.IsEditingInContext());
-    ASSERT_TRUE(w.GetResult()) << c.name;
-    const std::vector<BYTE> swf = w.GetOutput();
-    int pictures = 0;
-    for (const STag& t : TagsWithCode(TagsOf(swf), 32)) {
-      const SBitmapShape shape = BitmapShapeOf(t);
-      if (shape.fillType != 0x41) continue;
-      ++pictures;
+    const std::vector<SBitmapShape> pictures = StageClipPictures(root, scene);
+    for (const SBitmapShape& shape : pictures) {
       EXPECT_EQ(shape.left, int(std::floor(bounds.left))) << c.name;
       EXPECT_EQ(shape.top, int(std::floor(bounds.top))) << c.name;
       EXPECT_EQ(shape.width, int(std::ceil(bounds.right)) - int(std::floor(bounds.left))) << c.name;
       EXPECT_EQ(shape.height, int(std::ceil(bounds.bottom)) - int(std::floor(bounds.top))) << c.name;
     }
-    EXPECT_EQ(pictures, c.placeholder ? 1 : 0) << c.name;
+    EXPECT_EQ(pictures.size(), c.placeholder ? 1u : 0u) << c.name;
     if (c.placeholder) {
       EXPECT_GT(clip->GetPlaceInfo().characterId, 0) << c.name;
     }
@@ -606,6 +611,46 @@ TEST(MovieButtonsTest, EmptyAndIconClipsShowTheClipPictureOverTheirBounds) {
   }
 }
 
+
+// The clip picture covers bounds that are numbers: content placed by a
+// matrix that is not (a damaged file's) leaves the picture out instead of
+// writing it at a made-up place, and bounds past what a SWF rectangle holds
+// are held at its edge.
+TEST(MovieButtonsTest, TheClipPictureNeedsBoundsASwfRectangleCanHold) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    CMatrix3 matrix;
+    bool picture;
+  } cases[] = {
+      {"not a number", CMatrix3(nan, 0, 0, 0, 1, 0, 0, 0, 1), false},
+      {"infinite", CMatrix3(1, 0, 0, 0, 1, 0, std::numeric_limits<double>::infinity(), 0, 1), false},
+      {"far across", CMatrix3(1e12, 0, 0, 0, 1e12, 0, -1e15, -1e15, 1), true},
+  };
+  for (const Case& c : cases) {
+    CSceneObj* scene = NewMovie(root);
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    CSymbolObj* box = CreateRectangleShapeObject(clip, CDoubleRect(200, 400, 1800, 1400), CColor(0, 128, 0), CString(u"box"));
+    clip->AddChildTail(box);
+    box->SetPlacementMatrix(c.matrix);
+    clip->Expand(false, false);
+    clip->SetShowAsIconWhenEditing(true);
+    scene->SetCurrentFrame(0, false);
+    const std::vector<SBitmapShape> pictures = StageClipPictures(root, scene);
+    for (const SBitmapShape& shape : pictures) {
+      for (const int v : {shape.left, shape.top, shape.width, shape.height}) {
+        EXPECT_LE(std::abs(double(v)), double(1 << 30)) << c.name;
+      }
+      EXPECT_GT(shape.width, 0) << c.name;
+    }
+    EXPECT_EQ(pictures.size(), c.picture ? 1u : 0u) << c.name;
+  }
+}
 
 // "First frame" as a clip's closed display: closing the clip puts it back
 // at its first frame, which the stage then shows; "Static Movie Clip"

@@ -533,8 +533,8 @@ TEST(MovieSceneOutputTest, AMovieAtTheFrameLimitIsRefusedWithTheFrameMessage) {
   }
 }
 
-// A clip is held to the same limit as the main timeline, with the same
-// message: its frame count is a 16-bit field, and a clip of a million frames
+// A clip is held to the same limit as the main timeline, with a message
+// that names it: its frame count is a 16-bit field, and a clip of a million frames
 // was written as one of 16,960 while the export said it succeeded.
 TEST(MovieSceneOutputTest, AClipAtTheFrameLimitIsRefusedWithTheFrameMessage) {
   ScopedServices<> services;
@@ -558,9 +558,11 @@ TEST(MovieSceneOutputTest, AClipAtTheFrameLimitIsRefusedWithTheFrameMessage) {
     CString error;
     EXPECT_EQ(CompileMovieToSwf(root, CString(u"/tmp/long_clip.swf"), swf, &error), c.exports) << error.ToUtf8();
     if (!c.exports) {
-      const std::string said = "This movie has " + std::to_string(c.frames) +
-                               " frames, which is more than the Flash Player limit of 16000";
+      // The message names the clip, by its place in the movie.
+      const std::string said = "The movie clip '" + clip->GetLocationPath().ToUtf8() + "' has " +
+                               std::to_string(c.frames) + " frames, which is more than the Flash Player limit of 16000";
       EXPECT_NE(error.ToUtf8().find(said), std::string::npos) << error.ToUtf8();
+      EXPECT_NE(error.ToUtf8().find("Scene 1\\long_clip"), std::string::npos) << error.ToUtf8();
       continue;
     }
     kovrin::test::WriteArtifact(".swf", swf, "MovieSceneOutputTest.AClipAtTheFrameLimit");

@@ -45,20 +45,29 @@ TEST_F(PlayerPrograms, TheBuildsPlayerIsListedAndStartedByItsRealName) {
   struct Case {
     const char16_t* custom;  // null: the player of the export version
     CString started;
+    bool told;  // the user hears that the custom player was not used
   } cases[] = {
-      {nullptr, plain},
-      {u"brevlin", folder + CString(u"brevlin")},
-      // A custom player that is gone, or a name that leads out of the
-      // folder: the player of the export version instead.
-      {u"brevlin_gone", plain},
-      {u"../brevlin", plain},
+      {nullptr, plain, false},
+      {u"brevlin", folder + CString(u"brevlin"), false},
+      // A custom player that is gone, a name that leads out of the folder,
+      // or another program of the folder (a setting edited by hand): the
+      // player of the export version instead, and the user is told.
+      {u"brevlin_gone", plain, true},
+      {u"../brevlin", plain, true},
+      {u"kovrin", plain, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.custom ? CString(c.custom).ToUtf8() : "default");
     if (c.custom) SetCustomPlayer(CString(c.custom));
     else ClearCustomPlayer();
     services->processes.clear();
+    services->messages.clear();
     CString error;
     ASSERT_TRUE(OpenInPlayer(movie, 0, &error)) << error.ToUtf8();
+    EXPECT_EQ(!services->messages.empty(), c.told);
+    if (c.told && !services->messages.empty()) {
+      EXPECT_NE(services->messages[0].text.Find(CString(c.custom)), -1) << services->messages[0].text.ToUtf8();
+    }
     ASSERT_EQ(services->processes.size(), 1u);
     const ProcessRequest& started = services->processes[0];
     EXPECT_EQ(started.argv, (std::vector<std::string>{c.started.ToUtf8(), movie.ToUtf8()}));
