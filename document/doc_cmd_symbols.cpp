@@ -46,6 +46,8 @@ bool GroupAsShape(CDocObj& root, UINT) {
   return root.GroupSelectionAsShape(emptyOverlaps) != nullptr;
 }
 
+bool CanUngroup(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanUngroupSelection(); }
+
 bool Ungroup(CDocObj& root, UINT) { return root.UngroupSelection(); }
 
 bool CanConvert(CDocObj& root, UINT id) {
@@ -63,12 +65,19 @@ bool Convert(CDocObj& root, UINT id) {
                                keepEffects, keepEvents);
 }
 
-bool Break(CDocObj& root, UINT id) {
-  const auto kind = id == kBreakIntoLetters ? CDocObj::kBreakIntoLetters
-                    : id == kBreakIntoPieces ? CDocObj::kBreakIntoPieces
-                                             : CDocObj::kBreakIntoShapes;
-  return root.BreakSelection(kind);
+namespace {
+
+CDocObj::BreakKind BreakKindOf(UINT id) {
+  return id == kBreakIntoLetters ? CDocObj::kBreakIntoLetters
+         : id == kBreakIntoPieces ? CDocObj::kBreakIntoPieces
+                                  : CDocObj::kBreakIntoShapes;
 }
+
+}  // namespace
+
+bool CanBreak(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanBreakSelection(BreakKindOf(id)); }
+
+bool Break(CDocObj& root, UINT id) { return root.BreakSelection(BreakKindOf(id)); }
 
 namespace {
 
