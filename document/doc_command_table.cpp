@@ -227,8 +227,8 @@ const std::vector<SDocCommand>& DocumentCommands() {
       // ---- symbols ----
       One(kGroup, "Group as Group", Transformable, symbols::Group),
       One(kGroupAsMovieClip, "Group as Movie Clip", Transformable, symbols::Group),
-      One(kGroupAsButton, "Group as Button", Transformable, symbols::Group),
-      One(kGroupAsShape, "Group as Shape", Transformable, symbols::GroupAsShape),
+      One(kGroupAsButton, "Group as Button", symbols::CanGroupAsButton, symbols::Group),
+      One(kGroupAsShape, "Group as Shape", symbols::CanGroupAsShape, symbols::GroupAsShape),
       One(kUngroup, "Ungroup", symbols::CanUngroup, symbols::Ungroup),
       One(kShapeAdd, "Add", symbols::CanShapeOperation, symbols::ShapeOperation),
       One(kShapeIntersect, "Intersect", symbols::CanShapeOperation, symbols::ShapeOperation),

@@ -493,6 +493,8 @@ bool Import(CDocObj&, UINT);
 namespace symbols {
 bool Group(CDocObj&, UINT);
 bool GroupAsShape(CDocObj&, UINT);
+bool CanGroupAsShape(CDocObj&, UINT);
+bool CanGroupAsButton(CDocObj&, UINT);
 bool ShapeOperation(CDocObj&, UINT);
 bool CanShapeOperation(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);

@@ -858,6 +858,9 @@ class CDocObj : public CDorvoObj,
   // The merged shape fills the regions where its parts of the same fill
   // overlap, or with `emptyOverlaps` leaves them empty (even-odd).
   CSymbolObj* GroupSelectionAsShape(bool emptyOverlaps = false);
+  // Offered while no sound is selected and some selected shape, or text
+  // with characters, would be merged (groups stay as they are).
+  bool CanGroupSelectionAsShape();
   // Ungroup dissolves the selected plain groups into their parent and,
   // outside the symbol editor, splits each selected shape of several parts
   // into one shape per part. It is offered while the first selected object

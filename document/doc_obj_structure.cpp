@@ -16,6 +16,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
@@ -315,6 +316,38 @@ CSymbolObj* CDocObj::InsertEmptyButton() {
 // ---------------------------------------------------------------------------
 // Grouping, conversion, breaking apart
 
+namespace {
+
+// The selected objects a structure command may change: none while the
+// timeline holding them is locked or is a button, and no locked object.
+std::vector<CSymbolObj*> StructureCandidates(CDocObj& root) {
+  CSymbolObj* owner = root.GetSelectionOwner();
+  std::vector<CSymbolObj*> out;
+  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
+  for (CSymbolObj* s : root.GetSelectedObjects())
+    if (!s->IsReadonlyProperties()) out.push_back(s);
+  return out;
+}
+
+bool IsTextWithCharacters(const CSymbolObj* s) {
+  const auto* text = DYNAMIC_DOWNCAST(CTextObj, s);
+  return text && !text->text.IsEmpty() && !text->fontRuns.empty();
+}
+
+INT_PTR ShapePartCount(const CSymbolObj* s) {
+  const auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, s);
+  const CShapeCore* core = shape ? shape->GetOwnCore() : nullptr;
+  return core ? core->GetPartCount() : 0;
+}
+
+// A group whose members may stand on their own: a plain symbol, not an
+// instance of a library symbol (its members belong to the library).
+bool IsUngroupableGroup(const CSymbolObj* s) {
+  return s->IsPlainSymbolObj() && s->HasChildren() && !s->IsLibraryInstance();
+}
+
+}  // namespace
+
 bool CDocObj::HasSelectionInside() { return !GetSelectedObjects().empty(); }
 
 bool CDocObj::SelectionHasEffects() {
@@ -370,8 +403,20 @@ CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind, bool convertEffects) {
   return made;
 }
 
+bool CDocObj::CanGroupSelectionAsShape() {
+  const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);
+  if (candidates.empty()) return false;
+  // A sound has no outline to give.
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  if (std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); })) return false;
+  if (!CanMergeShapeObjects()) return false;
+  return std::any_of(candidates.begin(), candidates.end(), [](CSymbolObj* s) {
+    return (ShapePartCount(s) > 0 || IsTextWithCharacters(s)) && !IsLeftOutOfShapeMerge(*s);
+  });
+}
+
 CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
-  if (!CanTransformSelection()) return nullptr;
+  if (!CanGroupSelectionAsShape()) return nullptr;
   CSymbolObj* owner = GetSelectionOwner();
   if (owner->IsButtonObj()) return nullptr;
   CDocEditGroup group(this);
@@ -381,38 +426,6 @@ CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
   if (auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, made)) shape->SetFillOverlaps(!emptyOverlaps);
   return made;
 }
-
-namespace {
-
-// The selected objects a structure command may change: none while the
-// timeline holding them is locked or is a button, and no locked object.
-std::vector<CSymbolObj*> StructureCandidates(CDocObj& root) {
-  CSymbolObj* owner = root.GetSelectionOwner();
-  std::vector<CSymbolObj*> out;
-  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
-  for (CSymbolObj* s : root.GetSelectedObjects())
-    if (!s->IsReadonlyProperties()) out.push_back(s);
-  return out;
-}
-
-bool IsTextWithCharacters(const CSymbolObj* s) {
-  const auto* text = DYNAMIC_DOWNCAST(CTextObj, s);
-  return text && !text->text.IsEmpty() && !text->fontRuns.empty();
-}
-
-INT_PTR ShapePartCount(const CSymbolObj* s) {
-  const auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, s);
-  const CShapeCore* core = shape ? shape->GetOwnCore() : nullptr;
-  return core ? core->GetPartCount() : 0;
-}
-
-// A group whose members may stand on their own: a plain symbol, not an
-// instance of a library symbol (its members belong to the library).
-bool IsUngroupableGroup(const CSymbolObj* s) {
-  return s->IsPlainSymbolObj() && s->HasChildren() && !s->IsLibraryInstance();
-}
-
-}  // namespace
 
 bool CDocObj::CanUngroupSelection() {
   const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);

@@ -34,6 +34,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
 #include "support/find_panel.h"
+#include "media/audio_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -185,13 +186,14 @@ TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
                   [&] { return scene()->FindChildByName(CString(u"red"), nullptr) == nullptr; });
 }
 
-// Ungroup and the Break commands are offered only for what they change: a
+// Ungroup, the Break commands and Group as Shape and as Button are offered
+// only for what they change: a
 // movie clip is neither ungrouped nor broken (its key and menu do nothing),
 // an empty text has no letters, a shape no letters and, of one part, no
 // shapes to break into; Ungroup splits a
 // shape of two parts into two shapes in its place, one undo entry, and
 // dissolves a plain group.
-TEST_F(DocumentCommandsScenario, UngroupAndTheBreakCommandsActOnlyOnWhatTheyCanChange) {
+TEST_F(DocumentCommandsScenario, TheStructureCommandsAreOfferedOnlyForWhatTheyChange) {
   auto* clip = new CSpriteObj(m_scene, false);
   clip->SetName(CString(u"clip"));
   clip->AddChildTail(CreateRectangleShapeObject(clip, CDoubleRect(0, 0, 300, 300), CColor(0, 0, 200), CString(u"in clip")));
@@ -217,26 +219,34 @@ TEST_F(DocumentCommandsScenario, UngroupAndTheBreakCommandsActOnlyOnWhatTheyCanC
   empty->SetName(CString(u"empty"));
   empty->SetText(CString());
   m_scene->AddChildTail(empty);
+  auto* sound = new CAudioObj(m_scene);
+  sound->SetName(CString(u"sound"));
+  m_scene->AddChildTail(sound);
   m_root->UpdateAllViews();
   m_movie->GetStateList()->Clear();
   Pump(0.3);
 
+  // Group as Shape merges shapes and texts with characters (a clip and a
+  // group stay as they are); a sound goes into no button.
   struct Offer {
-    const char16_t* selected;
-    bool ungroup, letters, shapes, pieces;
+    std::vector<const char16_t*> selected;
+    bool ungroup, letters, shapes, pieces, asShape, asButton;
   };
-  for (const Offer& o : std::vector<Offer>{{u"clip", false, false, false, false},
-                                           {u"group", true, false, false, false},
-                                           {u"red", false, false, false, true},
-                                           {u"pair", true, false, true, true},
-                                           {u"word", false, true, true, true},
-                                           {u"empty", false, false, false, true}}) {
-    SCOPED_TRACE(CString(o.selected).ToUtf8());
-    Select({o.selected});
+  for (const Offer& o : std::vector<Offer>{{{u"clip"}, false, false, false, false, false, true},
+                                           {{u"group"}, true, false, false, false, false, true},
+                                           {{u"red"}, false, false, false, true, true, true},
+                                           {{u"pair"}, true, false, true, true, true, true},
+                                           {{u"word"}, false, true, true, true, true, true},
+                                           {{u"empty"}, false, false, false, true, false, true},
+                                           {{u"red", u"sound"}, false, false, false, true, false, false}}) {
+    SCOPED_TRACE(CString(o.selected.front()).ToUtf8() + (o.selected.size() > 1 ? " and more" : ""));
+    Select(o.selected);
     EXPECT_EQ(IsEnabled(doccmd::kUngroup), o.ungroup);
     EXPECT_EQ(IsEnabled(doccmd::kBreakIntoLetters), o.letters);
     EXPECT_EQ(IsEnabled(doccmd::kBreakIntoShapes), o.shapes);
     EXPECT_EQ(IsEnabled(doccmd::kBreakIntoPieces), o.pieces);
+    EXPECT_EQ(IsEnabled(doccmd::kGroupAsShape), o.asShape);
+    EXPECT_EQ(IsEnabled(doccmd::kGroupAsButton), o.asButton);
   }
 
   // The clip by its key and by the menus: it stays whole, nothing recorded.
