@@ -1,9 +1,6 @@
 // Symbol commands of the movie document: grouping, conversion into movie
 // clips and buttons, breaking apart, shape operations, and effects added
 // to the selection.
-#include <algorithm>
-#include <vector>
-
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "platform/services.h"
@@ -38,13 +35,6 @@ bool Group(CDocObj& root, UINT id) {
   if (kind == CDocObj::kGroupAsGroup && root.SelectionHasEffects() && !Ask(kAskConvertBeforeGrouping, convert))
     return false;
   return root.GroupSelectionAs(kind, convert) != nullptr;
-}
-
-// A sound has nothing to press: it goes into no button.
-bool CanGroupAsButton(CDocObj& root, UINT) {
-  if (!rules::Transformable(root)) return false;
-  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
-  return std::none_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); });
 }
 
 bool CanGroupAsShape(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanGroupSelectionAsShape(); }

@@ -333,6 +333,8 @@ bool HasScene(CDocObj& root);
 bool SelectionInside(CDocObj& root);
 // ... and at least one of them may be transformed.
 bool Transformable(CDocObj& root);
+// ... and none of them is a sound, which has no place or shape to change.
+bool Arrangeable(CDocObj& root);
 // The timeline the commands work in takes new children.
 bool EditableTarget(CDocObj& root);
 // Scenes may be added (the movie is not a symbol being edited alone).
@@ -494,7 +496,6 @@ namespace symbols {
 bool Group(CDocObj&, UINT);
 bool GroupAsShape(CDocObj&, UINT);
 bool CanGroupAsShape(CDocObj&, UINT);
-bool CanGroupAsButton(CDocObj&, UINT);
 bool ShapeOperation(CDocObj&, UINT);
 bool CanShapeOperation(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);

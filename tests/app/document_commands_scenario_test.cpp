@@ -186,8 +186,8 @@ TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
                   [&] { return scene()->FindChildByName(CString(u"red"), nullptr) == nullptr; });
 }
 
-// Ungroup, the Break commands and Group as Shape and as Button are offered
-// only for what they change: a
+// Ungroup, the Break commands, the grouping, transform and stacking commands
+// are offered only for what they change: a
 // movie clip is neither ungrouped nor broken (its key and menu do nothing),
 // an empty text has no letters, a shape no letters and, of one part, no
 // shapes to break into; Ungroup splits a
@@ -227,18 +227,19 @@ TEST_F(DocumentCommandsScenario, TheStructureCommandsAreOfferedOnlyForWhatTheyCh
   Pump(0.3);
 
   // Group as Shape merges shapes and texts with characters (a clip and a
-  // group stay as they are); a sound goes into no button.
+  // group stay as they are); a sound is not grouped, flipped or moved in
+  // the stacking order (`arranged`).
   struct Offer {
     std::vector<const char16_t*> selected;
-    bool ungroup, letters, shapes, pieces, asShape, asButton;
+    bool ungroup, letters, shapes, pieces, asShape, asButton, arranged;
   };
-  for (const Offer& o : std::vector<Offer>{{{u"clip"}, false, false, false, false, false, true},
-                                           {{u"group"}, true, false, false, false, false, true},
-                                           {{u"red"}, false, false, false, true, true, true},
-                                           {{u"pair"}, true, false, true, true, true, true},
-                                           {{u"word"}, false, true, true, true, true, true},
-                                           {{u"empty"}, false, false, false, true, false, true},
-                                           {{u"red", u"sound"}, false, false, false, true, false, false}}) {
+  for (const Offer& o : std::vector<Offer>{{{u"clip"}, false, false, false, false, false, true, true},
+                                           {{u"group"}, true, false, false, false, false, true, true},
+                                           {{u"red"}, false, false, false, true, true, true, true},
+                                           {{u"pair"}, true, false, true, true, true, true, true},
+                                           {{u"word"}, false, true, true, true, true, true, true},
+                                           {{u"empty"}, false, false, false, true, false, true, true},
+                                           {{u"red", u"sound"}, false, false, false, true, false, false, false}}) {
     SCOPED_TRACE(CString(o.selected.front()).ToUtf8() + (o.selected.size() > 1 ? " and more" : ""));
     Select(o.selected);
     EXPECT_EQ(IsEnabled(doccmd::kUngroup), o.ungroup);
@@ -247,6 +248,10 @@ TEST_F(DocumentCommandsScenario, TheStructureCommandsAreOfferedOnlyForWhatTheyCh
     EXPECT_EQ(IsEnabled(doccmd::kBreakIntoPieces), o.pieces);
     EXPECT_EQ(IsEnabled(doccmd::kGroupAsShape), o.asShape);
     EXPECT_EQ(IsEnabled(doccmd::kGroupAsButton), o.asButton);
+    for (UINT arrange : {doccmd::kGroup, doccmd::kFlipHorizontal, doccmd::kRotate90, doccmd::kSendToBack}) {
+      SCOPED_TRACE(arrange);
+      EXPECT_EQ(IsEnabled(arrange), o.arranged);
+    }
   }
 
   // The clip by its key and by the menus: it stays whole, nothing recorded.
