@@ -166,7 +166,10 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
     }
     case doccmd::kBreakIntoPieces: {
       // The settings first; the movie's handler then breaks the selection.
+      // Nothing to ask about when nothing selected can be cut.
       if (update) return FALSE;
+      CDocObj* root = RootOf(doc);
+      if (!root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
       CBreakShapeDlg dlg;
       dlg.m_values.LoadProfile();
       if (dlg.DoModal() != IDOK) return TRUE;

@@ -45,7 +45,7 @@ CDocObj::AlignKind AlignKindOf(UINT id) {
 
 }  // namespace
 
-bool CanArrange(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanArrangeSelection(ArrangeKindOf(id)); }
+bool CanArrange(CDocObj& root, UINT id) { return rules::Arrangeable(root) && root.CanArrangeSelection(ArrangeKindOf(id)); }
 
 bool Arrange(CDocObj& root, UINT id) { return root.ArrangeSelection(ArrangeKindOf(id)); }
 
@@ -130,7 +130,7 @@ int PointKindOf(UINT id) {
 }
 
 bool CanSetPoint(CDocObj& root, UINT id) {
-  return rules::SelectionInside(root) && !root.GetAttributeCandidates(PointAttributeOf(id)).empty();
+  return rules::Arrangeable(root) && !root.GetAttributeCandidates(PointAttributeOf(id)).empty();
 }
 
 bool SetPoint(CDocObj& root, UINT id) { return root.SetSelectionAttribute(PointAttributeOf(id), PointKindOf(id)); }

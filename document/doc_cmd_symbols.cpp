@@ -37,6 +37,8 @@ bool Group(CDocObj& root, UINT id) {
   return root.GroupSelectionAs(kind, convert) != nullptr;
 }
 
+bool CanGroupAsShape(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanGroupSelectionAsShape(); }
+
 // The user says whether the regions where shapes of the same fill overlap
 // are left empty in the merged shape.
 bool GroupAsShape(CDocObj& root, UINT) {
@@ -45,6 +47,8 @@ bool GroupAsShape(CDocObj& root, UINT) {
   if (!Ask(kAskEmptyOverlaps, emptyOverlaps, MB_DEFBUTTON2)) return false;
   return root.GroupSelectionAsShape(emptyOverlaps) != nullptr;
 }
+
+bool CanUngroup(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanUngroupSelection(); }
 
 bool Ungroup(CDocObj& root, UINT) { return root.UngroupSelection(); }
 
@@ -63,12 +67,19 @@ bool Convert(CDocObj& root, UINT id) {
                                keepEffects, keepEvents);
 }
 
-bool Break(CDocObj& root, UINT id) {
-  const auto kind = id == kBreakIntoLetters ? CDocObj::kBreakIntoLetters
-                    : id == kBreakIntoPieces ? CDocObj::kBreakIntoPieces
-                                             : CDocObj::kBreakIntoShapes;
-  return root.BreakSelection(kind);
+namespace {
+
+CDocObj::BreakKind BreakKindOf(UINT id) {
+  return id == kBreakIntoLetters ? CDocObj::kBreakIntoLetters
+         : id == kBreakIntoPieces ? CDocObj::kBreakIntoPieces
+                                  : CDocObj::kBreakIntoShapes;
 }
+
+}  // namespace
+
+bool CanBreak(CDocObj& root, UINT id) { return rules::SelectionInside(root) && root.CanBreakSelection(BreakKindOf(id)); }
+
+bool Break(CDocObj& root, UINT id) { return root.BreakSelection(BreakKindOf(id)); }
 
 namespace {
 

@@ -20,6 +20,12 @@ bool SelectionInside(CDocObj& root) { return HasScene(root) && root.HasSelection
 
 bool Transformable(CDocObj& root) { return SelectionInside(root) && root.CanTransformSelection(); }
 
+bool Arrangeable(CDocObj& root) {
+  if (!Transformable(root)) return false;
+  const std::vector<CSymbolObj*> selected = root.GetSelectedObjects();
+  return std::none_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); });
+}
+
 bool EditableTarget(CDocObj& root) {
   CSymbolObj* owner = root.GetSelectionOwner();
   return owner && !owner->IsReadonlyChildren();
@@ -35,6 +41,7 @@ bool Always(CDocObj&, UINT) { return true; }
 bool HasScene(CDocObj& r, UINT) { return rules::HasScene(r); }
 bool SelectionInside(CDocObj& r, UINT) { return rules::SelectionInside(r); }
 bool Transformable(CDocObj& r, UINT) { return rules::Transformable(r); }
+bool Arrangeable(CDocObj& r, UINT) { return rules::Arrangeable(r); }
 bool EditableTarget(CDocObj& r, UINT) { return rules::EditableTarget(r); }
 bool SceneEditing(CDocObj& r, UINT) { return rules::SceneEditing(r); }
 
@@ -109,19 +116,19 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kAlignToStage, "Align To Stage", HasScene, arrange::AlignTo, arrange::AlignToCheck),
       One(kSizeByResizing, "Resize", HasScene, arrange::SizeBy, arrange::SizeByCheck),
       One(kSizeByScaling, "Scale", HasScene, arrange::SizeBy, arrange::SizeByCheck),
-      One(kFlipHorizontal, "Flip Horizontal", Transformable, arrange::Transform),
-      One(kFlipVertical, "Flip Vertical", Transformable, arrange::Transform),
-      One(kRotate180, "Rotate 180", Transformable, arrange::Transform),
-      One(kRotateMinus90, "Rotate -90", Transformable, arrange::Transform),
-      One(kRotate90, "Rotate 90", Transformable, arrange::Transform),
-      One(kResetTransform, "Transform Reset", Transformable, arrange::Transform),
+      One(kFlipHorizontal, "Flip Horizontal", Arrangeable, arrange::Transform),
+      One(kFlipVertical, "Flip Vertical", Arrangeable, arrange::Transform),
+      One(kRotate180, "Rotate 180", Arrangeable, arrange::Transform),
+      One(kRotateMinus90, "Rotate -90", Arrangeable, arrange::Transform),
+      One(kRotate90, "Rotate 90", Arrangeable, arrange::Transform),
+      One(kResetTransform, "Transform Reset", Arrangeable, arrange::Transform),
       One(kFlipHorizontalReshape, "Flip Horizontal Using Reshape", arrange::CanReshape, arrange::Transform),
       One(kFlipVerticalReshape, "Flip Vertical Using Reshape", arrange::CanReshape, arrange::Transform),
       One(kRotate180Reshape, "Rotate 180 Using Reshape", arrange::CanReshape, arrange::Transform),
       One(kRotateMinus90Reshape, "Rotate -90 Using Reshape", arrange::CanReshape, arrange::Transform),
       One(kRotate90Reshape, "Rotate 90 Using Reshape", arrange::CanReshape, arrange::Transform),
-      One(kScaleYFromX, "Make Y Scaling Equal X", Transformable, arrange::Transform),
-      One(kScaleXFromY, "Make X Scaling Equal Y", Transformable, arrange::Transform),
+      One(kScaleYFromX, "Make Y Scaling Equal X", Arrangeable, arrange::Transform),
+      One(kScaleXFromY, "Make X Scaling Equal Y", Arrangeable, arrange::Transform),
       Range(kAlignPointFirst, kAlignPointLast, "Align Point", arrange::CanSetPoint, arrange::SetPoint, arrange::PointCheck),
       Range(kRotationPointFirst, kRotationPointLast, "Rotation Point", arrange::CanSetPoint, arrange::SetPoint,
             arrange::PointCheck),
@@ -225,11 +232,11 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kImportVectorToLibrary, "Import vector to library", EditableTarget, insert::Import),
       One(kImportTextToLibrary, "Import text to library", EditableTarget, insert::Import),
       // ---- symbols ----
-      One(kGroup, "Group as Group", Transformable, symbols::Group),
+      One(kGroup, "Group as Group", Arrangeable, symbols::Group),
       One(kGroupAsMovieClip, "Group as Movie Clip", Transformable, symbols::Group),
-      One(kGroupAsButton, "Group as Button", Transformable, symbols::Group),
-      One(kGroupAsShape, "Group as Shape", Transformable, symbols::GroupAsShape),
-      One(kUngroup, "Ungroup", Transformable, symbols::Ungroup),
+      One(kGroupAsButton, "Group as Button", Arrangeable, symbols::Group),
+      One(kGroupAsShape, "Group as Shape", symbols::CanGroupAsShape, symbols::GroupAsShape),
+      One(kUngroup, "Ungroup", symbols::CanUngroup, symbols::Ungroup),
       One(kShapeAdd, "Add", symbols::CanShapeOperation, symbols::ShapeOperation),
       One(kShapeIntersect, "Intersect", symbols::CanShapeOperation, symbols::ShapeOperation),
       One(kShapeSubtract, "Subtract", symbols::CanShapeOperation, symbols::ShapeOperation),
@@ -239,9 +246,9 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kCloseShape, "Close Shape", symbols::CanCloseShape, symbols::CloseShape),
       One(kConvertToMovieClip, "Convert to Movie Clip", symbols::CanConvert, symbols::Convert),
       One(kConvertToButton, "Convert to Button", symbols::CanConvert, symbols::Convert),
-      One(kBreakIntoShapes, "Break into Shapes", Transformable, symbols::Break),
-      One(kBreakIntoLetters, "Break into Letters", Transformable, symbols::Break),
-      One(kBreakIntoPieces, "Break into Pieces", Transformable, symbols::Break),
+      One(kBreakIntoShapes, "Break into Shapes", symbols::CanBreak, symbols::Break),
+      One(kBreakIntoLetters, "Break into Letters", symbols::CanBreak, symbols::Break),
+      One(kBreakIntoPieces, "Break into Pieces", symbols::CanBreak, symbols::Break),
       // Their ids lie among the add-effect ones.
       One(kPathCusp, "Cusp Motion Path At Keyframe", properties::CanSetPath, properties::SetPath, properties::PathCheck),
       One(kPathSmooth, "Smooth Motion Path At Keyframe", properties::CanSetPath, properties::SetPath,

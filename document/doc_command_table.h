@@ -333,6 +333,8 @@ bool HasScene(CDocObj& root);
 bool SelectionInside(CDocObj& root);
 // ... and at least one of them may be transformed.
 bool Transformable(CDocObj& root);
+// ... and none of them is a sound, which has no place or shape to change.
+bool Arrangeable(CDocObj& root);
 // The timeline the commands work in takes new children.
 bool EditableTarget(CDocObj& root);
 // Scenes may be added (the movie is not a symbol being edited alone).
@@ -493,12 +495,15 @@ bool Import(CDocObj&, UINT);
 namespace symbols {
 bool Group(CDocObj&, UINT);
 bool GroupAsShape(CDocObj&, UINT);
+bool CanGroupAsShape(CDocObj&, UINT);
 bool ShapeOperation(CDocObj&, UINT);
 bool CanShapeOperation(CDocObj&, UINT);
 bool Ungroup(CDocObj&, UINT);
+bool CanUngroup(CDocObj&, UINT);
 bool Convert(CDocObj&, UINT);
 bool CanConvert(CDocObj&, UINT);
 bool Break(CDocObj&, UINT);
+bool CanBreak(CDocObj&, UINT);
 bool AddEffect(CDocObj&, UINT);
 bool CanAddEffect(CDocObj&, UINT);
 bool CloseShape(CDocObj&, UINT);

@@ -859,6 +859,15 @@ class CDocObj : public CDorvoObj,
   // The merged shape fills the regions where its parts of the same fill
   // overlap, or with `emptyOverlaps` leaves them empty (even-odd).
   CSymbolObj* GroupSelectionAsShape(bool emptyOverlaps = false);
+  // Offered while no sound is selected and some selected shape, or text
+  // with characters, would be merged (groups stay as they are).
+  bool CanGroupSelectionAsShape();
+  // Ungroup dissolves the selected plain groups into their parent and,
+  // outside the symbol editor, splits each selected shape of several parts
+  // into one shape per part. It is offered while the first selected object
+  // with members is a plain group that is not a library instance, or some
+  // selected shape has several parts (not in the symbol editor).
+  bool CanUngroupSelection();
   bool UngroupSelection();
   // Each selected object becomes a movie clip, a button or a graphic
   // symbol (a group) of its own; `keepEffects` leaves effects and
@@ -867,6 +876,11 @@ class CDocObj : public CDorvoObj,
   enum BreakKind { kBreakApart, kBreakIntoShapes, kBreakIntoLetters, kBreakIntoPieces };
   // Break into Pieces cuts with the settings the Break into Pieces dialog
   // stored in the profile (section "Break").
+  // What each break may act on: letters and shapes a text with characters,
+  // shapes also a shape of several parts, pieces any text or shape; Break Apart
+  // any of those or a group. Locked objects, and everything inside a
+  // locked timeline or a button, take no part.
+  bool CanBreakSelection(BreakKind kind);
   bool BreakSelection(BreakKind kind);
   static SPieceSettings ReadPieceSettings();
   // Split Scene acts on the scenes selected at the movie's level (nothing

@@ -16,6 +16,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
@@ -315,6 +316,38 @@ CSymbolObj* CDocObj::InsertEmptyButton() {
 // ---------------------------------------------------------------------------
 // Grouping, conversion, breaking apart
 
+namespace {
+
+// The selected objects a structure command may change: none while the
+// timeline holding them is locked or is a button, and no locked object.
+std::vector<CSymbolObj*> StructureCandidates(CDocObj& root) {
+  CSymbolObj* owner = root.GetSelectionOwner();
+  std::vector<CSymbolObj*> out;
+  if (!owner || owner->IsReadonlyChildren() || owner->IsButtonObj()) return out;
+  for (CSymbolObj* s : root.GetSelectedObjects())
+    if (!s->IsReadonlyProperties()) out.push_back(s);
+  return out;
+}
+
+bool IsTextWithCharacters(const CSymbolObj* s) {
+  const auto* text = DYNAMIC_DOWNCAST(CTextObj, s);
+  return text && !text->text.IsEmpty() && !text->fontRuns.empty();
+}
+
+INT_PTR ShapePartCount(const CSymbolObj* s) {
+  const auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, s);
+  const CShapeCore* core = shape ? shape->GetOwnCore() : nullptr;
+  return core ? core->GetPartCount() : 0;
+}
+
+// A group whose members may stand on their own: a plain symbol, not an
+// instance of a library symbol (its members belong to the library).
+bool IsUngroupableGroup(const CSymbolObj* s) {
+  return s->IsPlainSymbolObj() && s->HasChildren() && !s->IsLibraryInstance();
+}
+
+}  // namespace
+
 bool CDocObj::HasSelectionInside() { return !GetSelectedObjects().empty(); }
 
 bool CDocObj::SelectionHasEffects() {
@@ -370,8 +403,20 @@ CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind, bool convertEffects) {
   return made;
 }
 
+bool CDocObj::CanGroupSelectionAsShape() {
+  const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);
+  if (candidates.empty()) return false;
+  // A sound has no outline to give.
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  if (std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); })) return false;
+  if (!CanMergeShapeObjects()) return false;
+  return std::any_of(candidates.begin(), candidates.end(), [](CSymbolObj* s) {
+    return (ShapePartCount(s) > 0 || IsTextWithCharacters(s)) && !IsLeftOutOfShapeMerge(*s);
+  });
+}
+
 CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
-  if (!CanTransformSelection()) return nullptr;
+  if (!CanGroupSelectionAsShape()) return nullptr;
   CSymbolObj* owner = GetSelectionOwner();
   if (owner->IsButtonObj()) return nullptr;
   CDocEditGroup group(this);
@@ -382,16 +427,57 @@ CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
   return made;
 }
 
+bool CDocObj::CanUngroupSelection() {
+  const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);
+  if (candidates.empty()) return false;
+  // In the symbol editor the edited symbol's shapes keep their parts: they
+  // are what the library symbol is drawn with.
+  const bool splitShapes = !GetSelectionOwner()->IsSymbolEditor();
+  if (splitShapes && std::any_of(candidates.begin(), candidates.end(),
+                                 [](CSymbolObj* s) { return ShapePartCount(s) > 1; }))
+    return true;
+  const auto first = std::find_if(candidates.begin(), candidates.end(), [](CSymbolObj* s) { return s->HasChildren(); });
+  return first != candidates.end() && IsUngroupableGroup(*first);
+}
+
 bool CDocObj::UngroupSelection() {
-  if (!CanTransformSelection()) return false;
+  if (!CanUngroupSelection()) return false;
   CSymbolObj* owner = GetSelectionOwner();
-  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
-  // Only groups, clips and buttons have members to stand on their own.
-  if (std::none_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->HasChildren() && !s->IsLibraryInstance(); }))
-    return false;
+  const bool splitShapes = !owner->IsSymbolEditor();
+  const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Ungroup selection within ") + TimelineName(owner));
-  return owner->UngroupSelection(true);
+  bool any = false;
+  for (CSymbolObj* s : candidates) {
+    POSITION at = owner->FindChild(s);
+    if (!at) continue;
+    if (IsUngroupableGroup(s)) {
+      if (!s->Ungroup(owner, at)) continue;
+      // The emptied group stands nowhere now.
+      if (!s->GetParentObj()) DeleteLater(s);
+      any = true;
+    } else if (splitShapes && ShapePartCount(s) > 1) {
+      // Its parts take its place as shapes of their own, selected as it was.
+      any = s->BreakApart(owner, at) || any;
+    }
+  }
+  if (!any && group.HasRecorded()) UndoLastState();
+  return any;
+}
+
+bool CDocObj::CanBreakSelection(BreakKind kind) {
+  const std::vector<CSymbolObj*> candidates = StructureCandidates(*this);
+  return std::any_of(candidates.begin(), candidates.end(), [kind](CSymbolObj* s) {
+    switch (kind) {
+      case kBreakIntoLetters: return IsTextWithCharacters(s);
+      // A shape breaks into one shape per part: one part has nothing to
+      // break into.
+      case kBreakIntoShapes: return IsTextWithCharacters(s) || ShapePartCount(s) > 1;
+      case kBreakIntoPieces: return s->IsTextObj() || s->IsGraphicObj();
+      case kBreakApart: return s->IsTextObj() || s->IsGraphicObj() || IsUngroupableGroup(s);
+    }
+    return false;
+  });
 }
 
 bool CDocObj::ConvertSelection(GroupKind kind, bool keepEffects, bool keepEvents) {
@@ -431,7 +517,7 @@ bool CDocObj::ConvertSelection(GroupKind kind, bool keepEffects, bool keepEvents
 }
 
 bool CDocObj::BreakSelection(BreakKind kind) {
-  if (!CanTransformSelection()) return false;
+  if (!CanBreakSelection(kind)) return false;
   CSymbolObj* owner = GetSelectionOwner();
   static const char16_t* const kLabels[] = {u"Break apart within ", u"Split each into shapes within ",
                                              u"Split each into letters within ", u"Split each into pieces within "};

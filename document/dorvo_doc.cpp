@@ -16,6 +16,7 @@
 #include "document/dorvo_doc_template.h"
 #include "files/file_dialog.h"
 #include "files/file_location.h"
+#include "files/file_spec.h"
 #include "files/temp_files.h"
 #include "model/archive_document.h"
 #include "model/dorvo_obj.h"
@@ -32,6 +33,7 @@
 #include "document/change_report.h"
 #include "document/media_warnings.h"
 #include "document/movie_export.h"
+#include "document/export_settings.h"
 #include "media/media_character.h"
 #include "model/load_reports.h"
 #include "script/frontend/script_source.h"
@@ -626,7 +628,23 @@ BOOL CDorvoDoc::OnSaveDocument(const CString& path) {
   // The file now holds what is shown: undoing or redoing to any other state
   // makes the movie differ from it again.
   if (m_pUndo) m_pUndo->MarkSaved();
+  ExportSwfAfterSave(path);
   return TRUE;
+}
+
+void CDorvoDoc::ExportSwfAfterSave(const CString& path) {
+  const bool ask = GetAskAboutExportOnSave();
+  CDocObj* root = GetDocObj();
+  if ((!ask && !GetExportOnSave()) || !root) return;
+  const CString swf = CFileSpec(path).GetPathWithoutExtension() + u".swf";
+  if (ask && AfxMessageBox(CString(u"Export the movie to \u201C") + swf + u"\u201D too?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  CString error;
+  if (ExportMovieToSwf(*root, swf, &error)) return;
+  // The movie itself is safe: only the SWF file is missing.
+  AfxMessageBox(CString(u"The movie was saved, but its SWF file \u201C") + swf + u"\u201D could not be written" +
+                    (error.IsEmpty() ? CString(u".") : CString(u": ") + error),
+                MB_OK | MB_ICONWARNING);
 }
 
 bool CDorvoDoc::SaveCopyAs(const CString& path) {

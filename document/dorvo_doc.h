@@ -310,6 +310,9 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // The backup of a user's save: made between writing the new file and
   // putting it in place (MakeBackup); the reason when it failed.
   void MakeBackup(const CString& path);
+  // After a user's save, the movie's SWF file beside it, as the Export
+  // preferences' "When saving" says: always, when the user agrees, or not.
+  void ExportSwfAfterSave(const CString& path);
   bool m_bBackupOnSave = false;
   CString m_backupError;
   // The file last opened into this document, and whether its backup "as it

@@ -312,6 +312,11 @@ bool CGraphicObj::BreakApart(CSymbolObj* parent, POSITION pos) {
   if (!parent) parent = GetParentSymbol();
   if (parent && !pos) pos = parent->FindChild(this);
   if (!parent || !pos || !BreakIntoShapes(parent, pos)) return false;
-  if (auto* group = dynamic_cast<CSymbolObj*>(parent->GetChildAt(pos))) group->BreakApart(parent, pos);
+  if (auto* group = dynamic_cast<CSymbolObj*>(parent->GetChildAt(pos))) {
+    group->BreakApart(parent, pos);
+    // The shapes went into the parent; the group that held them is left
+    // over.
+    if (!parent->FindChild(group)) DeleteLater(group);
+  }
   return true;
 }

@@ -40,6 +40,9 @@ void ReplaceButtonsByStates(CSymbolObj& symbol);
 // mouse events stay as they are (a message says so). Null when no shape was
 // merged.
 CSymbolObj* MergeSelectionIntoShape(CSymbolObj& container, bool keepGroups);
+// What that merge leaves as it is: buttons, movie clips, and objects that
+// play effects or answer the mouse.
+bool IsLeftOutOfShapeMerge(CSymbolObj& s);
 
 // After a paste: each symbol child of `container` before `stopAt` (every
 // child when null), its own children first, takes the next of `names` (the

@@ -75,6 +75,8 @@ void Remove(CDorvoObj* o) {
 
 }  // namespace
 
+bool IsLeftOutOfShapeMerge(CSymbolObj& s) { return MergeWalk::IsLeftOut(s); }
+
 CSymbolObj* MergeSelectionIntoShape(CSymbolObj& container, bool keepGroups) {
   if (!container.HasSelection() || !CanMergeShapeObjects()) return nullptr;
   std::unordered_set<CDorvoObj*> selected;

@@ -5,7 +5,8 @@
 // on the stage and stops it; Edit Linked Symbol opens a library symbol on
 // its own and Close Symbol Editor puts it back; a value still typed into a
 // panel reaches its object before an insert, as a step of its own, and
-// Properties brings the Object panel forward. Each
+// Properties brings the Object panel forward; Ungroup and the Break
+// commands are greyed for what they cannot change. Each
 // step leaves a screenshot.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "document/state_list.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -30,6 +34,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
 #include "support/find_panel.h"
+#include "media/audio_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -39,6 +44,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/sent_input.h"
+#include "text/text_obj.h"
 
 namespace app_test {
 namespace {
@@ -78,6 +84,13 @@ class DocumentCommandsScenario : public testing::Test {
   void Key(int key, int modifiers = wxMOD_NONE) { KeyOn(m_sim, m_frame, key, modifiers); }
   // A menu item by its mnemonics, as a keyboard user picks it.
   void MenuPick(const std::string& keys) { MenuPickByKeys(m_sim, m_frame, keys); }
+  // A greyed item picked: the menu stays open on it, shown, and is closed.
+  void RefusedMenuPick(const std::string& keys) {
+    MenuPick(keys);
+    Screenshot(m_frame, "refused-" + keys);
+    for (size_t i = 0; i < keys.size(); ++i) Key(WXK_ESCAPE);
+    Pump(0.3);
+  }
   // The command by its menu, then undone, then by its shortcut: `done`
   // holds after both, and not after the undo.
   void MenuAndShortcut(const char* name, const std::string& menu, int key, int modifiers,
@@ -171,6 +184,112 @@ TEST_F(DocumentCommandsScenario, MenusAndShortcutsRunTheDocumentsCommands) {
   m_prepare();
   MenuAndShortcut("delete", "ed", WXK_DELETE, wxMOD_NONE,
                   [&] { return scene()->FindChildByName(CString(u"red"), nullptr) == nullptr; });
+}
+
+// Ungroup, the Break commands, the grouping, transform and stacking commands
+// are offered only for what they change: a
+// movie clip is neither ungrouped nor broken (its key and menu do nothing),
+// an empty text has no letters, a shape no letters and, of one part, no
+// shapes to break into; Ungroup splits a
+// shape of two parts into two shapes in its place, one undo entry, and
+// dissolves a plain group.
+TEST_F(DocumentCommandsScenario, TheStructureCommandsAreOfferedOnlyForWhatTheyChange) {
+  auto* clip = new CSpriteObj(m_scene, false);
+  clip->SetName(CString(u"clip"));
+  clip->AddChildTail(CreateRectangleShapeObject(clip, CDoubleRect(0, 0, 300, 300), CColor(0, 0, 200), CString(u"in clip")));
+  m_scene->AddChildTail(clip);
+  auto* group = new CSymbolObj(m_scene);
+  group->SetName(CString(u"group"));
+  for (double x : {2000.0, 2600.0})
+    group->AddChildTail(CreateRectangleShapeObject(group, CDoubleRect(x, 0, x + 400, 400), CColor(0, 150, 0), CString()));
+  m_scene->AddChildTail(group);
+  // One shape drawn with the parts of two rectangles.
+  Shape(u"pair", CDoubleRect(3000, 1000, 3400, 1400));
+  auto* pair = DYNAMIC_DOWNCAST(CGraphicObj, Find(u"pair"));
+  ASSERT_NE(pair, nullptr);
+  CSymbolObj* other = CreateRectangleShapeObject(m_scene, CDoubleRect(3800, 1000, 4200, 1400), CColor(0, 0, 0), CString());
+  CShapeCore* otherCore = DYNAMIC_DOWNCAST(CGraphicObj, other)->GetOwnCore();
+  pair->GetOwnCore()->AddShape(otherCore->DetachShapeAt(otherCore->GetParts().GetHeadPosition()));
+  CDorvoObj::DeleteLater(other);
+  ASSERT_EQ(pair->GetOwnCore()->GetPartCount(), 2);
+  auto* word = new CTextObj(u"Hi", m_scene);
+  word->SetName(CString(u"word"));
+  m_scene->AddChildTail(word);
+  auto* empty = new CTextObj(u"Hi", m_scene);
+  empty->SetName(CString(u"empty"));
+  empty->SetText(CString());
+  m_scene->AddChildTail(empty);
+  auto* sound = new CAudioObj(m_scene);
+  sound->SetName(CString(u"sound"));
+  m_scene->AddChildTail(sound);
+  m_root->UpdateAllViews();
+  m_movie->GetStateList()->Clear();
+  Pump(0.3);
+
+  // Group as Shape merges shapes and texts with characters (a clip and a
+  // group stay as they are); a sound is not grouped, flipped or moved in
+  // the stacking order (`arranged`).
+  struct Offer {
+    std::vector<const char16_t*> selected;
+    bool ungroup, letters, shapes, pieces, asShape, asButton, arranged;
+  };
+  for (const Offer& o : std::vector<Offer>{{{u"clip"}, false, false, false, false, false, true, true},
+                                           {{u"group"}, true, false, false, false, false, true, true},
+                                           {{u"red"}, false, false, false, true, true, true, true},
+                                           {{u"pair"}, true, false, true, true, true, true, true},
+                                           {{u"word"}, false, true, true, true, true, true, true},
+                                           {{u"empty"}, false, false, false, true, false, true, true},
+                                           {{u"red", u"sound"}, false, false, false, true, false, false, false}}) {
+    SCOPED_TRACE(CString(o.selected.front()).ToUtf8() + (o.selected.size() > 1 ? " and more" : ""));
+    Select(o.selected);
+    EXPECT_EQ(IsEnabled(doccmd::kUngroup), o.ungroup);
+    EXPECT_EQ(IsEnabled(doccmd::kBreakIntoLetters), o.letters);
+    EXPECT_EQ(IsEnabled(doccmd::kBreakIntoShapes), o.shapes);
+    EXPECT_EQ(IsEnabled(doccmd::kBreakIntoPieces), o.pieces);
+    EXPECT_EQ(IsEnabled(doccmd::kGroupAsShape), o.asShape);
+    EXPECT_EQ(IsEnabled(doccmd::kGroupAsButton), o.asButton);
+    for (UINT arrange : {doccmd::kGroup, doccmd::kFlipHorizontal, doccmd::kRotate90, doccmd::kSendToBack}) {
+      SCOPED_TRACE(arrange);
+      EXPECT_EQ(IsEnabled(arrange), o.arranged);
+    }
+  }
+
+  // The clip by its key and by the menus: it stays whole, nothing recorded.
+  Select({u"clip"});
+  Key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  RefusedMenuPick("mu");
+  RefusedMenuPick("mbs");
+  EXPECT_EQ(Find(u"clip"), clip);
+  EXPECT_EQ(clip->GetChildCount(), 1);
+  EXPECT_EQ(m_movie->GetStateList()->GetCount(), 0u);
+  // The empty text has no letters to break into.
+  Select({u"empty"});
+  RefusedMenuPick("mbl");
+  EXPECT_EQ(Find(u"empty"), empty);
+  EXPECT_EQ(m_movie->GetStateList()->GetCount(), 0u);
+
+  // The shape of two parts, by the menu: two shapes of one part each stand
+  // where it stood, both selected.
+  const INT_PTR before = m_scene->GetChildCount();
+  Select({u"pair"});
+  MenuPick("mu");
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == before + 1; }, 3));
+  EXPECT_EQ(m_movie->GetStateList()->GetCount(), 1u);
+  int pieces = 0;
+  for (CSymbolObj* s : m_root->GetSelectedObjects()) {
+    auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, s);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetOwnCore()->GetPartCount(), 1);
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, 2);
+  Screenshot(m_frame, "ungroup-two-part-shape");
+  // The plain group by its key: its two shapes stand in the scene.
+  Select({u"group"});
+  Key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return !Find(u"group") && m_scene->GetChildCount() == before + 2; }, 3));
+  EXPECT_EQ(m_movie->GetStateList()->GetCount(), 2u);
+  Screenshot(m_frame, "ungroup-group");
 }
 
 TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAndStopsTheMovieOnTheStage) {

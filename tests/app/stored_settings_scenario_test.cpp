@@ -1,11 +1,12 @@
 // Settings set in the real frame's dialogs take effect where the program
-// uses them: the Backups preferences in the movie's save (Ctrl+S), the
+// uses them: the Backups and Export preferences in the movie's save (Ctrl+S), the
 // Player preferences in Test in Player, the export settings sheet's Script,
 // SWF, GIF and PNG pages in Publish and Quick Export, and the publishing
 // quality in the stage's preview (Control > Play Movie). Each dialog leaves
 // a screenshot.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -206,6 +207,68 @@ TEST_F(StoredSettingsScenario, TheBackupsPageDecidesWhatTheSaveKeeps) {
   EXPECT_FALSE(std::filesystem::exists(backup));
   SetQBKMode(1);
   SetQBKSave(false);
+}
+
+// The Export page's "When saving": "Always export SWF" makes Ctrl+S write
+// the movie's SWF file beside it; "Prompt to export SWF" asks at each save
+// and writes it only after Yes; "Do not export SWF" writes none.
+TEST_F(StoredSettingsScenario, TheExportPageDecidesWhetherTheSaveWritesTheSwf) {
+  SetAskAboutExportOnSave(false);
+  SetExportOnSave(false);
+  const std::string path = m_dir.File("saved.qmv"), swf = m_dir.File("saved.swf");
+  auto whenSaving = [&](int choice) {
+    WithPreferences("Export", [&](CXPropertyPage& page, wxDialog& dlg) {
+      Choose(page.FindWindow(1748), choice);
+      Screenshot(&dlg, "export-when-saving-" + std::to_string(choice));
+    });
+  };
+  CDorvoDoc* movie = OpenSavedMovie(path, [](CDocObj& m, CSceneObj&) { m.SetFrameRate(12); });
+  ASSERT_NE(movie, nullptr);
+  ASSERT_FALSE(std::filesystem::exists(swf)) << "opening writes no SWF";
+  // Changed and saved with Ctrl+S; `answer` answers a question, which
+  // `asked` counts.
+  int asked = 0;
+  auto save = [&](double rate, int answer) {
+    SetModalHookForTesting([&asked, answer](wxDialog& box) {
+      if (dynamic_cast<wxMessageDialogBase*>(&box)) ++asked;
+      return answer;
+    });
+    movie->GetDocObj()->SetFrameRate(rate);
+    movie->SetModifiedFlag(TRUE);
+    Key('S', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return !movie->IsModified(); }, 5)) << "Ctrl+S saved";
+    Pump(0.3);
+    SetModalHookForTesting(nullptr);
+  };
+
+  whenSaving(0);
+  EXPECT_TRUE(GetExportOnSave());
+  save(20, wxID_NO);
+  ASSERT_TRUE(std::filesystem::exists(swf)) << "always exported";
+  EXPECT_EQ(asked, 0);
+  const std::vector<unsigned char> written = kovrin::test::ReadFileBytes(swf);
+  ASSERT_GE(written.size(), 8u);
+  EXPECT_EQ(std::string(written.begin(), written.begin() + 3), "FWS");
+  kovrin::test::WriteArtifact(".swf", written, "StoredSettingsScenario.ExportOnSave");
+  Screenshot(m_frame, "export-on-save-written");
+
+  whenSaving(1);
+  EXPECT_TRUE(GetAskAboutExportOnSave());
+  std::filesystem::remove(swf);
+  save(25, wxID_NO);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(std::filesystem::exists(swf)) << "No writes none";
+  save(30, wxID_YES);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(std::filesystem::exists(swf)) << "Yes writes it";
+
+  whenSaving(2);
+  EXPECT_FALSE(GetAskAboutExportOnSave());
+  EXPECT_FALSE(GetExportOnSave());
+  std::filesystem::remove(swf);
+  save(35, wxID_YES);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(std::filesystem::exists(swf));
 }
 
 TEST_F(StoredSettingsScenario, ThePlayerPageChoosesThePlayerAndFolderOfTestInPlayer) {

@@ -792,6 +792,34 @@ TEST(GraphicBreak, OneGraphicPerContourInAGroup) {
   EXPECT_EQ(split->GetLineStyles().GetCount(), 1);
 }
 
+// Break Apart: the parts stand in the parent, and nothing is left of the
+// shape or of the group that held the parts for a moment.
+TEST(GraphicBreak, BreakApartPutsThePartsInTheParentAndFreesTheRest) {
+  Cleanup cleanup;
+  Tree tree;
+  CSymbolObj* parent = tree.parent;
+  CGraphicObj* g = tree.graphic;
+  AddRectPart(*g->GetOwnCore(), 0, 0, 100, 100);
+  AddRectPart(*g->GetOwnCore(), 200, 0, 300, 100);
+  CDorvoObj::DeletePendingObjects();
+  const size_t live = CDorvoObj::GetLiveObjectCount();
+  // What one more shape holds alive (its own lists included).
+  size_t perShape = 0;
+  {
+    auto* one = new CGraphicObj();
+    perShape = CDorvoObj::GetLiveObjectCount() - live;
+    CDorvoObj::DeleteLater(one);
+    CDorvoObj::DeletePendingObjects();
+  }
+  ASSERT_EQ(CDorvoObj::GetLiveObjectCount(), live);
+  ASSERT_TRUE(g->BreakApart(nullptr, nullptr));
+  ASSERT_EQ(parent->GetChildCount(), 2);
+  for (POSITION pos = parent->GetChildren().GetHeadPosition(); pos;)
+    EXPECT_TRUE(parent->GetChildren().GetNext(pos)->IsGraphicObj());
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live + perShape) << "two pieces for one shape";
+}
+
 TEST(GraphicBreak, AOneContourGraphicStays) {
   Cleanup cleanup;
   Tree tree;
