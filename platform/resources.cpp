@@ -26,6 +26,11 @@ using Table = std::unordered_map<std::string, std::unordered_map<UINT, CString>>
 // hundred kilobytes.
 constexpr size_t kMaxTableBytes = 16u << 20;
 
+// A table with this many problems is read no further: one bad problem
+// line each would otherwise keep millions of messages for a file nobody
+// can use.
+constexpr size_t kMaxProblems = 100;
+
 // A C string literal at `pos`; false with a reason when it is malformed.
 bool ParseLiteral(std::string_view s, size_t& pos, std::u16string& out, std::string& why) {
   if (pos >= s.size() || s[pos] != '"') {
@@ -138,16 +143,26 @@ bool ReadFile(const std::string& path, std::string& out, std::vector<std::string
 
 std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vector<std::string>* errors) {
   std::vector<StringTableEntry> out;
-  std::map<std::pair<std::string, UINT>, std::string> seen;  // section and id -> where
+  // Section and id -> the file and line that gave it, kept small: a table
+  // may hold a few hundred thousand texts.
+  std::unordered_map<std::string, uint64_t> sectionNumbers;
+  std::vector<std::string> files{"strings"};
+  std::unordered_map<uint64_t, std::pair<uint32_t, int>> seen;
   std::string file = "strings";
   std::string section;
   int lineNo = 0;
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+  size_t problems = 0;
   auto fail = [&](const std::string& why) {
+    ++problems;
     if (errors) errors->push_back(file + ":" + std::to_string(lineNo) + ": " + why);
   };
   while (pos < text.size()) {
+    if (problems >= kMaxProblems) {
+      fail("too many problems: what follows is not read");
+      break;
+    }
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
@@ -156,6 +171,7 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vecto
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 6) == "#file ") {
       file = std::string(line.substr(6));
+      files.push_back(file);
       section.clear();
       lineNo = 0;
       continue;
@@ -189,10 +205,12 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::vecto
       fail("text after the closing quote");
       continue;
     }
-    std::string here = file + ":" + std::to_string(lineNo);
-    auto [it, fresh] = seen.emplace(std::pair(section, UINT(id)), here);
+    const uint64_t sectionNumber = sectionNumbers.emplace(section, sectionNumbers.size()).first->second;
+    auto [it, fresh] =
+        seen.emplace((sectionNumber << 32) | id, std::pair(uint32_t(files.size() - 1), lineNo));
     if (!fresh) {
-      fail("id " + std::to_string(id) + " already given at " + it->second);
+      fail("id " + std::to_string(id) + " already given at " + files[it->second.first] + ":" +
+           std::to_string(it->second.second));
       continue;
     }
     out.push_back({UINT(id), CString(std::move(s)), section});

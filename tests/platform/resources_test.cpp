@@ -101,6 +101,20 @@ TEST(ResourcesTest, LanguageFileOverridesAndFallsBackToEnglish) {
   EXPECT_EQ(LoadString(6198), u"You cannot paste data from a later build of this program.");
 }
 
+// A file of nothing but bad lines is read only until it has shown it is
+// unusable: its problems are not kept line for line.
+TEST(ResourcesTest, AFileOfBadLinesStopsAfterItsFirstProblems) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "x\n";
+  text += "7\t\"late\"\n";
+  std::vector<std::string> errors;
+  auto entries = ParseStringTable(text, &errors);
+  EXPECT_TRUE(entries.empty()) << "a line past the point it stopped was read";
+  ASSERT_EQ(errors.size(), 101u);
+  EXPECT_EQ(errors.front(), "strings:1: expected an id, a tab and the text");
+  EXPECT_EQ(errors.back(), "strings:100: too many problems: what follows is not read");
+}
+
 // A section is a table of its own: its ids may repeat the main table's,
 // it lasts to the end of its file, and a language file overrides it as it
 // does the main table.
