@@ -163,6 +163,10 @@ void CDocObj::SerializeStore(CArchive& ar, bool withLibrary) {
 
 void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   BYTE v = ReadSchemaVersion(ar, kSchema);
+  // Movies of version 6 carry the imported characters' tags after the
+  // library, in a form this program does not read: read past them as
+  // later fields would open a wrong movie, so the file is refused whole.
+  if (v == 6 && withLibrary) AfxThrowArchiveException(CArchiveException::badSchema);
   ar >> m_stageWidth >> m_stageHeight >> m_frameRate;
   m_background.Serialize(ar);
   m_removeOffStage = v >= 2 ? ReadInt(ar) : 1;

@@ -127,6 +127,12 @@ TEST(DocObjTest, NewerAndDamagedFilesAreRefused) {
   newer[at] = CDocObj::kSchema + 1;
   TMovieDoc a;
   EXPECT_THROW(a.Load(newer), CUserException);
+  // Version 6 kept imported characters after the library in a form not
+  // read here: refused, not opened as something else.
+  std::vector<BYTE> characterMap = saved;
+  characterMap[at] = 6;
+  TMovieDoc c;
+  EXPECT_THROW(c.Load(characterMap), CArchiveException);
   for (size_t cut = 1; cut < saved.size(); cut += std::max<size_t>(1, saved.size() / 40)) {
     TMovieDoc b;
     std::vector<BYTE> truncated(saved.begin(), saved.begin() + LONG(cut));
