@@ -4,6 +4,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "controls/mouse_anchor.h"
 #include "files/file_dialog.h"
 #include "platform/services.h"
@@ -38,6 +39,7 @@ CustomScriptKeywordDialog::CustomScriptKeywordDialog(wxWindow* parent, const std
   sizer->Add(m_view, 1, wxEXPAND | wxALL, 4);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(sizer);
+  ApplyDialogTexts(this, kTemplateId);
   Refill();
   add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     const int i = m_list.Add();

@@ -3,6 +3,8 @@
 // back to the script editor settings, Cancel leaves them as they were.
 #pragma once
 
+#include "platform/types.h"
+
 #include <set>
 
 #include <wx/dialog.h>
@@ -15,6 +17,8 @@ class wxListEvent;
 
 class CustomScriptKeywordDialog : public wxDialog {
  public:
+  // The id that names its texts in a language library.
+  static constexpr UINT kTemplateId = 9304;
   CustomScriptKeywordDialog(wxWindow* parent, const std::set<CString>& keywords);
 
   // After OK: the edited keywords.

@@ -7,6 +7,7 @@
 #include "action_editor/script_templates.h"
 #include "platform/cstring.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -24,7 +25,8 @@ CString MnemonicName(const CString& name, bool topLevel) {
 wxMenu* MakeScriptFieldMenu(int menuId) {
   if (menuId != kScriptFieldMenuId && menuId != kScriptPopupMenuId) return nullptr;
   auto* menu = new wxMenu;
-  auto add = [&](UINT id, const char* text) { menu->Append(WxIdFromCommand(id), text); };
+  // The snippets' popups are named by the snippets, not by the language.
+  auto add = [&](UINT id, const char* text) { menu->Append(WxIdFromCommand(id), ToWx(ContextMenuText(UINT(menuId), id, text))); };
   add(57643, "&Undo");
   add(57644, "&Redo");
   menu->AppendSeparator();

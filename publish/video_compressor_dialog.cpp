@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "document/doc_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -20,6 +21,7 @@ CVideoCompressorDialog::CVideoCompressorDialog(wxWindow* parent, const SVideoCom
   top->AddSpacer(8);
   top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, kTemplateId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (TakeValues()) EndModal(wxID_OK);
   }, wxID_OK);

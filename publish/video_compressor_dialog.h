@@ -3,6 +3,8 @@
 // rate of the chosen one.
 #pragma once
 
+#include "platform/types.h"
+
 #include <memory>
 
 #include <wx/dialog.h>
@@ -12,6 +14,8 @@
 
 class CVideoCompressorDialog : public wxDialog {
  public:
+  // The id that names its texts in a language library.
+  static constexpr UINT kTemplateId = 9305;
   CVideoCompressorDialog(wxWindow* parent, const SVideoCompressorChoice& choice);
   CVideoCompressorValues& Values() { return m_values; }
   // The dialog run modally: true with the choice on OK.

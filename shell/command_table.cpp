@@ -8,6 +8,7 @@
 #include "publish/publish_commands.h"
 #include "platform/resources.h"
 #include "shell/frame_commands.h"
+#include "shell/framework/menu_texts.h"
 #include "stage/stage_commands.h"
 
 namespace cmd {
@@ -16,30 +17,9 @@ namespace {
 
 constexpr std::string_view kItemSection = "menus";
 constexpr std::string_view kTitleSection = "menu titles";
-// A label longer than this is no menu's: the library's text is passed over.
-constexpr int kLongestLabel = 200;
-
-// The language's label for `id` of `section`, when it can stand in a menu:
-// not empty, not overlong, no control characters (a key after a tab is cut
-// off: the program shows its own).
-bool LanguageLabel(std::string_view section, UINT id, CString* label) {
-  CString text;
-  if (!id || !LookupLanguageString(section, id, &text)) return false;
-  if (const int tab = text.Find(u'\t'); tab >= 0) text = text.Left(tab);
-  if (text.IsEmpty() || text.GetLength() > kLongestLabel) return false;
-  for (char16_t c : text.view())
-    if (c < 0x20 || c == 0x7F) return false;
-  *label = text;
-  return true;
-}
-
 // `english` with the language's label in place of its own, its key kept.
 CString Localised(std::string_view section, UINT id, const char* english) {
-  const CString own = CString::FromUtf8(english ? english : "");
-  CString label;
-  if (!LanguageLabel(section, id, &label)) return own;
-  const int tab = own.Find(u'\t');
-  return tab < 0 ? label : label + own.Mid(tab);
+  return LocalisedMenuText(section, id, CString::FromUtf8(english ? english : ""));
 }
 
 }  // namespace

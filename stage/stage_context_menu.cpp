@@ -10,6 +10,9 @@
 #include "platform/command.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/dialog_texts.h"
+#include "shell/framework/menu_texts.h"
+#include "shell/framework/wx_convert.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_menus.h"
 #include "geometry/shape_record.h"
@@ -102,14 +105,18 @@ const std::vector<SMenuEntry>& ObjectMenu() {
 }
 
 // Builds the items some target handles; false when none is left.
+// Texts come from the language's section of `menuId`; submenus are
+// counted in the definition's order, left-out ones too, so that a
+// library's numbers do not depend on what the selection offers.
 bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* target,
-          const std::vector<UINT>& dropped) {
+          const std::vector<UINT>& dropped, UINT menuId, int& submenus) {
   bool any = false;
   for (const SMenuEntry& e : entries) {
     if (!e.items.empty()) {
       auto* sub = new wxMenu;
-      if (Fill(*sub, e.items, target, dropped)) {
-        menu.AppendSubMenu(sub, wxString::FromUTF8(e.text));
+      const UINT titleId = UINT(kUnnamedFirst + submenus++);
+      if (Fill(*sub, e.items, target, dropped, menuId, submenus)) {
+        menu.AppendSubMenu(sub, ToWx(ContextMenuText(menuId, titleId, e.text)));
         any = true;
       } else {
         delete sub;
@@ -118,18 +125,24 @@ bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* targ
       menu.AppendSeparator();
     } else if (e.id == effect_menus::kPlaceholder) {
       // Replaced by the effect popup of the object under the menu.
-      menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text));
+      menu.Append(WxIdFromCommand(e.id), ToWx(ContextMenuText(menuId, e.id, e.text)));
     } else if (std::find(dropped.begin(), dropped.end(), e.id) == dropped.end() && target &&
                target->HasCommandHandler(e.id)) {
       const bool check = e.id == stage_cmd::kShowRulers || e.id == stage_cmd::kTransformAsGroup || e.id == 34099 || e.id == 33492 || e.id == 33490 ||
                          e.id == 34101 || e.id == 33494 || e.id == 34103 || e.id == 34105;
-      menu.Append(WxIdFromCommand(e.id), wxString::FromUTF8(e.text), wxString(),
+      menu.Append(WxIdFromCommand(e.id), ToWx(ContextMenuText(menuId, e.id, e.text)), wxString(),
                   check ? wxITEM_CHECK : wxITEM_NORMAL);
       any = true;
     }
   }
   if (any) TidyMenuSeparators(&menu);
   return any;
+}
+
+bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* target, const std::vector<UINT>& dropped,
+          UINT menuId) {
+  int submenus = 0;
+  return Fill(menu, entries, target, dropped, menuId, submenus);
 }
 
 // Whether the menu, or a sub-menu of it, holds the command.
@@ -166,6 +179,10 @@ void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at, const CStri
 
 namespace stage_menus {
 
+namespace {
+CString DeleteText(UINT id, const char* english) { return ContextMenuText(kDeleteMenuId, id, english); }
+}  // namespace
+
 void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected, bool scriptTextSelected) {
   const int deleteId = WxIdFromCommand(57632);
   const int effectsId = WxIdFromCommand(34917), scriptId = WxIdFromCommand(34918);
@@ -180,8 +197,9 @@ void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected, b
     if (sub && sub->FindItem(effectsId) && sub->FindItem(scriptId) && sub->FindItem(deleteId)) {
       if (carries) return;
       wxString key = sub->FindItem(deleteId)->GetItemLabel().AfterFirst('\t');
+      const wxString text = ToWx(DeleteText(kUnnamedFirst, "&Delete"));
       menu.Destroy(item);
-      menu.Insert(i, deleteId, key.empty() ? wxString("&Delete") : "&Delete\t" + key);
+      menu.Insert(i, deleteId, key.empty() ? text : text + "\t" + key);
       return;
     }
     if (item->GetId() != deleteId) continue;
@@ -189,10 +207,11 @@ void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected, b
     const wxString key = item->GetItemLabel().AfterFirst('\t');
     menu.Destroy(item);
     sub = new wxMenu;
-    sub->Append(deleteId, key.empty() ? wxString("Delete Object") : "Delete Object\t" + key);
-    sub->Append(effectsId, "Delete Effects");
-    sub->Append(scriptId, "Delete Script");
-    menu.Insert(i, wxID_ANY, "&Delete", sub);
+    const wxString object = ToWx(DeleteText(57632, "Delete Object"));
+    sub->Append(deleteId, key.empty() ? object : object + "\t" + key);
+    sub->Append(effectsId, ToWx(DeleteText(34917, "Delete Effects")));
+    sub->Append(scriptId, ToWx(DeleteText(34918, "Delete Script")));
+    menu.Insert(i, wxID_ANY, ToWx(DeleteText(kUnnamedFirst, "&Delete")), sub);
     return;
   }
 }
@@ -219,10 +238,10 @@ void NameLinkedSymbol(wxMenu& menu, CSymbolObj* object, const wxString& plainTex
 
 bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
                     const std::vector<UINT>& dropped, bool scriptTextSelected) {
-  if (!Fill(menu, ObjectMenu(), target, dropped)) return false;
+  if (!Fill(menu, ObjectMenu(), target, dropped, kObjectMenuId)) return false;
   CSymbolObj* object = selected.empty() ? nullptr : selected.front();
   PrepareDeleteMenu(menu, selected, scriptTextSelected);
-  NameLinkedSymbol(menu, object, "&Edit Linked Symbol");
+  NameLinkedSymbol(menu, object, ToWx(ContextMenuText(kObjectMenuId, 33334, "&Edit Linked Symbol")));
   if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
   return true;
 }
@@ -232,7 +251,7 @@ CString SettingsPanelOf(const CSymbolObj* object) {
 }
 
 bool FillSceneMenu(wxMenu& menu, CCmdTarget* target, const std::vector<UINT>& dropped) {
-  return Fill(menu, StageMenu(), target, dropped);
+  return Fill(menu, StageMenu(), target, dropped, kSceneMenuId);
 }
 
 void RemoveCommands(wxMenu& menu, const std::vector<UINT>& commands, const std::vector<UINT>& emptied) {
@@ -268,7 +287,7 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     SetFocus();
     CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
     wxMenu menu;
-    if (Fill(menu, TextEditMenu(), target, {})) PopUpAndPost(*this, menu, at);
+    if (Fill(menu, TextEditMenu(), target, {}, stage_menus::kTextEditMenuId)) PopUpAndPost(*this, menu, at);
     return;
   }
   if (tool && tool->IsDragging()) return;
@@ -288,8 +307,9 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   // On a component handle with a counter: the counter's menu.
   if (pointTool && m_ctrl.PrepareCounterMenu(CDoublePoint(at.x, at.y))) {
     wxMenu menu;
-    menu.Append(WxIdFromCommand(CStageController::kCounterIncrease), "&Increase (Click)");
-    menu.Append(WxIdFromCommand(CStageController::kCounterDecrease), "&Decrease (Alt+Click)");
+    for (const auto& [id, text] : {std::pair<UINT, const char*>{CStageController::kCounterIncrease, "&Increase (Click)"},
+                                   {CStageController::kCounterDecrease, "&Decrease (Alt+Click)"}})
+      menu.Append(WxIdFromCommand(id), ToWx(ContextMenuText(stage_menus::kCounterMenuId, id, text)));
     if (const UINT chosen = popUpOwnMenu(menu)) m_ctrl.RunCounterCommand(chosen);
     ApplyCursor();
     return;
@@ -313,7 +333,9 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
                         (m_ctrl.GetToolId() == EStageTool::kSelect && !m_ctrl.HitObject(point));
   if (pathMenu && m_ctrl.PrepareMotionPathMenu(point)) {
     wxMenu menu;
-    menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex), "&Delete Vertex from Motion Path");
+    menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex),
+                ToWx(ContextMenuText(stage_menus::kMotionPathMenuId, CStageController::kMotionDeleteVertex,
+                                     "&Delete Vertex from Motion Path")));
     if (const UINT chosen = popUpOwnMenu(menu)) m_ctrl.RunMotionPathCommand(chosen);
     ApplyCursor();
     return;
@@ -346,7 +368,7 @@ void CStageWindow::ShowPointMenu(const wxPoint& at, const CStageController::SPoi
   using C = CStageController;
   wxMenu menu;
   auto add = [&](unsigned id, const char* text, bool enabled, bool radio, bool checked) {
-    wxMenuItem* item = menu.Append(WxIdFromCommand(id), wxString::FromUTF8(text), wxString(),
+    wxMenuItem* item = menu.Append(WxIdFromCommand(id), ToWx(ContextMenuText(stage_menus::kPointMenuId, id, text)), wxString(),
                                    radio ? wxITEM_CHECK : wxITEM_NORMAL);
     if (radio) item->Check(checked);
     item->Enable(enabled);

@@ -16,6 +16,18 @@ class wxString;
 
 namespace stage_menus {
 
+// The stage's context menus by the ids that name their texts in a language
+// library (see shell/framework/menu_texts.h).
+inline constexpr UINT kSceneMenuId = 9200;
+inline constexpr UINT kObjectMenuId = 9201;
+inline constexpr UINT kTextEditMenuId = 9202;
+inline constexpr UINT kCounterMenuId = 9203;
+inline constexpr UINT kMotionPathMenuId = 9204;
+inline constexpr UINT kPointMenuId = 9205;
+// The popup Delete becomes: its title (also the one item it goes back to)
+// is its first unnamed text, its items its commands.
+inline constexpr UINT kDeleteMenuId = 9206;
+
 // The object menu of the selection: edit, Effect (the popup of the first
 // selected object's effects), Library, Grouping, Convert, Break,
 // Arrange... Delete becomes a popup where a selected object carries a

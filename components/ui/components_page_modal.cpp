@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "components/ui/components_tree.h"
 #include "properties/images/browser_preview.h"
 #include "platform/profile.h"
@@ -35,6 +36,7 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, kTemplateId);
   ok->SetDefault();
 
   // The place the user gave it last time, when it is a sane one.

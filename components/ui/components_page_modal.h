@@ -6,6 +6,8 @@
 // confirms at once. The dialog keeps its place and its split.
 #pragma once
 
+#include "platform/types.h"
+
 #include <vector>
 
 #include <wx/dialog.h>
@@ -19,6 +21,8 @@ class wxTreeCtrl;
 
 class CComponentsPageModal : public wxDialog {
  public:
+  // The id that names its texts in a language library.
+  static constexpr UINT kTemplateId = 9306;
   static constexpr int kTreeId = 1357;
   static constexpr int kPreviewId = 1352;
   static constexpr int kSplitterId = 1353;

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "base/values/bezier.h"
 #include "platform/numtext.h"
 #include "platform/services.h"
@@ -27,6 +28,7 @@ CSmoothDlg::CSmoothDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Adjust Sm
   buttons->Add(new wxButton(this, kApply, "&Apply"));
   col->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(col);
+  ApplyDialogTexts(this, kTemplateId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Smooth(); }, kApply);
   // OK smooths with the amount typed last; a bad amount keeps the dialog.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

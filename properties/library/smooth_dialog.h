@@ -6,6 +6,8 @@
 // result and the amount; Cancel changes nothing.
 #pragma once
 
+#include "platform/types.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -17,6 +19,8 @@ class wxTextCtrl;
 
 class CSmoothDlg : public wxDialog {
  public:
+  // The id that names its texts in a language library.
+  static constexpr UINT kTemplateId = 9301;
   static constexpr int kAmount = 2345;
   static constexpr int kApply = 1136;
   explicit CSmoothDlg(wxWindow* parent);

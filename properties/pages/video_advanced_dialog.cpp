@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_services.h"
 
@@ -20,6 +21,7 @@ CVideoAdvancedDlg::CVideoAdvancedDlg(wxWindow* parent)
   buttons->Realize();
   col->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizerAndFit(col);
+  ApplyDialogTexts(this, kTemplateId);
 }
 
 bool CVideoAdvancedDlg::GetExhaustive() const { return m_pExhaustive->GetValue(); }

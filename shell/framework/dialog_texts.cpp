@@ -4,9 +4,11 @@
 #include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textentry.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "platform/resources.h"
@@ -71,4 +73,12 @@ void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWi
   if (setCaption && LookupDialogText(templateId, 0, &caption)) setCaption(window, caption);
   int unnamed = 0;
   ApplyToChildren(window, templateId, unnamed);
+}
+
+void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId) {
+  ApplyDialogTexts(dialog, templateId, [](wxWindow* w, const CString& text) {
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(w)) top->SetTitle(ToWx(text));
+  });
+  // Longer texts need room: the dialog is laid out again around them.
+  if (dialog && dialog->GetSizer()) dialog->GetSizer()->SetSizeHints(dialog);
 }

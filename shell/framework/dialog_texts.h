@@ -16,6 +16,7 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class wxTopLevelWindow;
 class wxWindow;
 
 // The first id of the controls without one (dialog ids are below it).
@@ -29,3 +30,6 @@ bool LookupDialogText(UINT templateId, int controlId, CString* text);
 // Gives the controls under `window` (all levels) and, through
 // `setCaption`, the window's caption the language's texts.
 void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&));
+// The same for a dialog made straight on the toolkit's dialog: its title is
+// the caption. Called once its controls are made.
+void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId);

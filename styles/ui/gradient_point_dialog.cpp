@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/dialog_texts.h"
 #include "controls/color_menu.h"
 #include "platform/services.h"
 #include "shell/framework/wx_services.h"
@@ -38,6 +39,7 @@ CGradientPointDlg::CGradientPointDlg(wxWindow* parent, const CColor& colour, int
   buttons->Realize();
   col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(col);
+  ApplyDialogTexts(this, kTemplateId);
   m_pColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_colour = m_pColor->GetColor(); });
   // The spin is a step, not a value: its own value goes back to the middle.
   m_pSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) {
