@@ -5,7 +5,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -15,6 +17,8 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/dialog_texts.h"
+#include "shell/framework/menu_texts.h"
 #include "shell/framework/property_page.h"
 #include "shell/framework/property_sheet.h"
 #include "shell/framework/wx_convert.h"
@@ -221,6 +225,42 @@ TEST_F(Dialogs, ALanguageLibraryGivesTheDialogsAndPagesTheirTextsByTemplateAndCo
   EXPECT_EQ(english->GetTitle(), "Texts");
   EXPECT_EQ(english->FindWindow(3101)->GetLabel(), "&Name:");
   delete english;
+}
+
+// Dialogs made straight on the toolkit's dialog, and context menus, take
+// the library's texts by their own ids too.
+TEST_F(Dialogs, ALanguageLibraryGivesPlainDialogsAndContextMenusTheirTexts) {
+  kovrin::test::TempDir dir;
+  kovrin::test::WriteFileText(dir.File("texts.txt"),
+                              "#section dialog 9301\n"
+                              "0\t\"Glätten\"\n"
+                              "65536\t\"Stärke:\"\n"
+                              "#section context menu 9201\n"
+                              "57635\t\"&Ausschneiden\\tStrg+X\"\n"
+                              "65536\t\"&Bibliothek\"\n"
+                              "57634\t\"\"\n");
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  struct English {
+    ~English() { ResetLanguageStrings(); }
+  } english_after;
+  auto* dlg = new wxDialog(nullptr, wxID_ANY, "Adjust Smoothing");
+  auto* label = new wxStaticText(dlg, wxID_ANY, "Amount:");
+  dlg->SetSizerAndFit(new wxBoxSizer(wxVERTICAL));
+  ApplyDialogTexts(dlg, 9301);
+  EXPECT_EQ(dlg->GetTitle().utf8_string(), "Glätten");
+  EXPECT_EQ(label->GetLabel().utf8_string(), "Stärke:");
+  dlg->Destroy();
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(57635), "Cu&t\tCtrl+X");
+  menu.Append(WxIdFromCommand(57634), "&Copy");
+  menu.AppendSubMenu(new wxMenu, "Li&brary");
+  ApplyContextMenuTexts(menu, 9201);
+  const struct {
+    size_t position;
+    const char* shown;
+  } cases[] = {{0, "&Ausschneiden\tCtrl+X"}, {1, "&Copy"}, {2, "&Bibliothek"}};
+  for (const auto& c : cases) EXPECT_EQ(menu.FindItemByPosition(c.position)->GetItemLabel().utf8_string(), c.shown) << c.position;
+  EXPECT_EQ(ContextMenuText(9200, 57635, "Cu&t Scene"), CString(u"Cu&t Scene")) << "another menu's section";
 }
 
 TEST_F(Dialogs, PagesFillTheirControlsOnEveryActivationAndSetEditableOnce) {
