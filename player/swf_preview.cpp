@@ -110,24 +110,43 @@ size_t CSWFObj::LoadSwfFile(const std::string& path) {
 
 size_t CSWFObj::LoadExeFile(const std::string& path) {
   BeginLoad();
-  std::vector<uint8_t> b;
   size_t n = 0;
   m_bytes.clear();
-  if (ReadWholeFile(path, b) && b.size() > 2) {
-    const uint64_t end = ExecutableImageEnd(b.data(), b.size());
-    if (end > 0 && end <= b.size()) b.erase(b.begin(), b.begin() + long(end));
-    size_t p = 0;
-    bool found = false;
-    for (; p + 4 <= b.size(); p += 4) {
-      if ((b[p] == 'F' || b[p] == 'C') && b[p + 1] == 'W' && b[p + 2] == 'S') {
-        found = true;
-        break;
-      }
+  // Only what follows the program's image is read: the program may well be
+  // larger than any movie a preview takes.
+  std::vector<uint8_t> b;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  if (size > 2) {
+    uint64_t end = ExecutableImageEnd(
+        [&in](uint64_t offset, size_t count, uint8_t* out) {
+          in.clear();
+          in.seekg(std::streamoff(offset));
+          return bool(in.read(reinterpret_cast<char*>(out), std::streamsize(count)));
+        },
+        uint64_t(size));
+    // Sections said to reach past the file: no image to skip.
+    if (end > uint64_t(size)) end = 0;
+    const uint64_t rest = uint64_t(size) - end;
+    if (rest <= kMaxPreviewFile) {
+      b.resize(size_t(rest));
+      in.clear();
+      in.seekg(std::streamoff(end));
+      if (!in.read(reinterpret_cast<char*>(b.data()), std::streamsize(rest))) b.clear();
     }
-    if (found) {
-      b.erase(b.begin(), b.begin() + long(p));
-      n = ReadSwfBytes(std::move(b), kFromProjector);
+  }
+  size_t p = 0;
+  bool found = false;
+  for (; p + 4 <= b.size(); p += 4) {
+    if ((b[p] == 'F' || b[p] == 'C') && b[p + 1] == 'W' && b[p + 2] == 'S') {
+      found = true;
+      break;
     }
+  }
+  if (found) {
+    b.erase(b.begin(), b.begin() + long(p));
+    n = ReadSwfBytes(std::move(b), kFromProjector);
   }
   EndLoad();
   return n;

@@ -464,7 +464,9 @@ void CStageController::ReleaseDeletedObjects() {
     m_motionObject = nullptr;
     m_motionEffect = nullptr;
   }
-  if (CDocObj* root = GetDocObj()) root->ForgetDeletedGuideDragObjects();
+  // Only the root the movie has now: objects go while the movie lets go of
+  // its root too, and asking for one then would make a new one nobody owns.
+  if (CDocObj* root = m_doc ? m_doc->GetUndoRoot() : nullptr) root->ForgetDeletedGuideDragObjects();
   for (auto& [id, tool] : m_tools)
     if (tool) tool->ReleaseDeletedObjects();
 }

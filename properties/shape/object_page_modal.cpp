@@ -85,6 +85,9 @@ CObjectPageModal::CObjectPageModal(CDorvoObj* root, const CString& names, const 
       m_disabled(disabled) {}
 
 CObjectPageModal::~CObjectPageModal() {
+  // The destroy handler uses this dialog's members: it must run while the
+  // dialog is still whole, not from the base window's destructor.
+  SendDestroyEvent();
   if (g_active == this) g_active = nullptr;
   if (m_pTimer) m_pTimer->Stop();
   delete m_pTimer;

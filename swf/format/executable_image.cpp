@@ -11,23 +11,32 @@ uint64_t Read(const uint8_t* p, int bytes, bool bigEndian) {
   return v;
 }
 
-uint64_t PortableImageEnd(const uint8_t* b, size_t size) {
-  const uint64_t pe = Read(b + 60, 4, false);
-  if (pe + 26 > size || std::memcmp(b + pe, "PE\0\0", 4) != 0) return 0;
-  const uint64_t sections = Read(b + pe + 6, 2, false), magic = Read(b + pe + 24, 2, false);
+// `count` bytes at `at` of the file, when they lie inside it.
+bool Fetch(const ImageBytesReader& read, uint64_t size, uint64_t at, size_t count, uint8_t* out) {
+  return at <= size && count <= size - at && read(at, count, out);
+}
+
+uint64_t PortableImageEnd(const ImageBytesReader& read, uint64_t size) {
+  uint8_t head[64], pe[26];
+  if (!Fetch(read, size, 0, sizeof head, head)) return 0;
+  const uint64_t at = Read(head + 60, 4, false);
+  if (!Fetch(read, size, at, sizeof pe, pe) || std::memcmp(pe, "PE\0\0", 4) != 0) return 0;
+  const uint64_t sections = Read(pe + 6, 2, false), magic = Read(pe + 24, 2, false);
   if (sections == 0 || (magic != 0x10B && magic != 0x20B)) return 0;
-  const uint64_t table = pe + (magic == 0x10B ? 248 : 264);
+  const uint64_t table = at + (magic == 0x10B ? 248 : 264);
   if (table + sections * 40 > size) return 0;
   uint64_t end = 0;
   for (uint64_t i = 0; i < sections; ++i) {
-    const uint8_t* s = b + table + i * 40;
+    uint8_t s[40];
+    if (!Fetch(read, size, table + i * 40, sizeof s, s)) return 0;
     end = std::max(end, Read(s + 16, 4, false) + Read(s + 20, 4, false));
   }
   return end;
 }
 
-uint64_t ElfImageEnd(const uint8_t* b, size_t size) {
-  if (size < 52) return 0;
+uint64_t ElfImageEnd(const ImageBytesReader& read, uint64_t size) {
+  uint8_t b[64];
+  if (size < 52 || !Fetch(read, size, 0, size_t(std::min<uint64_t>(size, sizeof b)), b)) return 0;
   const bool wide = b[4] == 2, big = b[5] == 2;
   if ((b[4] != 1 && !wide) || (b[5] != 1 && !big) || (wide && size < 64)) return 0;
   const int word = wide ? 8 : 4;
@@ -39,12 +48,12 @@ uint64_t ElfImageEnd(const uint8_t* b, size_t size) {
   // A table, then each of its entries' extents in the file.
   auto table = [&](uint64_t at, uint64_t entrySize, uint64_t count, bool sections) {
     if (count == 0) return true;
-    if (entrySize < uint64_t(wide ? (sections ? 64 : 56) : (sections ? 40 : 32)) || at > size ||
-        count > (size - at) / entrySize)
-      return false;
+    const size_t used = size_t(wide ? (sections ? 64 : 56) : (sections ? 40 : 32));
+    if (entrySize < used || at > size || count > (size - at) / entrySize) return false;
     end = std::max(end, at + entrySize * count);
     for (uint64_t i = 0; i < count; ++i) {
-      const uint8_t* e = b + at + i * entrySize;
+      uint8_t e[64];
+      if (!Fetch(read, size, at + i * entrySize, used, e)) return false;
       uint64_t offset, length;
       if (sections) {
         // Sections that take no room in the file (uninitialised data).
@@ -66,9 +75,20 @@ uint64_t ElfImageEnd(const uint8_t* b, size_t size) {
 
 }  // namespace
 
-uint64_t ExecutableImageEnd(const uint8_t* data, size_t size) {
-  if (!data || size < 64) return 0;
-  if (data[0] == 'M' && data[1] == 'Z') return PortableImageEnd(data, size);
-  if (std::memcmp(data, "\x7F" "ELF", 4) == 0) return ElfImageEnd(data, size);
+uint64_t ExecutableImageEnd(const ImageBytesReader& read, uint64_t size) {
+  uint8_t magic[4];
+  if (size < 64 || !Fetch(read, size, 0, sizeof magic, magic)) return 0;
+  if (magic[0] == 'M' && magic[1] == 'Z') return PortableImageEnd(read, size);
+  if (std::memcmp(magic, "\x7F" "ELF", 4) == 0) return ElfImageEnd(read, size);
   return 0;
+}
+
+uint64_t ExecutableImageEnd(const uint8_t* data, size_t size) {
+  if (!data) return 0;
+  return ExecutableImageEnd(
+      [data](uint64_t offset, size_t count, uint8_t* out) {
+        std::memcpy(out, data + offset, count);
+        return true;
+      },
+      size);
 }

@@ -107,6 +107,26 @@ TEST(SwfPreview, MovieBytesFromFilesAndProjectors) {
   EXPECT_EQ(fromElf.Bytes(), swf);
   std::filesystem::remove(elf);
 
+  // A program far larger than any movie a preview takes (its section is a
+  // hole in the file, so the test's disk holds only the headers and the
+  // movie): the movie after it is read all the same.
+  {
+    const uint32_t programSize = uint32_t(300) << 20;
+    std::vector<uint8_t> head = Projector({});
+    Put32(head, 64 + 248 + 16, programSize);
+    const auto big = std::filesystem::temp_directory_path() / ("kovrin_preview_" + std::to_string(getpid()) + "big.exe");
+    {
+      std::ofstream out(big, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+      out.seekp(std::streamoff(400) + programSize);
+      out.write(reinterpret_cast<const char*>(swf.data()), std::streamsize(swf.size()));
+    }
+    CSWFObj fromBig;
+    EXPECT_EQ(fromBig.LoadExeFile(big.string()), swf.size());
+    EXPECT_EQ(fromBig.Bytes(), swf);
+    std::filesystem::remove(big);
+  }
+
   // Nothing to show: no signature, a missing file, a cut header.
   const std::string none = WriteTemp("none.exe", std::vector<uint8_t>(300, 'x'));
   CSWFObj empty;

@@ -166,6 +166,15 @@ TEST_F(StageControllerTest, TheStageShowsTheMoviePaintedByThePlayer) {
 // both ways (a square, a circle); the line keeps its larger offset and drops
 // the other when it is at most two thirds of it, else goes diagonal, so a
 // near-level line ends level under the pointer's column.
+// Freeing a movie's objects tells the stage, which forgets them; doing so
+// while the movie lets go of its root must not hand the movie a new root
+// (nobody would own it: the movie adopting a loaded file drops it).
+TEST_F(StageControllerTest, TheStageMakesNoRootWhileTheMovieLetsGoOfIts) {
+  ASSERT_TRUE(m_doc.GetUndoRoot() && m_doc.GetUndoRoot()->HasChildren());
+  m_doc.DeleteContents();
+  EXPECT_EQ(m_doc.GetUndoRoot(), nullptr);
+}
+
 TEST_F(StageControllerTest, ShiftConstrainsTheBoxToolsEnd) {
   struct Case {
     EStageTool tool;

@@ -274,7 +274,8 @@ TEST_F(StageZoomTest, ScrollInformationIsHeldBackDuringABatch) {
   EXPECT_LT(far.low, far.position);
 
   CDocObj* root = m_doc.GetDocObj();
-  while (!root->GetChildren().IsEmpty()) root->GetChildren().RemoveHead();
+  // The scenes go as the movie frees them, not just out of its list.
+  root->DeleteChildren();
   m_stage.UpdateScrollBars();
   const CStageController::SScrollInfo none = m_stage.GetScrollInfo(0);
   EXPECT_EQ(none.high - none.low, 0);
