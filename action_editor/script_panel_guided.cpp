@@ -291,7 +291,14 @@ bool CScriptPanel::DeleteStatements(int code) {
   if (savedEnd >= 0) end = std::max(end, savedEnd);
   start = std::max(start, 0);
   end = std::min(end, text.GetLength());
-  const bool outside = kind == CScriptEditContext::kNoText || kind == CScriptEditContext::kOutside;
+  bool outside = kind == CScriptEditContext::kNoText || kind == CScriptEditContext::kOutside;
+  // On a line of no statement, the statements a Shift step selected from
+  // there are what the command takes, without the caret's line.
+  if (outside && savedStart >= 0 && savedEnd > savedStart) {
+    start = savedStart;
+    end = std::min(savedEnd, text.GetLength());
+    outside = false;
+  }
   if (end <= start && !outside) {
     Beep();
     return false;

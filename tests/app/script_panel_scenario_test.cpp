@@ -885,6 +885,16 @@ TEST_F(ScriptPanelScenario, ShiftStepsFromABlankLineSelectTheStatementsAroundIt)
   Key(WXK_DOWN, wxMOD_SHIFT);
   EXPECT_TRUE(PumpUntil([&] { return selected() == "y = 2;\n    z = 3;"; }, 3)) << selected();
   Screenshot(m_frame, "blank-01-two-below");
+  // Ctrl+C copies the statements selected, not the blank line.
+  const auto clipboardText = [] {
+    std::vector<BYTE> bytes;
+    if (!Services().GetClipboard(CString(kClipboardText), bytes)) return std::string("<none>");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string stale = "not copied";
+  Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(stale.begin(), stale.end())}});
+  Key('C', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return clipboardText().rfind("y = 2;\nz = 3;", 0) == 0; }, 3)) << clipboardText();
   Key(WXK_UP, wxMOD_SHIFT);
   EXPECT_TRUE(PumpUntil([&] { return selected() == "y = 2;"; }, 3)) << selected();
   Key(WXK_UP, wxMOD_SHIFT);
