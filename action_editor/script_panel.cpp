@@ -382,12 +382,14 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
       return;
     }
     // A caret moved out of the statements a guided command would act on
-    // leaves them: the statement at the new place is taken afresh.
+    // leaves them: the statement at the new place is taken afresh. A caret
+    // that has not moved since the selection was made keeps it, though a
+    // blank line it is on lies outside the statements.
     if (m_symbol && !m_guiding) {
       int start = -1, end = -1;
       m_symbol->GetTextRange(2, start, end);
       const int caret = m_editor->GetCaretOffset();
-      if (start < 0 || end <= start || caret < start || caret > end) ClearRanges();
+      if (caret != m_selectionCaret && (start < 0 || end <= start || caret < start || caret > end)) ClearRanges();
     }
     FollowCaretInTree();
     UpdateAssistant();

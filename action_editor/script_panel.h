@@ -354,6 +354,9 @@ class CScriptPanel : public wxPanel {
   wxButton* m_print = nullptr;
   // Set while guided editing changes the pane itself.
   bool m_guiding = false;
+  // The caret offset a Shift step or click left its statement selection
+  // at; -1 when there is none.
+  int m_selectionCaret = -1;
   wxTimer m_applyTimer;
   // Typing applies after the double-click time (10 ms in simplified
   // scripting), and waits while a key or the mouse button is held.

@@ -120,6 +120,26 @@ int GuidedPlaceInList(CActionObj& action, std::vector<CActionObj*>& siblings) {
   return int(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
 }
 
+// On a line that holds no statement (a blank line in a handler's body):
+// the nearest statement after the caret, failing that before it, whose
+// list the caret lies in; null outside a handler's body. Its list is the
+// one Shift steps and Shift clicks select in.
+CActionObj* GuidedNearestStatement(const CScriptEditContext& c, int caret) {
+  CEventObj* body = c.GetEvent() ? c.GetEventCopy() : nullptr;
+  if (!body) return nullptr;
+  if (CActionObj* a = body->FindActionAtOrAfter(caret)) return a;
+  return body->FindActionAtOrBefore(caret);
+}
+
+// How many statements of a list begin before the caret: on a line of no
+// statement the caret lies between these and the rest.
+int GuidedCountBefore(const std::vector<CActionObj*>& siblings, int caret) {
+  int n = 0;
+  for (const CActionObj* a : siblings)
+    if (a->GetStatementStart() < caret) ++n;
+  return n;
+}
+
 // The run [first, last] of a list after one step of its moving end: the
 // end away from the caret's item moves (grows or shrinks); false when it
 // would leave the list.
@@ -155,6 +175,7 @@ void CScriptPanel::StoreRangesInObject() {
 }
 
 void CScriptPanel::ClearRanges() {
+  m_selectionCaret = -1;
   m_editor->ClearActionRanges();
   StoreRangesInObject();
 }
@@ -270,7 +291,14 @@ bool CScriptPanel::DeleteStatements(int code) {
   if (savedEnd >= 0) end = std::max(end, savedEnd);
   start = std::max(start, 0);
   end = std::min(end, text.GetLength());
-  const bool outside = kind == CScriptEditContext::kNoText || kind == CScriptEditContext::kOutside;
+  bool outside = kind == CScriptEditContext::kNoText || kind == CScriptEditContext::kOutside;
+  // On a line of no statement, the statements a Shift step selected from
+  // there are what the command takes, without the caret's line.
+  if (outside && savedStart >= 0 && savedEnd > savedStart) {
+    start = savedStart;
+    end = std::min(savedEnd, text.GetLength());
+    outside = false;
+  }
   if (end <= start && !outside) {
     Beep();
     return false;
@@ -481,8 +509,32 @@ bool CScriptPanel::ExtendStatementSelection(bool backwards, bool /*larger*/) {
   }
   CActionObj* action = c.GetStatementObject();
   if (!action) {
-    Beep();
-    return false;
+    // Between statements the selection grows from the caret's place: the
+    // moving end is the run's end away from the caret, and stepping it
+    // back over the caret takes the statement on the other side.
+    CActionObj* nearest = GuidedNearestStatement(c, m_editor->GetCaretOffset());
+    std::vector<CActionObj*> siblings;
+    if (!nearest || GuidedPlaceInList(*nearest, siblings) >= int(siblings.size())) {
+      Beep();
+      return false;
+    }
+    const int after = GuidedCountBefore(siblings, m_editor->GetCaretOffset());
+    int first = -1, last = -1;
+    for (int i = 0; i < int(siblings.size()); ++i) {
+      CScriptEditContext at(siblings[size_t(i)]->GetStatementStart(), *m_symbol);
+      if (savedStart < 0 || at.GetFullStart() < savedStart || at.GetFullEnd() > savedEnd) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+      int moving;
+    if (first < 0) moving = backwards ? after - 1 : after;
+    else if (first >= after) moving = backwards ? last - 1 : last + 1;
+    else moving = backwards ? first - 1 : first + 1;
+    if (moving < 0 || moving >= int(siblings.size())) {
+      Beep();
+      return false;
+    }
+    return ExtendSelectionTo(siblings[size_t(moving)]->GetStatementStart());
   }
   std::vector<CActionObj*> siblings;
   const int caretIndex = GuidedPlaceInList(*action, siblings);
@@ -539,6 +591,8 @@ bool CScriptPanel::ExtendSelectionTo(int target) {
     covered.assign(events.begin() + first, events.begin() + last + 1);
   } else {
     CActionObj* action = c.GetStatementObject();
+    const bool between = !action;
+    if (between) action = GuidedNearestStatement(c, caret);
     if (!action || !c.GetEvent()) {
       Beep();
       return false;
@@ -556,7 +610,18 @@ bool CScriptPanel::ExtendSelectionTo(int target) {
       CScriptEditContext at(siblings[size_t(i)]->GetStatementStart(), *m_symbol);
       if (at.GetFullStart() <= target) targetIndex = i;
     }
-    const int first = std::min(caretIndex, targetIndex), last = std::max(caretIndex, targetIndex);
+    int first = std::min(caretIndex, targetIndex), last = std::max(caretIndex, targetIndex);
+    if (between) {
+      // From a line of no statement the run holds the statements between
+      // the caret and the target; none between them is nothing to select.
+      const int after = GuidedCountBefore(siblings, caret);
+      first = target >= caret ? after : targetIndex;
+      last = target >= caret ? targetIndex : after - 1;
+          if (first > last || first < 0 || last >= int(siblings.size())) {
+        Beep();
+        return false;
+      }
+    }
     CScriptEditContext a(siblings[size_t(first)]->GetStatementStart(), *m_symbol);
     CScriptEditContext b(siblings[size_t(last)]->GetStatementStart(), *m_symbol);
     selected.start = a.GetStatementStart();
@@ -586,7 +651,10 @@ bool CScriptPanel::ExtendSelectionTo(int target) {
   m_editor->SetSelectedActionRange(selected);
   m_editor->SaveSelection(savedStart, savedEnd);
   StoreRangesInObject();
-  // The moving end in view; the caret stays on its statement.
+  // The caret stays where it is, on its statement or on the line of none
+  // between the statements selected and the rest.
+  m_selectionCaret = caret;
+  // The moving end in view.
   const int moving = target < caret ? selected.start : selected.end;
   m_editor->ScrollRange(m_editor->OffsetToPosition(moving), m_editor->OffsetToPosition(moving));
   if (!covered.empty()) {

@@ -467,9 +467,18 @@ SFrameValue EvaluateFrame(const CString& text, int kind) {
     }
   }
   int number = 0;
+  CString label;
   if (kind >= kImportReference && EvaluateScriptConstantInt(text, number)) {
     v.mode = SFrameValue::kNumber;
     v.number = number;
+  } else if (kind >= kImportReference && EvaluateScriptConstantText(text, label)) {
+    // A constant that reads as a number (a fraction) stays the expression
+    // it is; any other constant's text is the label.
+    const double n = ParseScriptNumber(label, true);
+    if (n != n) {
+      v.mode = SFrameValue::kLabel;
+      v.text = label;
+    }
   }
   return v;
 }

@@ -33,6 +33,7 @@ bool ParseDecimalLiteral(const CString& text, int& value) {
 }
 
 ScriptConstantEvaluator g_constantEvaluator = nullptr;
+ScriptConstantTextEvaluator g_constantTextEvaluator = nullptr;
 
 }  // namespace
 
@@ -43,6 +44,16 @@ bool EvaluateScriptConstantInt(const CString& text, int& value) {
 ScriptConstantEvaluator SetScriptConstantEvaluator(ScriptConstantEvaluator evaluator) {
   ScriptConstantEvaluator old = g_constantEvaluator;
   g_constantEvaluator = evaluator;
+  return old;
+}
+
+bool EvaluateScriptConstantText(const CString& text, CString& value) {
+  return g_constantTextEvaluator && g_constantTextEvaluator(text, value);
+}
+
+ScriptConstantTextEvaluator SetScriptConstantTextEvaluator(ScriptConstantTextEvaluator evaluator) {
+  ScriptConstantTextEvaluator old = g_constantTextEvaluator;
+  g_constantTextEvaluator = evaluator;
   return old;
 }
 

@@ -11,6 +11,12 @@
 bool EvaluateScriptConstantInt(const CString& text, int& value);
 using ScriptConstantEvaluator = bool (*)(const CString& text, int& value);
 ScriptConstantEvaluator SetScriptConstantEvaluator(ScriptConstantEvaluator evaluator);
+// The compile-time value of an expression text as a string; false (and
+// `value` unchanged) when the text is no constant. The compiler installs its
+// evaluator; until then no text is a constant.
+bool EvaluateScriptConstantText(const CString& text, CString& value);
+using ScriptConstantTextEvaluator = bool (*)(const CString& text, CString& value);
+ScriptConstantTextEvaluator SetScriptConstantTextEvaluator(ScriptConstantTextEvaluator evaluator);
 
 // What the goto and the if-frame-loaded test share for a frame in another
 // scene: the scene's timeline (the action's own when `scene` is empty), and

@@ -443,6 +443,9 @@ bool ConstantInt(const CString& text, int& value) {
 // The actions read their constant fields (frame numbers, levels) through
 // the compiler wherever it is part of the program.
 const bool g_constantEvaluatorInstalled = (SetScriptConstantEvaluator(&ConstantInt), true);
+// And an imported frame expression whose value is a constant string names a
+// label.
+const bool g_constantTextEvaluatorInstalled = (SetScriptConstantTextEvaluator(&EvaluateScriptConstantString), true);
 
 }  // namespace
 

@@ -410,6 +410,9 @@ TEST_F(ActionImport, FramesTargetsAndUrlsBecomeTheirActions) {
        "_root.clip.gotoAndPlay(\"intro\");"},
       {"GotoFrame2 number", {PushStrings({"7"}), WithData(A::kGotoFrame2, {0})}, "gotoAndStop(7);"},
       {"GotoFrame2 expression", Join({Read("n"), {WithData(A::kGotoFrame2, {0})}}), "gotoAndStop(n);"},
+      // An expression whose value is a constant string is the label.
+      {"GotoFrame2 constant string", {PushStrings({"in", "tro"}), Op(A::kAdd2), WithData(A::kGotoFrame2, {0})},
+       "gotoAndStop(\"intro\");"},
       {"fscommand", {GetURL("FSCommand:quit", "true")}, "fscommand(\"quit\",\"true\");"},
       {"load into a level", {GetURL("movie.swf", "_level3")}, "loadMovieNum(\"movie.swf\",3);"},
       {"unload a level", {GetURL("", "_level3")}, "unloadMovieNum(3);"},

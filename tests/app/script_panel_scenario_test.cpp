@@ -826,6 +826,91 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   EXPECT_EQ(UndoCount(doc), before + 4);
 }
 
+// Simplified scripting with the caret on a blank line of a handler's body:
+// Shift+Down takes the statement below in, a second Shift+Down the next,
+// Shift+Up gives one back and, stepped back over the caret, takes the
+// statement above instead; Shift+Up from the blank line at the body's end
+// takes the last statement.
+TEST_F(ScriptPanelScenario, ShiftStepsFromABlankLineSelectTheStatementsAroundIt) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  if (DebugPanelShown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return !DebugPanelShown(); }, 5));
+  CDorvoDoc* doc = ActiveMovie();
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  clip->SetScriptText(CString(u"on (press) {\n"
+                              u"    x = 1;\n"
+                              u"\n"
+                              u"    y = 2;\n"
+                              u"    z = 3;\n"
+                              u"\n"
+                              u"}\n"),
+                      false);
+  panel->SyncFromObject();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  ASSERT_EQ(editor->GetScriptText(), clip->GetScriptText());
+  const CString text = clip->GetScriptText();
+  const auto clickOnLine = [&](int line) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const int position = editor->PositionFromLine(line);
+      wxPoint at;
+      PumpUntil([&] {
+        at = editor->ClientToScreen(editor->PointFromPosition(position) + wxPoint(2, editor->TextHeight(0) / 2));
+        return wxFindWindowAtPoint(at) == editor;
+      }, 2);
+      MoveTo(at);
+      m_sim.MouseClick();
+      if (PumpUntil([&] { return editor->LineFromPosition(editor->GetCurrentPos()) == line; }, 1)) return true;
+      Pump(0.5);
+    }
+    return false;
+  };
+  const auto selected = [&]() -> std::string {
+    const auto& r = editor->GetSelectedActionRange();
+    return r.IsEmpty() ? std::string("<none>") : editor->GetScriptText().Mid(r.start, r.end - r.start).ToUtf8();
+  };
+  const size_t before = UndoCount(doc);
+
+  ASSERT_TRUE(clickOnLine(2)) << editor->GetCaretOffset();
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 5));
+  const int caret = editor->GetCaretOffset();
+  ASSERT_EQ(caret, text.Find(CString(u"\n\n")) + 1);
+  Key(WXK_DOWN, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == "y = 2;"; }, 3)) << selected();
+  Key(WXK_DOWN, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == "y = 2;\n    z = 3;"; }, 3)) << selected();
+  Screenshot(m_frame, "blank-01-two-below");
+  // Ctrl+C copies the statements selected, not the blank line.
+  const auto clipboardText = [] {
+    std::vector<BYTE> bytes;
+    if (!Services().GetClipboard(CString(kClipboardText), bytes)) return std::string("<none>");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string stale = "not copied";
+  Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(stale.begin(), stale.end())}});
+  Key('C', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return clipboardText().rfind("y = 2;\nz = 3;", 0) == 0; }, 3)) << clipboardText();
+  Key(WXK_UP, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == "y = 2;"; }, 3)) << selected();
+  Key(WXK_UP, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == "x = 1;"; }, 3)) << selected();
+  EXPECT_EQ(editor->GetCaretOffset(), caret) << "the caret stays on its line";
+  Screenshot(m_frame, "blank-02-one-above");
+
+  // The blank line that ends the body: the last statement is the nearest.
+  ASSERT_TRUE(clickOnLine(5)) << editor->GetCaretOffset();
+  Key(WXK_UP, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return selected() == "z = 3;"; }, 3)) << selected();
+  Screenshot(m_frame, "blank-03-last");
+  EXPECT_EQ(UndoCount(doc), before) << "selections change nothing";
+  EXPECT_EQ(clip->GetScriptText(), text);
+}
+
 // With the script editor keeping tabs, an action added from the Add Script
 // menu at the end of a handler's first line goes onto a line of its own,
 // indented with a tab like the line it comes before.
