@@ -106,9 +106,10 @@ bool ExpressionEditDialog::HandleKey(int keyCode, bool) {
 }
 
 void ExpressionEditDialog::HandleButtonDown(const wxPoint& screen, bool left) {
-  if (left && !m_deciding && !GetScreenRect().Contains(screen)) {
-    // The check decides; kept open, the click goes no further (the tick
-    // holds the mouse again once the button is up).
+  if (!m_deciding && !GetScreenRect().Contains(screen)) {
+    // Any button outside commits, so the check decides for each; kept
+    // open, the click goes no further (the tick holds the mouse again once
+    // the button is up).
     m_bClosedByEnter = false;
     const int decision = Check();
     if (decision == kKeepEditing) return;

@@ -1545,6 +1545,9 @@ class CDocObj : public CDorvoObj,
   // The user cancelled the last read or write under the progress display.
   bool WasFileProgressCancelled() const { return m_bFileProgressCancelled; }
   bool IsPasting() const override { return m_bTransfer; }
+  bool IsOpeningMovieFile() const override { return m_bOpeningMovieFile; }
+  // Set while the open of a movie reads its file.
+  void SetOpeningMovieFile(bool on) { m_bOpeningMovieFile = on; }
   CUndoStateContext* GetCurrentUndoState() override { return m_pCapture; }
   CString GetCreatorString() const override;
   void SetSavedByBuild(const CString& savedBy) override { m_savedBy = savedBy; }
@@ -1754,6 +1757,7 @@ class CDocObj : public CDorvoObj,
   CString m_movieFolder;
   bool m_bImportBatch = false;
   bool m_bOpeningForeign = false;
+  bool m_bOpeningMovieFile = false;
   std::vector<CDorvoObj*> m_importBatch;
   std::vector<CString> m_libraryPick;
   CString m_linkPick;

@@ -458,6 +458,18 @@ class FileProgress {
   bool m_show;
 };
 
+// Marks the root while its movie file is read, however the read ends.
+class OpeningMovieFile {
+ public:
+  explicit OpeningMovieFile(CDocObj* root) : m_root(root) { m_root->SetOpeningMovieFile(true); }
+  ~OpeningMovieFile() { m_root->SetOpeningMovieFile(false); }
+  OpeningMovieFile(const OpeningMovieFile&) = delete;
+  OpeningMovieFile& operator=(const OpeningMovieFile&) = delete;
+
+ private:
+  CDocObj* m_root;
+};
+
 }  // namespace
 
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
@@ -480,6 +492,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
     SetArchiveDocument(ar, GetDocObj());
+    OpeningMovieFile opening(GetDocObj());
     Serialize(ar);
     ar.Close();
   } catch (const CUserException&) {

@@ -63,6 +63,12 @@ struct CEffectPageView::Entry {
   // opens the formula reaches the page: a greyed control takes no clicks,
   // and the toolkit hands them to nothing else either.
   std::vector<wxWindow*> covers;
+  // The parts the covers go over, one a cover.
+  std::vector<wxWindow*> CoveredParts() const {
+    std::vector<wxWindow*> parts(radios.begin(), radios.end());
+    if (parts.empty()) parts.push_back(control);
+    return parts;
+  }
   wxStaticText* unit = nullptr;
   // The slider beside a text field that it moves (null: none).
   wxSlider* slider = nullptr;
@@ -461,9 +467,26 @@ void CEffectPageView::Fill(const EffectSettingsPage& page) {
   for (const auto& e : m_entries) CoverGreyedParts(*e);
 }
 
+bool CEffectPageView::Layout() {
+  // A resize moves the controls (a scrolled page scrolls back as it
+  // grows): a cover left behind would send a right click to another
+  // value's formula, or to none.
+  const bool done = wxScrolledWindow::Layout();
+  PlaceCovers();
+  return done;
+}
+
+void CEffectPageView::PlaceCovers() {
+  for (const auto& e : m_entries) {
+    const std::vector<wxWindow*> parts = e->CoveredParts();
+    for (size_t i = 0; i < parts.size() && i < e->covers.size(); ++i)
+      if (wxWindow* cover = e->covers[i]; cover && parts[i] && cover->IsShown() && cover->GetRect() != parts[i]->GetRect())
+        cover->SetSize(parts[i]->GetRect());
+  }
+}
+
 void CEffectPageView::CoverGreyedParts(Entry& e) {
-  std::vector<wxWindow*> parts(e.radios.begin(), e.radios.end());
-  if (parts.empty()) parts.push_back(e.control);
+  const std::vector<wxWindow*> parts = e.CoveredParts();
   e.covers.resize(parts.size(), nullptr);
   const bool authoring = e.value.formula && IsEffectCustomEditingEnabled();
   for (size_t i = 0; i < parts.size(); ++i) {

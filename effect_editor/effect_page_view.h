@@ -77,6 +77,9 @@ class CEffectPageView : public wxScrolledWindow {
   CXEditPopup* GetFormulaEditor() const { return m_formulaEditor; }
   CString GetFormula(const wxString& name) const;
 
+  // The page's layout pass; the covers over greyed parts follow them.
+  bool Layout() override;
+
  private:
   struct Entry;
   struct RowWidgets;
@@ -90,6 +93,8 @@ class CEffectPageView : public wxScrolledWindow {
   // The greyed parts of a value that keeps a formula take the right click
   // while authoring.
   void CoverGreyedParts(Entry& e);
+  // Each shown cover to where its part is now.
+  void PlaceCovers();
   void PutIntoControl(Entry& e);
   // A text field's slider to the field's number.
   void PutIntoSlider(Entry& e);

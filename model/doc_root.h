@@ -52,6 +52,10 @@ class IDocRoot {
   virtual void NoteFileProgressCancelled() {}
   // A paste (clipboard transfer) is serializing objects.
   virtual bool IsPasting() const = 0;
+  // The movie is being read from its file as it is opened: not an undo
+  // state, a paste or a copy, which pass through the same readers but
+  // carry no choices of the user's to bring back.
+  virtual bool IsOpeningMovieFile() const { return false; }
   // The undo state being written or restored, or null.
   virtual CUndoStateContext* GetCurrentUndoState() = 0;
   // The creator string this program writes into its documents.

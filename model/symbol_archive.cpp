@@ -263,6 +263,13 @@ void CSymbolObj::ReadGroupTransform(CArchive& ar) {
   bool present = false;
   ar >> present;
   if (!present) return;
+  // The option stored with a movie comes back when the movie is opened;
+  // undo states, pastes and copies carry it too, but the user's choice
+  // since then stands.
+  CDorvoObj* root = GetArchiveDocRoot(ar);
+  if (!root) root = GetDocObj();
+  const IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  const bool opening = doc && doc->IsOpeningMovieFile();
   // Read into an object of its own: the group the stage has now stands for
   // a selection that this load replaces, and is let go when taken over.
   auto* group = new CSymbolObj();
@@ -270,7 +277,7 @@ void CSymbolObj::ReadGroupTransform(CArchive& ar) {
     group->Serialize(ar);
     bool asGroup = false;
     ar >> asGroup;
-    ModelServices().SetTransformAsGroup(asGroup);
+    if (opening) ModelServices().SetTransformAsGroup(asGroup);
   } catch (...) {
     DeleteLater(group);
     throw;

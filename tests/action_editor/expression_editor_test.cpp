@@ -198,7 +198,8 @@ TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
 // Over a modal action dialog: a click outside the popup closes it and
 // keeps the text, and the click does nothing else; in simplified scripting
 // an expression that would not parse keeps the popup open at such a click
-// (Retry), and Cancel closes it leaving the field as it was.
+// (Retry), and Cancel closes it leaving the field as it was; a right click
+// outside is checked as a left one is.
 TEST_F(ExpressionEditor, AClickOutsideClosesItAndIsSwallowed) {
   CSpriteObj clip;
   clip.SetScriptText(CString(u"onSelfEvent (load) {\n    x = 1;\n}\n"), false);
@@ -208,12 +209,14 @@ TEST_F(ExpressionEditor, AClickOutsideClosesItAndIsSwallowed) {
     std::vector<int> answers;  // to the refusal's message
     const char* field;         // the expression field afterwards
     size_t messages;
+    wxMouseButton button = wxMOUSE_BTN_LEFT;
   } const cases[] = {
       {false, "a + 1", {}, "a + 1", 0},
       {true, "a +", {IDRETRY, IDCANCEL}, "0", 2},
+      {true, "a +", {IDRETRY, IDCANCEL}, "0", 2, wxMOUSE_BTN_RIGHT},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(c.typed) + (c.button == wxMOUSE_BTN_RIGHT ? " (right click)" : ""));
     GetScriptEditSettings().simplifiedScripting = c.simplified;
     (*m_services)->messages.clear();
     for (int answer : c.answers) (*m_services)->messageAnswers.push_back({answer, false});
@@ -234,7 +237,7 @@ TEST_F(ExpressionEditor, AClickOutsideClosesItAndIsSwallowed) {
     const auto outside = [&](int dx) {
       m_sim.MouseMove(name->GetScreenRect().GetPosition() + name->GetSize() / 2 + wxPoint(dx, 0));
       wxYield();
-      m_sim.MouseClick();
+      m_sim.MouseClick(c.button);
     };
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (busy) return;

@@ -1696,6 +1696,40 @@ TEST_F(EffectPanelScenario, TheFormulaEditorOverASettingTakesAndLeavesWhatIsType
     EXPECT_FALSE(blur->HasExpression(CString(u"_blurscale"))) << "Escape left the other setting without a formula";
   }
 
+  // Both settings greyed by their formulas, the panel made narrow (its
+  // page scrolled to the second) and wide again as a user drags its side:
+  // the page scrolls back, and a right click on each setting still opens
+  // its own formula.
+  {
+    CXEditPopup* scale = open("_blurscale");
+    ASSERT_NE(scale, nullptr);
+    m_sim.Text("_eduration * 6");
+    ASSERT_TRUE(PumpUntil([&] { return scale->GetValue() == "_eduration * 6"; }, 3));
+    m_sim.Char(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return blur->Expressions()[CString(u"_blurscale")].ToUtf8() == "_eduration * 6"; }, 3));
+    CEffectPageView* view = pageWith("_blurscale");
+    ASSERT_NE(view, nullptr);
+    CustomDockManager* dock = m_frame->GetDockManager();
+    dock->SetSideExtent(DockSide::Right, 160);
+    Pump(0.3);
+    view->MakeVisible("_blurscale");
+    Pump(0.3);
+    int x = 0, y = 0;
+    view->GetViewStart(&x, &y);
+    ASSERT_GT(x, 0) << "the narrow page did not scroll";
+    dock->SetSideExtent(DockSide::Right, 420);
+    Pump(0.3);
+    Shot("formula-after-resize");
+    for (const auto& [name, text] : {std::pair{"_blurscale", "_eduration * 6"}, std::pair{"_bluramount", "_eduration * 5"}}) {
+      SCOPED_TRACE(name);
+      CXEditPopup* editor = open(name);
+      ASSERT_NE(editor, nullptr) << "the right click opened no formula";
+      EXPECT_EQ(editor->GetValue(), text);
+      m_sim.Char(WXK_ESCAPE);
+      ASSERT_TRUE(PumpUntil([&] { return view->GetFormulaEditor() == nullptr; }, 3));
+    }
+  }
+
   kovrin::test::TempDir dir;
   const std::string saved = dir.File("formula.qmv");
   CString error;

@@ -151,5 +151,36 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
   EXPECT_FALSE(transform_as_group::IsEnabled());
 }
 
+// The option the user has is theirs: a state of the movie taken while a
+// group stood for the selection carries the group and the option it had,
+// and undoing or redoing into that state keeps the option as it is now.
+// Only opening a movie brings a stored one back.
+TEST_F(GroupTransformScenario, UndoAndRedoLeaveTheOptionAsTheUserHasIt) {
+  CSymbolObj* scene = Timeline();
+  ASSERT_NE(scene, nullptr);
+  AddRectShape(*scene, CColor(200, 0, 0), 2000, 2000, 4000, 3000, false, u"Red");
+  AddRectShape(*scene, CColor(0, 0, 200), 5000, 3600, 6001, 5001, false, u"Blue");
+  Pump(0.2);
+  Drag(P(60, 60), P(360, 300));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  ASSERT_NE(ModelServices().GetGroupTransformObject(), nullptr);
+  // A step with the group there, then the option turned off.
+  CDorvoDoc* movie = ActiveMovie();
+  Key(WXK_RIGHT);
+  Pump(0.2);
+  ASSERT_TRUE(movie->CanUndo());
+  Shot("undo-01-moved");
+  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
+  ASSERT_FALSE(transform_as_group::IsEnabled());
+  Key('Z', wxMOD_CONTROL);
+  Pump(0.3);
+  Shot("undo-02-undone");
+  EXPECT_TRUE(movie->CanRedo()) << "the step was not undone";
+  EXPECT_FALSE(transform_as_group::IsEnabled()) << "undo turned the option back on";
+  movie->OnEditRedo();
+  Pump(0.3);
+  EXPECT_FALSE(transform_as_group::IsEnabled()) << "redo turned the option back on";
+}
+
 }  // namespace
 }  // namespace app_test
