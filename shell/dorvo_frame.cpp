@@ -2055,29 +2055,21 @@ void CDorvoFrame::UpdateMinimumSize() {
   wxWindow* view = dock ? dock->GetViewHost() : nullptr;
   if (m_pStage && m_pStage->IsShownOnScreen() && site && view && m_pStage->GetParent() == view) {
     // What is around the stage in its view stays; the stage itself keeps
-    // 200 by 100, and the height of the tools beside it. The docked
-    // panels give way to them (they fold), so what the window needs is the
-    // rest of it (the menus, toolbars, status bar) with that view: a small
-    // screen still takes it.
+    // 200 by 100. The docked panels give way to them (they fold), so what
+    // the window needs is the rest of it (the menus, toolbars, status
+    // bar) with that view: a small screen still takes it.
     const wxSize stage = m_pStage->GetSize();
-    const wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + LeastStageHeight());
+    const wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + 100);
     dock->SetLeastViewSize(inView);
     const wxSize frame = GetSize(), room = site->GetSize();
     const wxSize leastSite = dock->GetLeastSiteSize();
     least.IncTo(wxSize(frame.x - room.x + leastSite.x, frame.y - room.y + leastSite.y));
   } else if (m_pStage && m_pStage->IsShownOnScreen()) {
-    // What is around the stage stays; the stage itself keeps 200 by 100
-    // (and the tools' height).
+    // What is around the stage stays; the stage itself keeps 200 by 100.
     const wxSize frame = GetSize(), stage = m_pStage->GetSize();
-    least = wxSize(frame.x - std::max(0, stage.x - 200), frame.y - (stage.y - LeastStageHeight()));
+    least = wxSize(frame.x - std::max(0, stage.x - 200), frame.y - std::max(0, stage.y - 100));
   }
   if (least != GetMinSize()) SetMinSize(least);
-}
-
-int CDorvoFrame::LeastStageHeight() const {
-  // The tools palette beside the stage has its height: every tool shows.
-  const int palette = m_pPalette && m_pPalette->IsShown() && !m_pPalette->IsWizardRow() ? m_pPalette->LeastHeight() : 0;
-  return std::max(100, palette);
 }
 
 bool CDorvoFrame::SwitchMovie(bool forward) {

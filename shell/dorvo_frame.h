@@ -194,8 +194,6 @@ class CDorvoFrame : public CXMainFrame {
   bool IsSwitchingMovies() const { return m_bDocSwitching; }
   // The frame's least size keeps the stage at 200 by 100 pixels.
   void UpdateMinimumSize();
-  // The height the stage's row keeps in a small window.
-  int LeastStageHeight() const;
   // Whether a key typed with the focus in `focus` may be a tool key: not
   // in a text field, a combo box or a script, not while a text is typed
   // on the stage or the stage plays.

@@ -270,8 +270,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_toolsCaption = new wxStaticText(m_top, wxID_ANY, "Tools");
   top->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
-  // The rows touch: every tool shows in a window 600 pixels high.
-  auto* grid = new wxGridSizer(2, 0, 1);
+  auto* grid = new wxGridSizer(2, 1, 1);
   for (const SToolButton& t : kTools) {
     if (!t.command) {
       grid->AddSpacer(kIcon);
@@ -322,7 +321,6 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     grid->Add(button, 0);
   }
   top->Add(grid, 0, wxALL, 2);
-  m_toolsGrid = grid;
   m_optionsCaption = new wxStaticText(m_top, wxID_ANY, "Options");
   m_optionsCaption->SetName("options caption");
   // Hidden until a tool with an option page is current.
@@ -541,13 +539,6 @@ void CStagePalette::ShowOptionPage() {
 }
 
 int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }
-
-int CStagePalette::LeastHeight() const {
-  if (!m_column || !m_toolsGrid || !m_toolsCaption) return 0;
-  // The column without the scrolled part (the View group), the tools'
-  // caption and their buttons, with the borders the sizers give them.
-  return m_column->CalcMin().y + m_toolsCaption->GetBestSize().y + 3 + m_toolsGrid->CalcMin().y + 4;
-}
 
 int CStagePalette::WizardRowHeight() { return kButton + 8; }
 

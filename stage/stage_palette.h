@@ -45,9 +45,6 @@ class CStagePalette : public wxPanel {
   CStagePalette(wxWindow* parent, CStageWindow* stage);
   // The width the palette needs beside the stage.
   static int PreferredWidth();
-  // The height that shows every tool and the View group below them (the
-  // Options area scrolls in what is left).
-  int LeastHeight() const;
   // The zoom readout as the stage now is ("150%").
   void UpdateZoomReadout();
   wxTextCtrl* ZoomBox() const { return m_zoom; }
@@ -97,7 +94,6 @@ class CStagePalette : public wxPanel {
   wxSizer* m_column = nullptr;
   bool m_wizardRow = false;
   wxWindow* m_toolsCaption = nullptr;
-  wxSizer* m_toolsGrid = nullptr;
   wxWindow* m_viewCaption = nullptr;
   wxWindow* m_factors = nullptr;
   wxWindow* m_zoomIn = nullptr;

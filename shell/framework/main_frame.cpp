@@ -193,35 +193,13 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     const bool maximized = IsMaximized();
     if (m_bWasMaximized && !maximized) CallAfter([this] { BringRestoredOntoWorkArea(); });
     m_bWasMaximized = maximized;
-    KeepNormalRect();
-  });
-  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
-    e.Skip();
-    KeepNormalRect();
   });
   return true;
 }
 
 void CXMainFrame::MaximizeFrom(const wxRect& normal) {
   m_restoredRect = normal;
-  if (!normal.IsEmpty()) m_normalRect = normal;
   Maximize();
-}
-
-void CXMainFrame::KeepNormalRect() {
-  if (IsShown() && !IsMaximized() && !IsIconized() && !IsFullScreen()) m_normalRect = GetScreenRect();
-}
-
-wxRect CXMainFrame::NormalRect() const {
-  const wxRect now = GetScreenRect();
-  if (!IsMaximized() && !IsIconized()) return now;
-  // Maximised by this program, it returns to the rectangle it was given;
-  // by the user, to where it was before. A maximised window is never
-  // smaller than that: one that is was not maximised by a desktop (there
-  // may be none to do it), and stays as it shows.
-  const wxRect normal = !m_restoredRect.IsEmpty() ? m_restoredRect : m_normalRect;
-  if (normal.IsEmpty() || (!IsIconized() && (now.width < normal.width || now.height < normal.height))) return now;
-  return normal;
 }
 
 void CXMainFrame::BringRestoredOntoWorkArea() {
@@ -690,9 +668,7 @@ bool CXMainFrame::SaveState(ProfileStore& store, const CString& key) {
   m_pToolbars->Save(store, key + kBarsKey);
   // The width the user dragged the document tabs to.
   if (m_pStatusBar) m_pStatusBar->SaveState(store, key + u"\\");
-  // Left maximised, the window keeps the size it comes back to from there,
-  // not the work area's.
-  const wxRect r = NormalRect();
+  const wxRect r = GetScreenRect();
   const CString frame = key + kFrameKey;
   store.SetDword(frame, u"L", DWORD(r.x));
   store.SetDword(frame, u"T", DWORD(r.y));

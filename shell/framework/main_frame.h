@@ -127,9 +127,6 @@ class CXMainFrame : public CXMTIFrameWnd {
   void MaximizeFrom(const wxRect& normal);
   // A window back from maximised lies whole on the work area.
   void BringRestoredOntoWorkArea();
-  // The window's rectangle when neither maximised nor minimised (where it
-  // comes back to from there).
-  wxRect NormalRect() const;
   // The arrangement into `stream` and/or the layout file `path`; false
   // with neither (or when it cannot be written). On success the current
   // layout path becomes `path` (empty when none was given).
@@ -232,10 +229,6 @@ class CXMainFrame : public CXMTIFrameWnd {
   // desktop keeps it), and whether it was maximised when last sized.
   wxRect m_restoredRect;
   bool m_bWasMaximized = false;
-  // Where the window was last while neither maximised nor minimised: what
-  // is kept for the next start when it ends maximised.
-  wxRect m_normalRect;
-  void KeepNormalRect();
   int m_nUserData = -1;
   CString m_strUser;
   CString m_strTitle;

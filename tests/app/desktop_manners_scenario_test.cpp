@@ -22,7 +22,6 @@
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/textctrl.h>
-#include <wx/tglbtn.h>
 #include <wx/timer.h>
 
 #include "app_env.h"
@@ -659,17 +658,6 @@ class DesktopMannersUnderAWindowManager : public DesktopManners {
     // The first window opens maximised where the desktop can maximise it.
     PumpUntil([&] { return m_frame->IsMaximized(); }, 3);
   }
-  // A first start's window, maximised, after its panels were reset.
-  void StartAfresh() {
-    m_frame->Maximize(false);
-    PumpUntil([&] { return !m_frame->IsMaximized(); }, 5);
-    m_frame->SetSize(1024, 720);
-    Pump(0.3);
-    m_frame->GetWorkspace().ResetState();
-    m_frame->RestoreLayout();
-    PumpUntil([&] { return m_frame->IsMaximized(); }, 5);
-    Pump(0.3);
-  }
   ProgramSession m_desktop{false};
 };
 
@@ -711,72 +699,6 @@ TEST_F(DesktopMannersUnderAWindowManager, TheFrameWorksAt800By600) {
   ScreenShot("frame-800x600-file-menu");
   m_sim.CharNow(WXK_ESCAPE);
   Pump(0.3);
-}
-
-// With the panels as a first start lays them out, every tool of the
-// palette beside the stage shows at 800 by 600: the window cannot be made
-// too short for them.
-TEST_F(DesktopMannersUnderAWindowManager, EveryToolShowsAt800By600) {
-  StartAfresh();
-  m_frame->Maximize(false);
-  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
-  Pump(0.5);
-  const wxRect work = wxDisplay(0u).GetClientArea();
-  m_frame->SetSize(work.x, work.y, 800, 600);
-  EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize() == wxSize(800, 600); }, 3))
-      << "the frame is " << m_frame->GetSize().x << " x " << m_frame->GetSize().y;
-  Pump(0.5);
-  // Made shorter still, it stops where the tools still show.
-  m_frame->SetSize(work.x, work.y, 800, 300);
-  Pump(0.8);
-  Screenshot(m_frame, "shortest-frame");
-  CStagePalette* palette = m_frame->GetPalette();
-  ASSERT_NE(palette, nullptr);
-  wxWindow* tools = wxWindow::FindWindowByName("tools and options", palette);
-  ASSERT_NE(tools, nullptr);
-  const wxRect client(m_frame->ClientToScreen(wxPoint(0, 0)), m_frame->GetClientSize());
-  const wxRect shownTools(tools->ClientToScreen(wxPoint(0, 0)), tools->GetClientSize());
-  int buttons = 0;
-  for (wxWindow* child : tools->GetChildren()) {
-    if (!dynamic_cast<wxBitmapToggleButton*>(child)) continue;
-    ++buttons;
-    const wxRect r = child->GetScreenRect();
-    EXPECT_TRUE(client.Contains(r) && shownTools.Contains(r))
-        << "the tool \"" << child->GetToolTipText() << "\" at (" << r.x << ", " << r.y << ") " << r.width << " x "
-        << r.height << " in a frame of " << client.width << " x " << client.height << " at (" << client.x << ", "
-        << client.y << "), tools shown " << shownTools.height << " px high from " << shownTools.y;
-  }
-  EXPECT_GT(buttons, 10) << "the palette's tools";
-  m_frame->SetSize(work.x, work.y, 800, 600);
-  Pump(0.5);
-  Screenshot(m_frame, "frame-800x600-default-layout");
-}
-
-// A window left maximised comes back, after a restart, maximised, and
-// from there (the restore button) at the size it had before it was
-// maximised, not at the work area's.
-TEST_F(DesktopMannersUnderAWindowManager, AfterARestartTheRestoreButtonGivesTheNormalSize) {
-  const wxRect work = wxDisplay(0u).GetClientArea();
-  StartAfresh();
-  ASSERT_TRUE(m_frame->IsMaximized()) << "a first start opens maximised";
-  // Quit while maximised.
-  ASSERT_TRUE(m_frame->GetWorkspace().SaveOnClose());
-  // The next start: a new window, wherever the desktop puts it.
-  m_frame->Maximize(false);
-  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
-  m_frame->SetSize(200, 200, 700, 500);
-  Pump(0.3);
-  m_frame->RestoreLayout();
-  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsMaximized(); }, 5)) << "restored maximised";
-  Pump(0.3);
-  m_frame->Maximize(false);
-  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
-  Pump(0.5);
-  const wxRect r = m_frame->GetScreenRect();
-  ScreenShot("restored-after-restart");
-  EXPECT_TRUE(work.Contains(r)) << "restored at (" << r.x << ", " << r.y << ")";
-  EXPECT_EQ(r.GetSize(), wxSize(1024, 720)) << "restored " << r.width << " x " << r.height << " on a work area of "
-                                           << work.width << " x " << work.height;
 }
 
 // A window left partly off the screen, and maximised, comes back from
