@@ -1226,6 +1226,9 @@ TEST_F(ScriptPanelScenario, TheExpressionEditorBesideAnAssignmentsValueTakesTwoL
       ClickButton(button);
       EXPECT_TRUE(PumpUntil([&] { return value->GetValue() == "1 + 2"; }, 5)) << value->GetValue();
       EXPECT_EQ(name->GetValue(), "total") << "the click outside went nowhere else";
+      // The popup that opened over the dialog is gone: the check after OK
+      // must look at the dialog, not at the popup's freed window.
+      m_dialog = &dialog;
       ClickOk(dialog, c.how);
     });
     EXPECT_TRUE(panel->OnAddMenuCommand(35101));  // assign
