@@ -901,10 +901,10 @@ bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueAr
     ~Guard() { running = false; }
   } guard;
   const CString path = args[0].ToString();
-  // Split as the program's file specifications split: a part longer than
+  // Split as the program splits every file path: a part longer than
   // the system takes leaves that part empty.
-  CFileSpec spec(path);
-  CString drive = spec.GetDrive(), folder = spec.GetFolder();
+  CFileSpec parts(path);
+  CString drive = parts.GetDrive(), folder = parts.GetFolder();
   const bool second = args.size() >= 2;
   const CString arg = second ? args[1].ToString() : CString();
   auto text = [&](const CString& t) {
@@ -913,11 +913,11 @@ bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueAr
   };
   if (name == u"getDrive") return text(drive);
   if (name == u"getPath") return text(folder);
-  if (name == u"getDriveAndPath") return text(spec.GetDriveAndPath());
-  if (name == u"getName") return text(spec.GetName());
-  if (name == u"getExtension") return text(spec.GetExtension());
-  if (name == u"getNameAndExtension") return text(spec.GetFileName());
-  if (name == u"getDrivePathAndName") return text(spec.GetPathWithoutExtension());
+  if (name == u"getDriveAndPath") return text(parts.GetDriveAndPath());
+  if (name == u"getName") return text(parts.GetName());
+  if (name == u"getExtension") return text(parts.GetExtension());
+  if (name == u"getNameAndExtension") return text(parts.GetFileName());
+  if (name == u"getDrivePathAndName") return text(parts.GetPathWithoutExtension());
   if (name == u"makeAbsolute") return text(second ? MakeAbsolute(path, arg) : path);
   if (name == u"makeRelative") return text(second ? MakeRelative(path, arg) : path);
   // Setters, plain or only when the tested parts are empty.
@@ -942,16 +942,16 @@ bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueAr
       if (!other.GetDrive().IsEmpty()) drive = other.GetDrive();
     }
   } else if (base == u"setName") {
-    empty = spec.GetName().IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) spec.SetName(arg);
+    empty = parts.GetName().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) parts.SetName(arg);
   } else if (base == u"setExtension") {
-    empty = spec.GetExtension().IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) spec.SetExtension(arg);
+    empty = parts.GetExtension().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) parts.SetExtension(arg);
   } else if (base == u"setNameAndExtension") {
-    empty = spec.GetFileName().IsEmpty();
-    if (second && (!onlyIfUndefined || empty)) spec.SetNameAndExtension(arg);
+    empty = parts.GetFileName().IsEmpty();
+    if (second && (!onlyIfUndefined || empty)) parts.SetNameAndExtension(arg);
   } else {
     return false;
   }
-  return text(drive + folder + spec.GetFileName());
+  return text(drive + folder + parts.GetFileName());
 }

@@ -1821,11 +1821,12 @@ void CDorvoFrame::PrepareListMenus() {
   if (m_pRecentProjectsMenu) {
     // Each project by its shortened name; the full path in its help text.
     ListMenuItems items;
+    const CString folder = m_pRecentProjects ? FromWx(wxGetCwd()) : CString();
     if (m_pRecentProjects)
       for (int i = 0; i < int(m_pRecentProjects->GetEntries().size()) && i < 8; ++i)
         items.emplace_back(WxIdFromCommand(cmd::kRecentProjectFirst + UINT(i)),
                            ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
-                                m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
+                                m_pRecentProjects->GetDisplayName(i, folder)),
                            ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
     FillMenuFrom(*m_pRecentProjectsMenu, 0, items, false, m_listMenus[m_pRecentProjectsMenu]);
   }
