@@ -20,6 +20,7 @@
 #include "files/temp_files.h"
 #include "model/archive_document.h"
 #include "model/dorvo_obj.h"
+#include "model/model_services.h"
 #include "platform/archive.h"
 #include "platform/document_activity.h"
 #include "platform/exceptions.h"
@@ -265,6 +266,9 @@ void CDorvoDoc::SetPathName(const CString& path, BOOL addToRecentList) {
 void CDorvoDoc::DeleteContents() {
   m_pUndo.reset();
   if (m_pRoot) {
+    // The group that stands for a multiple selection may have one of this
+    // movie's timelines as its parent: it goes before they do.
+    ModelServices().DissolveGroupTransform();
     m_pRoot->SetOwnerDocument(nullptr);
     m_pRoot.reset();
   }

@@ -67,6 +67,9 @@ class IModelServices {
   // Takes over a group object read from a stream (the services own it
   // from then on); false when they keep none.
   virtual bool AdoptGroupTransformObject(CDorvoObj* /*group*/) { return false; }
+  // `symbol`'s origin is about to move onto its reference point: when it
+  // is that group, what the group kept as it was built moves with it.
+  virtual void SyncGroupTransformTranslation(CDorvoObj* /*symbol*/) {}
   // The option "TransformAsGroup" of the group transform.
   virtual bool GetTransformAsGroup() { return false; }
   virtual void SetTransformAsGroup(bool /*on*/) {}

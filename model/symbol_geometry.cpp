@@ -518,6 +518,9 @@ void CSymbolObj::SetTransformationPointByName(const CString& name) {
 
 bool CSymbolObj::MoveOriginToReferencePoint() {
   if (m_recentring || !KeepsOriginOnReferencePoint()) return false;
+  // The group standing for a multiple selection keeps its placement as it
+  // was built; that moves with the origin.
+  ModelServices().SyncGroupTransformTranslation(this);
   return MoveOriginTo(GetCurrentReferencePointPos(-2));
 }
 

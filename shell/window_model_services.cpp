@@ -162,6 +162,10 @@ void CWindowModelServices::DissolveGroupTransform() {
   if (tool) tool->EndGroupGesture();
 }
 
+void CWindowModelServices::SyncGroupTransformTranslation(CDorvoObj* symbol) {
+  if (symbol && symbol == CGroupTransform::GetBuiltGroupObject()) CGroupTransform::SyncGroupTranslation();
+}
+
 bool CWindowModelServices::GetTransformAsGroup() { return transform_as_group::IsEnabled(); }
 
 void CWindowModelServices::SetTransformAsGroup(bool on) { transform_as_group::SetEnabled(on); }

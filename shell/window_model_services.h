@@ -35,6 +35,7 @@ class CWindowModelServices : public IModelServices {
   void DissolveGroupTransform() override;
   void EndForeignTextEditing() override;
   bool AdoptGroupTransformObject(CDorvoObj* group) override;
+  void SyncGroupTransformTranslation(CDorvoObj* symbol) override;
   bool GetTransformAsGroup() override;
   void SetTransformAsGroup(bool on) override;
   void ClearSelectToolTarget(CDorvoObj* object) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include "base/values/bezier.h"
 #include "geometry/graphic_obj.h"
@@ -465,6 +466,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_pointCandidates.clear();
   m_hasReference = false;
   m_group = false;
+  m_groupDrag = false;
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
@@ -555,6 +557,13 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const bool ctrlOver = IsCtrlOverStage();
   const bool hasFrame = group && handles && !ctrlOver && CGroupTransform::GetFrame(m_stage, frame);
   if (hasFrame && frameHandles) {
+    // The group's own reference point: a drag puts it elsewhere, and the
+    // group turns and scales about it from then on.
+    if (CSymbolObj* pivot = PivotAt(m_stage, m.window)) {
+      m_shape = pivot;
+      m_mode = Mode::kPivot;
+      return;
+    }
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
     if (h >= 0 && !(rotate && !MayRotate(m_stage))) {
@@ -709,11 +718,16 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   if (hasFrame && (groupPress || (m_mode == Mode::kPending && m_primary && timeline->IsChildObjectSelected(m_primary) &&
                                   CGroupTransform::IsActiveFor(m_stage)))) {
-    // The group turns, skews and snaps by its frame and the frame's centre.
+    // The group turns, skews and snaps by its frame and its reference point
+    // (the frame's centre unless the user put it elsewhere).
     CDoublePoint f[8];
-    if (CGroupTransform::GetFrame(m_stage, f)) {
-      m_reference = (f[0] + f[2]) / 2.0;
+    CSymbolObj* built = CGroupTransform::GetBuiltGroupObject();
+    if (CGroupTransform::GetFrame(m_stage, f) && built) {
+      m_reference = built->GetCurrentReferencePointInView(false);
+      if (!std::isfinite(m_reference.x) || !std::isfinite(m_reference.y)) m_reference = (f[0] + f[2]) / 2.0;
       m_hasReference = true;
+      m_groupDrag = true;
+      built->GetMatrix(m_groupStart);
       m_startAngle = 0;
       m_snapCandidates.push_back(m_stage.WindowToDoc(m_reference));
       for (const CDoublePoint& p : f) m_snapCandidates.push_back(m_stage.WindowToDoc(p));
@@ -805,6 +819,10 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   else if (m_mode != Mode::kRubber && m_mode != Mode::kNone)
     m_stage.ShowDragCoordinates(m_stage.WindowToDoc(m_current));
   SetPointDragPreview();
+  // The group's frame follows the drag (from where it was at the press).
+  if (m_groupDrag && !m_duplicate &&
+      (m_mode == Mode::kMove || m_mode == Mode::kScale || m_mode == Mode::kRotate || m_mode == Mode::kSkew))
+    MoveGroupBy(PreviewMatrix());
   PublishDrag(true);
   RepaintFeedback();
 }
@@ -854,12 +872,55 @@ void CSelectTool::PublishDrag(bool dragging) {
   if (marker.set) {
     // The window's change taken back to the parent's coordinates, as the
     // release applies it; a dragged reference point goes to the pointer.
-    const CMatrix3 view = m_stage.View().GetViewMatrix();
     const CMatrix3 window =
         pivot ? TranslationMatrix(m_current - m_shape->GetCurrentReferencePointInView(false)) : PreviewMatrix();
-    marker.change = MatMul(MatMul(view, ScaledUnits(window, 20.0)), view.GetInverse());
+    marker.change = TimelineChange(window);
   }
   if ((was || marker.set) && marker.observer) marker.observer();
+}
+
+CMatrix3 CSelectTool::TimelineChange(const CMatrix3& window) const {
+  const CMatrix3 view = m_stage.View().GetViewMatrix();
+  return MatMul(MatMul(view, ScaledUnits(window, 20.0)), view.GetInverse());
+}
+
+void CSelectTool::MoveGroupBy(const CMatrix3& window) {
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  if (group) group->SetMatrix(MatMul(m_groupStart, TimelineChange(window)));
+}
+
+void CSelectTool::CommitGroupDrag(const CMatrix3& window, const CString& label, bool resize) {
+  const CMatrix3 change = TimelineChange(window);
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  if (!group) {
+    m_stage.TransformSelection(ScaledUnits(window, 20.0), label, true, resize);
+    return;
+  }
+  const CMatrix3 placed = MatMul(m_groupStart, change);
+  group->SetMatrix(placed);
+  // The group's reference point where the user put it, on the timeline:
+  // the group built again around the objects keeps it there. (Its rotation
+  // centre stays on its origin, which is on that point.)
+  const bool customReference = group->GetStoredReferencePointKind() == 10;
+  const CDoublePoint reference = group->TransformByPlacement(group->GetCurrentReferencePointPos(-2));
+  // Every object from what the group kept of it (taken before the edit:
+  // the edit's notices may let the group go).
+  std::unordered_map<const CSymbolObj*, CMatrix3> targets;
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    CMatrix3 n;
+    if (CGroupTransform::GetMemberMatrix(o, placed, n)) targets[o] = n;
+  }
+  m_stage.PlaceSelection(
+      [&](CSymbolObj& o, const CMatrix3& present) {
+        const auto it = targets.find(&o);
+        return it != targets.end() ? it->second : MatMul(present, change);
+      },
+      label, resize);
+  CGroupTransform::Release(false);
+  CSymbolObj* rebuilt = CGroupTransform::GetGroupObject(m_stage);
+  if (!rebuilt) return;
+  if (customReference) rebuilt->PlaceReferencePointLocal(rebuilt->GetPlacementMatrix().InverseTransformPoint(reference));
+  m_stage.InvalidateAllWindow();
 }
 
 bool CSelectTool::KeepsProportions() const {
@@ -1079,6 +1140,13 @@ bool CSelectTool::PivotMovesTogether(CSymbolObj* o, bool alt) {
 }
 
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
+  // Several objects transformed as one: the group's reference point.
+  if (CGroupTransform::IsActiveFor(stage)) {
+    CSymbolObj* group = MayUseHandles(stage) ? CGroupTransform::GetGroupObject(stage) : nullptr;
+    const CDoublePoint pivot = group ? group->GetCurrentReferencePointInView(false) : CDoublePoint();
+    if (!group || !std::isfinite(pivot.x) || !std::isfinite(pivot.y) || pivot.Distance(window) > 3) return nullptr;
+    return group;
+  }
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
   // (A shape the Subselection mode reshapes offers its points instead.)
   if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage) ||
@@ -1201,9 +1269,13 @@ CDoublePoint CSelectTool::MotionPointer(CSymbolObj& object) const {
 
 void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
+  const bool groupDrag = std::exchange(m_groupDrag, false);
+  const bool commitsGroup = groupDrag && m_moved && !m_duplicate &&
+                            (mode == Mode::kMove || mode == Mode::kScale || mode == Mode::kRotate || mode == Mode::kSkew);
   // The operation on the group ends here: the next look is at a group
-  // around the objects where they are now.
-  if (m_group) CGroupTransform::Release(false);
+  // around the objects where they are now (a drag of the group builds it
+  // again as it commits).
+  if ((m_group || groupDrag) && !commitsGroup) CGroupTransform::Release(false);
   m_current = PointerPoint(m);
   m_mode = Mode::kNone;
   m_pointOverrides.clear();
@@ -1253,6 +1325,8 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
         CSymbolObj* timeline = m_stage.GetTimeline();
         m_stage.DuplicateSelection(ScaledUnits(w, 20.0),
                                    CString(u"Drag handle within for ") + timeline->GetNameOrTypeName());
+      } else if (commitsGroup) {
+        CommitGroupDrag(w, label, mode == Mode::kScale);
       } else if (!m_group && m_primary && m_stage.GetSelectedObjects().size() > 1 &&
           (mode == Mode::kScale || mode == Mode::kRotate)) {
         // Not transformed as one: every object scales by the same factors
@@ -1344,7 +1418,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       CSymbolObj* o = m_shape;
       const CDoublePoint to = m_current;
       const bool together = PivotMovesTogether(o, m_alt || m.alt);
-      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(), [&](CSymbolObj&) {
+      const auto place = [&](CSymbolObj&) {
         if (!o->PlaceReferencePointInView(to)) return false;
         if (together) {
           // The transformation point goes where the reference point went.
@@ -1358,7 +1432,15 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
           }
         }
         return true;
-      });
+      };
+      // The group standing for the selection is no part of the movie:
+      // its point moves without an undo entry.
+      if (o == CGroupTransform::GetBuiltGroupObject()) {
+        place(*o);
+        m_stage.InvalidateAllWindow();
+      } else {
+        m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(), place);
+      }
       break;
     }
     case Mode::kAutoPoint: {
@@ -1742,6 +1824,9 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
 }
 
 void CSelectTool::Cancel() {
+  // A group the drag had moved goes back to where it stands for the
+  // objects.
+  if (std::exchange(m_groupDrag, false)) CGroupTransform::Release(false);
   m_mode = Mode::kNone;
   m_moved = false;
   m_pointOverrides.clear();
@@ -1772,7 +1857,7 @@ void CSelectTool::ForgetObject(const CDorvoObj* object) {
 }
 
 void CSelectTool::EndGroupGesture() {
-  if (m_group) Cancel();
+  if (m_group || m_groupDrag) Cancel();
 }
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }

@@ -222,6 +222,17 @@ class CSelectTool : public CStageTool {
   void SetPointDragPreview();
   // Sets the drag marker from the drag under way (`dragging`) or clears it.
   void PublishDrag(bool dragging);
+  // The change a window matrix of the drag makes in the timeline's
+  // coordinates (twips, row vectors, as the release applies it).
+  CMatrix3 TimelineChange(const CMatrix3& window) const;
+  // The group standing for the selection where the drag under way puts it
+  // (its placement at the press changed by `window`).
+  void MoveGroupBy(const CMatrix3& window);
+  // The release of a drag of the group: every selected object goes where
+  // the group's change takes it from what the group kept of it (one undo
+  // entry); then the group is built again around them, keeping its own
+  // reference point where the user put it.
+  void CommitGroupDrag(const CMatrix3& window, const CString& label, bool resize);
   // A press on a vertex of shape `g`: the point joins the selection (with
   // `toggle` it joins or leaves it; otherwise it becomes the only one unless
   // it is selected already). False when it is not selected afterwards.
@@ -294,6 +305,11 @@ class CSelectTool : public CStageTool {
   bool m_hasReference = false;
   // The press took the frame of a selection transformed as one.
   bool m_group = false;
+  // The drag moves, scales or turns the group standing for the selection
+  // (by its frame or by one of its objects): the group's placement at the
+  // press, which each step changes afresh.
+  bool m_groupDrag = false;
+  CMatrix3 m_groupStart;
   double m_startAngle = 0;
   SHandleQuad m_quad;
   int m_handle = -1;

@@ -102,6 +102,8 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   if (doc != m_doc) {
     m_points.Clear();
     if (m_doc) KeepView();
+    // The group standing for the last movie's selection belongs to it.
+    CGroupTransform::Release(false);
   }
   m_doc = doc;
   m_opened = nullptr;
@@ -1158,8 +1160,13 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   CDoublePoint frame[8];
   if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
     overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
-    if (!ctrlOver)
+    if (!ctrlOver) {
       for (const CDoublePoint& p : frame) overlay.FramedHandle(p, kSelection, kind == 0 ? StageDisabledRgb() : 0xFFFFFF);
+      // The point the group turns and scales about.
+      CSymbolObj* built = CGroupTransform::GetBuiltGroupObject();
+      const CDoublePoint pivot = built ? built->GetCurrentReferencePointInView(false) : CDoublePoint();
+      if (built && std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, kSelection);
+    }
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
@@ -1361,6 +1368,21 @@ bool CStageController::DuplicateSelection(const CMatrix3& stage, const CString& 
 
 bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
                                          bool record, bool resize, bool duplicate) {
+  const CMatrix3 view = m_view.GetViewMatrix();
+  const CMatrix3 back = view.GetInverse();
+  // Object to document, document to window, the gesture, and back.
+  return PlaceSelected(
+      [&](CSymbolObj& o, const CMatrix3& m) { return MatMul(MatMul(MatMul(m, view), stage(o)), back); }, label, record,
+      resize, duplicate);
+}
+
+bool CStageController::PlaceSelection(const std::function<CMatrix3(CSymbolObj&, const CMatrix3&)>& place,
+                                      const CString& label, bool resize) {
+  return PlaceSelected(place, label, true, resize, false);
+}
+
+bool CStageController::PlaceSelected(const std::function<CMatrix3(CSymbolObj&, const CMatrix3&)>& place,
+                                     const CString& label, bool record, bool resize, bool duplicate) {
   if (GetSelectedObjects().empty()) return false;
   // A scale by a handle resizes where the movie's select tool resizes (its
   // plain mode): a shape's points take the new size, its placement and its
@@ -1370,15 +1392,12 @@ bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj
   const bool resizing = resize && root && root->IsSelectionMovable();
   return Edit(label, [&](CSymbolObj& timeline) {
     if (duplicate && !GetDocObj()->DuplicateSelectedChildren(timeline)) return false;
-    const CMatrix3 view = m_view.GetViewMatrix();
-    const CMatrix3 back = view.GetInverse();
     bool any = false;
     for (CSymbolObj* o : GetSelectedObjects()) {
       if (o->IsLocked()) continue;
       CMatrix3 m;
       o->GetMatrix(m);
-      // Object to document, document to window, the gesture, and back.
-      const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage(*o)), back);
+      const CMatrix3 moved = place(*o, m);
       if (!(resizing && !o->ArePropertiesReadonlyOrLinked() && o->ResizeGeometry(m, moved))) o->SetMatrix(moved);
       any = true;
     }

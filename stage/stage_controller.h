@@ -573,6 +573,11 @@ class CStageController {
   // turning or scaling about its own pivot).
   bool TransformEachSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
                              bool resize = false);
+  // Each selected object given the matrix `place` makes of its present one
+  // (both in its timeline's coordinates): one undo entry; `resize` as for
+  // TransformSelection.
+  bool PlaceSelection(const std::function<CMatrix3(CSymbolObj&, const CMatrix3&)>& place, const CString& label,
+                      bool resize);
   // The selection copied where it stands and the copies moved by `stage`
   // (as for TransformSelection): one undo entry; the copies are selected,
   // the originals stay.
@@ -591,6 +596,8 @@ class CStageController {
   CDoubleRect SelectionWindowBounds() const;
   bool TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label, bool record,
                          bool resize, bool duplicate = false);
+  bool PlaceSelected(const std::function<CMatrix3(CSymbolObj&, const CMatrix3&)>& place, const CString& label,
+                     bool record, bool resize, bool duplicate);
   // The tool that takes a press or a hover: the current one, or the one a
   // held key lends.
   CStageTool* ToolFor(const SStageMouse& m) const;

@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "stage/select_tool.h"
+#include "stage/stage_group_transform.h"
 #include "stage/text_tool.h"
 #include "text/text_obj.h"
 
@@ -626,7 +627,13 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
   // A moved reference point of the selected object goes back to its
   // default place (the transformation point); where it is there already
   // the double click opens or edits the object as anywhere on it.
-  if (CSymbolObj* o = CSelectTool::PivotAt(*this, m.window);
+  CSymbolObj* pivot = CSelectTool::PivotAt(*this, m.window);
+  // (The group standing for a multiple selection is no part of the movie.)
+  if (pivot && pivot == CGroupTransform::GetBuiltGroupObject() && pivot->ResetReferencePoint()) {
+    InvalidateAllWindow();
+    return true;
+  }
+  if (CSymbolObj* o = pivot;
       o && Edit(CString(u"Reset reference point of ") + o->GetNameOrTypeName(),
                 [o](CSymbolObj&) { return o->ResetReferencePoint(); }))
     return true;

@@ -12,19 +12,27 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "media/external_obj.h"
 #include "model/handle_drag.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
+#include "text/text_obj.h"
 
 namespace {
 
 // The group that stands for the multiple selection: one for the process,
 // made when first needed. `members` and `bounds` are what it was built
 // from (compared only, never followed: a member may be gone since).
+// `matrices` holds the group's placement as built, then one matrix per
+// member; `sizes` the sizes of the members that take one, `sizeOf` the
+// entry of each member in it (-1 for none).
 struct SGroupRecord {
   CSymbolObj* group = nullptr;
   std::vector<const CSymbolObj*> members;
   CDoubleRect bounds;
+  std::vector<CMatrix3> matrices;
+  std::vector<CDoublePoint> sizes;
+  std::vector<int> sizeOf;
 };
 
 SGroupRecord& Record() {
@@ -94,6 +102,8 @@ CSymbolObj* CGroupTransform::GetGroupObject(const CStageController& stage) {
   // of the movie (no change notices, no tree refresh).
   group->SetOutlineColor(timeline->GetOutlineColor());
   group->SetStoredReferencePointKind(kCentreReference);
+  group->SetTransformationPointKind(0);
+  group->StoreTransformationPointOffset(CDoublePoint(0, 0));
   // The rectangle around them all, centred on the group's origin; the
   // group stands at the centre (whole twips).
   const CDoublePoint centre(std::floor(bounds.CenterPoint().x + 0.5), std::floor(bounds.CenterPoint().y + 0.5));
@@ -108,9 +118,80 @@ CSymbolObj* CGroupTransform::GetGroupObject(const CStageController& stage) {
   group->SetMatrix(placement);
   group->SetParent(timeline);
   group->ResetFrameMatrixCache();
+  // Its box is that of the new rectangle, not of one it stood for before.
+  group->InvalidateBoundsCache();
   record.members = std::move(members);
   record.bounds = bounds;
+  // What the members are as the group stands for them.
+  record.matrices.push_back(placement);
+  for (CSymbolObj* o : stage.GetSelectedObjects()) {
+    CMatrix3 m;
+    o->GetMatrix(m);
+    record.matrices.push_back(m);
+    CDoublePoint size;
+    record.sizeOf.push_back(GetObjectSize(o, size) ? int(record.sizes.size()) : -1);
+    if (record.sizeOf.back() >= 0) record.sizes.push_back(size);
+  }
   return group;
+}
+
+const std::vector<CMatrix3>& CGroupTransform::GetSavedMatrices() { return Record().matrices; }
+
+const std::vector<CDoublePoint>& CGroupTransform::GetSavedSizes() { return Record().sizes; }
+
+bool CGroupTransform::GetObjectSize(CSymbolObj* object, CDoublePoint& out) {
+  if (auto* g = dynamic_cast<CGraphicObj*>(object)) {
+    // The scale of a shape's points (none while it is in perspective).
+    const CShapeCore* core = g->GetOwnCore();
+    if (!core || core->HasPerspective()) return false;
+    out = core->GetMatrix().GetScale();
+    return true;
+  }
+  if (auto* e = dynamic_cast<CExternalObj*>(object)) {
+    out = CDoublePoint(e->GetWidth(), e->GetHeight());
+    return true;
+  }
+  if (auto* t = dynamic_cast<CTextObj*>(object); t && t->IsEditText()) {
+    // A field: its width with the border of a dynamic or input field, and
+    // the height of one line (pixels).
+    out = CDoublePoint(t->boxWidth / 20.0 + (t->IsDynamicOrInputText() ? 4 : 0), t->HeightForLines(1) / 20.0);
+    return true;
+  }
+  return false;
+}
+
+void CGroupTransform::SyncGroupTranslation() {
+  SGroupRecord& record = Record();
+  CSymbolObj* group = GetBuiltGroupObject();
+  if (!group || record.matrices.empty()) return;
+  CMatrix3& head = record.matrices.front();
+  const CDoublePoint at = head.TransformPoint(group->GetCurrentReferencePointPos(-2));
+  const CDoublePoint mapped(std::floor(at.x + 0.5), std::floor(at.y + 0.5));
+  const CDoublePoint t = head.GetTranslation();
+  if (!(CDoublePoint(std::floor(t.x + 0.5), std::floor(t.y + 0.5)) == mapped)) head.SetTranslation(mapped);
+}
+
+bool CGroupTransform::GetMemberMatrix(const CSymbolObj* member, const CMatrix3& group, CMatrix3& out) {
+  const SGroupRecord& record = Record();
+  const auto it = std::find(record.members.begin(), record.members.end(), member);
+  if (it == record.members.end() || record.matrices.size() != record.members.size() + 1) return false;
+  const size_t i = size_t(it - record.members.begin());
+  CMatrix3 kept = record.matrices[i + 1];
+  // A size changed since the group was built (a field's box, an external
+  // object's width) carries the scale that made it.
+  CDoublePoint now;
+  const int s = record.sizeOf[i];
+  if (s >= 0 && GetObjectSize(const_cast<CSymbolObj*>(member), now)) {
+    const CDoublePoint k = record.sizes[size_t(s)];
+    const CDoublePoint scale = kept.GetScale();
+    const double fx = std::fabs(now.x) < 1e-10 ? 1 : k.x / now.x;
+    const double fy = std::fabs(now.y) < 1e-10 ? 1 : k.y / now.y;
+    if (fx != 1 || fy != 1) kept.SetScale(scale.x * fx, scale.y * fy);
+  }
+  // The group unchanged leaves the member exactly where it was kept.
+  const CMatrix3& head = record.matrices.front();
+  out = group.IsNear(head, 1e-12) ? kept : MatMul(MatMul(kept, head.GetInverse()), group);
+  return true;
 }
 
 CSymbolObj* CGroupTransform::GetBuiltGroupObject() {
@@ -122,6 +203,9 @@ void CGroupTransform::Release(bool fullReset) {
   SGroupRecord& record = Record();
   record.members.clear();
   record.bounds = CDoubleRect();
+  record.matrices.clear();
+  record.sizes.clear();
+  record.sizeOf.clear();
   CSymbolObj* group = record.group;
   if (!group) return;
   group->SetParent(nullptr);

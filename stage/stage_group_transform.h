@@ -14,9 +14,19 @@
 // selection changes, the option changes, or the select tool's operation
 // ends. The movie stores a group that is built with the timeline it
 // belongs to (and the option with it), and lets go of it again as it loads.
+//
+// As it is built the group keeps what the objects were: its own placement
+// first, then each selected object's matrix and size (a shape's scale of
+// its points, an external object's width and height, a text field's width
+// and line height), in selection order. A drag of the group's frame works
+// from those alone, so that each step starts from the state the drag began
+// with and the objects end where the group's change takes them.
 #pragma once
 
+#include <vector>
+
 #include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 
 class CStageController;
 class CSymbolObj;
@@ -53,4 +63,22 @@ class CGroupTransform {
   static bool Adopt(CSymbolObj* group);
   // Lets go of the group and deletes the group object (the frame goes).
   static void DestroyGroupObject();
+
+  // What the group kept as it was built: the group's placement, then one
+  // matrix per selected object (selection order); empty while it is not
+  // built.
+  static const std::vector<CMatrix3>& GetSavedMatrices();
+  // The sizes of the selected objects that have one, in selection order.
+  static const std::vector<CDoublePoint>& GetSavedSizes();
+  // The size an object takes in that list, or false when it takes none.
+  static bool GetObjectSize(CSymbolObj* object, CDoublePoint& out);
+  // The group's origin moved onto its reference point (its placement
+  // changed, its rectangle moved back): the kept placement moves with it,
+  // so that the group's change since it was built stays what it was.
+  static void SyncGroupTranslation();
+  // Where a selected object goes when the group's placement is `group`:
+  // its kept matrix carried by the group's change since it was built (a
+  // text or external object whose size changed since then first scaled
+  // back to it). False when the object is no member of the built group.
+  static bool GetMemberMatrix(const CSymbolObj* member, const CMatrix3& group, CMatrix3& out);
 };

@@ -4,7 +4,10 @@
 // the scene), the model finds it through the frame, its frame's corner
 // scales both, and the movie saved with that selection keeps the group and
 // the option: opening it again brings the option back and leaves the group
-// to be built again around the objects. Screenshots of the steps.
+// to be built again around the objects. The group keeps what its objects
+// were as it was built, and a drag of its frame works from that; the user
+// may put its reference point elsewhere, and the group built again after a
+// drag keeps it there. Screenshots of the steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +26,7 @@
 #include "platform/cstring.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/command_table.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_group_transform.h"
@@ -68,6 +72,35 @@ class GroupTransformScenario : public StageScenarioFixture {
     EXPECT_NEAR(a.top, b.top, slack);
     EXPECT_NEAR(a.right, b.right, slack);
     EXPECT_NEAR(a.bottom, b.bottom, slack);
+  }
+
+  // Two shapes, "Red" and "Blue", in the scene, selected with a band.
+  void SelectRedAndBlue() {
+    CSymbolObj* scene = Timeline();
+    ASSERT_NE(scene, nullptr);
+    AddRectShape(*scene, CColor(200, 0, 0), 2000, 2000, 4000, 3000, false, u"Red");
+    AddRectShape(*scene, CColor(0, 0, 200), 5000, 3600, 6001, 5001, false, u"Blue");
+    Pump(0.2);
+    Drag(P(60, 60), P(360, 300));
+    ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  }
+  // The child named `name` of the timeline.
+  CSymbolObj* Named(const char16_t* name) {
+    for (POSITION p = Timeline()->GetChildren().GetHeadPosition(); p;) {
+      auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetNext(p));
+      if (o && o->GetName() == CString(name)) return o;
+    }
+    return nullptr;
+  }
+  static CMatrix3 MatrixOf(CSymbolObj* o) {
+    CMatrix3 m;
+    o->GetMatrix(m);
+    return m;
+  }
+  // Where an object's bounds have their centre, window pixels.
+  CDoublePoint CentreOf(CSymbolObj* o) { return Stage().DocToWindow(Bounds(o).CenterPoint()); }
+  static void ExpectSameMatrix(const CMatrix3& a, const CMatrix3& b, double slack, const char* what) {
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], slack) << what << " element " << i;
   }
 
   bool m_optionWas = true;
@@ -156,13 +189,7 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
 // and undoing or redoing into that state keeps the option as it is now.
 // Only opening a movie brings a stored one back.
 TEST_F(GroupTransformScenario, UndoAndRedoLeaveTheOptionAsTheUserHasIt) {
-  CSymbolObj* scene = Timeline();
-  ASSERT_NE(scene, nullptr);
-  AddRectShape(*scene, CColor(200, 0, 0), 2000, 2000, 4000, 3000, false, u"Red");
-  AddRectShape(*scene, CColor(0, 0, 200), 5000, 3600, 6001, 5001, false, u"Blue");
-  Pump(0.2);
-  Drag(P(60, 60), P(360, 300));
-  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
   ASSERT_NE(ModelServices().GetGroupTransformObject(), nullptr);
   // A step with the group there, then the option turned off.
   CDorvoDoc* movie = ActiveMovie();
@@ -180,6 +207,185 @@ TEST_F(GroupTransformScenario, UndoAndRedoLeaveTheOptionAsTheUserHasIt) {
   movie->OnEditRedo();
   Pump(0.3);
   EXPECT_FALSE(transform_as_group::IsEnabled()) << "redo turned the option back on";
+}
+
+// The group keeps its own placement and each object's matrix and size as
+// it is built. While its corner is dragged its frame follows the pointer,
+// and each step starts from what the drag began with: a drag that wanders
+// ends where a straight drag to the same point does, and the saved movie
+// has the objects where the drag left them.
+TEST_F(GroupTransformScenario, ADragOfTheGroupWorksFromWhatTheGroupKept) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  const std::vector<CSymbolObj*> selected = Stage().GetSelectedObjects();
+  auto* group = dynamic_cast<CSymbolObj*>(ModelServices().GetGroupTransformObject());
+  ASSERT_NE(group, nullptr);
+  // What it kept: its placement, then the objects in selection order; a
+  // shape's size is the scale of its points.
+  const std::vector<CMatrix3> kept = CGroupTransform::GetSavedMatrices();
+  ASSERT_EQ(kept.size(), 3u);
+  ExpectSameMatrix(kept[0], MatrixOf(group), 0, "the group's placement");
+  ExpectSameMatrix(kept[1], MatrixOf(selected[0]), 0, "the first object");
+  ExpectSameMatrix(kept[2], MatrixOf(selected[1]), 0, "the second object");
+  ASSERT_EQ(CGroupTransform::GetSavedSizes().size(), 2u);
+  EXPECT_EQ(CGroupTransform::GetSavedSizes()[0], CDoublePoint(1, 1));
+
+  // The bottom-right corner pulled out: the frame follows the pointer
+  // while the button is down, the objects are not changed yet.
+  CDoublePoint frame[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  const CDoublePoint corner = frame[2];
+  const CDoublePoint out = corner + CDoublePoint(90, 50);
+  PressAndMove(corner, out);
+  Shot("drag-01-pulled-out");
+  CDoublePoint during[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(CGroupTransform::GetBuiltGroupObject(), during));
+  EXPECT_NEAR(during[2].x, out.x, 2) << "the group's frame stayed where the drag began";
+  EXPECT_NEAR(during[2].y, out.y, 2);
+  EXPECT_NEAR(during[0].x, frame[0].x, 1) << "the opposite corner moved";
+  EXPECT_NEAR(during[0].y, frame[0].y, 1);
+  ExpectSameMatrix(MatrixOf(selected[0]), kept[1], 0, "the first object during the drag");
+  // Back near the corner by way of somewhere else, and let go there.
+  const CDoublePoint end = corner + CDoublePoint(12, 8);
+  MoveTo(corner + CDoublePoint(-40, 70));
+  MoveTo(corner + CDoublePoint(60, -30));
+  MoveTo(end);
+  Pump(0.1);
+  Release();
+  Shot("drag-02-back");
+  const CDoubleRect redWandered = Bounds(Named(u"Red")), blueWandered = Bounds(Named(u"Blue"));
+  EXPECT_GT(redWandered.Width(), 2000 * 1.01) << "the drag scaled nothing";
+  // The same drag straight to where that one ended gives the same: each
+  // step started from what the drag began with.
+  Key('Z', wxMOD_CONTROL);
+  Pump(0.3);
+  ExpectSameRect(Bounds(Named(u"Red")), CDoubleRect(2000, 2000, 4000, 3000), 0.01);
+  Drag(corner, end, 0, 1);
+  ExpectSameRect(Bounds(Named(u"Red")), redWandered, 0.01);
+  ExpectSameRect(Bounds(Named(u"Blue")), blueWandered, 0.01);
+
+  // Pulled out to twice the size: both scale about the opposite corner,
+  // and the movie on disk has them so.
+  Key('Z', wxMOD_CONTROL);
+  Pump(0.3);
+  const CDoubleRect redBefore = Bounds(Named(u"Red")), blueBefore = Bounds(Named(u"Blue"));
+  const CDoubleRect all = Union(Named(u"Red"), Named(u"Blue"));
+  Drag(corner, corner + (corner - frame[0]), WXK_SHIFT);
+  Shot("drag-03-doubled");
+  const CDoubleRect red = Bounds(Named(u"Red")), blue = Bounds(Named(u"Blue"));
+  EXPECT_NEAR(red.Width() / redBefore.Width(), 2, 0.02);
+  EXPECT_NEAR(red.left, redBefore.left, 25);
+  EXPECT_NEAR(blue.right - all.left, 2 * (blueBefore.right - all.left), 50);
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("dragged.qmv"));
+  ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
+  CloseEveryMovieUnasked();
+  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+  ASSERT_NE(Named(u"Red"), nullptr);
+  ExpectSameRect(Bounds(Named(u"Red")), red, 1);
+  ExpectSameRect(Bounds(Named(u"Blue")), blue, 1);
+}
+
+// The group's reference point is the user's to move: the group turns about
+// it, and the group built again after the turn keeps it at the same place.
+TEST_F(GroupTransformScenario, TheGroupTurnsAboutTheReferencePointTheUserPuts) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  // First a scale by the frame's corner: the group is built again.
+  CDoublePoint frame[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  Drag(frame[2], frame[2] + (frame[2] - frame[0]) / 2.0, WXK_SHIFT);
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  const CDoublePoint centre = group->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(centre.x, (frame[0].x + frame[2].x) / 2, 1) << "a new group turns about its centre";
+  Shot("pivot-01-scaled");
+
+  // Its reference point dragged near the top-left corner: nothing of the
+  // movie moves, and the group still stands for the objects where they are.
+  const CDoublePoint red = CentreOf(Named(u"Red")), blue = CentreOf(Named(u"Blue"));
+  const CDoublePoint q(std::round(frame[0].x + 30), std::round(frame[0].y + 20));
+  Drag(centre, q);
+  Shot("pivot-02-moved");
+  group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetStoredReferencePointKind(), 10);
+  CDoublePoint at = group->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(at.x, q.x, 1);
+  EXPECT_NEAR(at.y, q.y, 1);
+  EXPECT_NEAR(CentreOf(Named(u"Red")).x, red.x, 0.01);
+  EXPECT_NEAR(CentreOf(Named(u"Blue")).y, blue.y, 0.01);
+  ASSERT_FALSE(CGroupTransform::GetSavedMatrices().empty());
+  EXPECT_EQ(CGroupTransform::GetSavedMatrices()[0].GetTranslation(), MatrixOf(group).GetTranslation())
+      << "the placement the group kept did not move with its origin";
+
+  // A quarter turn from just outside the top-right corner: both objects
+  // turn about that point, not about the frame's centre.
+  const CDoublePoint grip = frame[1] + CDoublePoint(6, -6);
+  const CDoublePoint v = grip - at;
+  Drag(grip, at + CDoublePoint(-v.y, v.x), 0, 12);
+  Shot("pivot-03-turned");
+  for (auto [name, before] : {std::pair{u"Red", red}, std::pair{u"Blue", blue}}) {
+    const CDoublePoint d = before - at;
+    const CDoublePoint now = CentreOf(Named(name));
+    EXPECT_NEAR(now.x, at.x - d.y, 2) << "x of " << CString(name).ToUtf8();
+    EXPECT_NEAR(now.y, at.y + d.x, 2) << "y of " << CString(name).ToUtf8();
+  }
+  // The group around the turned objects keeps the point where it was.
+  group = CGroupTransform::GetBuiltGroupObject();
+  if (!group) group = CGroupTransform::GetGroupObject(Stage());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetStoredReferencePointKind(), 10);
+  const CDoublePoint kept = group->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(kept.x, at.x, 1);
+  EXPECT_NEAR(kept.y, at.y, 1);
+  // A new selection builds a group about its centre again.
+  Click(P(20, 20));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 0u);
+  Key('A', wxMOD_CONTROL);
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  group = CGroupTransform::GetGroupObject(Stage());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetStoredReferencePointKind(), 5);
+}
+
+// The group belongs to the movie whose selection it stands for: the view
+// moving to another movie, or the movie closing, lets it go at once, so
+// that it never keeps a closed movie's timeline as its parent.
+TEST_F(GroupTransformScenario, TheGroupGoesWithItsMovie) {
+  CDorvoDoc* first = ActiveMovie();
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  ASSERT_NE(CGroupTransform::GetGroupObject(Stage()), nullptr);
+  // Another movie: the stage shows it and the group is let go.
+  ASSERT_TRUE(OpenNewMovie());
+  ASSERT_NE(ActiveMovie(), first);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* second = ActiveMovie();
+  App()->GetMovieDocuments()->ActivateDocument(first, true);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == first; }, 5));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  ASSERT_NE(CGroupTransform::GetGroupObject(Stage()), nullptr);
+  App()->GetMovieDocuments()->ActivateDocument(second, true);
+  if (Stage().GetDocument() != second) {
+    // (The stage takes up the movie shown as the frame tells it.)
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == second; }, 5));
+  }
+  EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "the group stayed with the movie no longer shown";
+
+  // Back to the first movie with its group, then closed: the group goes
+  // with it, before anything paints again.
+  App()->GetMovieDocuments()->ActivateDocument(first, true);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == first; }, 5));
+  CSymbolObj* group = CGroupTransform::GetGroupObject(Stage());
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetParentObj(), Timeline());
+  first->SetModifiedFlag(FALSE);
+  Frame()->ExecuteCommand(cmd::kFileClose);
+  EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "the closed movie's timeline is still the group's parent";
+  EXPECT_EQ(group->GetParentObj(), nullptr);
+  Pump(0.2);
+  EXPECT_EQ(ActiveMovie(), second);
 }
 
 }  // namespace
