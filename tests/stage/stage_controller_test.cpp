@@ -327,6 +327,30 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   EXPECT_EQ(penPath->GetOwnCore()->GetFirstShape()->GetCount(), 3);
 }
 
+// A quick drag as a busy toolkit delivers it, its motions merged away: the
+// press, one motion where it was and the release far off. It draws from the
+// press to the release, as the same drag with its motions does.
+TEST_F(StageControllerTest, AQuickDragWithoutItsMotionsStillDraws) {
+  const EStageTool tools[] = {EStageTool::kRectangle, EStageTool::kEllipse, EStageTool::kLine};
+  const CDoublePoint from(150, 100), to(250, 160);
+  int n = 0;
+  for (EStageTool tool : tools) {
+    SCOPED_TRACE(int(tool));
+    m_stage.SetTool(tool);
+    SStageMouse m;
+    m.window = from;
+    m_stage.MouseDown(m);
+    m_stage.MouseMove(m, true);
+    m.window = to;
+    m_stage.MouseUp(m);
+    ASSERT_EQ(Children(), ++n) << "nothing drawn";
+    const CRect b = Bounds(dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead()));
+    EXPECT_NEAR(b.left, from.x, 8);
+    EXPECT_NEAR(b.right, to.x, 8);
+    EXPECT_NEAR(b.bottom, to.y, 8);
+  }
+}
+
 TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 150}, {300, 250});
