@@ -124,11 +124,17 @@ void ExpressionEditDialog::HandleButtonDown(const wxPoint& screen, bool left) {
 void ExpressionEditDialog::HandleTick(const wxPoint& screen, bool buttonDown) {
   if (m_deciding || !IsShown()) return;
   wxWindow* focus = wxWindow::FindFocus();
-  for (wxWindow* w = focus; w; w = w->GetParent())
-    if (w == this) {
-      MultilineEditboxDialog::HandleTick(screen, buttonDown);
-      return;
-    }
+  bool inside = false;
+  for (wxWindow* w = focus; w && !inside; w = w->GetParent()) inside = w == this;
+  if (inside) m_hadFocus = true;
+  // The focus leaves only once it has come: the timer runs from the
+  // popup's making, and on a busy machine its first tick may come before
+  // the shown popup has the keyboard, while the focus is still on the
+  // button that opened it. That tick must not close the popup.
+  if (inside || !m_hadFocus) {
+    MultilineEditboxDialog::HandleTick(screen, buttonDown);
+    return;
+  }
   if (focus) Decide();
 }
 

@@ -49,7 +49,8 @@ class ExpressionEditDialog : public MultilineEditboxDialog {
   bool HandleKey(int keyCode, bool shift) override;
   // A left click outside decides before the popup closes as others do.
   void HandleButtonDown(const wxPoint& screen, bool left) override;
-  // The focus gone elsewhere decides as Esc does.
+  // The focus gone elsewhere, after it was in the popup, decides as Esc
+  // does.
   void HandleTick(const wxPoint& screen, bool buttonDown) override;
 
  protected:
@@ -65,4 +66,6 @@ class ExpressionEditDialog : public MultilineEditboxDialog {
   CScriptEditorCtrl* m_editor = nullptr;
   CSymbolObj* m_symbol = nullptr;
   bool m_deciding = false;
+  // The focus has been inside the popup (its leaving then decides).
+  bool m_hadFocus = false;
 };

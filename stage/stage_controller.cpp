@@ -850,6 +850,7 @@ void CStageController::MouseDown(const SStageMouse& m) {
   if (tool != m_tool && m_toolId == EStageTool::kPen)
     if (auto* pen = dynamic_cast<CPenTool*>(m_tool)) pen->Finish(false);
   m_gesture = tool;
+  m_gesturePoint = m.window;
   tool->OnPress(m);
 }
 
@@ -866,6 +867,7 @@ void CStageController::MouseMove(const SStageMouse& m, bool down) {
     return;
   }
   if (down && m_pressed && m_gesture) {
+    m_gesturePoint = m.window;
     m_gesture->OnDrag(m);
   } else {
     SetControlHeld(m.control);
@@ -885,6 +887,11 @@ void CStageController::MouseUp(const SStageMouse& m) {
     return;
   }
   CStageTool* tool = m_gesture ? m_gesture : m_tool;
+  // The pointer went on while pressed with no motion for the last stretch:
+  // a busy toolkit merges motions, and a quick drag may come as the press,
+  // one motion where it was and the release far off. The tool follows the
+  // pointer there first, so that the drag is one and ends where it did.
+  if (m_gesture && m.window != m_gesturePoint) m_gesture->OnDrag(m);
   m_gesture = nullptr;
   tool->OnRelease(m);
 }

@@ -675,6 +675,7 @@ class CStageController {
     CStageController& c;
   };
   CStageTool* m_gesture = nullptr;    // the tool the button press went to
+  CDoublePoint m_gesturePoint;        // where it last saw the pointer
   CStageTool* m_hoverTool = nullptr;  // the tool under the pointer without a button
   int m_rulerKind = 0;
   int m_dragGuide = -1;

@@ -22,6 +22,10 @@ struct SStageMouse {
   bool control = false;
   bool alt = false;
   int clicks = 1;       // 2 for a double click
+  // When the event happened, in milliseconds of the windowing system's own
+  // clock (0: not known). A busy program handles events late; their own
+  // times say how far apart the user made them.
+  unsigned long time = 0;
 };
 
 enum class EStageCursor {

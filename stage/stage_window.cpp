@@ -867,6 +867,7 @@ SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
   m.control = e.ControlDown();
   m.alt = e.AltDown();
   m.clicks = e.GetEventType() == wxEVT_LEFT_DCLICK ? 2 : 1;
+  m.time = static_cast<unsigned long>(e.GetTimestamp());
   return m;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -29,8 +30,20 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 // When the last double click happened: a click soon after, in its place,
-// selects the line.
+// selects the line. By the events' own times when both carry one, so that
+// a program busy between the clicks still sees them as made; else by when
+// they were handled.
 std::chrono::steady_clock::time_point g_doubleTime;
+unsigned long g_doubleEventTime = 0;
+
+bool SoonAfterDoubleClick(const SStageMouse& m, int msec) {
+  if (m.time && g_doubleEventTime) {
+    // The windowing system's clock is 32 bits wide and wraps.
+    const uint32_t since = static_cast<uint32_t>(m.time) - static_cast<uint32_t>(g_doubleEventTime);
+    return since < static_cast<uint32_t>(std::max(0, msec));
+  }
+  return std::chrono::steady_clock::now() - g_doubleTime < std::chrono::milliseconds(msec);
+}
 
 // The text a paste types: line breaks become the text's own (CR), tabs
 // stay, other controls go.
@@ -347,8 +360,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
     const double left = std::floor(m_doubleAt.x) - area.cx / 2, top = std::floor(m_doubleAt.y) - area.cy / 2;
     const bool inside = m.window.x >= left && m.window.x < left + area.cx && m.window.y >= top &&
                         m.window.y < top + area.cy;
-    const bool triple = m.clicks == 1 && m_afterDouble && inside &&
-                        std::chrono::steady_clock::now() - g_doubleTime < std::chrono::milliseconds(area.msec);
+    const bool triple = m.clicks == 1 && m_afterDouble && inside && SoonAfterDoubleClick(m, area.msec);
     m_afterDouble = false;
     bool atEnd = false;
     const int at = CaretAt(m.window, &atEnd);
@@ -364,6 +376,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
       m_afterDouble = true;
       m_doubleAt = m.window;
       g_doubleTime = std::chrono::steady_clock::now();
+      g_doubleEventTime = m.time;
     } else if (triple) {
       SelectLineAtCaret();
     }

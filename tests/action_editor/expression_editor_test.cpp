@@ -97,6 +97,30 @@ TEST_F(ExpressionEditor, EscKeepsWhatWasTypedAndTheSizeIsRemembered) {
   EXPECT_EQ(again->GetText().ToUtf8(), "x");
 }
 
+// The focus gone from the popup closes it with its text; a tick that comes
+// before the shown popup has the keyboard, the focus still on the button
+// that opened it (as on a busy machine), leaves it open.
+TEST_F(ExpressionEditor, TheFocusLeavingClosesItOnlyOnceItHasCome) {
+  auto* opener = new wxButton(Frame(), wxID_ANY, "...");
+  opener->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == opener; }, 5));
+  auto popup = Popup("x");
+  const wxPoint inside = popup->GetScreenRect().GetPosition() + popup->GetSize() / 2;
+  popup->HandleTick(inside, false);
+  EXPECT_TRUE(popup->IsShown()) << "closed before it had the keyboard";
+  EXPECT_EQ(popup->GetResult(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return popup->GetEditor()->HasFocus(); }, 5));
+  popup->HandleTick(inside, false);
+  EXPECT_TRUE(popup->IsShown()) << "closed with the keyboard in it";
+  opener->SetFocus();
+  ASSERT_EQ(wxWindow::FindFocus(), opener);
+  popup->HandleTick(inside, false);
+  EXPECT_FALSE(popup->IsShown()) << "open after the focus left";
+  EXPECT_EQ(popup->GetResult(), IDOK);
+  EXPECT_EQ(popup->GetText().ToUtf8(), "x");
+  opener->Destroy();
+}
+
 TEST_F(ExpressionEditor, SimplifiedScriptingRefusesAnExpressionThatDoesNotParse) {
   CSpriteObj clip;
   clip.SetScriptText(CString(u"onSelfEvent (load) {\n    x = 1;\n}\n"), false);

@@ -17,7 +17,6 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
-#include <dlfcn.h>
 
 #include <wx/settings.h>
 #include <wx/toolbar.h>
@@ -57,19 +56,13 @@
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/sent_input.h"
+#include "support/toolkit_settings.h"
 #include "support/x_titles.h"
-
-// The toolkit's settings object, through which a desktop changes its theme
-// (found in the running program: the tests take no toolkit headers).
-namespace {
-template <typename F>
-F ToolkitFunction(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-}  // namespace
 
 namespace app_test {
 namespace {
+
+using test_support::ToolkitFunction;
 
 class DesktopManners : public testing::Test {
  protected:
@@ -88,12 +81,11 @@ class DesktopManners : public testing::Test {
 // docking layer's look: captions, tabs and dividers take the new face
 // colour, and the old one again when the theme goes back.
 TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
-  const auto settingsOf = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
   const auto set = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_set");
   const auto get = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_get");
   const auto release = ToolkitFunction<void (*)(void*)>("g_free");
-  ASSERT_TRUE(settingsOf && set && get && release);
-  void* settings = settingsOf();
+  ASSERT_TRUE(set && get && release);
+  void* settings = test_support::ToolkitSettings();
   ASSERT_NE(settings, nullptr);
   char* was = nullptr;
   get(settings, "gtk-theme-name", &was, nullptr);

@@ -57,6 +57,7 @@
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/sent_input.h"
+#include "support/toolkit_settings.h"
 #include "support/wx_screenshot.h"
 #include "styles/fill_style_array.h"
 #include "text/text_obj.h"
@@ -888,6 +889,13 @@ TEST_F(EditingRulesScenario, WhileATextIsTypedCtrlDeletesNothingAndThePointerTel
 // second selects the word, the third the whole line clicked (a wrapped
 // line of the paragraph, not the paragraph).
 TEST_F(EditingRulesScenario, ATripleClickSelectsOneLineOfAWrappedParagraph) {
+  // The simulator sends each click only once the program has handled the
+  // one before, and on a loaded machine handling the double click (the
+  // word selected, the stage drawn, the panels told) may alone outlast the
+  // desktop's double-click time of 400 ms: the third click would then come
+  // late, as a slow user's. Its desktop gives this user more time.
+  test_support::DesktopNumberSetting slowClicks("gtk-double-click-time", 3000);
+  ASSERT_TRUE(slowClicks.Changed());
   Shown();
   Key('t');
   Drag(P(100, 100), P(190, 140));

@@ -111,25 +111,37 @@ class ScriptPanelScenario : public testing::Test {
     m_menuGuard = std::make_unique<Later>();
     // Modal dialogs show as for a user; the test's timer answers them.
     SetModalHookForTesting([this](wxDialog& dialog) {
+      // A dialog opened over another (a popup over an action dialog) gives
+      // the one below back when it closes.
+      wxDialog* const below = m_dialog;
+      const int belowId = m_dialogId;
       m_dialog = &dialog;
-      ++m_dialogCount;
+      m_dialogId = ++m_dialogCount;
+      const int id = m_dialogId;
       if (m_onDialog) {
-        m_later->Run([this] {
+        m_later->Run([this, id] {
+            // A dialog that closed before the test's answer came fails the
+            // test; the answer never runs on a window that is gone.
+            if (m_dialogId != id) {
+              ADD_FAILURE() << "the dialog closed before the test answered it";
+              m_onDialog = nullptr;
+              return;
+            }
             if (auto a = std::move(m_onDialog)) a(*m_dialog);
           }, m_dialogDelay);
       } else {
         // A dialog the test did not ask for (a click that a loaded machine
         // delivered somewhere else) fails the test instead of holding it.
-        const int count = m_dialogCount;
-        m_guard->Run([this, count] {
-            if (m_dialog && m_dialogCount == count && m_dialog->IsShown()) {
+        m_guard->Run([this, id] {
+            if (m_dialogId == id && m_dialog->IsShown()) {
               ADD_FAILURE() << "a dialog opened that the test did not ask for: " << m_dialog->GetTitle();
               m_dialog->EndModal(wxID_CANCEL);
             }
           }, 5000);
       }
       const int r = dialog.ShowModal();
-      m_dialog = nullptr;
+      m_dialog = below;
+      m_dialogId = belowId;
       return r;
     });
     Pump(0.3);
@@ -342,7 +354,9 @@ class ScriptPanelScenario : public testing::Test {
   bool m_pickLeftOpen = false;
   bool m_pickLastTry = true;
   MenuWatch m_menus;
+  // The modal dialog up now, and its number (0: none).
   wxDialog* m_dialog = nullptr;
+  int m_dialogId = 0;
   std::function<void(wxDialog&)> m_onDialog;
   // How long after a modal dialog opens m_onDialog runs (a test that waits
   // for the dialog to hold still itself may take less).
@@ -373,9 +387,9 @@ class ScriptPanelScenario : public testing::Test {
     ASSERT_NE(ok, nullptr) << name;
     WaitUntilStill(ok);
     ClickButton(ok);
-    const int count = m_dialogCount;
-    m_later->Run([this, count, name, tries] {
-      if (m_dialog && m_dialogCount == count && m_dialog->IsShown()) {
+    const int id = m_dialogId;
+    m_later->Run([this, id, name, tries] {
+      if (id && m_dialogId == id && m_dialog->IsShown()) {
         if (tries > 0) {
           ClickOk(*m_dialog, name, tries - 1);
           return;
@@ -1226,9 +1240,6 @@ TEST_F(ScriptPanelScenario, TheExpressionEditorBesideAnAssignmentsValueTakesTwoL
       ClickButton(button);
       EXPECT_TRUE(PumpUntil([&] { return value->GetValue() == "1 + 2"; }, 5)) << value->GetValue();
       EXPECT_EQ(name->GetValue(), "total") << "the click outside went nowhere else";
-      // The popup that opened over the dialog is gone: the check after OK
-      // must look at the dialog, not at the popup's freed window.
-      m_dialog = &dialog;
       ClickOk(dialog, c.how);
     });
     EXPECT_TRUE(panel->OnAddMenuCommand(35101));  // assign

@@ -231,11 +231,20 @@ class UserSession : public testing::Test {
         if (w.width > 100 && w.height > 60) return w;
     return std::nullopt;
   }
+  // Waits for such a window and gives the one seen: looked up again, it
+  // may have gone already (a progress window, a loaded machine's slow
+  // answer from the display).
+  static std::optional<test_support::XTopWindow> WaitForOtherWindow(const ProgramSession& p, double seconds) {
+    std::optional<test_support::XTopWindow> found;
+    WaitForState([&] { return (found = OtherWindow(p)).has_value(); }, seconds);
+    return found;
+  }
   // Waits for a dialog of the program, types `text` into it (its name box
   // has the keyboard) and presses Enter; false when none came.
   bool AnswerDialog(const ProgramSession& p, const std::string& step, const std::string& text) {
-    if (!WaitForState([&] { return OtherWindow(p).has_value(); }, 30)) return false;
-    const test_support::XTopWindow dlg = *OtherWindow(p);
+    const std::optional<test_support::XTopWindow> shown = WaitForOtherWindow(p, 30);
+    if (!shown) return false;
+    const test_support::XTopWindow dlg = *shown;
     m_sim.MouseMove(dlg.x + dlg.width / 2, dlg.y + 10);
     Pump(0.5);
     if (!text.empty()) {
@@ -273,8 +282,9 @@ class UserSession : public testing::Test {
       m_sim.MouseMove(*swatch);
       Pump(0.2);
       m_sim.MouseClick();
-      if (!WaitForState([&] { return OtherWindow(program).has_value(); }, 10)) continue;
-      const test_support::XTopWindow popup = *OtherWindow(program);
+      const std::optional<test_support::XTopWindow> shown = WaitForOtherWindow(program, 10);
+      if (!shown) continue;
+      const test_support::XTopWindow popup = *shown;
       ScreenShot("colour-popup");
       std::optional<wxPoint> red;
       ASSERT_TRUE(WaitForState([&] { return (red = FindRun(popup, {255, 0, 0}, popup.x, 5)).has_value(); }, 10))
@@ -379,11 +389,12 @@ class UserSession : public testing::Test {
     ScreenShot(prefix + "7-script");
     // 8. File > Test in Player; Escape closes its window.
     MenuKeys(program, "fy");
-    ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 30)) << "Test in Player opens its window";
+    const std::optional<test_support::XTopWindow> player = WaitForOtherWindow(program, 30);
+    ASSERT_TRUE(player) << "Test in Player opens its window";
     ScreenShot(prefix + "8-test-in-player");
-    KeyOnWindow(*OtherWindow(program), WXK_ESCAPE);
+    KeyOnWindow(*player, WXK_ESCAPE);
     EXPECT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 10)) << "Escape closes the player";
-    if (OtherWindow(program)) KeyOnWindow(*OtherWindow(program), WXK_F4, wxMOD_ALT);
+    if (const std::optional<test_support::XTopWindow> left = OtherWindow(program)) KeyOnWindow(*left, WXK_F4, wxMOD_ALT);
     ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
   }
   // What steps 2 to 8 made, in the saved movie: the red rectangle with its
@@ -855,18 +866,20 @@ TEST_F(UserSession, AFirstMovieFromTheStartupDialogToExit) {
   // A damaged file: the program says so and goes on.
   MenuKeys(program, "fo");
   ASSERT_TRUE(AnswerDialog(program, "open-damaged", docs + "/damaged.qmv")) << "the Open dialog";
-  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "the damaged file is refused with a message";
+  const std::optional<test_support::XTopWindow> message = WaitForOtherWindow(program, 20);
+  ASSERT_TRUE(message) << "the damaged file is refused with a message";
   ScreenShot("damaged-message");
-  KeyOnWindow(*OtherWindow(program), WXK_RETURN);
+  KeyOnWindow(*message, WXK_RETURN);
   ASSERT_TRUE(WaitForState([&] { return !OtherWindow(program).has_value(); }, 20));
   ASSERT_TRUE(program.MainWindow()) << "the program goes on";
 
   // File > Exit with the changed movie: Yes saves it, and the program ends.
   ASSERT_TRUE(WaitForState([&] { return Modified(program); }, 5));
   MenuKeys(program, "fx");
-  ASSERT_TRUE(WaitForState([&] { return OtherWindow(program).has_value(); }, 20)) << "Exit asks about the changed movie";
+  const std::optional<test_support::XTopWindow> question = WaitForOtherWindow(program, 20);
+  ASSERT_TRUE(question) << "Exit asks about the changed movie";
   ScreenShot("exit-question");
-  KeyOnWindow(*OtherWindow(program), 'Y', wxMOD_ALT);
+  KeyOnWindow(*question, 'Y', wxMOD_ALT);
   const std::optional<int> status = program.WaitForEnd(5);
   ScreenShot("ended");
   ASSERT_TRUE(status) << "the program still runs 5 s after the answer";

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/values/bezier.h"
@@ -99,11 +101,12 @@ class StageControllerTest : public testing::Test {
     }
     m_stage.MouseUp(m);
   }
-  void Click(CDoublePoint at, bool shift = false, int clicks = 1) {
+  void Click(CDoublePoint at, bool shift = false, int clicks = 1, unsigned long time = 0) {
     SStageMouse m;
     m.window = at;
     m.shift = shift;
     m.clicks = clicks;
+    m.time = time;
     m_stage.MouseDown(m);
     m_stage.MouseUp(m);
   }
@@ -322,6 +325,30 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   penPath = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(penPath, nullptr);
   EXPECT_EQ(penPath->GetOwnCore()->GetFirstShape()->GetCount(), 3);
+}
+
+// A quick drag as a busy toolkit delivers it, its motions merged away: the
+// press, one motion where it was and the release far off. It draws from the
+// press to the release, as the same drag with its motions does.
+TEST_F(StageControllerTest, AQuickDragWithoutItsMotionsStillDraws) {
+  const EStageTool tools[] = {EStageTool::kRectangle, EStageTool::kEllipse, EStageTool::kLine};
+  const CDoublePoint from(150, 100), to(250, 160);
+  int n = 0;
+  for (EStageTool tool : tools) {
+    SCOPED_TRACE(int(tool));
+    m_stage.SetTool(tool);
+    SStageMouse m;
+    m.window = from;
+    m_stage.MouseDown(m);
+    m_stage.MouseMove(m, true);
+    m.window = to;
+    m_stage.MouseUp(m);
+    ASSERT_EQ(Children(), ++n) << "nothing drawn";
+    const CRect b = Bounds(dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead()));
+    EXPECT_NEAR(b.left, from.x, 8);
+    EXPECT_NEAR(b.right, to.x, 8);
+    EXPECT_NEAR(b.bottom, to.y, 8);
+  }
 }
 
 TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
@@ -3174,6 +3201,26 @@ TEST_F(StageControllerTest, TheCaretStaysAtTheEndOfAWrappedLine) {
     Click(onFirst + CDoublePoint(c.offset, 0));
     EXPECT_EQ(tool->GetSelectedText() == text->text.Mid(0, wrap1), c.line)
         << c.width << " " << c.offset << " " << c.msec << ": " << tool->GetSelectedText().ToUtf8();
+  }
+  // With the events' own times, those decide: a third click made soon after
+  // the double click counts however late the program gets to it, one made
+  // too late does not however soon it is handled (the clock wraps at 32
+  // bits).
+  struct Timed {
+    unsigned long doubleAt, thirdAt;
+    bool handledLate;
+    bool line;
+  };
+  const Timed timed[] = {{1000, 1010, true, true}, {1000, 1600, false, false}, {0xFFFFFFF0ul, 0x10, true, true}};
+  m_stage.SetDoubleClickArea({4, 4, 50});
+  for (const Timed& c : timed) {
+    Click(onFirst + CDoublePoint(3, 0));
+    Click(onFirst);
+    Click(onFirst, false, 2, c.doubleAt);
+    if (c.handledLate) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Click(onFirst, false, 1, c.thirdAt);
+    EXPECT_EQ(tool->GetSelectedText() == text->text.Mid(0, wrap1), c.line)
+        << c.doubleAt << " then " << c.thirdAt << ": " << tool->GetSelectedText().ToUtf8();
   }
   m_stage.SetDoubleClickArea({});
   m_stage.KeyDown(kStageKeyEscape, false, false);
