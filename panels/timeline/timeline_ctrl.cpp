@@ -33,6 +33,8 @@
 #include "stage/stage_menus.h"
 #include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -1522,9 +1524,13 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
   if (!timeline) return nullptr;
   const TimelineHit hit = ContextMenuHit(p);
   auto* menu = new wxMenu;
+  // The menu whose texts a language library gives (none for an object's
+  // own menu resource, which has its texts already).
+  UINT menuId = 0;
   switch (hit.kind) {
     case TimelineHitKind::Ruler:
     case TimelineHitKind::Overlap:
+      menuId = context_menu_id::kTimelineRuler;
       AppendCommand(*menu, 33950, "P&lay Frame(s)");
       AppendCommand(*menu, 34112, "&Preview Frame");
       AppendCommand(*menu, 33956, "&Stop");
@@ -1557,6 +1563,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         AppendAddMenus(*menu, symbol, hit.row > 0);
         break;
       }
+      menuId = context_menu_id::kTimelineRow;
       AppendCommand(*menu, 57635, "Cu&t");
       AppendCommand(*menu, 57634, "&Copy");
       AppendCommand(*menu, 57637, "&Paste");
@@ -1577,6 +1584,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
     case TimelineHitKind::BarEnd:
     case TimelineHitKind::EndMark: {
       // The selected object's effects, or the timeline's own events.
+      menuId = context_menu_id::kTimelineFrames;
       auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
       CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
       CDocObj* root = doc ? doc->GetDocObj() : nullptr;
@@ -1611,6 +1619,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       delete menu;
       return nullptr;
   }
+  if (menuId) ApplyContextMenuTexts(*menu, menuId);
   return menu;
 }
 

@@ -18,6 +18,8 @@
 #include "shell/framework/tooltips.h"
 #include "shell/framework/visual_manager.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -33,9 +35,11 @@ wxString Str(UINT id) { return ToWx(LoadString(id)); }
 
 // The panel menu (menu resource 9145) before the items that do not apply
 // are removed.
-void FillPanelMenu(wxMenu& menu, const wxString& name) {
+// The texts are the language's (of context menu `menuId`) before the
+// panel's name goes in.
+void FillPanelMenu(wxMenu& menu, const wxString& name, UINT menuId) {
   auto item = [&](int id, const char* text) {
-    wxString t = wxString::FromUTF8(text);
+    wxString t = ToWx(ContextMenuText(menuId, UINT(id), text));
     t.Replace("%name%", name);
     menu.Append(WxIdFromCommand(UINT(id)), t);
   };
@@ -602,7 +606,7 @@ void XTabControlBar::Layout2() {
 
 bool XTabControlBar::BuildGroupMenu(wxMenu& menu) {
   XDockingDialogBar* panel = GetActivePanel();
-  FillPanelMenu(menu, panel ? panel->GetPanelTitle() : wxString());
+  FillPanelMenu(menu, panel ? panel->GetPanelTitle() : wxString(), context_menu_id::kPanelGroup);
   if (m_panels.size() < 2) {
     // An untabbed panel: the group items go, and what does not apply.
     RemoveItem(menu, 34003);
@@ -1276,7 +1280,7 @@ bool ViewHostWnd::BuildTabMenu(int tab, wxMenu& menu) const {
   if (tab < 0 || (HasOwnTab() && tab == 0)) return false;
   XDockingDialogBar* panel = m_pManager->FindPanel(PanelKeyOfTab(tab));
   if (!panel) return false;
-  FillPanelMenu(menu, panel->GetPanelTitle());
+  FillPanelMenu(menu, panel->GetPanelTitle(), context_menu_id::kPanelTab);
   // A tab of the view is no group and is docked already.
   for (int command : {34000, 34003, 34005, 33998, 34001, 33999}) RemoveItem(menu, command);
   TidySeparators(menu);
