@@ -49,7 +49,7 @@ using test_support::FindPanel;
 // labels do not use, a key the program does not give (the program's own is
 // shown), and the one dialog the gradient bar's menu opens.
 constexpr const char* kTexts =
-    "7266\t\"Objekt &entfernen\\tEntf\"\n"
+    "7266\t\"Objekt &entfernen\\tCtrl+E\"\n"
     "#section context menu 9207\n"
     "33536\t\"Bilder &einf\xC3\xBCgen\"\n"
     "34038\t\"Se&kunden zeigen\"\n"
