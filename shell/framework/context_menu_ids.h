@@ -72,5 +72,8 @@ inline constexpr UINT kLibraryPicker = 9231;
 inline constexpr UINT kActionSound = 9232;
 // A tool's options menu on the tool palette, by the tools' commands.
 inline constexpr UINT kToolOptions = 9233;
+// The Object panel's library button and its fill options button.
+inline constexpr UINT kLibraryOptions = 9234;
+inline constexpr UINT kFillOptions = 9235;
 
 }  // namespace context_menu_id

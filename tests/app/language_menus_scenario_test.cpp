@@ -33,6 +33,7 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_services.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -56,7 +57,10 @@ constexpr const char* kTexts =
     "#section context menu 9229\n"
     "33904\t\"Punkt&werte...\"\n"
     "#section dialog 9302\n"
-    "0\t\"Verlaufspunkt\"\n";
+    "0\t\"Verlaufspunkt\"\n"
+    "#section context menu 9227\n"
+    "34004\t\"%name% &ausblenden\"\n"
+    "33356\t\"Als &Men\xC3\xBC verfolgen\"\n";
 
 class LanguageMenusScenario : public testing::Test {
  protected:
@@ -191,6 +195,21 @@ TEST_F(LanguageMenusScenario, RightClicksShowTheLibrarysLabelsAndTheirItemsDoThe
   EXPECT_TRUE(PumpUntil([&] { return !caption.empty(); }, 3)) << "the translated item opened the dialog";
   EXPECT_EQ(caption, "Verlaufspunkt");
   Screenshot(m_frame, "04-gradient-bar");
+  SetModalHookForTesting(nullptr);
+
+  // The panel's caption menu: the group's items and the panel's own, the
+  // panel's name put into the library's text.
+  XTabControlBar* group = nullptr;
+  for (wxWindow* w = objectPage->GetParent(); w && !group; w = w->GetParent()) group = dynamic_cast<XTabControlBar*>(w);
+  ASSERT_NE(group, nullptr);
+  wxMenu menu;
+  ASSERT_TRUE(group->BuildGroupMenu(menu));
+  wxMenuItem* hide = menu.FindItem(WxIdFromCommand(34004));
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(hide->GetItemLabel().utf8_string(), objectPage->GetPanelTitle().utf8_string() + " &ausblenden");
+  wxMenuItem* track = menu.FindItem(WxIdFromCommand(33356));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetItemLabel().utf8_string(), "Als &Men\xC3\xBC verfolgen") << "the panel's own item";
 }
 
 }  // namespace
