@@ -33,7 +33,11 @@ inline constexpr UINT kStagePoint = 9205;
 inline constexpr UINT kStageDelete = 9206;
 
 // The timeline: over the frame ruler, over a row's name or flags, over the
-// frames, and its Add button.
+// frames, and its Add button. Their popups come and go with what is
+// clicked, so each has its own number: the row menu's Add Effect is its
+// first unnamed text (65536); the frames menu's Add Effect of the selected
+// object its first, the row's object's its second; the script popup's
+// caption is the string table's.
 inline constexpr UINT kTimelineRuler = 9207;
 inline constexpr UINT kTimelineRow = 9208;
 inline constexpr UINT kTimelineFrames = 9209;

@@ -25,6 +25,7 @@
 #include "geometry/shape_with_style.h"
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_menus.h"
 #include "panels/timeline/timeline_panel.h"
 #include "platform/resources.h"
 #include "properties/shape/shape_page.h"
@@ -54,6 +55,9 @@ constexpr const char* kTexts =
     "#section context menu 9207\n"
     "33536\t\"Bilder &einf\xC3\xBCgen\"\n"
     "34038\t\"Se&kunden zeigen\"\n"
+    "#section context menu 9209\n"
+    "65536\t\"&Wirkung der Auswahl\"\n"
+    "65537\t\"Effekt &hinzuf\xC3\xBCgen\"\n"
     "#section context menu 9229\n"
     "33904\t\"Punkt&werte...\"\n"
     "#section dialog 9302\n"
@@ -143,6 +147,20 @@ TEST_F(LanguageMenusScenario, RightClicksShowTheLibrarysLabelsAndTheirItemsDoThe
   EXPECT_TRUE(Has(ruler, "&Delete Frame(s)")) << "what the library lacks stays English: " << Joined(ruler);
   EXPECT_TRUE(PumpUntil([&] { return timeline->IsShowingSeconds(); }, 3)) << "the translated item did its command";
   Screenshot(m_frame, "01-timeline-seconds-from-translated-item");
+  // Over the frames: each popup by its own number, whichever others the
+  // click leaves out. The scene's own row offers only the script popup,
+  // which keeps its caption; the shape's row both effect popups.
+  const std::string script = timeline_menus::AddScriptMenuCaption().utf8_string();
+  const std::vector<std::string> sceneFrames = RightClickAt(timeline->ClientToScreen(timeline->PointOfCell(0, 4)), "");
+  EXPECT_TRUE(Has(sceneFrames, script)) << Joined(sceneFrames);
+  EXPECT_FALSE(Has(sceneFrames, "&Wirkung der Auswahl")) << Joined(sceneFrames);
+  const std::vector<std::string> shapeFrames = RightClickAt(timeline->ClientToScreen(timeline->PointOfCell(1, 4)), "");
+  EXPECT_TRUE(Has(shapeFrames, "&Wirkung der Auswahl")) << Joined(shapeFrames);
+  EXPECT_TRUE(Has(shapeFrames, "Effekt &hinzuf\xC3\xBCgen")) << Joined(shapeFrames);
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+  }
 
   // The stage's object menu: Delete named by the library's string for what
   // it takes, with the key the item has (none), not the library's; chosen
