@@ -1,7 +1,8 @@
 // A language library speaks in the context menus of the real frame: a
 // right click on the stage, on the timeline and on the Object panel's
 // gradient bar shows the library's labels, the item chosen by its new label
-// does its command, and the dialog that item opens has the library's texts.
+// does its command, and the dialog that item opens has the library's texts;
+// the panel's caption menu speaks it too.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
@@ -91,9 +92,8 @@ class LanguageMenusScenario : public testing::Test {
     SetModalHookForTesting(nullptr);
     ResetLanguageStrings();
   }
-  // A right click at `screen` whose menu is answered by `answer` (given the
-  // menu's labels: the label of the item to choose, or empty for none).
-  // The labels shown, submenus' titles included.
+  // A right click at `screen`; the menu's item labelled `choose` is chosen
+  // (none when empty). The labels shown, submenus' titles included.
   std::vector<std::string> RightClickAt(const wxPoint& screen, const std::string& choose) {
     std::vector<std::string> labels;
     bool shown = false;
