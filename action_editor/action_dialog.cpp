@@ -28,6 +28,8 @@
 #include "script/frontend/script_edit_settings.h"
 #include "shell/framework/wx_services.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 CActionFields::CActionFields(wxWindow* parent, CActionObj& action, bool live)
     : CActionFields(parent, action, CActionDialogModel::For(action), live) {}
@@ -363,6 +365,7 @@ void CActionFields::SoundContextMenu(const wxPoint& screen) {
   menu.Append(kIdSoundDelete, "&Delete");
   menu.AppendSeparator();
   menu.Append(kIdSoundDetails, "&Details...");
+  ApplyContextMenuTexts(menu, context_menu_id::kActionSound);
   const wxPoint client = ScreenToClient(screen);
   const UINT chosen = XContextMenuManager::ShowOwnMenu(&menu, client.x, client.y, this);
   if (chosen) SoundCommand(int(chosen));

@@ -32,6 +32,8 @@
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -560,6 +562,7 @@ void CDebugOutputPanel::ShowSpeedMenu() {
                                                    "&T1 (3 Mbit/s)"};
   for (int i = 0; i < kSpeedCount; ++i) menu.AppendRadioItem(kSpeedMenuFirst + i, kLabels[i]);
   if (m_speedSetting >= 0 && m_speedSetting < kSpeedCount) menu.Check(kSpeedMenuFirst + m_speedSetting, true);
+  ApplyContextMenuTexts(menu, context_menu_id::kDebugSpeed);
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { SetSpeedSetting(e.GetId() - kSpeedMenuFirst); });
   m_speedButton->PopupMenu(&menu, 0, m_speedButton->GetSize().y);
 }
@@ -582,6 +585,7 @@ wxMenu* CDebugOutputPanel::BuildContextMenu() const {
   menu->Enable(kMenuCopy, selected);
   menu->Enable(kMenuSelectAll, any && !all);
   menu->Enable(kMenuDeselectAll, any && selected);
+  ApplyContextMenuTexts(*menu, context_menu_id::kDebugOutput);
   return menu;
 }
 

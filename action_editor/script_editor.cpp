@@ -24,6 +24,8 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/script_edit.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -1109,6 +1111,7 @@ void CScriptEditorCtrl::RunContextCommand(int id) {
 void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent& e) {
   std::unique_ptr<wxMenu> menu(BuildContextMenu());
   if (!menu->GetMenuItemCount()) return;
+  ApplyContextMenuTexts(*menu, context_menu_id::kScriptEditor);
   wxPoint at = e.GetPosition();
   if (at == wxDefaultPosition) at = ClientToScreen(PointFromPosition(GetCurrentPos()));
   if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), at.x, at.y, this))

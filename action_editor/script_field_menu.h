@@ -5,10 +5,12 @@
 // it inserts with the parts to fill in between braces.
 #pragma once
 
+#include "shell/framework/context_menu_ids.h"
+
 class wxMenu;
 
-inline constexpr int kScriptFieldMenuId = 9170;
-inline constexpr int kScriptPopupMenuId = 9172;
+inline constexpr int kScriptFieldMenuId = int(context_menu_id::kScriptField);
+inline constexpr int kScriptPopupMenuId = int(context_menu_id::kScriptFieldInDialog);
 // The commands of the snippet items, in the order of the script templates.
 inline constexpr unsigned kFirstSnippetCommand = 16000;
 

@@ -50,6 +50,8 @@
 #include "shell/framework/split_panes.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -406,6 +408,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     ApplyNow();
     UpdateAssistant();
     std::unique_ptr<wxMenu> menu(BuildAddScriptMenu());
+    ApplyContextMenuTexts(*menu, context_menu_id::kScriptAdd);
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnAddMenuCommand(CommandFromWxId(e.GetId())); });
     m_addButton->PopupMenu(menu.get(), 0, m_addButton->GetSize().y);
   });
@@ -720,6 +723,7 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent, bool onRow) const {
   wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
   events->Enable(onRow && !readOnly);
   actions->Enable(onRow && !readOnly);
+  ApplyContextMenuTexts(*menu, context_menu_id::kScriptOutline);
   return menu;
 }
 
@@ -746,7 +750,8 @@ void CScriptPanel::AddObjectEditCommands(wxMenu& menu) const {
   if (target) UpdateMenuCmdUI(&asked, target);
   size_t at = 0;
   for (const auto& c : kObjectEditCommands) {
-    wxMenuItem* item = menu.Insert(at++, WxIdFromCommand(c.id), wxString::FromUTF8(c.text));
+    wxMenuItem* item =
+        menu.Insert(at++, WxIdFromCommand(c.id), ToWx(ContextMenuText(context_menu_id::kScriptOutline, c.id, c.text)));
     item->Enable(target && asked.IsEnabled(WxIdFromCommand(c.id)));
   }
   menu.InsertSeparator(at);
@@ -1333,6 +1338,7 @@ wxMenu* CScriptPanel::BuildPrintMenu() const {
   menu->Enable(WxIdFromCommand(script_print::kPrintSelected), !m_editor->GetSelectedText().IsEmpty());
   menu->Enable(WxIdFromCommand(script_print::kPrintCurrent), !m_editor->GetText().IsEmpty());
   menu->Enable(WxIdFromCommand(script_print::kPrintAll), m_symbol && script_print::HasAnyScript(*m_symbol));
+  ApplyContextMenuTexts(*menu, context_menu_id::kScriptPrint);
   return menu;
 }
 

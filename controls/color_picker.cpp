@@ -22,6 +22,8 @@
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 using namespace colour_picker_ids;
 
@@ -471,6 +473,7 @@ void ModalColourPickerDialog::BindHandlers() {
     if (edit) menu.Append(kLibraryProperties, "&Properties...");
     if (copy) menu.Append(kLibraryDuplicate, "D&uplicate...");
     if (remove) menu.Append(kLibraryDelete, "&Delete");
+    ApplyContextMenuTexts(menu, context_menu_id::kColorLibrary);
     switch (GetPopupMenuSelectionFromUser(menu, ScreenToClient(e.GetPosition()))) {
       case kLibraryProperties: m_pLibrary->EditCurrent(); break;
       case kLibraryDuplicate: m_pLibrary->DuplicateCurrent(); break;

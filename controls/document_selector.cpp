@@ -18,6 +18,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool IsTabMenuCommand(int id) {
   }
 }
 
-constexpr UINT kTabMenuResource = 9038;
+constexpr UINT kTabMenuResource = context_menu_id::kDocumentTab;
 constexpr int kTabPadding = 8;
 constexpr int kTabGap = 1;
 

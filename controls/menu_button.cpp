@@ -12,6 +12,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/menu_texts.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -53,7 +54,11 @@ void RegisterMenuResource(UINT id, MenuResourceBuilder build) { MenuResources()[
 
 wxMenu* LoadMenuResource(UINT id) {
   auto it = MenuResources().find(id);
-  return it == MenuResources().end() || !it->second ? nullptr : it->second();
+  if (it == MenuResources().end() || !it->second) return nullptr;
+  // A resource speaks the language of the library, by its own id.
+  wxMenu* menu = it->second();
+  if (menu) ApplyContextMenuTexts(*menu, id);
+  return menu;
 }
 
 void SetMenuButtonMenuHook(void (*hook)(wxMenu*)) { g_menuHook = hook; }

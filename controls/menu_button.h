@@ -24,7 +24,8 @@ class CDataExchange;
 // Menus by resource id: a builder makes a fresh popup each time.
 using MenuResourceBuilder = wxMenu* (*)();
 void RegisterMenuResource(UINT id, MenuResourceBuilder build);
-// A new popup of the resource; null for an unknown id.
+// A new popup of the resource, with the language library's texts of the
+// context menu of the same id; null for an unknown id.
 wxMenu* LoadMenuResource(UINT id);
 // Every menu a button loads from a resource goes through this hook first
 // (the main frame prepares it for the active movie); null: none.

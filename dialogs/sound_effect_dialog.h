@@ -12,6 +12,7 @@
 #include "base/content/smart_handle.h"
 #include "model/media_core.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/context_menu_ids.h"
 
 class CActionPlaySound;
 class CDocObj;
@@ -121,7 +122,7 @@ class CPlaySoundSettingsDlg : public CPlaySoundOptionsDlg {
   static constexpr int kIdDontRestart = 2867, kIdEffect = 2858, kIdLoops = 2862, kIdVolume = 2870, kIdFadeIn = 2859,
                        kIdFadeOut = 2860;
   // The menu of sound effects and its first command.
-  static constexpr UINT kEffectMenuId = 9130;
+  static constexpr UINT kEffectMenuId = context_menu_id::kSoundEffects;
   static constexpr int kFirstEffectCommand = 39130;
 
   CPlaySoundSettingsDlg(wxWindow* parent, const CSmartHandle<CMediaCore>& sound, CActionPlaySound* action);

@@ -29,6 +29,8 @@
 #include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/split_panes.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -336,6 +338,7 @@ void CEffectsTree::ShowContextMenu(const wxPoint& point) {
   menu.Enable(WxIdFromCommand(kInsertCommand), canApply);
   menu.Enable(WxIdFromCommand(kCollapseAllExcept), parent);
   menu.Enable(WxIdFromCommand(kExpandAllExcept), parent);
+  ApplyContextMenuTexts(menu, context_menu_id::kEffectsTree);
   if (item.IsOk() && GetSelection() != item) {
     m_quiet = true;
     SelectItem(item);

@@ -1708,7 +1708,8 @@ void FillContentFileMenu(wxMenu& menu, EContentTree kind, UINT placeholder, UINT
   model.Add(CString(u"-"), placeholder);
   GetContentTree(kind).FillMenu(model, placeholder, first, last);
   AppendContentFileMenu(menu, model, checkable);
-  if (!menu.GetMenuItemCount()) menu.Append(wxID_ANY, "(None)")->Enable(false);
+  // Named in the language by the list's placeholder command.
+  if (!menu.GetMenuItemCount()) menu.Append(wxID_ANY, ToWx(cmd::CommandMenuText(placeholder, "(None)")))->Enable(false);
 }
 
 }  // namespace

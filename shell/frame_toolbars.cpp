@@ -17,6 +17,8 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "shell/toolbar_pictures.h"
 
 namespace {
@@ -473,6 +475,7 @@ void CFrameToolbars::OnContextMenu(int index) {
     if (i != kHidden) menu.AppendCheckItem(kBarMenuBarFirst + i, ToWx(CString(Definitions()[size_t(i)].name)))->Check(IsShown(i));
   wxToolBar* bar = GetBar(index);
   if (!bar) return;
+  ApplyContextMenuTexts(menu, context_menu_id::kToolbars);
   const int chosen = bar->GetPopupMenuSelectionFromUser(menu);
   // The bar may be made again below: nothing of it is used after this.
   if (chosen >= kBarMenuBarFirst) Toggle(chosen - kBarMenuBarFirst);

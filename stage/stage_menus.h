@@ -8,6 +8,7 @@
 
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "shell/framework/context_menu_ids.h"
 
 class CCmdTarget;
 class CSymbolObj;
@@ -17,16 +18,14 @@ class wxString;
 namespace stage_menus {
 
 // The stage's context menus by the ids that name their texts in a language
-// library (see shell/framework/menu_texts.h).
-inline constexpr UINT kSceneMenuId = 9200;
-inline constexpr UINT kObjectMenuId = 9201;
-inline constexpr UINT kTextEditMenuId = 9202;
-inline constexpr UINT kCounterMenuId = 9203;
-inline constexpr UINT kMotionPathMenuId = 9204;
-inline constexpr UINT kPointMenuId = 9205;
-// The popup Delete becomes: its title (also the one item it goes back to)
-// is its first unnamed text, its items its commands.
-inline constexpr UINT kDeleteMenuId = 9206;
+// library (shell/framework/context_menu_ids.h).
+inline constexpr UINT kSceneMenuId = context_menu_id::kStageScene;
+inline constexpr UINT kObjectMenuId = context_menu_id::kStageObject;
+inline constexpr UINT kTextEditMenuId = context_menu_id::kStageTextEdit;
+inline constexpr UINT kCounterMenuId = context_menu_id::kStageCounter;
+inline constexpr UINT kMotionPathMenuId = context_menu_id::kStageMotionPath;
+inline constexpr UINT kPointMenuId = context_menu_id::kStagePoint;
+inline constexpr UINT kDeleteMenuId = context_menu_id::kStageDelete;
 
 // The object menu of the selection: edit, Effect (the popup of the first
 // selected object's effects), Library, Grouping, Convert, Break,

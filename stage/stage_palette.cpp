@@ -25,6 +25,8 @@
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_window.h"
 
@@ -669,10 +671,13 @@ bool CStagePalette::ShowToolMenu(unsigned command, wxWindow* button) {
     }
     // Menu ids are the items' places: the tools' own numbers may lie
     // beyond what the toolkit takes.
+    // The language names an item by its tool command.
+    const wxString text =
+        ToWx(LocalisedMenuText(ContextMenuSection(context_menu_id::kToolOptions), items[i].command, items[i].text));
     if (items[i].checked)
-      menu.AppendCheckItem(int(i) + 1, ToWx(items[i].text))->Check(true);
+      menu.AppendCheckItem(int(i) + 1, text)->Check(true);
     else
-      menu.Append(int(i) + 1, ToWx(items[i].text));
+      menu.Append(int(i) + 1, text);
   }
   const wxPoint menuAt = button->ClientToScreen(wxPoint(0, button->GetSize().y));
   menu.Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {

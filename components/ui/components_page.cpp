@@ -22,6 +22,8 @@
 #include "shell/framework/split_panes.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -270,6 +272,7 @@ void CComponentsPage::ShowTreeMenu(const wxTreeItemId& item) {
     menu.Append(id, entry.text);
     menu.Enable(id, IsTreeCommandEnabled(entry.command, item));
   }
+  ApplyContextMenuTexts(menu, context_menu_id::kComponentsTree);
   const int chosen = chooseFromMenu ? chooseFromMenu(menu) : m_pTree->GetPopupMenuSelectionFromUser(menu);
   if (chosen != wxID_NONE) RunTreeCommand(int(CommandFromWxId(chosen)), item);
 }

@@ -25,6 +25,8 @@
 #include "platform/services.h"
 #include "script/frontend/include_options.h"
 #include "shell/framework/utilities.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "model/object_id.h"
 #include "model/symbol_obj.h"
 #include "properties/shape/object_page_modal.h"
@@ -282,6 +284,7 @@ void CPropListPage::ShowMenu(const wxPoint& screen) {
   menu.Append(WxIdFromCommand(component_commands::kObjectAttributes), "Ob&ject Attributes...");
   menu.AppendSeparator();
   menu.Append(WxIdFromCommand(kTrackAsMenuCommand), "Trac&k as Menu");
+  ApplyContextMenuTexts(menu, context_menu_id::kComponentParameters);
   XContextMenuManager manager;
   const UINT command = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
   if (!command) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shell/framework/context_menu_ids.h"
 
 class CSymbolObj;
 class wxMenu;
@@ -19,8 +20,8 @@ inline constexpr UINT kPlaceholder = 35000;
 // The item of the full menu that the preset files replace.
 inline constexpr UINT kPresetPlaceholder = 35042;
 // The menu resources: the full menu and the sound objects' menu.
-inline constexpr UINT kObjectMenuId = 9045;
-inline constexpr UINT kSoundMenuId = 9131;
+inline constexpr UINT kObjectMenuId = context_menu_id::kObjectEffects;
+inline constexpr UINT kSoundMenuId = context_menu_id::kSoundEffect;
 // Commands of the preset files, the first file first.
 inline constexpr UINT kFirstPresetCommand = 38000;
 inline constexpr UINT kLastPresetCommand = 39999;

@@ -39,6 +39,8 @@
 #include "properties/library/content_editing.h"
 #include "platform/resources.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -260,6 +262,7 @@ void CContentPage::ShowImportMenu(bool toLibrary) {
   } else {
     for (const Item& i : kToStage) append(i);
   }
+  ApplyContextMenuTexts(menu, toLibrary ? context_menu_id::kContentImportToLibrary : context_menu_id::kContentImportToStage);
   wxButton* button = GetButton(toLibrary ? kImportToLibraryId : kImportToStageId);
   const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().y));
   const UINT command = tree_menu::Track(menu, this, at.x, at.y);

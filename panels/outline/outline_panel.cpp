@@ -28,11 +28,13 @@
 #include "properties/shape/object_properties_editor.h"
 #include "model/button_obj.h"
 #include "model/symbol_obj.h"
+#include "effects/ui/effect_menus.h"
 #include "shell/framework/command_ids.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_menus.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
 
 // The outline's tree: its hooks are the page's.
 class CSceneTree : public CXTree {
@@ -103,7 +105,7 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
 
 namespace {
 
-constexpr UINT kInsertMenuId = 9085;
+constexpr UINT kInsertMenuId = context_menu_id::kOutlineInsert;
 
 // What the Insert button offers: the document's insert and import commands.
 wxMenu* MakeInsertMenu() {
@@ -797,9 +799,18 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
   if (!stage_menus::FillObjectMenu(*menu, target, selected, {stage_cmd::kPasteHere}, scriptText)) return nullptr;
   // The script's add popup goes before the effects' one.
   if (timeline_menus::AddScriptMenuHasItems()) {
+    // The effects' popup is known by what it holds: its title is the
+    // language's.
+    const auto holdsEffects = [](const wxMenu& sub) {
+      for (const wxMenuItem* item : sub.GetMenuItems()) {
+        const UINT command = item->IsSeparator() || item->GetSubMenu() ? 0 : CommandFromWxId(item->GetId());
+        if (command > effect_menus::kPlaceholder && command < effect_menus::kPlaceholder + 1000) return true;
+      }
+      return false;
+    };
     size_t at = menu->GetMenuItemCount();
     for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
-      if (wxMenuItem* item = menu->FindItemByPosition(i); item->GetSubMenu() && item->GetItemLabelText() == "Effect") {
+      if (wxMenuItem* item = menu->FindItemByPosition(i); item->GetSubMenu() && holdsEffects(*item->GetSubMenu())) {
         at = i;
         break;
       }

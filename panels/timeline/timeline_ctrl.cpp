@@ -33,6 +33,9 @@
 #include "stage/stage_menus.h"
 #include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/dialog_texts.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -1487,11 +1490,15 @@ void AppendFrameCommands(wxMenu& menu) {
 
 // The script and effects that can be added to an object of the timeline
 // (the timeline's own row takes events only).
+// The caption of the script popup is the string table's; Add Effect is the
+// row menu's first unnamed text.
 void AppendAddMenus(wxMenu& menu, CSymbolObj* object, bool child) {
   if (!object) return;
   menu.AppendSeparator();
   menu.AppendSubMenu(timeline_menus::BuildAddScriptMenu(), timeline_menus::AddScriptMenuCaption());
-  if (child) menu.AppendSubMenu(timeline_menus::BuildAddEffectMenu(object), "Add E&ffect");
+  if (child)
+    menu.AppendSubMenu(timeline_menus::BuildAddEffectMenu(object),
+                       ToWx(ContextMenuText(context_menu_id::kTimelineRow, UINT(kUnnamedFirst), "Add E&ffect")));
 }
 
 }  // namespace
@@ -1522,9 +1529,14 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
   if (!timeline) return nullptr;
   const TimelineHit hit = ContextMenuHit(p);
   auto* menu = new wxMenu;
+  // The menu whose texts a language library gives (none for an object's
+  // own menu resource, which has its texts already). Its submenus come and
+  // go with what is clicked: each has a number of its own.
+  UINT menuId = 0;
   switch (hit.kind) {
     case TimelineHitKind::Ruler:
     case TimelineHitKind::Overlap:
+      menuId = context_menu_id::kTimelineRuler;
       AppendCommand(*menu, 33950, "P&lay Frame(s)");
       AppendCommand(*menu, 34112, "&Preview Frame");
       AppendCommand(*menu, 33956, "&Stop");
@@ -1557,6 +1569,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         AppendAddMenus(*menu, symbol, hit.row > 0);
         break;
       }
+      menuId = context_menu_id::kTimelineRow;
       AppendCommand(*menu, 57635, "Cu&t");
       AppendCommand(*menu, 57634, "&Copy");
       AppendCommand(*menu, 57637, "&Paste");
@@ -1577,6 +1590,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
     case TimelineHitKind::BarEnd:
     case TimelineHitKind::EndMark: {
       // The selected object's effects, or the timeline's own events.
+      menuId = context_menu_id::kTimelineFrames;
       auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
       CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
       CDocObj* root = doc ? doc->GetDocObj() : nullptr;
@@ -1593,7 +1607,8 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
         if (root && root->CanPasteEffects()) AppendCommand(*menu, 57637, "&Paste");
         AppendCommand(*menu, kDeleteEffectCommand, "&Delete Effect");
       } else if (child) {
-        menu->AppendSubMenu(timeline_menus::BuildAddEffectMenu(child), "Add E&ffect");
+        menu->AppendSubMenu(timeline_menus::BuildAddEffectMenu(child),
+                            ToWx(ContextMenuText(menuId, UINT(kUnnamedFirst), "Add E&ffect")));
       } else {
         menu->AppendSubMenu(timeline_menus::BuildAddScriptMenu(), timeline_menus::AddScriptMenuCaption());
       }
@@ -1601,7 +1616,9 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       // menu.
       if (auto* symbol = hit.row > 0 ? dynamic_cast<CSymbolObj*>(m_model.GetRows()[size_t(hit.row)].object) : nullptr) {
         menu->AppendSeparator();
-        AppendCommand(*menu, effect_menus::kPlaceholder, "Add E&ffect");
+        // The popup takes the placeholder's text.
+        menu->Append(WxIdFromCommand(effect_menus::kPlaceholder),
+                     ToWx(ContextMenuText(menuId, UINT(kUnnamedFirst + 1), "Add E&ffect")));
         if (wxMenu* effects = effect_menus::InsertEffectMenu(*menu, symbol))
           effect_menus::EnableEffectMenuItems(*effects, symbol);
       }
@@ -1611,6 +1628,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       delete menu;
       return nullptr;
   }
+  if (menuId) ApplyContextMenuItemTexts(*menu, menuId);
   return menu;
 }
 

@@ -26,6 +26,8 @@
 #include "shell/framework/flat.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ void CTimelinePage::UpdateButtons() {
 void CTimelinePage::OnAdd() {
   std::unique_ptr<wxMenu> menu(BuildAddMenu());
   if (!menu || !m_pAdd) return;
+  ApplyContextMenuTexts(*menu, context_menu_id::kTimelineAdd);
   const wxRect r = m_pAdd->GetRect();
   const wxPoint screen = ClientToScreen(wxPoint(r.GetLeft(), r.GetBottom()));
   XContextMenuManager manager;

@@ -10,6 +10,8 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace tree_menu {
 
@@ -30,6 +32,7 @@ wxMenu* BuildMovieMenu() {
   Add(*menu, 33041, "Author Wi&zard");
   menu->AppendSeparator();
   Add(*menu, 33344, "P&roperties");
+  ApplyContextMenuTexts(*menu, context_menu_id::kOutlineMovie);
   return menu;
 }
 
@@ -91,6 +94,7 @@ wxMenu* BuildContentMenu(const ContentMenuState& state) {
       menu->Append(WxIdFromCommand(item.command), wxString::FromUTF8(item.text), ToWx(prompt));
     }
   }
+  ApplyContextMenuTexts(*menu, context_menu_id::kContentTree);
   return menu;
 }
 

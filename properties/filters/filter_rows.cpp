@@ -22,6 +22,8 @@
 #include "platform/resources.h"
 #include "properties/filters/filter_page.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace filter_rows {
 
@@ -463,6 +465,7 @@ static wxMenu* BuildMenu(bool withSaveAs, int checked) {
     menu->AppendSeparator();
     AppendFileMenu(*menu, presets, checked);
   }
+  ApplyContextMenuTexts(*menu, checked == 0 ? context_menu_id::kFilterInsert : context_menu_id::kFilterRow);
   return menu;
 }
 

@@ -24,6 +24,8 @@
 #include "properties/shape/shape_page.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "text/text_obj.h"
 
 void CObjectPage::CreateHeader() {
@@ -96,11 +98,14 @@ namespace {
 // command applies.
 wxMenu* LibraryOptionsMenu(const CString& linked, CCmdTarget* target) {
   auto* menu = new wxMenu;
-  auto item = [&](UINT command, const wxString& text) { menu->Append(WxIdFromCommand(command), text); };
+  auto item = [&](UINT command, const char* text) {
+    menu->Append(WxIdFromCommand(command), ToWx(ContextMenuText(context_menu_id::kLibraryOptions, command, text)));
+  };
   item(doccmd::kAddSelectionToLibrary, "&Add to Library...");
   item(doccmd::kBreakLink, "&Break Link");
   item(doccmd::kChangeLinkedSymbol, "&Change Linked Symbol...");
-  item(doccmd::kEditLinked, ToWx(object_header::EditLinkedLabel(linked)));
+  // Named by the linked symbol's name.
+  menu->Append(WxIdFromCommand(doccmd::kEditLinked), ToWx(object_header::EditLinkedLabel(linked)));
   item(doccmd::kLinkToSymbol, "&Link to Symbol...");
   UpdateMenuCmdUI(menu, target);
   for (wxMenuItem* it : std::vector<wxMenuItem*>(menu->GetMenuItems().begin(), menu->GetMenuItems().end()))

@@ -30,6 +30,8 @@
 #include "controls/library_picker.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 #include <wx/menu.h>
 
@@ -208,6 +210,7 @@ void CObjectPage::OnMediaPickerMenu(const wxPoint& screen) {
               stream->GetLibraryName().IsEmpty() && !stream->ArePropertiesReadonlyOrLinked());
   menu.Enable(WxIdFromCommand(kMediaDuplicate), m_pMediaPicker->CanDuplicateCurrent());
   menu.Enable(WxIdFromCommand(kMediaDelete), m_pMediaPicker->CanDeleteCurrent());
+  ApplyContextMenuTexts(menu, context_menu_id::kLibraryPicker);
   const UINT command = XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, m_pMediaPicker);
   // The menu may have let the selection or the library change.
   item = PickedMedium();

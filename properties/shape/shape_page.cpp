@@ -47,6 +47,8 @@
 #include "document/state_list.h"
 #include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ void CObjectPage::OnCreatePanel() {
   m_fillOptionsMenu->Append(WxIdFromCommand(kFitToShapeCommand), "&Fit to Shape");
   m_fillOptionsMenu->Append(WxIdFromCommand(kResetTransformCommand), "&Reset Transform");
   m_fillOptionsMenu->Append(WxIdFromCommand(kEditFillTransformCommand), "&Edit Fill Transform...");
+  ApplyContextMenuTexts(*m_fillOptionsMenu, context_menu_id::kFillOptions);
   m_pFillOptions->SetMenu(m_fillOptionsMenu.get());
   grid->AddSpacer(1);
   grid->Add(m_pFillOptions, 0);

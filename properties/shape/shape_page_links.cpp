@@ -21,6 +21,8 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -178,6 +180,7 @@ void CObjectPage::OnShapePickerMenu(const wxPoint& screen) {
   menu.Enable(WxIdFromCommand(kMediaLinkToProperty), shape_page::LinkName(*m_shapes.front(), target).IsEmpty());
   menu.Enable(WxIdFromCommand(kMediaDuplicate), m_pShapePicker->CanDuplicateCurrent());
   menu.Enable(WxIdFromCommand(kMediaDelete), m_pShapePicker->CanDeleteCurrent());
+  ApplyContextMenuTexts(menu, context_menu_id::kLibraryPicker);
   const UINT command = XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, m_pShapePicker);
   // The menu may have let the selection or the library change.
   item = PickedShapeItem();

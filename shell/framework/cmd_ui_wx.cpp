@@ -57,10 +57,11 @@ void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
   if (!item) return;
   const wxString label = item->GetItemLabel();
   const wxString original = OriginalLabels().emplace(e.GetId(), label).first->second;
-  if (e.GetText().Contains('\t')) return;
+  // A key in the text (a language library's string may name one) is not
+  // the item's: the key shown is the one that works.
+  wxString text = e.GetText().BeforeFirst('\t');
   // A new text without a mnemonic keeps the item's letter where the text
   // has it ("&Delete" read as "Delete Object" is still picked by D).
-  wxString text = e.GetText();
   const int amp = original.BeforeFirst('\t').Find('&');
   if (!text.Contains('&') && amp != wxNOT_FOUND && size_t(amp + 1) < original.length()) {
     const wxString letter = wxString(original[size_t(amp + 1)]).Lower();

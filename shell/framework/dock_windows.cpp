@@ -18,6 +18,8 @@
 #include "shell/framework/tooltips.h"
 #include "shell/framework/visual_manager.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 namespace {
 
@@ -33,12 +35,10 @@ wxString Str(UINT id) { return ToWx(LoadString(id)); }
 
 // The panel menu (menu resource 9145) before the items that do not apply
 // are removed.
-void FillPanelMenu(wxMenu& menu, const wxString& name) {
-  auto item = [&](int id, const char* text) {
-    wxString t = wxString::FromUTF8(text);
-    t.Replace("%name%", name);
-    menu.Append(WxIdFromCommand(UINT(id)), t);
-  };
+// The panel commands, "%name%" standing for the panel's name until the
+// menu is whole (see SpeakInMenu).
+void FillPanelMenu(wxMenu& menu) {
+  auto item = [&](int id, const char* text) { menu.Append(WxIdFromCommand(UINT(id)), wxString::FromUTF8(text)); };
   item(34003, "Float Panel Group");
   item(34000, "Dock Panel Group");
   item(34005, "Hide Panel Group");
@@ -46,6 +46,17 @@ void FillPanelMenu(wxMenu& menu, const wxString& name) {
   item(34002, "Float %name% Panel");
   item(33999, "Dock %name% Panel");
   item(34004, "Hide %name% Panel");
+}
+
+// The whole menu (the panel's own items too) in the language of context
+// menu `menuId`, then the panel's name where a text has "%name%".
+void SpeakInMenu(wxMenu& menu, const wxString& name, UINT menuId) {
+  ApplyContextMenuTexts(menu, menuId);
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    wxString text = item->GetItemLabel();
+    if (text.Replace("%name%", name)) item->SetItemLabel(text);
+  }
 }
 
 void RemoveItem(wxMenu& menu, int command) {
@@ -602,7 +613,7 @@ void XTabControlBar::Layout2() {
 
 bool XTabControlBar::BuildGroupMenu(wxMenu& menu) {
   XDockingDialogBar* panel = GetActivePanel();
-  FillPanelMenu(menu, panel ? panel->GetPanelTitle() : wxString());
+  FillPanelMenu(menu);
   if (m_panels.size() < 2) {
     // An untabbed panel: the group items go, and what does not apply.
     RemoveItem(menu, 34003);
@@ -621,7 +632,9 @@ bool XTabControlBar::BuildGroupMenu(wxMenu& menu) {
   }
   RemoveItem(menu, 33998);
   TidySeparators(menu);
-  return panel ? panel->OnPanelMenu(menu) : true;
+  const bool shown = panel ? panel->OnPanelMenu(menu) : true;
+  SpeakInMenu(menu, panel ? panel->GetPanelTitle() : wxString(), context_menu_id::kPanelGroup);
+  return shown;
 }
 
 void XTabControlBar::ShowGroupMenu(const wxPoint& at) {
@@ -1276,11 +1289,13 @@ bool ViewHostWnd::BuildTabMenu(int tab, wxMenu& menu) const {
   if (tab < 0 || (HasOwnTab() && tab == 0)) return false;
   XDockingDialogBar* panel = m_pManager->FindPanel(PanelKeyOfTab(tab));
   if (!panel) return false;
-  FillPanelMenu(menu, panel->GetPanelTitle());
+  FillPanelMenu(menu);
   // A tab of the view is no group and is docked already.
   for (int command : {34000, 34003, 34005, 33998, 34001, 33999}) RemoveItem(menu, command);
   TidySeparators(menu);
-  return panel->OnPanelMenu(menu);
+  const bool shown = panel->OnPanelMenu(menu);
+  SpeakInMenu(menu, panel->GetPanelTitle(), context_menu_id::kPanelTab);
+  return shown;
 }
 
 bool ViewHostWnd::OnTabMenuCommand(int tab, UINT command) {

@@ -12,14 +12,17 @@ namespace {
 // A label longer than this is no menu's: the library's text is passed over.
 constexpr int kLongestLabel = 200;
 
-void ApplyTo(wxMenu& menu, UINT menuId, int& submenus) {
+// `submenus` counts the submenus met; null: their titles stay.
+void ApplyTo(wxMenu& menu, UINT menuId, int* submenus) {
   for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
     wxMenuItem* item = menu.FindItemByPosition(i);
     if (item->IsSeparator()) continue;
     const CString own = FromWx(item->GetItemLabel());
     if (wxMenu* sub = item->GetSubMenu()) {
-      const CString text = LocalisedMenuText(ContextMenuSection(menuId), UINT(kUnnamedFirst + submenus++), own);
-      if (text != own) item->SetItemLabel(ToWx(text));
+      if (submenus) {
+        const CString text = LocalisedMenuText(ContextMenuSection(menuId), UINT(kUnnamedFirst + (*submenus)++), own);
+        if (text != own) item->SetItemLabel(ToWx(text));
+      }
       ApplyTo(*sub, menuId, submenus);
       continue;
     }
@@ -58,5 +61,7 @@ CString ContextMenuText(UINT menuId, UINT id, const char* english) {
 
 void ApplyContextMenuTexts(wxMenu& menu, UINT menuId) {
   int submenus = 0;
-  ApplyTo(menu, menuId, submenus);
+  ApplyTo(menu, menuId, &submenus);
 }
+
+void ApplyContextMenuItemTexts(wxMenu& menu, UINT menuId) { ApplyTo(menu, menuId, nullptr); }

@@ -30,3 +30,6 @@ CString ContextMenuText(UINT menuId, UINT id, const char* english);
 // the menu holds them, its submenus' titles the texts of context menu
 // `menuId`: for menus whose items are fixed (loaded from a resource).
 void ApplyContextMenuTexts(wxMenu& menu, UINT menuId);
+// The same for the command items only: for a menu whose submenus come and
+// go, which names each by a number of its own (ContextMenuText).
+void ApplyContextMenuItemTexts(wxMenu& menu, UINT menuId);

@@ -19,6 +19,8 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/utilities.h"
+#include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_point_dialog.h"
 
@@ -663,6 +665,7 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   }
   if (!ShowsDefaultGradient()) menu.Append(WxIdFromCommand(kReset), "Reset");
   if (!menu.GetMenuItemCount()) return;
+  ApplyContextMenuTexts(menu, context_menu_id::kGradientBar);
   const wxPoint screen = ClientToScreen(at);
   int command = 0;
   {

@@ -43,6 +43,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_window.h"
 #include "base/values/matrix3.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"

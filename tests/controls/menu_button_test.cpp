@@ -3,6 +3,7 @@
 // parent, and what a cancelled choice leaves.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "controls/menu_utils.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/ddx.h"
+#include "platform/resources.h"
+#include "support/artifacts.h"
 #include "ui_env.h"
 
 namespace fw_test {
@@ -172,6 +175,33 @@ TEST_F(MenuButtons, MenusComeFromTheirResourcesThroughTheHook) {
   b->SetMenuResource(0);
   EXPECT_EQ(b->GetCount(), 0);
   EXPECT_EQ(LoadMenuResource(64001), nullptr);
+}
+
+// A menu resource speaks the language library's context menu of its id:
+// an item by its command, a submenu's title by its place; what the
+// library lacks stays as the resource has it, with its key.
+TEST_F(MenuButtons, AResourcesMenuTakesTheLanguagesTextsOfItsId) {
+  RegisterMenuResource(64020, [] {
+    auto* m = new wxMenu;
+    m->Append(WxIdFromCommand(720), "&Open\tCtrl+O");
+    m->Append(WxIdFromCommand(721), "&Close");
+    m->AppendSubMenu(new wxMenu, "&More");
+    return m;
+  });
+  kovrin::test::TempDir dir;
+  kovrin::test::WriteFileText(dir.File("texts.txt"),
+                              "#section context menu 64020\n"
+                              "720\t\"\xC3\x96&ffnen\"\n"
+                              "65536\t\"&Weiteres\"\n"
+                              "#section context menu 64021\n"
+                              "721\t\"&Schlie\xC3\x9F" "en\"\n");
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  std::unique_ptr<wxMenu> menu(LoadMenuResource(64020));
+  ResetLanguageStrings();
+  ASSERT_NE(menu, nullptr);
+  const char* const shown[] = {"\xC3\x96&ffnen\tCtrl+O", "&Close", "&Weiteres"};
+  for (size_t i = 0; i < std::size(shown); ++i)
+    EXPECT_EQ(menu->FindItemByPosition(i)->GetItemLabel().utf8_string(), shown[i]) << i;
 }
 
 TEST_F(MenuButtons, DataExchangeBindsMenuButtonsAndFillsPlainComboBoxesFromAMenu) {

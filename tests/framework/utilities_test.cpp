@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/about_dialog.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/flat_controls.h"
@@ -310,6 +311,30 @@ TEST_F(SmallDialogs, ContextMenusTakeTheirStatesFromTheTargetAndTidySeparators) 
   EXPECT_TRUE(ticked);
   EXPECT_EQ(count, 3u) << "Off, one separator, Ticked";
   delete dlg;
+}
+
+// A text a handler gives an item while the program runs (a language's
+// "Objekt kopieren") shows the item's own key, never one the text names:
+// the key shown is the one that works.
+TEST(ContextMenus, ARunTimeTextKeepsTheItemsOwnKey) {
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(40011), "&Copy\tCtrl+C");
+  menu.Append(WxIdFromCommand(40012), "&Delete");
+  const struct {
+    UINT command;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {40011, "Objekt &kopieren\tCtrl+K", "Objekt &kopieren\tCtrl+C"},
+      {40011, "Clone", "&Clone\tCtrl+C"},  // the item's letter where the text has it
+      {40012, "Objekt &entfernen\tCtrl+E", "Objekt &entfernen"},
+  };
+  for (const auto& c : cases) {
+    wxUpdateUIEvent e(WxIdFromCommand(c.command));
+    e.SetText(c.text);
+    KeepMenuItemKey(&menu, e);
+    EXPECT_EQ(e.GetText().utf8_string(), c.shown) << c.text;
+  }
 }
 
 // An object's menu shows only what can be chosen: disabled items go, and
