@@ -1,5 +1,8 @@
 #include "files/ui/classic_file_dialog.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -132,6 +135,8 @@ void FileDialogXP::CreateControls() {
   top->Add(m_columns, 1, wxEXPAND);
   top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizer(top);
+  // The opener's title ("Save As", "Import"...) stays; the size is set below.
+  ApplyDialogTexts(this, dialog_template::kFileDialog, DialogCaption::kCallers);
   SetViewMode(LoadFileDialogViewMode(!m_request.save, m_request.locationId));
   LayoutPreview();
   SetSize(FromDIP(m_request.previewPane ? wxSize(820, 500) : wxSize(600, 460)));

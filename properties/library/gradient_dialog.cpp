@@ -1,5 +1,8 @@
 #include "properties/library/gradient_dialog.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -93,6 +96,7 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   buttons->Realize();
   col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(col);
+  ApplyDialogTexts(this, dialog_template::kGradientDetails);
 
   SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
   SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());

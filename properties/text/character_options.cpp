@@ -1,5 +1,8 @@
 #include "properties/text/character_options.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -47,6 +50,7 @@ CTextAdvancedDlg::CTextAdvancedDlg(wxWindow* parent, int flags, const CString& c
   m_all->SetValue(all);
   m_only->SetValue(!all);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kCharacterOptions);
   auto update = [this](wxCommandEvent&) { UpdateEnabling(); };
   m_all->Bind(wxEVT_RADIOBUTTON, update);
   m_only->Bind(wxEVT_RADIOBUTTON, update);

@@ -1,5 +1,8 @@
 #include "properties/text/font_type.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
@@ -111,6 +114,7 @@ CFlashTypeDlg::CFlashTypeDlg(wxWindow* parent, int thickness, int sharpness)
   top->Add(grid, 0, wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kFlashType);
 }
 
 int CFlashTypeDlg::GetThickness() const { return m_thickness->GetValue(); }

@@ -1,5 +1,8 @@
 #include "properties/text/text_entry_popup.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -45,7 +48,18 @@ CString TextEntryPopupDialog::FromEditText(const wxString& text) {
   return out;
 }
 
-TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, CString(u"Enter Text"), false) {}
+namespace {
+
+// The page's own popup is captioned by the language; an opener that gives a
+// title keeps it.
+CString DefaultCaption() {
+  CString caption;
+  return LookupDialogText(dialog_template::kEnterText, 0, &caption) ? caption : CString(u"Enter Text");
+}
+
+}  // namespace
+
+TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, DefaultCaption(), false) {}
 
 TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& title, const CString& text)
     : TextEntryPopupDialog(parent, title, true) {
@@ -81,6 +95,7 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& titl
   // The modal form answers with OK or Cancel.
   if (modal) m_applyBox->Hide();
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kEnterText, DialogCaption::kCallers);
   SetMinSize(GetSize());
   SetMaxSize(GetSize() * 5);
   m_delay.SetOwner(this);

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dialog_templates.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
@@ -62,7 +63,7 @@ CString KeysOf(const KeyboardMap& keys, UINT id) {
 
 // ---------------------------------------------------------------------------
 
-XKeyMapDlg::XKeyMapDlg(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
+XKeyMapDlg::XKeyMapDlg(CXMainFrame* frame) : CXDialog(dialog_template::kKeyboardMap, frame), m_pFrame(frame) {
   m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
 }
 
@@ -114,7 +115,7 @@ void XKeyMapDlg::FillCommandList() {
 
 // ---------------------------------------------------------------------------
 
-XToolbarCustomize::XToolbarCustomize(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
+XToolbarCustomize::XToolbarCustomize(CXMainFrame* frame) : CXDialog(dialog_template::kToolbarCustomize, frame), m_pFrame(frame) {
   m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
   if (frame) {
     m_keys = frame->GetKeyboardMap();

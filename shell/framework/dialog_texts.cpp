@@ -34,6 +34,16 @@ bool HasOwnLabel(wxWindow* w) {
   return !dynamic_cast<wxTextEntry*>(w) && !dynamic_cast<wxItemContainerImmutable*>(w);
 }
 
+// The id by which the library names a control the dialog gave an id. The
+// toolkit's OK and Cancel stand for the dialogs' own (1 and 2), so a
+// library names them alike in every dialog.
+int DialogControlId(int wxId) {
+  if (wxId == wxID_OK) return 1;
+  if (wxId == wxID_CANCEL) return 2;
+  const UINT command = CommandFromWxId(wxId);
+  return command ? int(command) : wxId;
+}
+
 void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
   for (wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel()) continue;
@@ -42,8 +52,7 @@ void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
       // the library names it by its place among those.
       // One the dialog gave by a command id went through the toolkit's
       // mapping: the library names it by the dialog's own id.
-      const UINT command = child->GetId() > 0 ? CommandFromWxId(child->GetId()) : 0;
-      const int id = child->GetId() > 0 ? (command ? int(command) : child->GetId()) : kUnnamedFirst + unnamed++;
+      const int id = child->GetId() > 0 ? DialogControlId(child->GetId()) : kUnnamedFirst + unnamed++;
       CString text;
       if (LookupDialogText(templateId, id, &text)) {
         child->SetLabel(ToWx(text));
@@ -75,10 +84,11 @@ void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWi
   ApplyToChildren(window, templateId, unnamed);
 }
 
-void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId) {
-  ApplyDialogTexts(dialog, templateId, [](wxWindow* w, const CString& text) {
+void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId, DialogCaption caption) {
+  auto setTitle = [](wxWindow* w, const CString& text) {
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(w)) top->SetTitle(ToWx(text));
-  });
+  };
+  ApplyDialogTexts(dialog, templateId, caption == DialogCaption::kFromLibrary ? +setTitle : nullptr);
   // Longer texts need room: the dialog is laid out again around them.
   if (dialog && dialog->GetSizer()) dialog->GetSizer()->SetSizeHints(dialog);
 }

@@ -1,5 +1,8 @@
 #include "shell/framework/progress_dialog.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -50,6 +53,7 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
   m_pCancel = new wxButton(this, wxID_CANCEL, "Cancel");
   top->Add(m_pCancel, 0, wxALIGN_CENTER | wxBOTTOM, 8);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kProgress);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RequestCancel(); }, wxID_CANCEL);
   // The close box cancels as the button does; the work ends the dialog.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {

@@ -1,5 +1,8 @@
 #include "styles/ui/fill_transform_dialog.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <cmath>
 
 #include <wx/button.h>
@@ -194,6 +197,7 @@ CFillOptionsDlg::CFillOptionsDlg(wxWindow* parent, const FillTransform& values, 
   top->Add(buttons, 0, wxALL, 8);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kFillTransform);
   m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     ReadEdits();
     m_values.SetLock(m_lock->GetValue());

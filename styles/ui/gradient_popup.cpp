@@ -1,5 +1,8 @@
 #include "styles/ui/gradient_popup.h"
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
+
 #include <algorithm>
 
 #include <wx/display.h>
@@ -20,6 +23,7 @@ CGradientDlg::CGradientDlg(wxWindow* parent)
   m_pBar->SetToolTip("Fill settings");
   s->Add(m_pBar, 0, wxALL, 3);
   SetSizerAndFit(s);
+  ApplyDialogTexts(this, dialog_template::kGradientPopup);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HandleTick(wxGetMousePosition()); });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     HandleLeftDown(ClientToScreen(e.GetPosition()));
