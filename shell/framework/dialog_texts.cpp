@@ -44,7 +44,7 @@ int DialogControlId(int wxId) {
   return command ? int(command) : wxId;
 }
 
-void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
+void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed, bool& applied) {
   for (wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel()) continue;
     if (HasOwnLabel(child)) {
@@ -57,10 +57,11 @@ void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
       if (LookupDialogText(templateId, id, &text)) {
         child->SetLabel(ToWx(text));
         child->InvalidateBestSize();
+        applied = true;
       }
     }
     // Panels inside a dialog hold controls of the dialog too.
-    ApplyToChildren(child, templateId, unnamed);
+    ApplyToChildren(child, templateId, unnamed, applied);
   }
 }
 
@@ -76,19 +77,28 @@ bool LookupDialogText(UINT templateId, int controlId, CString* text) {
   return true;
 }
 
-void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&)) {
-  if (!window || !templateId) return;
+bool ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&)) {
+  if (!window || !templateId) return false;
   CString caption;
-  if (setCaption && LookupDialogText(templateId, 0, &caption)) setCaption(window, caption);
+  bool applied = false;
+  if (setCaption && LookupDialogText(templateId, 0, &caption)) {
+    setCaption(window, caption);
+    applied = true;
+  }
   int unnamed = 0;
-  ApplyToChildren(window, templateId, unnamed);
+  ApplyToChildren(window, templateId, unnamed, applied);
+  return applied;
 }
 
 void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId, DialogCaption caption) {
   auto setTitle = [](wxWindow* w, const CString& text) {
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(w)) top->SetTitle(ToWx(text));
   };
-  ApplyDialogTexts(dialog, templateId, caption == DialogCaption::kFromLibrary ? +setTitle : nullptr);
-  // Longer texts need room: the dialog is laid out again around them.
-  if (dialog && dialog->GetSizer()) dialog->GetSizer()->SetSizeHints(dialog);
+  if (!ApplyDialogTexts(dialog, templateId, caption == DialogCaption::kFromLibrary ? +setTitle : nullptr)) return;
+  // Longer texts need room: a dialog fitted to its controls is fitted
+  // again; one that sets its own size keeps it, laid out anew.
+  if (wxSizer* sizer = dialog->GetSizer()) {
+    if (dialog->GetMinSize() != wxDefaultSize) sizer->SetSizeHints(dialog);
+    else dialog->Layout();
+  }
 }

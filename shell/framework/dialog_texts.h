@@ -29,8 +29,9 @@ std::string DialogTextSection(UINT templateId);
 // dialog `templateId`; false when it has none that can be shown.
 bool LookupDialogText(UINT templateId, int controlId, CString* text);
 // Gives the controls under `window` (all levels) and, through
-// `setCaption`, the window's caption the language's texts.
-void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&));
+// `setCaption`, the window's caption the language's texts; false when the
+// language had none for it.
+bool ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&));
 // Whether a dialog's caption is the library's, or the one its opener gave
 // (a file dialog's "Save As", an editor's title with the item's name).
 enum class DialogCaption { kFromLibrary, kCallers };
