@@ -1,0 +1,94 @@
+// A language library in the real frame's dialogs that have no template of
+// their own in the framework: View > Keyboard Map and View > Customize,
+// picked from the menu with the keys as a keyboard user picks them, open
+// with the library's caption and button labels, and the labels fit.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include <string>
+
+#include "app_env.h"
+#include "keyboard_input.h"
+#include "platform/resources.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/customize_dialogs.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/wx_services.h"
+#include "support/artifacts.h"
+#include "support/sent_input.h"
+
+namespace app_test {
+namespace dialog_texts {
+
+class DialogTextsScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    ASSERT_NE(m_frame, nullptr);
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    ResetLanguageStrings();
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  test_support::SentInput m_sim;
+};
+
+TEST_F(DialogTextsScenario, TheKeyboardMapAndCustomizeDialogsSpeakTheLibrarysLanguage) {
+  kovrin::test::TempDir dir;
+  kovrin::test::WriteFileText(dir.File("texts.txt"),
+                              "#section dialog " + std::to_string(dialog_template::kKeyboardMap) +
+                                  "\n"
+                                  "0\t\"Tastaturbelegung\"\n"
+                                  "2\t\"Schlie\\u00dfen und zur\\u00fcck zum Film\"\n"
+                                  "65536\t\"&Kategorie:\"\n"
+                                  "#section dialog " +
+                                  std::to_string(dialog_template::kToolbarCustomize) +
+                                  "\n"
+                                  "0\t\"Anpassen\"\n" +
+                                  std::to_string(kIdAddButton) + "\t\"&Hinzuf\\u00fcgen >\"\n");
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  const struct {
+    // View, then the item's mnemonic (and Return where another item of
+    // the menu has the same one: it then only selects).
+    const char* keys;
+    const char* caption;
+    int labelId;
+    const char* label;
+    const char* shot;
+  } cases[] = {
+      {"vc\r", "Anpassen", kIdAddButton, "&Hinzuf\u00fcgen >", "customize-translated"},
+      {"vk", "Tastaturbelegung", 2, "Schlie\u00dfen und zur\u00fcck zum Film", "keyboard-map-translated"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    int shown = 0;
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      ++shown;
+      dialog.Show();
+      EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }, 5));
+      Pump(0.3);
+      EXPECT_EQ(dialog.GetTitle().utf8_string(), c.caption);
+      wxWindow* label = dialog.FindWindow(c.labelId);
+      EXPECT_NE(label, nullptr);
+      if (label) {
+        EXPECT_EQ(label->GetLabel().utf8_string(), c.label);
+        // The longer text has the room it needs.
+        EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
+      }
+      Screenshot(&dialog, c.shot);
+      dialog.Hide();
+      return int(wxID_CANCEL);
+    });
+    MenuPickByKeys(m_sim, m_frame, c.keys);
+    EXPECT_TRUE(PumpUntil([&] { return shown > 0; }, 10)) << "the menu item opens its dialog";
+    SetModalHookForTesting(nullptr);
+    EXPECT_EQ(shown, 1);
+  }
+}
+
+}  // namespace dialog_texts
+}  // namespace app_test
