@@ -1,14 +1,17 @@
 // A language library in the real frame's dialogs that have no template of
 // their own in the framework: View > Keyboard Map and View > Customize,
 // picked from the menu with the keys as a keyboard user picks them, open
-// with the library's caption and button labels, and the labels fit.
+// with the library's caption and button labels, and the labels fit; and in
+// the upload library's window that File > FTP Upload Window opens.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <string>
 
 #include "app_env.h"
+#include "document/upload_publish.h"
 #include "keyboard_input.h"
 #include "platform/resources.h"
 #include "shell/dorvo_frame.h"
@@ -87,6 +90,57 @@ TEST_F(DialogTextsScenario, TheKeyboardMapAndCustomizeDialogsSpeakTheLibrarysLan
     EXPECT_TRUE(PumpUntil([&] { return shown > 0; }, 10)) << "the menu item opens its dialog";
     SetModalHookForTesting(nullptr);
     EXPECT_EQ(shown, 1);
+  }
+}
+
+// The upload library's window, opened from File > FTP Upload Window with
+// the keys, speaks the language library's section "upwinch" (by the upload
+// library's own string ids): the program hands the upload library its
+// texts when it loads it. The hosting offer that may come first does too.
+TEST_F(DialogTextsScenario, TheUploadWindowFromTheFileMenuSpeaksTheLibrarysLanguage) {
+  CUpwinchModule& upwinch = CUpwinchModule::Instance();
+  ASSERT_TRUE(upwinch.IsLoaded() || upwinch.Load()) << "the upload library beside the program";
+  kovrin::test::TempDir dir;
+  kovrin::test::WriteFileText(dir.File("texts.txt"),
+                              "#section upwinch\n"
+                              "1000\t\"Dorvo FTP (de)\"\n"
+                              "20\t\"Dorvo FTP (de) - \"\n"
+                              "1006\t\"Schlie\\u00dfen\"\n"
+                              "32\t\"Kostenlos anmelden!\"\n");
+  ASSERT_TRUE(LoadLanguageStrings(dir.path()));
+  // Whatever they say, the library's windows are closed: a test that
+  // fails does not leave one running.
+  std::string title, closeLabel, offer;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (!d || !d->IsModal() || !d->IsShownOnScreen()) continue;
+      if (!d->GetTitle().Contains("FTP")) {
+        offer = d->GetTitle().utf8_string();
+        d->EndModal(wxID_CANCEL);
+        return;
+      }
+      if (title.empty()) {
+        title = d->GetTitle().utf8_string();
+        if (wxWindow* close = d->FindWindow(wxID_CANCEL)) closeLabel = close->GetLabel().utf8_string();
+        Screenshot(d, "upload-window-translated");
+      }
+      wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+      press.SetEventObject(d);
+      d->GetEventHandler()->ProcessEvent(press);
+      return;
+    }
+  });
+  timer.Start(100);
+  MenuPickByKeys(m_sim, m_frame, "fw");
+  EXPECT_TRUE(PumpUntil([&] { return !title.empty(); }, 15)) << "File > FTP Upload Window opens the upload window";
+  Pump(0.3);
+  timer.Stop();
+  EXPECT_EQ(title.rfind("Dorvo FTP (de)", 0), 0u) << title;
+  EXPECT_EQ(closeLabel, "Schlie\u00dfen");
+  if (!offer.empty()) {
+    EXPECT_EQ(offer, "Kostenlos anmelden!");
   }
 }
 
