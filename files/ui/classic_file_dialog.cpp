@@ -1,8 +1,5 @@
 #include "files/ui/classic_file_dialog.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -25,6 +22,8 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "properties/images/picture_preview.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"

@@ -1,8 +1,5 @@
 #include "properties/images/import_options_dialogs.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -13,6 +10,8 @@
 #include <utility>
 
 #include "platform/services.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
@@ -89,8 +88,8 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
   top->Add(buttons, 0, wxEXPAND | wxALL, 3);
   SetSizerAndFit(top);
   ApplyDialogTexts(this, dialog_template::kImportSwf);
-  // The texts of the other forms are said over the language's, as the
-  // dialog's own code always set them.
+  // The library names the dialog as its template holds it (the SWF and GIF
+  // forms); the opening and movie forms change those texts afterwards.
   if (choice.opening) SetTitle("Open");
   if (!gif && !swf) {
     frames->GetStaticBox()->SetLabel("Scenes");

@@ -1,8 +1,5 @@
 #include "properties/library/font_style_dialog.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <algorithm>
 
 #include <wx/sizer.h>
@@ -14,6 +11,8 @@
 #include "document/dorvo_doc.h"
 #include "properties/text/font_combo.h"
 #include "properties/text/font_type.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"

@@ -1,8 +1,5 @@
 #include "properties/library/gradient_dialog.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -17,6 +14,8 @@
 #include "controls/color_menu.h"
 #include "platform/services.h"
 #include "controls/dropdown_picker.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "styles/gradient.h"

@@ -1,8 +1,8 @@
 #include "properties/library/stroke_style_dialog.h"
 
+#include "properties/library/custom_line_dialog.h"
 #include "shell/framework/dialog_templates.h"
 #include "shell/framework/dialog_texts.h"
-#include "properties/library/custom_line_dialog.h"
 
 #include <algorithm>
 #include <cmath>

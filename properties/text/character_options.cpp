@@ -1,12 +1,11 @@
 #include "properties/text/character_options.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 

@@ -1,8 +1,5 @@
 #include "properties/text/font_type.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
@@ -12,6 +9,8 @@
 #include <wx/stattext.h>
 
 #include "properties/text/text_page_model.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_convert.h"
 #include "text/font_style.h"
 

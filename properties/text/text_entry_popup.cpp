@@ -1,8 +1,5 @@
 #include "properties/text/text_entry_popup.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -10,6 +7,8 @@
 
 #include "controls/prop_item.h"
 #include "platform/profile.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
@@ -22,6 +21,13 @@ const char16_t kApplyKey[] = u"UpD";
 int ApplyDelay() {
   const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
   return (ms > 0 ? ms : 500) / 2;
+}
+
+// The page's own popup is captioned by the language; an opener that gives a
+// title keeps it.
+CString DefaultCaption() {
+  CString caption;
+  return LookupDialogText(dialog_template::kEnterText, 0, &caption) ? caption : CString(u"Enter Text");
 }
 
 }  // namespace
@@ -47,17 +53,6 @@ CString TextEntryPopupDialog::FromEditText(const wxString& text) {
   out.Replace(CString(u"\n"), CString(u"\r"));
   return out;
 }
-
-namespace {
-
-// The page's own popup is captioned by the language; an opener that gives a
-// title keeps it.
-CString DefaultCaption() {
-  CString caption;
-  return LookupDialogText(dialog_template::kEnterText, 0, &caption) ? caption : CString(u"Enter Text");
-}
-
-}  // namespace
 
 TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, DefaultCaption(), false) {}
 

@@ -1,8 +1,5 @@
 #include "shell/framework/progress_dialog.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -12,6 +9,8 @@
 
 #include <chrono>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {

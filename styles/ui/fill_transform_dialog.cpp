@@ -1,8 +1,5 @@
 #include "styles/ui/fill_transform_dialog.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <cmath>
 
 #include <wx/button.h>
@@ -11,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include "base/values/scalar.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 
 namespace {

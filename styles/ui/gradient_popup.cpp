@@ -1,14 +1,13 @@
 #include "styles/ui/gradient_popup.h"
 
-#include "shell/framework/dialog_templates.h"
-#include "shell/framework/dialog_texts.h"
-
 #include <algorithm>
 
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_services.h"
 
 CGradientDlg::CGradientDlg(wxWindow* parent)
