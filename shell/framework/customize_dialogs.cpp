@@ -133,7 +133,7 @@ void XToolbarCustomize::CreateControls() {
   auto* book = new wxNotebook(this, kIdCustomizeNotebook);
 
   // Commands: add to and remove from the first toolbar.
-  auto* commands = new wxPanel(book);
+  auto* commands = new wxPanel(book, kIdCommandsPage);
   {
     auto* s = new wxBoxSizer(wxVERTICAL);
     auto* category = new wxChoice(commands, kIdCommandCategory);
@@ -154,7 +154,7 @@ void XToolbarCustomize::CreateControls() {
   book->AddPage(commands, "Commands");
 
   // Toolbars: which show.
-  auto* toolbars = new wxPanel(book);
+  auto* toolbars = new wxPanel(book, kIdToolbarsPage);
   {
     auto* s = new wxBoxSizer(wxVERTICAL);
     auto* list = new wxCheckListBox(toolbars, kIdToolbarList, wxDefaultPosition, wxSize(200, 200));
@@ -172,7 +172,7 @@ void XToolbarCustomize::CreateControls() {
   book->AddPage(toolbars, "Toolbars");
 
   // Keyboard: keys of commands.
-  auto* keyboard = new wxPanel(book);
+  auto* keyboard = new wxPanel(book, kIdKeyboardPage);
   {
     auto* s = new wxBoxSizer(wxHORIZONTAL);
     s->Add(new wxListBox(keyboard, kIdKeyCommandList, wxDefaultPosition, wxSize(180, 200)), 1, wxEXPAND | wxALL, 6);

@@ -1,6 +1,7 @@
 #include "shell/framework/dialog_texts.h"
 
 #include <wx/anybutton.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/radiobut.h>
@@ -58,6 +59,17 @@ void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed, bool& appl
         child->SetLabel(ToWx(text));
         child->InvalidateBestSize();
         applied = true;
+      }
+    }
+    // A tabbed part names its tabs by its pages' ids.
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+      for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        wxWindow* page = book->GetPage(i);
+        CString text;
+        if (page && page->GetId() > 0 && LookupDialogText(templateId, DialogControlId(page->GetId()), &text)) {
+          book->SetPageText(i, ToWx(text));
+          applied = true;
+        }
       }
     }
     // Panels inside a dialog hold controls of the dialog too.

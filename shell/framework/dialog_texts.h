@@ -2,7 +2,8 @@
 // library gives them in the section "dialog <template id>": id 0 is the
 // window's caption, any other id the label of the controls of that id
 // (static texts, group boxes, buttons, check boxes, radio buttons; the
-// toolkit's OK and Cancel are 1 and 2, as in every dialog), and
+// toolkit's OK and Cancel are 1 and 2, as in every dialog; a tab by the
+// id of its page), and
 // kUnnamedFirst + n the n-th such control that has no id of its own (from
 // 0, in the order the dialog makes them, panels inside it included; a
 // library is made for one build, whose dialogs keep that order). The

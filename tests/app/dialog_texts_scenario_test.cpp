@@ -1,11 +1,12 @@
 // A language library in the real frame's dialogs that have no template of
 // their own in the framework: View > Keyboard Map and View > Customize,
 // picked from the menu with the keys as a keyboard user picks them, open
-// with the library's caption and button labels, and the labels fit; and in
+// with the library's caption, button labels and tabs, and the labels fit; and in
 // the upload library's window that File > FTP Upload Window opens.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include <string>
@@ -52,7 +53,8 @@ TEST_F(DialogTextsScenario, TheKeyboardMapAndCustomizeDialogsSpeakTheLibrarysLan
                                   std::to_string(dialog_template::kToolbarCustomize) +
                                   "\n"
                                   "0\t\"Anpassen\"\n" +
-                                  std::to_string(kIdAddButton) + "\t\"&Hinzuf\\u00fcgen >\"\n");
+                                  std::to_string(kIdAddButton) + "\t\"&Hinzuf\\u00fcgen >\"\n" +
+                                  std::to_string(kIdToolbarsPage) + "\t\"Symbolleisten\"\n");
   ASSERT_TRUE(LoadLanguageStrings(dir.path()));
   const struct {
     // View, then the item's mnemonic (and Return where another item of
@@ -81,6 +83,11 @@ TEST_F(DialogTextsScenario, TheKeyboardMapAndCustomizeDialogsSpeakTheLibrarysLan
         EXPECT_EQ(label->GetLabel().utf8_string(), c.label);
         // The longer text has the room it needs.
         EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
+      }
+      // The sheet's tabs by their pages' ids.
+      if (auto* book = dynamic_cast<wxNotebook*>(dialog.FindWindow(kIdCustomizeNotebook))) {
+        EXPECT_EQ(book->GetPageText(1).utf8_string(), "Symbolleisten");
+        EXPECT_EQ(book->GetPageText(2).utf8_string(), "Keyboard") << "what the library lacks";
       }
       Screenshot(&dialog, c.shot);
       dialog.Hide();
