@@ -20,6 +20,7 @@
 #include "platform/command.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/script_edit.h"
 #include "actions/content_actions.h"
 #include "model/action_obj.h"
@@ -83,7 +84,8 @@ void CActionFields::Build(bool live) {
         continue;
       }
     }
-    row.caption = new wxStaticText(this, f.captionId ? f.captionId : int(wxID_ANY), f.kind == SActionDialogField::kToggle ? wxString() : ToWx(m_model->GetCaption(index)));
+    if (f.kind != SActionDialogField::kToggle) row.modelCaption = m_model->GetCaption(index);
+    row.caption = new wxStaticText(this, f.captionId ? f.captionId : int(wxID_ANY), ToWx(row.modelCaption));
     grid->Add(row.caption, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     row.sizer = line;
@@ -659,9 +661,14 @@ void CActionFields::ApplyViewRules() {
     if (row.caption) {
       row.caption->Show(shown);
       row.caption->Enable(enabled);
+      // Only a caption the model changes is shown anew: one the language
+      // gave stays while the model's stays the same.
       if (f.kind != SActionDialogField::kToggle) {
-        const wxString caption = ToWx(m_model->GetCaption(index));
-        if (row.caption->GetLabel() != caption) row.caption->SetLabel(caption);
+        const CString caption = m_model->GetCaption(index);
+        if (caption != row.modelCaption) {
+          row.modelCaption = caption;
+          row.caption->SetLabel(ToWx(caption));
+        }
       }
     }
     if (row.sizer && row.caption) {
@@ -766,7 +773,7 @@ void CActionDialog::Finish() {
     m_fields->FocusFirstField();
     CallAfter([this] { m_fields->FocusFirstField(); });
   });
-  LayOutFormDialog(*this, m_fields, [this](CString& message) {
+  LayOutFormDialog(*this, m_fields, UINT(m_fields->GetModel().GetTemplateId()), [this](CString& message) {
     if (!m_fields->CheckScriptFields(&message)) return false;
     if (!m_applyOnOk) {
       m_fields->ReadValues();
@@ -778,11 +785,12 @@ void CActionDialog::Finish() {
   });
 }
 
-void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CString& message)> accept) {
+void LayOutFormDialog(wxDialog& dialog, wxWindow* form, UINT templateId, std::function<bool(CString& message)> accept) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(form, 1, wxEXPAND | wxALL, 10);
   sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   dialog.SetSizerAndFit(sizer);
+  ApplyDialogTexts(&dialog, templateId);
   dialog.Bind(wxEVT_BUTTON, [&dialog, accept = std::move(accept)](wxCommandEvent& e) {
     if (e.GetId() != wxID_OK) {
       e.Skip();

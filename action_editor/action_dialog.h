@@ -156,6 +156,8 @@ class CActionFields : public wxPanel {
   std::vector<wxWindow*> m_scriptControls;
   struct SRow {
     wxStaticText* caption = nullptr;
+    // The caption the model last gave: the shown one may be the language's.
+    CString modelCaption;
     wxStaticText* leftMark = nullptr;
     wxStaticText* rightMark = nullptr;
     wxStaticText* after = nullptr;
@@ -181,7 +183,9 @@ class CActionFields : public wxPanel {
 
 // Puts `form` over OK and Cancel in `dialog`, sized to fit; OK closes the
 // dialog when `accept` takes the form's values, else its message shows.
-void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CString& message)> accept);
+// The dialog's texts are then those of the language's template
+// `templateId` (0: none).
+void LayOutFormDialog(wxDialog& dialog, wxWindow* form, UINT templateId, std::function<bool(CString& message)> accept);
 
 class CActionDialog : public wxDialog {
  public:

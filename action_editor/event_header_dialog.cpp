@@ -167,7 +167,7 @@ std::vector<CString> CEventHeaderFields::GetValues() const {
 CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event)
     : wxDialog(parent, wxID_ANY, ToWx(fields.title)) {
   m_body = new CEventHeaderFields(this, fields, event, false);
-  LayOutFormDialog(*this, m_body, [this](CString& message) {
+  LayOutFormDialog(*this, m_body, fields.templateId, [this](CString& message) {
     return CheckEventHeaderValues(m_body->GetHeader(), GetValues(), &message);
   });
 }

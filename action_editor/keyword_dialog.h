@@ -3,6 +3,8 @@
 // back to the script editor settings, Cancel leaves them as they were.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <set>
@@ -18,7 +20,7 @@ class wxListEvent;
 class CustomScriptKeywordDialog : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9304;
+  static constexpr UINT kTemplateId = dialog_template::kScriptKeywords;
   CustomScriptKeywordDialog(wxWindow* parent, const std::set<CString>& keywords);
 
   // After OK: the edited keywords.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
 #include "document/movie_frames.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -38,6 +40,18 @@ namespace {
 
 // The product code the library is told in its connection dialog.
 constexpr int kProductCode = 38;
+
+// The upload library's texts in the user's language: the language
+// library's section "upwinch", by the upload library's own string ids.
+// The library asks from its upload threads too; the lookup locks.
+int UpwinchText(int id, char16_t* buffer, int size) {
+  CString text;
+  if (id < 0 || !buffer || !LookupLanguageString("upwinch", UINT(id), &text)) return -1;
+  const std::u16string_view units = text.view();
+  if (units.empty() || units.size() > size_t(size)) return -1;
+  std::copy(units.begin(), units.end(), buffer);
+  return int(units.size());
+}
 
 }  // namespace
 
@@ -98,11 +112,21 @@ bool CUpwinchModule::LoadFrom(const CString& path) {
                   bind(StopUpload, "FTP_StopUpload");
   m_handle = handle;
   // Without every function the publishing commands stay off.
-  if (!ok) Unload();
-  return ok;
+  if (!ok) {
+    Unload();
+    return false;
+  }
+  // Its windows speak the user's language (a library without the lookup
+  // shows its own texts).
+  SetTextLookup = reinterpret_cast<SetTextLookupFn>(dlsym(handle, "FTP_SetTextLookup"));
+  if (SetTextLookup) SetTextLookup(&UpwinchText);
+  return true;
 }
 
 void CUpwinchModule::Unload() {
+  // The library is told first: nothing of it asks for a text afterwards.
+  if (m_handle && SetTextLookup) SetTextLookup(nullptr);
+  SetTextLookup = nullptr;
   if (m_handle) dlclose(m_handle);
   m_handle = nullptr;
   AddFileToUpload = AddSubDirFilesToUpload = nullptr;

@@ -19,6 +19,8 @@ class CUpwinchModule {
   using StringFn = int (*)(const char16_t*);
   using StringStringFn = int (*)(const char16_t*, const char16_t*);
   using StringIntFn = int (*)(const char16_t*, int);
+  using TextLookupFn = int (*)(int, char16_t*, int);
+  using SetTextLookupFn = int (*)(TextLookupFn);
 
   CUpwinchModule() = default;
   ~CUpwinchModule();
@@ -55,6 +57,9 @@ class CUpwinchModule {
   VoidFn StartUpload = nullptr;
   VoidFn StillUploading = nullptr;
   VoidFn StopUpload = nullptr;
+  // Optional: the library asks its texts of the language library through
+  // it once loaded.
+  SetTextLookupFn SetTextLookup = nullptr;
 
  private:
   void* m_handle = nullptr;

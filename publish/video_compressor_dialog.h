@@ -3,6 +3,8 @@
 // rate of the chosen one.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <memory>
@@ -15,7 +17,7 @@
 class CVideoCompressorDialog : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9305;
+  static constexpr UINT kTemplateId = dialog_template::kVideoCompressor;
   CVideoCompressorDialog(wxWindow* parent, const SVideoCompressorChoice& choice);
   CVideoCompressorValues& Values() { return m_values; }
   // The dialog run modally: true with the choice on OK.

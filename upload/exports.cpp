@@ -1,4 +1,4 @@
-// The fourteen exported functions and the library's application object.
+// The exported functions and the library's application object.
 // Nothing is thrown across this boundary and no pointer of the caller is
 // kept: every string is copied during the call.
 #define UPWINCH_BUILDING 1
@@ -180,6 +180,11 @@ int FTP_StopUpload(void) {
 
 int FTP_TestConnection(void) {
   return Guard([] { return theApp.Engine().TestConnection(true, true) ? 0 : -1; });
+}
+
+int FTP_SetTextLookup(FTP_TextLookupFn lookup) {
+  SetTextLookup(lookup);
+  return 0;
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 #include "upload/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <string>
 
 namespace upwinch {
 
@@ -50,9 +52,25 @@ CString ArgText(const FmtArg* a, char16_t conv, int width, bool zeroPad) {
   }
 }
 
+std::atomic<TextLookup> gLookup{nullptr};
+// Longer than any text of the table: a longer answer is passed over.
+constexpr int kLongestText = 4096;
+
+// Strings the library uses as names, not as texts: the settings value of
+// the signup offer, the web addresses, the signup file's name and the
+// characters a folder name may not hold. The host's language keeps them.
+bool IsName(int id) { return id == 39 || id == 47 || id == 55 || id == 78 || id == 86; }
+
 }  // namespace
 
+void SetTextLookup(TextLookup lookup) { gLookup.store(lookup); }
+
 CString LoadStr(int id) {
+  if (TextLookup lookup = IsName(id) ? nullptr : gLookup.load()) {
+    std::u16string buffer(size_t(kLongestText), u'\0');
+    const int n = lookup(id, buffer.data(), kLongestText);
+    if (n > 0 && n <= kLongestText) return CString(buffer.substr(0, size_t(n)).c_str());
+  }
   auto it = std::find_if(std::begin(kStrings), std::end(kStrings), [id](const Entry& e) { return e.id == id; });
   return it == std::end(kStrings) ? CString() : CString(it->text);
 }

@@ -9,8 +9,16 @@
 
 namespace upwinch {
 
-// The text of string `id`; empty when the table has none.
+// The text of string `id`: the host's, in its user's language, when it gave
+// a lookup that has one, else the library's own; empty when neither has it.
 CString LoadStr(int id);
+
+// The host's texts: `lookup` writes the text of string `id` into `buffer`
+// (at most `size` units) and answers its length, or -1 when it has none.
+// Null goes back to the library's own texts. Called from any thread of the
+// library, so the host's lookup must be safe to call from several at once.
+using TextLookup = int (*)(int id, char16_t* buffer, int size);
+void SetTextLookup(TextLookup lookup);
 
 // One argument of Format: a number, a text or a single character.
 struct FmtArg {

@@ -1,6 +1,7 @@
 // The C interface of libupwinch.so, the FTP upload library. A host loads the
-// library by name (dlopen) and looks these fourteen functions up by their
-// plain names (dlsym). Everything crossing the boundary is an int or a
+// library by name (dlopen) and looks these functions up by their plain
+// names (dlsym); the last, FTP_SetTextLookup, a host may do without.
+// Everything crossing the boundary is an int or a
 // zero-terminated UTF-16 string; strings are copied during the call, results
 // go into buffers the caller provides, and nothing allocated on one side is
 // ever freed on the other.
@@ -58,6 +59,16 @@ UPWINCH_API int FTP_StopUpload(void);
 // 0 when the current site accepts a login, -1 otherwise. Shows nothing.
 UPWINCH_API int FTP_TestConnection(void);
 
+// The host's texts for the library's windows, messages and log lines, in
+// the host's user's language: `lookup` writes the text of the library's
+// string `id` into `buffer` (at most `size` units, no terminator needed)
+// and answers its length, or -1 when it has none (the library's own text
+// is shown then). It may be called from the library's upload threads. Null
+// goes back to the library's own texts; a host that unloads the library,
+// or whose lookup goes away, gives null first. Always 0.
+typedef int (*FTP_TextLookupFn)(int id, char16_t* buffer, int size);
+UPWINCH_API int FTP_SetTextLookup(FTP_TextLookupFn lookup);
+
 // Pointer types for hosts that look the functions up by name.
 typedef int (*FTP_AddFilesFn)(const char16_t*, const char16_t*, const char16_t*, int);
 typedef int (*FTP_VoidFn)(void);
@@ -67,6 +78,7 @@ typedef int (*FTP_StringFn)(const char16_t*);
 typedef int (*FTP_StringStringFn)(const char16_t*, const char16_t*);
 typedef int (*FTP_StringIntFn)(const char16_t*, int);
 typedef int (*FTP_BufferFn)(char16_t*);
+typedef int (*FTP_SetTextLookupFn)(FTP_TextLookupFn);
 
 #ifdef __cplusplus
 }

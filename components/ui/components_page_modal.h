@@ -6,6 +6,8 @@
 // confirms at once. The dialog keeps its place and its split.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <vector>
@@ -22,7 +24,7 @@ class wxTreeCtrl;
 class CComponentsPageModal : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9306;
+  static constexpr UINT kTemplateId = dialog_template::kComponentsPage;
   static constexpr int kTreeId = 1357;
   static constexpr int kPreviewId = 1352;
   static constexpr int kSplitterId = 1353;

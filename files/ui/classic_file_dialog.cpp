@@ -22,6 +22,8 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "properties/images/picture_preview.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
@@ -132,6 +134,8 @@ void FileDialogXP::CreateControls() {
   top->Add(m_columns, 1, wxEXPAND);
   top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizer(top);
+  // The opener's title ("Save As", "Import"...) stays; the size is set below.
+  ApplyDialogTexts(this, dialog_template::kFileDialog, DialogCaption::kCallers);
   SetViewMode(LoadFileDialogViewMode(!m_request.save, m_request.locationId));
   LayoutPreview();
   SetSize(FromDIP(m_request.previewPane ? wxSize(820, 500) : wxSize(600, 460)));

@@ -10,18 +10,20 @@
 #include <utility>
 
 #include "platform/services.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
 CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
-    : wxDialog(parent, wxID_ANY, choice.opening ? "Open" : "Import", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, "Import", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_choice(choice) {
   const bool gif = choice.form == SImportChoice::kGifForm, swf = choice.form == SImportChoice::kSwfForm;
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* frames = new wxStaticBoxSizer(wxVERTICAL, this, gif || swf ? "Frames" : "Scenes");
+  auto* frames = new wxStaticBoxSizer(wxVERTICAL, this, "Frames");
   m_frames = new wxListBox(this, kIdFrames, wxDefaultPosition, wxSize(120, 180), 0, nullptr, wxLB_EXTENDED);
   for (int i = 0; i < choice.frameCount; ++i)
     m_frames->Append(size_t(i) < choice.itemNames.size() ? ToWx(choice.itemNames[size_t(i)])
@@ -54,8 +56,7 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
     right->Add(m_textAsShapes, 0, wxALL, 3);
   }
   auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, "Group imported animation as");
-  const char* kindText[3] = {gif || swf ? "One object per frame in a &group" : "One object per scene in a &group",
-                             "Animated &Movie Clip", "New s&cene"};
+  const char* kindText[3] = {"One object per frame in a &group", "Animated &Movie Clip", "New s&cene"};
   for (int i = 0; i < 3; ++i) {
     m_kinds[i] = new CFlatRadioButton(this, kIdGroup + i, kindText[i], wxDefaultPosition, wxDefaultSize,
                                    i == 0 ? wxRB_GROUP : 0);
@@ -86,6 +87,16 @@ CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
   buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
   top->Add(buttons, 0, wxEXPAND | wxALL, 3);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kImportSwf);
+  // The library names the dialog as its template holds it (the SWF and GIF
+  // forms); the opening and movie forms change those texts afterwards.
+  if (choice.opening) SetTitle("Open");
+  if (!gif && !swf) {
+    frames->GetStaticBox()->SetLabel("Scenes");
+    m_kinds[0]->SetLabel("One object per scene in a &group");
+    Layout();
+    GetSizer()->SetSizeHints(this);
+  }
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     for (unsigned i = 0; i < m_frames->GetCount(); ++i) m_frames->SetSelection(int(i));
@@ -134,6 +145,7 @@ CMetafileImportDialog::CMetafileImportDialog(wxWindow* parent, const SMetafileIm
   buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
   top->Add(buttons, 0, wxEXPAND | wxALL, 3);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kImportMetafile);
 }
 
 void CMetafileImportDialog::Read(SMetafileImportChoice& choice) const {

@@ -11,6 +11,8 @@
 #include "document/dorvo_doc.h"
 #include "properties/text/font_combo.h"
 #include "properties/text/font_type.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
@@ -43,8 +45,19 @@ bool EditFontStyleItems(CDorvoDoc* doc, const std::vector<CLibFontObj*>& items, 
   return true;
 }
 
+namespace {
+
+// The language's caption (or the program's) and the item's name after it.
+CString Caption(const CString& name) {
+  CString caption;
+  if (!LookupDialogText(dialog_template::kFontStyle, 0, &caption)) caption = CString(u"Font Properties");
+  return caption + CString(u" - ") + name;
+}
+
+}  // namespace
+
 CFontStyleDlg::CFontStyleDlg(wxWindow* parent, const CFontStyleCore& from, const CString& name)
-    : wxDialog(parent, wxID_ANY, ToWx(CString(u"Font Properties - ") + name)), m_style(from) {
+    : wxDialog(parent, wxID_ANY, ToWx(Caption(name))), m_style(from) {
   auto* grid = new wxFlexGridSizer(2, 6, 8);
   grid->AddGrowableCol(1);
   m_face = new CFontCombo(this, kFace);
@@ -74,6 +87,7 @@ CFontStyleDlg::CFontStyleDlg(wxWindow* parent, const CFontStyleCore& from, const
   top->Add(grid, 1, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kFontStyle, DialogCaption::kCallers);
   SetMinSize(wxSize(360, -1));
   Fit();
 }

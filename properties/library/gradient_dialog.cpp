@@ -14,6 +14,8 @@
 #include "controls/color_menu.h"
 #include "platform/services.h"
 #include "controls/dropdown_picker.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "styles/gradient.h"
@@ -93,6 +95,7 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   buttons->Realize();
   col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(col);
+  ApplyDialogTexts(this, dialog_template::kGradientDetails);
 
   SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
   SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());

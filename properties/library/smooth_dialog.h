@@ -6,6 +6,8 @@
 // result and the amount; Cancel changes nothing.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <wx/dialog.h>
@@ -20,7 +22,7 @@ class wxTextCtrl;
 class CSmoothDlg : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9301;
+  static constexpr UINT kTemplateId = dialog_template::kSmooth;
   static constexpr int kAmount = 2345;
   static constexpr int kApply = 1136;
   explicit CSmoothDlg(wxWindow* parent);

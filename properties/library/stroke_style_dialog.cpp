@@ -1,5 +1,8 @@
 #include "properties/library/stroke_style_dialog.h"
+
 #include "properties/library/custom_line_dialog.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +184,7 @@ StrokeStylePropertiesDialog::StrokeStylePropertiesDialog(wxWindow* parent, const
   top->Add(grid, 0, wxALL, 6);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kStrokeStyleDetails);
 
   m_lineStyle->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnLineStyle(); });
   m_thickness->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Apply(); });

@@ -3,6 +3,8 @@
 // dialog and takes the value back after OK; Cancel leaves it alone.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <wx/dialog.h>
@@ -12,7 +14,7 @@ class CFlatCheckBox;
 class CVideoAdvancedDlg : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9303;
+  static constexpr UINT kTemplateId = dialog_template::kVideoAdvanced;
   static constexpr int kExhaustive = 2661;
   explicit CVideoAdvancedDlg(wxWindow* parent);
   // Shows `exhaustive` and answers whether OK ended the dialog with another

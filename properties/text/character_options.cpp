@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
@@ -47,6 +49,7 @@ CTextAdvancedDlg::CTextAdvancedDlg(wxWindow* parent, int flags, const CString& c
   m_all->SetValue(all);
   m_only->SetValue(!all);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kCharacterOptions);
   auto update = [this](wxCommandEvent&) { UpdateEnabling(); };
   m_all->Bind(wxEVT_RADIOBUTTON, update);
   m_only->Bind(wxEVT_RADIOBUTTON, update);

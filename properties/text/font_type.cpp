@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 
 #include "properties/text/text_page_model.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_convert.h"
 #include "text/font_style.h"
 
@@ -111,6 +113,7 @@ CFlashTypeDlg::CFlashTypeDlg(wxWindow* parent, int thickness, int sharpness)
   top->Add(grid, 0, wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kFlashType);
 }
 
 int CFlashTypeDlg::GetThickness() const { return m_thickness->GetValue(); }

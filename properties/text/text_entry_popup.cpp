@@ -7,6 +7,8 @@
 
 #include "controls/prop_item.h"
 #include "platform/profile.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
@@ -19,6 +21,13 @@ const char16_t kApplyKey[] = u"UpD";
 int ApplyDelay() {
   const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
   return (ms > 0 ? ms : 500) / 2;
+}
+
+// The page's own popup is captioned by the language; an opener that gives a
+// title keeps it.
+CString DefaultCaption() {
+  CString caption;
+  return LookupDialogText(dialog_template::kEnterText, 0, &caption) ? caption : CString(u"Enter Text");
 }
 
 }  // namespace
@@ -45,7 +54,7 @@ CString TextEntryPopupDialog::FromEditText(const wxString& text) {
   return out;
 }
 
-TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, CString(u"Enter Text"), false) {}
+TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, DefaultCaption(), false) {}
 
 TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& title, const CString& text)
     : TextEntryPopupDialog(parent, title, true) {
@@ -81,6 +90,7 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& titl
   // The modal form answers with OK or Cancel.
   if (modal) m_applyBox->Hide();
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kEnterText, DialogCaption::kCallers);
   SetMinSize(GetSize());
   SetMaxSize(GetSize() * 5);
   m_delay.SetOwner(this);

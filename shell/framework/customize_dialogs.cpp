@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dialog_templates.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
@@ -62,7 +63,7 @@ CString KeysOf(const KeyboardMap& keys, UINT id) {
 
 // ---------------------------------------------------------------------------
 
-XKeyMapDlg::XKeyMapDlg(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
+XKeyMapDlg::XKeyMapDlg(CXMainFrame* frame) : CXDialog(dialog_template::kKeyboardMap, frame), m_pFrame(frame) {
   m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
 }
 
@@ -114,7 +115,7 @@ void XKeyMapDlg::FillCommandList() {
 
 // ---------------------------------------------------------------------------
 
-XToolbarCustomize::XToolbarCustomize(CXMainFrame* frame) : CXDialog(0, frame), m_pFrame(frame) {
+XToolbarCustomize::XToolbarCustomize(CXMainFrame* frame) : CXDialog(dialog_template::kToolbarCustomize, frame), m_pFrame(frame) {
   m_commands = frame ? frame->GetMenuCommands() : std::vector<MenuCommand>();
   if (frame) {
     m_keys = frame->GetKeyboardMap();
@@ -132,7 +133,7 @@ void XToolbarCustomize::CreateControls() {
   auto* book = new wxNotebook(this, kIdCustomizeNotebook);
 
   // Commands: add to and remove from the first toolbar.
-  auto* commands = new wxPanel(book);
+  auto* commands = new wxPanel(book, kIdCommandsPage);
   {
     auto* s = new wxBoxSizer(wxVERTICAL);
     auto* category = new wxChoice(commands, kIdCommandCategory);
@@ -153,7 +154,7 @@ void XToolbarCustomize::CreateControls() {
   book->AddPage(commands, "Commands");
 
   // Toolbars: which show.
-  auto* toolbars = new wxPanel(book);
+  auto* toolbars = new wxPanel(book, kIdToolbarsPage);
   {
     auto* s = new wxBoxSizer(wxVERTICAL);
     auto* list = new wxCheckListBox(toolbars, kIdToolbarList, wxDefaultPosition, wxSize(200, 200));
@@ -171,7 +172,7 @@ void XToolbarCustomize::CreateControls() {
   book->AddPage(toolbars, "Toolbars");
 
   // Keyboard: keys of commands.
-  auto* keyboard = new wxPanel(book);
+  auto* keyboard = new wxPanel(book, kIdKeyboardPage);
   {
     auto* s = new wxBoxSizer(wxHORIZONTAL);
     s->Add(new wxListBox(keyboard, kIdKeyCommandList, wxDefaultPosition, wxSize(180, 200)), 1, wxEXPAND | wxALL, 6);

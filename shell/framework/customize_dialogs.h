@@ -38,6 +38,10 @@ enum CustomizeControlId : int {
   kIdKeyEntry = 16619,
   kIdKeyAssign = 16620,
   kIdKeyRemove = 16621,
+  // The sheet's pages: a language library names their tabs by these.
+  kIdCommandsPage = 16622,
+  kIdToolbarsPage = 16623,
+  kIdKeyboardPage = 16624,
 };
 
 class XKeyMapDlg : public CXDialog {

@@ -1,6 +1,7 @@
 #include "shell/framework/dialog_texts.h"
 
 #include <wx/anybutton.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/radiobut.h>
@@ -34,7 +35,17 @@ bool HasOwnLabel(wxWindow* w) {
   return !dynamic_cast<wxTextEntry*>(w) && !dynamic_cast<wxItemContainerImmutable*>(w);
 }
 
-void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
+// The id by which the library names a control the dialog gave an id. The
+// toolkit's OK and Cancel stand for the dialogs' own (1 and 2), so a
+// library names them alike in every dialog.
+int DialogControlId(int wxId) {
+  if (wxId == wxID_OK) return 1;
+  if (wxId == wxID_CANCEL) return 2;
+  const UINT command = CommandFromWxId(wxId);
+  return command ? int(command) : wxId;
+}
+
+void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed, bool& applied) {
   for (wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel()) continue;
     if (HasOwnLabel(child)) {
@@ -42,16 +53,27 @@ void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed) {
       // the library names it by its place among those.
       // One the dialog gave by a command id went through the toolkit's
       // mapping: the library names it by the dialog's own id.
-      const UINT command = child->GetId() > 0 ? CommandFromWxId(child->GetId()) : 0;
-      const int id = child->GetId() > 0 ? (command ? int(command) : child->GetId()) : kUnnamedFirst + unnamed++;
+      const int id = child->GetId() > 0 ? DialogControlId(child->GetId()) : kUnnamedFirst + unnamed++;
       CString text;
       if (LookupDialogText(templateId, id, &text)) {
         child->SetLabel(ToWx(text));
         child->InvalidateBestSize();
+        applied = true;
+      }
+    }
+    // A tabbed part names its tabs by its pages' ids.
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+      for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        wxWindow* page = book->GetPage(i);
+        CString text;
+        if (page && page->GetId() > 0 && LookupDialogText(templateId, DialogControlId(page->GetId()), &text)) {
+          book->SetPageText(i, ToWx(text));
+          applied = true;
+        }
       }
     }
     // Panels inside a dialog hold controls of the dialog too.
-    ApplyToChildren(child, templateId, unnamed);
+    ApplyToChildren(child, templateId, unnamed, applied);
   }
 }
 
@@ -67,18 +89,28 @@ bool LookupDialogText(UINT templateId, int controlId, CString* text) {
   return true;
 }
 
-void ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&)) {
-  if (!window || !templateId) return;
+bool ApplyDialogTexts(wxWindow* window, UINT templateId, void (*setCaption)(wxWindow*, const CString&)) {
+  if (!window || !templateId) return false;
   CString caption;
-  if (setCaption && LookupDialogText(templateId, 0, &caption)) setCaption(window, caption);
+  bool applied = false;
+  if (setCaption && LookupDialogText(templateId, 0, &caption)) {
+    setCaption(window, caption);
+    applied = true;
+  }
   int unnamed = 0;
-  ApplyToChildren(window, templateId, unnamed);
+  ApplyToChildren(window, templateId, unnamed, applied);
+  return applied;
 }
 
-void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId) {
-  ApplyDialogTexts(dialog, templateId, [](wxWindow* w, const CString& text) {
+void ApplyDialogTexts(wxTopLevelWindow* dialog, UINT templateId, DialogCaption caption) {
+  auto setTitle = [](wxWindow* w, const CString& text) {
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(w)) top->SetTitle(ToWx(text));
-  });
-  // Longer texts need room: the dialog is laid out again around them.
-  if (dialog && dialog->GetSizer()) dialog->GetSizer()->SetSizeHints(dialog);
+  };
+  if (!ApplyDialogTexts(dialog, templateId, caption == DialogCaption::kFromLibrary ? +setTitle : nullptr)) return;
+  // Longer texts need room: a dialog fitted to its controls is fitted
+  // again; one that sets its own size keeps it, laid out anew.
+  if (wxSizer* sizer = dialog->GetSizer()) {
+    if (dialog->GetMinSize() != wxDefaultSize) sizer->SetSizeHints(dialog);
+    else dialog->Layout();
+  }
 }

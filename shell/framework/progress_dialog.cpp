@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -50,6 +52,7 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
   m_pCancel = new wxButton(this, wxID_CANCEL, "Cancel");
   top->Add(m_pCancel, 0, wxALIGN_CENTER | wxBOTTOM, 8);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kProgress);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RequestCancel(); }, wxID_CANCEL);
   // The close box cancels as the button does; the work ends the dialog.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {

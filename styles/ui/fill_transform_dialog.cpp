@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include "base/values/scalar.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/flat_controls.h"
 
 namespace {
@@ -194,6 +196,7 @@ CFillOptionsDlg::CFillOptionsDlg(wxWindow* parent, const FillTransform& values, 
   top->Add(buttons, 0, wxALL, 8);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(top);
+  ApplyDialogTexts(this, dialog_template::kFillTransform);
   m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     ReadEdits();
     m_values.SetLock(m_lock->GetValue());

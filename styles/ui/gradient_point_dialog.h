@@ -4,6 +4,8 @@
 // "Enter an integer."; one past the ends is held at them.
 #pragma once
 
+#include "shell/framework/dialog_templates.h"
+
 #include "platform/types.h"
 
 #include <wx/dialog.h>
@@ -18,7 +20,7 @@ class wxTextCtrl;
 class CGradientPointDlg : public wxDialog {
  public:
   // The id that names its texts in a language library.
-  static constexpr UINT kTemplateId = 9302;
+  static constexpr UINT kTemplateId = dialog_template::kGradientPoint;
   static constexpr int kColor = 2367, kPosition = 2368, kSpin = 2369;
   CGradientPointDlg(wxWindow* parent, const CColor& colour, int position);
   // Runs the dialog (or the test hook): IDOK or IDCANCEL.

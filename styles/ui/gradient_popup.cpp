@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/wx_services.h"
 
 CGradientDlg::CGradientDlg(wxWindow* parent)
@@ -20,6 +22,7 @@ CGradientDlg::CGradientDlg(wxWindow* parent)
   m_pBar->SetToolTip("Fill settings");
   s->Add(m_pBar, 0, wxALL, 3);
   SetSizerAndFit(s);
+  ApplyDialogTexts(this, dialog_template::kGradientPopup);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HandleTick(wxGetMousePosition()); });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     HandleLeftDown(ClientToScreen(e.GetPosition()));

@@ -47,6 +47,7 @@
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_services.h"
 #include "support/popup_watch.h"
 #include "support/artifacts.h"

@@ -6,13 +6,19 @@
 
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "ui_env.h"
 #include "upload/dir_listing.h"
 #include "upload/registry.h"
 #include "upload/settings.h"
+#include "upload/text.h"
 #include "upload/ui/dir_list_ctrl.h"
 #include "upload/ui/main_dialog.h"
 #include "upload/ui/progress_dialog.h"
@@ -344,6 +350,68 @@ TEST_F(UploadDialogs, HyperlinkColoursFollowHoverAndVisits) {
   link.MarkVisited(true);
   EXPECT_EQ(link.CurrentColour(), wxColour(255, 0, 255));
   EXPECT_EQ(link.GetLink(), "https://example.invalid/");
+}
+
+}  // namespace
+
+namespace {
+
+// A host's texts in another language, and the ids it was asked for.
+std::map<int, std::u16string> gHostTexts;
+std::set<int> gAsked;
+std::mutex gAskedMutex;
+
+int HostText(int id, char16_t* buffer, int size) {
+  {
+    std::lock_guard<std::mutex> lock(gAskedMutex);
+    gAsked.insert(id);
+  }
+  auto it = gHostTexts.find(id);
+  if (it == gHostTexts.end() || int(it->second.size()) > size) return -1;
+  std::copy(it->second.begin(), it->second.end(), buffer);
+  return int(it->second.size());
+}
+
+// The host's lookup names the library's windows, labels and messages; what
+// it lacks stays the library's, and the strings the library uses as names
+// (a settings value, the characters a folder name may not hold) are never
+// asked for. Null gives the library its own texts back.
+TEST_F(UploadDialogs, AHostsLookupGivesTheWindowsAndMessagesTheirTexts) {
+  gHostTexts = {{1030, u"FTP - Site-Einstellungen"}, {1032, u"Verbindung pr\u00fcfen"}, {1036, u"Rechner"},
+                {1060, u"Neuer Ordner"},           {77, u"Ung\u00fcltiges Zeichen [%c]"},  {44, u"Fehler"},
+                {78, u"x"},                        {39, u"Versteckt"}};
+  struct Reset {
+    ~Reset() { SetTextLookup(nullptr); }
+  } reset;
+  SetTextLookup(&HostText);
+  CDlgFTP main(*m_engine, 0);
+  {
+    CDlgSiteConf conf(*m_engine, &main);
+    EXPECT_EQ(conf.GetTitle().utf8_string(), "FTP - Site-Einstellungen");
+    EXPECT_EQ(conf.m_test->GetLabel().utf8_string(), "Verbindung pr\u00fcfen");
+    bool host = false;
+    for (wxWindow* box : conf.GetChildren())
+      for (wxWindow* w : box->GetChildren()) host = host || w->GetLabel() == wxString::FromUTF8("Rechner");
+    EXPECT_TRUE(host) << "the Host label";
+    EXPECT_EQ(conf.m_pasvCheck->GetLabel(), "PASV mode") << "what the host lacks";
+  }
+  CDlgNewFolder folder;
+  EXPECT_EQ(folder.GetTitle(), "Neuer Ordner");
+  folder.m_edit->SetValue("a/b");
+  folder.OnOK();
+  auto m = Messages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].text, "Ung\u00fcltiges Zeichen [/]") << "the characters refused are the library's own";
+  EXPECT_EQ(m[0].caption, "Fehler");
+  lib_settings::ReadHideOffer();
+  {
+    std::lock_guard<std::mutex> lock(gAskedMutex);
+    EXPECT_EQ(gAsked.count(39), 0u) << "the settings value's name";
+    EXPECT_EQ(gAsked.count(78), 0u) << "the refused characters";
+  }
+  SetTextLookup(nullptr);
+  CDlgNewFolder english;
+  EXPECT_EQ(english.GetTitle(), "New Folder");
 }
 
 }  // namespace
