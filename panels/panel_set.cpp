@@ -33,7 +33,7 @@ bool Create(CXMainFrame& frame) {
   return ok;
 }
 
-void AddToDefaultLayout(DockLayout& l, bool smallWorkArea) {
+void AddToDefaultLayout(DockLayout& l, bool smallWorkArea, bool verySmallWorkArea) {
   // On a tall screen the right column reads Transform (with Reshape),
   // Properties, Outline; a short one keeps the transform boxes as tabs of
   // the Properties group so the trees keep some height. The history and
@@ -57,8 +57,10 @@ void AddToDefaultLayout(DockLayout& l, bool smallWorkArea) {
   if (right.size() == 3) right[0].length = 150;
   // On a short screen the Properties group takes what the trees leave, so
   // the transform boxes' buttons and the page's first fields stay in view.
-  if (right.size() == 2) right[1].length = 170;
-  l.sides[size_t(DockSide::Top)].extent = 150;
+  // On a very short one (800 by 600) the timeline and the trees give the
+  // Object panel the height that shows a shape's fill whole.
+  if (right.size() == 2) right[1].length = verySmallWorkArea ? 120 : 170;
+  l.sides[size_t(DockSide::Top)].extent = verySmallWorkArea ? 120 : 150;
 }
 
 }  // namespace movie_panels

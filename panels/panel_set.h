@@ -14,8 +14,9 @@ namespace movie_panels {
 bool Create(CXMainFrame& frame);
 // Docks them in the default arrangement: the timeline along the top and, at
 // the right, the Transform group over the Object panel over the trees; on
-// a small work area Transform is a tab of the Object panel's group. The
-// history and the filter list are left hidden.
-void AddToDefaultLayout(DockLayout& layout, bool smallWorkArea);
+// a small work area Transform is a tab of the Object panel's group, and on
+// a very small one the timeline and the trees are shorter. The history and
+// the filter list are left hidden.
+void AddToDefaultLayout(DockLayout& layout, bool smallWorkArea, bool verySmallWorkArea);
 
 }  // namespace movie_panels

@@ -1372,13 +1372,19 @@ int CDorvoFrame::CreateBars() {
   return hidden(new CExportPanel, "Export", 0) ? result : -1;
 }
 
-bool CDorvoFrame::UsesSmallWorkArea() const {
-  constexpr int kSmallHeight = 740;
+namespace {
+constexpr int kSmallHeight = 740, kVerySmallHeight = 640;
+}  // namespace
+
+int CDorvoFrame::DefaultLayoutHeight() const {
   const int display = wxDisplay::GetFromWindow(this);
-  int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
-  if (height > kSmallHeight) height = GetSize().y;
-  return height <= kSmallHeight;
+  const int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+  return height > kSmallHeight ? GetSize().y : height;
 }
+
+bool CDorvoFrame::UsesSmallWorkArea() const { return DefaultLayoutHeight() <= kSmallHeight; }
+
+bool CDorvoFrame::UsesVerySmallWorkArea() const { return DefaultLayoutHeight() <= kVerySmallHeight; }
 
 void CDorvoFrame::ResetToDefaultLayout() {
   CXMainFrame::ResetToDefaultLayout();
@@ -1394,7 +1400,7 @@ void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
   const bool small = UsesSmallWorkArea();
-  movie_panels::AddToDefaultLayout(layout, small);
+  movie_panels::AddToDefaultLayout(layout, small, UsesVerySmallWorkArea());
   // The reshape boxes go with the transform boxes: their own group's tab
   // on a tall screen, another tab of the Properties group on a small one.
   if (small) {
@@ -2061,7 +2067,11 @@ void CDorvoFrame::UpdateMinimumSize() {
     // the window needs is the rest of it (the menus, toolbars, status
     // bar) with that view: a small screen still takes it.
     const wxSize stage = m_pStage->GetSize();
-    const wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + 100);
+    wxSize inView(view->GetSize().x - stage.x + 200, view->GetSize().y - stage.y + 100);
+    // The tools beside the stage keep their View group and a column that
+    // can show its scroll bar.
+    if (CStagePalette* palette = GetPalette(); palette && palette->GetParent() == view && !palette->IsWizardRow())
+      inView.y = std::max(inView.y, view->GetSize().y - palette->GetSize().y + palette->LeastHeight());
     dock->SetLeastViewSize(inView);
     const wxSize frame = GetSize(), room = site->GetSize();
     const wxSize leastSite = dock->GetLeastSiteSize();

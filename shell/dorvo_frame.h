@@ -94,9 +94,11 @@ class CDorvoFrame : public CXMainFrame {
   // panels reach the current frame and the selection through its
   // controller.
   CStageWindow* GetStage() const { return m_pStage; }
-  // The default arrangement's test: the work area of the frame's monitor,
-  // or the frame when that is taller, is at most 740 pixels high.
+  // The default arrangement's tests: the work area of the frame's monitor,
+  // or the frame when that is taller, is at most 740 pixels high (small),
+  // or at most 640 (very small: an 800 by 600 screen).
   bool UsesSmallWorkArea() const;
+  bool UsesVerySmallWorkArea() const;
   // The tools palette beside the stage (a row above it in the wizard mode).
   CStagePalette* GetPalette() const { return m_pPalette; }
   // The script panel with the debug output below it (null before the frame
@@ -299,6 +301,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdatePublishFtp(CCmdUI* ui);
 
  private:
+  // The height the default arrangement is made for (see UsesSmallWorkArea).
+  int DefaultLayoutHeight() const;
   // The component authoring panels go when authoring is not allowed: a
   // layout from a time it was leaves them where no toggle reaches.
   void HideAuthoringPanelsUnlessAllowed();

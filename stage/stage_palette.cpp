@@ -268,7 +268,8 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   m_top = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
   m_top->SetName("tools and options");
   m_top->SetScrollRate(0, 8);
-  m_top->SetMinSize(wxSize(-1, 0));
+  // Never shorter than its scroll bar can be laid out in.
+  m_top->SetMinSize(wxSize(-1, LeastScrollBarLength(this)));
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_toolsCaption = new wxStaticText(m_top, wxID_ANY, "Tools");
   top->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
@@ -543,6 +544,11 @@ void CStagePalette::ShowOptionPage() {
 int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }
 
 int CStagePalette::WizardRowHeight() { return kButton + 8; }
+
+int CStagePalette::LeastHeight() const {
+  if (m_wizardRow || !m_column) return WizardRowHeight();
+  return m_column->CalcMin().y;
+}
 
 bool CStagePalette::IsRowControl(wxWindow* w) const {
   if (w == m_toolsCaption || w == m_viewCaption || w == m_zoom || w == m_factors || w == m_zoomIn || w == m_zoomOut ||

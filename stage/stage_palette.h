@@ -60,6 +60,9 @@ class CStagePalette : public wxPanel {
   bool IsWizardRow() const { return m_wizardRow; }
   // The height of the row (the frame puts the stage below it).
   static int WizardRowHeight();
+  // The least height the palette is laid out in: the View group whole
+  // with the tools' scrolled column above it (or the wizard's row).
+  int LeastHeight() const;
   // The row's close-wizard button (sends the frame's leave-wizard command).
   wxWindow* GetCloseWizardButton() const { return m_closeWizard; }
 

@@ -17,6 +17,7 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/tooltips.h"
 #include "shell/framework/visual_manager.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/context_menu_ids.h"
 #include "shell/framework/menu_texts.h"
@@ -593,17 +594,27 @@ XTabControlBar::~XTabControlBar() {
 
 bool XTabControlBar::HitTestGripper(const CPoint& screenPt) const { return m_pTabs->HitTestGripper(screenPt); }
 
+int XTabControlBar::LeastPanelRoom(wxWindow* probe) {
+  // A panel has a row of its own (as tall as a caption) above its
+  // scrolled part.
+  return XTabWnd::CaptionHeight() + LeastScrollBarLength(probe);
+}
+
 void XTabControlBar::Layout2() {
   if (!m_pManager) return;
   const wxSize s = GetClientSize();
   const int c = m_bCaptionShown ? XTabWnd::CaptionHeight() : 0;
   m_pTabs->Show(m_bCaptionShown);
   m_pTabs->SetSize(0, 0, s.x, c);
+  // Too little room for the panel's insides: it folds to the caption (the
+  // toolkit cannot lay out a scroll bar shorter than its own parts).
+  const int room = LeastPanelRoom(this);
+  const bool fits = s.y - c >= room && s.x >= room;
   for (size_t i = 0; i < m_panels.size(); ++i) {
     XDockingDialogBar* p = m_pManager->FindPanel(m_panels[i]);
     if (!p) continue;
-    if (int(i) == m_active) {
-      p->SetSize(0, c, s.x, std::max(0, s.y - c));
+    if (int(i) == m_active && fits) {
+      p->SetSize(0, c, s.x, s.y - c);
       p->Show();
     } else {
       p->Hide();
@@ -948,32 +959,55 @@ void DockSideWnd::LayoutGroups() {
   const int total = vertical ? s.y : s.x;
   const int avail = std::max(0, total - int(m_sliders.size()) * XSlider::kInnerThickness);
   const auto& groups = m_pManager->GetLayout().sides[size_t(m_side)].groups;
-  std::vector<int> lengths;
+  const int n = int(m_groups.size());
+  if (!n) return;
+  // A column too short for every group's least length keeps the first
+  // groups open and folds the last ones to their captions; the open ones
+  // keep their set lengths where the room allows, never less than their
+  // least, and those that share the rest get at least that too.
+  const int least = XTabControlBar::LeastLength(vertical, this);
+  const int folded = XTabControlBar::FoldedLength(vertical);
+  int open = n;
+  while (open > 0 && open * least + (n - open) * folded > avail) --open;
+  const int room = std::max(0, avail - (n - open) * folded);
+  std::vector<int> lengths(size_t(n), folded);
   int fixed = 0, shares = 0;
-  for (size_t i = 0; i < m_groups.size(); ++i) {
-    const int len = i < groups.size() ? groups[i].length : 0;
-    lengths.push_back(len);
+  for (int i = 0; i < open; ++i) {
+    const int len = i < int(groups.size()) ? groups[size_t(i)].length : 0;
+    lengths[size_t(i)] = len;
     if (len > 0)
       fixed += len;
     else
       ++shares;
   }
-  const int rest = std::max(0, avail - fixed);
+  // The set lengths give way, each by its share, down to the least.
+  const int forFixed = std::max(0, room - shares * least);
+  if (fixed > forFixed) {
+    int given = 0;
+    for (int i = 0; i < open; ++i)
+      if (int& len = lengths[size_t(i)]; len > 0) given += len = std::max(least, int(int64_t(len) * forFixed / fixed));
+    fixed = given;
+  }
+  for (int i = 0; i < open; ++i)
+    if (lengths[size_t(i)] <= 0) lengths[size_t(i)] = std::max(0, room - fixed) / shares;
+  // The last open group takes what is left over (or gives what is short).
+  int sum = 0;
+  for (int len : lengths) sum += len;
+  int& last = lengths[size_t(open > 0 ? open - 1 : n - 1)];
+  last = std::max(0, last + avail - sum);
   int pos = 0;
-  for (size_t i = 0; i < m_groups.size(); ++i) {
-    int len = lengths[i] > 0 ? lengths[i] : (shares ? rest / shares : 0);
-    if (fixed > avail && lengths[i] > 0 && fixed) len = lengths[i] * avail / fixed;
-    if (i + 1 == m_groups.size()) len = std::max(0, total - pos);
+  for (int i = 0; i < n; ++i) {
+    const int len = lengths[size_t(i)];
     if (vertical)
-      m_groups[i]->SetSize(0, pos, s.x, len);
+      m_groups[size_t(i)]->SetSize(0, pos, s.x, len);
     else
-      m_groups[i]->SetSize(pos, 0, len, s.y);
+      m_groups[size_t(i)]->SetSize(pos, 0, len, s.y);
     pos += len;
-    if (i < m_sliders.size()) {
+    if (i < int(m_sliders.size())) {
       if (vertical)
-        m_sliders[i]->SetSize(0, pos, s.x, XSlider::kInnerThickness);
+        m_sliders[size_t(i)]->SetSize(0, pos, s.x, XSlider::kInnerThickness);
       else
-        m_sliders[i]->SetSize(pos, 0, XSlider::kInnerThickness, s.y);
+        m_sliders[size_t(i)]->SetSize(pos, 0, XSlider::kInnerThickness, s.y);
       pos += XSlider::kInnerThickness;
     }
   }

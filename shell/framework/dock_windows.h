@@ -149,6 +149,17 @@ class XTabControlBar : public wxWindow, public XDockingCommonBase {
   wxWindow* GetDockingWnd() override { return this; }
   bool HitTestGripper(const CPoint& screenPt) const override;
   void Layout2();
+  // The least room below the caption in which a panel is laid out: its
+  // first row and a scroll bar of the toolkit's least length. A group
+  // given less shows its caption only (folded), its panel hidden.
+  // (`probe` lends its window to measure the toolkit's scroll bar once.)
+  static int LeastPanelRoom(wxWindow* probe);
+  // The least length of a group along a stack of groups (a column's
+  // height: with the caption; a row's width), and what a folded one keeps.
+  static int LeastLength(bool column, wxWindow* probe) {
+    return (column ? XTabWnd::CaptionHeight() : 0) + LeastPanelRoom(probe);
+  }
+  static int FoldedLength(bool column) { return column ? XTabWnd::CaptionHeight() : 0; }
   // The manager is going: the window stops asking it anything.
   void Orphan() { m_pManager = nullptr; }
 

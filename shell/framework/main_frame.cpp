@@ -193,12 +193,42 @@ bool CXMainFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     const bool maximized = IsMaximized();
     if (m_bWasMaximized && !maximized) CallAfter([this] { BringRestoredOntoWorkArea(); });
     m_bWasMaximized = maximized;
+    KeepNormalRect();
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+    e.Skip();
+    KeepNormalRect();
+  });
+  Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& e) {
+    e.Skip();
+    if (m_normalRect == GetScreenRect() && !m_earlierNormalRect.IsEmpty()) m_normalRect = m_earlierNormalRect;
   });
   return true;
 }
 
+void CXMainFrame::KeepNormalRect() {
+  if (!IsShown() || IsMaximized() || IsIconized() || IsFullScreen()) return;
+  const wxRect now = GetScreenRect();
+  if (now == m_normalRect) return;
+  m_earlierNormalRect = m_normalRect;
+  m_normalRect = now;
+}
+
+wxRect CXMainFrame::NormalRect() const {
+  const wxRect now = GetScreenRect();
+  if (!IsMaximized() && !IsIconized() && !IsFullScreen()) return now;
+  // Maximised by this program it comes back to the rectangle it was given,
+  // else to where it was before. A maximised window smaller than that was
+  // never maximised by a desktop (there may be none to do it): it stays as
+  // it shows.
+  const wxRect normal = !m_restoredRect.IsEmpty() ? m_restoredRect : m_normalRect;
+  if (normal.IsEmpty() || (!IsIconized() && (now.width < normal.width || now.height < normal.height))) return now;
+  return normal;
+}
+
 void CXMainFrame::MaximizeFrom(const wxRect& normal) {
   m_restoredRect = normal;
+  if (!normal.IsEmpty()) m_normalRect = m_earlierNormalRect = normal;
   Maximize();
 }
 
@@ -668,7 +698,9 @@ bool CXMainFrame::SaveState(ProfileStore& store, const CString& key) {
   m_pToolbars->Save(store, key + kBarsKey);
   // The width the user dragged the document tabs to.
   if (m_pStatusBar) m_pStatusBar->SaveState(store, key + u"\\");
-  const wxRect r = GetScreenRect();
+  // Left maximised, the next start opens it maximised and it comes back
+  // from there to the size it had before, not to the work area's.
+  const wxRect r = NormalRect();
   const CString frame = key + kFrameKey;
   store.SetDword(frame, u"L", DWORD(r.x));
   store.SetDword(frame, u"T", DWORD(r.y));

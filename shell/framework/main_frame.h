@@ -127,6 +127,9 @@ class CXMainFrame : public CXMTIFrameWnd {
   void MaximizeFrom(const wxRect& normal);
   // A window back from maximised lies whole on the work area.
   void BringRestoredOntoWorkArea();
+  // The window's rectangle as it is when neither maximised nor minimised:
+  // where it comes back to from there, and what a next start opens it at.
+  wxRect NormalRect() const;
   // The arrangement into `stream` and/or the layout file `path`; false
   // with neither (or when it cannot be written). On success the current
   // layout path becomes `path` (empty when none was given).
@@ -229,6 +232,11 @@ class CXMainFrame : public CXMTIFrameWnd {
   // desktop keeps it), and whether it was maximised when last sized.
   wxRect m_restoredRect;
   bool m_bWasMaximized = false;
+  // The window's last two rectangles while neither maximised nor
+  // minimised: a desktop may tell the maximised size before it tells the
+  // window is maximised, and the one before is then the normal one.
+  wxRect m_normalRect, m_earlierNormalRect;
+  void KeepNormalRect();
   int m_nUserData = -1;
   CString m_strUser;
   CString m_strTitle;

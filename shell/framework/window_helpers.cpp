@@ -7,11 +7,22 @@
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/eventfilter.h>
+#include <wx/scrolbar.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include "shell/framework/wx_convert.h"
+
+int LeastScrollBarLength(wxWindow* probe) {
+  static int least = 0;
+  if (!least && probe) {
+    wxScrollBar bar(probe, wxID_ANY, wxPoint(-200, -200), wxDefaultSize, wxSB_VERTICAL);
+    bar.Hide();
+    least = std::max(16, bar.GetBestSize().y);
+  }
+  return least ? least : 48;
+}
 
 int ShowControl(wxWindow* w, BOOL show) {
   if (!w) return 0;

@@ -17,6 +17,11 @@ int ShowControl(wxWindow* w, BOOL show);
 // call; 1 for null.
 int EnableControl(wxWindow* w, BOOL enable);
 
+// The least length the toolkit lays a scroll bar out in (its buttons and
+// thumb): a scrolled window shorter than that cannot show its bar.
+// Measured once on a bar made inside `probe` and never shown.
+int LeastScrollBarLength(wxWindow* probe);
+
 // Where AlignWindowTo puts a window against a reference window: at most one
 // horizontal and one vertical choice apply, in this order.
 namespace align {

@@ -655,8 +655,12 @@ class DesktopMannersUnderAWindowManager : public DesktopManners {
 
 // The frame works at 800 by 600 (a small screen): the size asked for is
 // the size it gets, the docked panels give way to a stage that stays in
-// view, and the menus still open.
+// view (folding those with no room for their insides, so the toolkit never
+// has to squeeze a scroll bar below its least and complain), and the menus
+// still open. Reset to Defaults there gives an arrangement in which the
+// Object panel shows a shape's fill swatch whole.
 TEST_F(DesktopMannersUnderAWindowManager, TheFrameWorksAt800By600) {
+  testing::internal::CaptureStderr();
   m_frame->Maximize(false);
   ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsMaximized(); }, 5));
   // The panels as a user on a large screen left them: wide, with a tall
@@ -691,6 +695,55 @@ TEST_F(DesktopMannersUnderAWindowManager, TheFrameWorksAt800By600) {
   ScreenShot("frame-800x600-file-menu");
   m_sim.CharNow(WXK_ESCAPE);
   Pump(0.3);
+
+  // Reset to Defaults (the View menu) at this size, with the Outline hidden
+  // first to see it ran.
+  const DockLayout& layout = dock->GetLayout();
+  if (XDockingDialogBar* outline = XDockingDialogBar::FindByClassName(CString(u"COutlinePage")))
+    m_frame->HidePanelBar(outline);
+  Pump(0.2);
+  PointAtMiddle(m_sim, stage);
+  MenuPickByKeys(m_sim, m_frame, "vr", 0.3, 0.2);
+  ASSERT_TRUE(PumpUntil([&] { return layout.IsShown(u"COutlinePage"); }, 5)) << "Reset to Defaults did not run";
+  Pump(0.5);
+  EXPECT_EQ(m_frame->GetSize(), wxSize(800, 600)) << "the default arrangement fits the frame";
+  // A shape selected: the Object panel shows its fill swatch whole.
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  CSymbolObj* scene = stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  {
+    DocUpdateScope scope(movie);
+    CSymbolObj* square = scene->AddRectangleShape(CRect(2000, 2000, 4000, 4000));
+    ASSERT_NE(square, nullptr);
+    scene->SelectChild(square);
+  }
+  auto* object = test_support::FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* swatch = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        swatch = object->FindWindow(CObjectPage::kFillColor);
+        return swatch && swatch->IsShownOnScreen();
+      },
+      5))
+      << "the Object panel shows the fill swatch";
+  Pump(0.5);
+  Screenshot(m_frame, "frame-800x600-default-arrangement");
+  const wxRect panel = object->GetScreenRect(), fill = swatch->GetScreenRect();
+  const wxRect client(m_frame->ClientToScreen(wxPoint(0, 0)), m_frame->GetClientSize());
+  EXPECT_TRUE(panel.Contains(fill) && client.Contains(fill))
+      << "the swatch " << fill.width << " x " << fill.height << " at (" << fill.x << ", " << fill.y << ") in a panel of "
+      << panel.width << " x " << panel.height << " at (" << panel.x << ", " << panel.y << ")";
+  // The tools beside the stage show with their View group whole.
+  CStagePalette* palette = m_frame->GetPalette();
+  ASSERT_NE(palette, nullptr);
+  wxWindow* fit = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kFitStageOnce), palette);
+  ASSERT_NE(fit, nullptr);
+  EXPECT_TRUE(wxRect(palette->GetClientSize()).Contains(fit->GetRect())) << "the View group lies in the palette";
+  movie->SetModifiedFlag(FALSE);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << "the toolkit complained:\n" << said;
 }
 
 // A window left partly off the screen, and maximised, comes back from

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -633,6 +634,78 @@ TEST_F(UserSession, TheProgramEndsWithItsMainWindow) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_FALSE(program.InstanceSocketThere()) << "the instance socket is gone";
   }
+}
+
+// A window quit maximised opens maximised at the next start, and its
+// restore button then gives it the size it had before it was maximised,
+// lying on the work area, not the work area's whole size.
+TEST_F(UserSession, AWindowQuitMaximisedComesBackFromMaximisedAtItsNormalSize) {
+  ProgramSession program(false);
+  ASSERT_TRUE(program.StartWindowManager());
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  auto describe = [](const test_support::XTopWindow& w) {
+    return std::to_string(w.width) + " x " + std::to_string(w.height) + " at (" + std::to_string(w.x) + ", " +
+           std::to_string(w.y) + ")";
+  };
+  auto maximized = [&](bool want) {
+    return WaitForState(
+        [&] {
+          const auto w = program.MainWindow();
+          return w && test_support::IsMaximized(*w) == want;
+        },
+        20);
+  };
+  // A window settles a moment after the desktop's state changes.
+  auto settled = [&] {
+    std::optional<test_support::XTopWindow> last;
+    WaitForState(
+        [&] {
+          const auto w = program.MainWindow();
+          const bool same = w && last && w->x == last->x && w->y == last->y && w->width == last->width &&
+                            w->height == last->height;
+          last = w;
+          if (!same) Pump(0.3);
+          return same;
+        },
+        10);
+    return *program.MainWindow();
+  };
+  // The first start opens maximised; the restore button shows its normal
+  // size, and the user maximises it again and quits.
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(maximized(true)) << "a first start opens maximised";
+  ASSERT_TRUE(test_support::AskToMaximize(*program.MainWindow(), false));
+  ASSERT_TRUE(maximized(false));
+  const test_support::XTopWindow normal = settled();
+  ScreenShot("first-start-restored");
+  ASSERT_TRUE(normal.width < work.width || normal.height < work.height)
+      << "the normal size " << describe(normal) << " is smaller than the work area";
+  ASSERT_TRUE(test_support::AskToMaximize(*program.MainWindow(), true));
+  ASSERT_TRUE(maximized(true));
+  settled();
+  ASSERT_TRUE(test_support::AskToClose(*program.MainWindow()));
+  const std::optional<int> first = program.WaitForEnd(20);
+  ASSERT_TRUE(first && WIFEXITED(*first) && WEXITSTATUS(*first) == 0) << "the program ends when its window closes";
+
+  // The next start: maximised again; the restore button gives the normal
+  // size, on the work area.
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 60)) << "the program shows its window";
+  ASSERT_TRUE(maximized(true)) << "a window quit maximised opens maximised";
+  settled();
+  ScreenShot("second-start-maximised");
+  ASSERT_TRUE(test_support::AskToMaximize(*program.MainWindow(), false));
+  ASSERT_TRUE(maximized(false));
+  const test_support::XTopWindow restored = settled();
+  ScreenShot("second-start-restored");
+  EXPECT_EQ(restored.width, normal.width) << "restored " << describe(restored) << ", normal " << describe(normal);
+  EXPECT_EQ(restored.height, normal.height) << "restored " << describe(restored) << ", normal " << describe(normal);
+  EXPECT_TRUE(work.Contains(wxRect(restored.x, restored.y, restored.width, restored.height)))
+      << "restored " << describe(restored) << " on a work area of " << work.width << " x " << work.height << " at ("
+      << work.x << ", " << work.y << ")";
+  ASSERT_TRUE(test_support::AskToClose(*program.MainWindow()));
+  program.WaitForEnd(20);
 }
 
 // A termination signal ends the program at once without a question and

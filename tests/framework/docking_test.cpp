@@ -443,5 +443,49 @@ TEST_F(Docking, APanelThatWaitsBuildsItsControlsWhenFirstWanted) {
   }
 }
 
+// A column too short for its groups' least lengths keeps its first groups
+// open, at least that long, and folds the last ones to their captions with
+// their panels hidden (the toolkit cannot lay out a panel's scroll bar in
+// less); given the height again, every group opens.
+TEST_F(Docking, AColumnTooShortForItsGroupsFoldsTheLastOnes) {
+  Settle();
+  DockSideWnd* column = dock->GetSideWnd(DockSide::Right);
+  ASSERT_NE(column, nullptr);
+  ASSERT_EQ(column->Groups().size(), 3u);
+  const int least = XTabControlBar::LeastLength(true, column), caption = XTabWnd::CaptionHeight();
+  const wxSize was = frame->GetClientSize();
+  auto check = [&](const char* when, bool someFolded) {
+    SCOPED_TRACE(when);
+    const int height = column->GetClientSize().y;
+    int sum = 0, folded = 0;
+    for (XTabControlBar* g : column->Groups()) {
+      const int h = g->GetSize().y;
+      sum += h;
+      XDockingDialogBar* panel = g->GetActivePanel();
+      ASSERT_NE(panel, nullptr);
+      if (h >= least) {
+        EXPECT_TRUE(panel->IsShown()) << "an open group of " << h << " shows its panel";
+      } else {
+        ++folded;
+        EXPECT_EQ(h, caption) << "a group shorter than " << least << " keeps only its caption";
+        EXPECT_FALSE(panel->IsShown()) << "a folded group's panel is hidden";
+      }
+    }
+    EXPECT_EQ(sum + 2 * XSlider::kInnerThickness, height) << "the groups fill the column";
+    EXPECT_EQ(folded > 0, someFolded) << "in a column of " << height;
+    EXPECT_GE(column->Groups()[0]->GetSize().y, std::min(least, height)) << "the first group stays open";
+  };
+  // Room for two groups' least lengths and a caption, not three.
+  frame->SetClientSize(was.x, was.y - column->GetClientSize().y + 2 * least + caption + 2 * XSlider::kInnerThickness + 4);
+  PumpUntil([&] { return column->GetClientSize().y < 3 * least; });
+  Settle();
+  Screenshot(frame, "short-column");
+  check("short", true);
+  frame->SetClientSize(was);
+  PumpUntil([&] { return frame->GetClientSize() == was; });
+  Settle();
+  check("tall again", column->GetClientSize().y < 3 * least + 2 * XSlider::kInnerThickness);
+}
+
 }  // namespace
 }  // namespace fw_test

@@ -81,6 +81,50 @@ bool AskToClose(const XTopWindow& window) {
   return sent;
 }
 
+bool AskToMaximize(const XTopWindow& window, bool maximize) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(window.id);
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximize ? 1 : 0;  // add, or remove
+  event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 2;  // as a user's pager or button does
+  const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                               SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
+}
+
+bool IsMaximized(const XTopWindow& window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom vert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool v = false, h = false;
+  if (XGetWindowProperty(display, Window(window.id), state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                         &data) == 0 &&
+      data) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; format == 32 && i < items; ++i) {
+      v = v || atoms[i] == vert;
+      h = h || atoms[i] == horz;
+    }
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return v && h;
+}
+
 bool TakeClipboardAndLeave() {
   Display* other = XOpenDisplay(nullptr);
   if (!other) return false;

@@ -27,6 +27,13 @@ bool WindowManagerRunning();
 // window's delete protocol); false without a display.
 bool AskToClose(const XTopWindow& window);
 
+// Asks the window manager to maximise the window, or to bring it back from
+// maximised, as its title bar's button does; false without a display.
+bool AskToMaximize(const XTopWindow& window, bool maximize);
+
+// Whether the window manager shows the window maximised (both ways).
+bool IsMaximized(const XTopWindow& window);
+
 // How many windows that no window manager frames (menus, tooltips, popups)
 // are shown on the display now.
 int CountMappedPopups();
