@@ -342,6 +342,64 @@ void BM_StillMovieInTestPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_StillMovieInTestPlayer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The main frame's idle work while nothing changes: a movie of 200 shapes,
+// all selected (what the menus' commands look at), and the frame told it is
+// idle again and again, as it is after every mouse move over it (and with
+// pointer_moving:1 the moves themselves, over the stage). Goal: no
+// more than the frame's idle work did before its menus were kept up to date
+// while idle (the menus are made again only when what their commands
+// answer changed).
+void BM_IdleFrameWithNothingChanged(benchmark::State& state) {
+  CDorvoApp* app = CDorvoApp::Get();
+  auto* frame = app ? dynamic_cast<CDorvoFrame*>(app->GetMainFrame()) : nullptr;
+  if (!frame || !frame->GetStage() || !app->GetMovieDocuments()) {
+    state.SkipWithError("the application did not start");
+    return;
+  }
+  app->GetMovieDocuments()->OpenDocumentFile(CString());
+  CDorvoDoc* doc = nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+    doc = app->GetMovieDocuments()->GetActiveMovieDocument();
+    if (doc && doc->HasMovieContent() && frame->GetStage()->Controller().GetTimeline()) break;
+  }
+  if (!doc || !frame->GetStage()->Controller().GetTimeline()) {
+    state.SkipWithError("no new movie");
+    return;
+  }
+  for (int i = 0; i < 200; ++i)
+    frame->GetStage()->Controller().GetTimeline()->AddRectangleShape(CRect(i * 10, 0, i * 10 + 8, 8));
+  frame->ExecuteCommand(cmd::kEditSelectAll);
+  for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  if (state.range(0) == 0) {
+    for (auto _ : state) {
+      wxIdleEvent idle;
+      frame->ProcessWindowEvent(idle);
+    }
+  } else {
+    // The pointer moving over the stage, each move handled with what it
+    // posts, then the idle time after it.
+    CStageWindow* stage = frame->GetStage();
+    int step = 0;
+    for (auto _ : state) {
+      wxMouseEvent move(wxEVT_MOTION);
+      move.SetPosition(wxPoint(40 + step % 200, 30 + step % 100));
+      move.SetEventObject(stage);
+      stage->GetEventHandler()->ProcessEvent(move);
+      wxTheApp->ProcessPendingEvents();
+      wxIdleEvent idle;
+      frame->ProcessWindowEvent(idle);
+      ++step;
+    }
+  }
+  doc->SetModifiedFlag(FALSE);
+  app->GetMovieDocuments()->CloseAllMovies();
+  wxTheApp->Yield(true);
+}
+BENCHMARK(BM_IdleFrameWithNothingChanged)->Arg(0)->Arg(1)->ArgName("pointer_moving")->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -23,8 +23,8 @@ void ClearMenu(wxMenu* menu);
 // With first >= last removes the command `first`, else every command in
 // first..last (recursively); then tidies. True when something went.
 bool RemoveMenuCommandRange(wxMenu* menu, UINT first, UINT last);
-// Removes the disabled command items (only those listed in `ids` when
-// given), sub-menus left empty, then tidies.
+// Removes the disabled command items (only those whose item ids `ids`
+// lists, when given), sub-menus left empty, then tidies.
 void RemoveDisabledMenuItems(wxMenu* menu, const std::vector<UINT>* ids = nullptr);
 // Checks and enables the command (searched recursively); answers its
 // previous enabled state, or -1 when the command is not in the menu.

@@ -283,6 +283,32 @@ class FloatingPanelMovieKeys : public wxEventFilter {
   CDorvoFrame& m_frame;
 };
 
+// Notes that something happened which may change what the menus' commands
+// answer: anything but the events of a window drawn, made, shown, sized or
+// pointed at (a drag ends with a button released), a menu item
+// highlighted, a timer's tick (a movie playing), the program's idle time
+// and the calls posted for later (the status bar's update after each move
+// of the pointer; a call a command posted runs before the idle time in
+// which the commands are asked again).
+class CommandStatesWatch : public wxEventFilter {
+ public:
+  explicit CommandStatesWatch(bool& changed) : m_changed(changed) {}
+  int FilterEvent(wxEvent& e) override {
+    if (m_changed) return Event_Skip;
+    const wxEventType type = e.GetEventType();
+    static const wxEventType kUnchanging[] = {
+        wxEVT_IDLE,         wxEVT_UPDATE_UI,    wxEVT_PAINT,      wxEVT_ERASE_BACKGROUND, wxEVT_NC_PAINT,
+        wxEVT_MOTION,       wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_SET_CURSOR,     wxEVT_SIZE,
+        wxEVT_MOVE,         wxEVT_SHOW,         wxEVT_CREATE,     wxEVT_TIMER,            wxEVT_ASYNC_METHOD_CALL,
+        wxEVT_MENU_OPEN,    wxEVT_MENU_HIGHLIGHT, wxEVT_MENU_CLOSE};
+    if (std::find(std::begin(kUnchanging), std::end(kUnchanging), type) == std::end(kUnchanging)) m_changed = true;
+    return Event_Skip;
+  }
+
+ private:
+  bool& m_changed;
+};
+
 }  // namespace
 
 CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this)) {
@@ -310,6 +336,7 @@ CDorvoFrame::~CDorvoFrame() {
     for (const auto& [title, menu] : m_wizardMenus) delete menu;
   m_wizardMenus.clear();
   if (m_pMovieKeyFilter) wxEvtHandler::RemoveFilter(m_pMovieKeyFilter.get());
+  if (m_pModelMenusFilter) wxEvtHandler::RemoveFilter(m_pModelMenusFilter.get());
   if (m_pSwitchTimer) m_pSwitchTimer->Stop();
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) ForgetMovies();
@@ -336,6 +363,8 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // With a window the movies may ask and show progress as they export.
   CDocObj::SetInteractive(true);
   Bind(wxEVT_MENU_OPEN, &CDorvoFrame::OnMenuOpen, this);
+  m_pModelMenusFilter = std::make_unique<CommandStatesWatch>(m_bModelMenusStale);
+  wxEvtHandler::AddFilter(m_pModelMenusFilter.get());
   // The caret of the script being typed and the size of the movie last
   // compiled reach the status panes.
   SetScriptCaretSink([this](int column, int row, bool overwrite) {
@@ -463,7 +492,10 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
         CMoviePanel::RefreshAll();
       }
       ChooseMenuBar();
-      if (!m_bClosing && !m_bPreparingMenus) PrepareListMenus();
+      // Not while an item's command runs: the menu keeps the item until the
+      // command has ended.
+      if (!m_bClosing && !m_bPreparingMenus && !IsRunningMenuCommand()) PrepareListMenus();
+      RenewModelMenus();
       if (!m_pStartPage || m_bClosing || m_bStartPageCheckPending) return;
       CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
       if (start_page::ShouldShow(doc) != m_pStartPage->IsShown()) CheckStartPage();
@@ -1731,34 +1763,103 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
   return index >= 0 && index < count ? docs[size_t(index)] : nullptr;
 }
 
-void CDorvoFrame::PrepareMenus() {
+namespace {
+
+const std::vector<UINT>& EditCommandsDroppedWhenDisabled() {
+  static const std::vector<UINT> kDropped = {stage_cmd::kCloseMovieClip, doccmd::kEditLinked,
+                                             doccmd::kEditInLayout,      stage_cmd::kEditInPlace,
+                                             stage_cmd::kCollapse,       doccmd::kCloseSymbolEditor};
+  return kDropped;
+}
+
+// The same as the menu items' ids, which the toolkit's items carry.
+const std::vector<UINT>& EditItemsDroppedWhenDisabled() {
+  static const std::vector<UINT> kDropped = [] {
+    std::vector<UINT> ids;
+    for (UINT command : EditCommandsDroppedWhenDisabled()) ids.push_back(UINT(WxIdFromCommand(command)));
+    return ids;
+  }();
+  return kDropped;
+}
+
+// What the commands of `items` (those of `only`, when given) answer now:
+// whether each is enabled and the text it asks for, as one text.
+void AnswersOfItems(const std::vector<cmd::MenuItem>& items, CCmdTarget* target, const std::vector<UINT>* only,
+                    std::string& out) {
+  for (const cmd::MenuItem& item : items) {
+    if (!item.submenu.empty()) {
+      out += '[';
+      AnswersOfItems(item.submenu, target, only, out);
+      out += ']';
+      continue;
+    }
+    if (!item.id || (only && std::find(only->begin(), only->end(), item.id) == only->end())) continue;
+    wxUpdateUIEvent e(WxIdFromCommand(item.id));
+    const bool routed = RouteUpdateUI(target, e, true);
+    out += std::to_string(item.id);
+    out += routed && e.GetSetEnabled() && !e.GetEnabled() ? '-' : '+';
+    if (routed && e.GetSetText()) out += e.GetText().utf8_string();
+    out += ';';
+  }
+}
+
+}  // namespace
+
+void CDorvoFrame::RenewModelMenus() {
+  // Once something happened, and not while a menu is prepared or an item's
+  // command runs (the menu keeps the item until the command has ended).
+  if (!m_bModelMenusStale || m_bClosing || m_bPreparingMenus || IsRunningMenuCommand()) return;
+  m_bModelMenusStale = false;
+  if (PrepareModelMenus(false)) TakeMenuKeysNow(this);
+}
+
+bool CDorvoFrame::PrepareModelMenus(bool opening) {
   // The Modify menu offers only what applies now, and the Edit menu drops
   // its symbol and movie clip commands that do not: both are made afresh
-  // from their model before they open, so that a command that applies
+  // from their model when that changes, so that a command that applies
   // again comes back. The wizard's own Edit menu is not theirs.
-  const bool mainMenus = m_menuChoice != frame_menus::EMenuChoice::kWizard;
-  if (mainMenus) {
-    for (const cmd::Menu& m : cmd::MainMenus()) {
-      const bool isModify = m.id == cmd::kMenuModify, isEdit = m.id == cmd::kMenuEdit;
-      if (!isModify && !isEdit) continue;
-      wxMenu* menu = MainMenuOnBar(m.id);
-      if (!menu) continue;
-      if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
-      ClearMenu(menu);
-      FillMenuFromModel(menu, m.items);
-      // With the keys the user gave the commands.
-      ShowKeysInMenu(menu);
-      UpdateMenuCmdUI(menu, this);
-      if (isModify) {
-        RemoveDisabledMenuItems(menu);
-      } else {
-        static const std::vector<UINT> kDroppedWhenDisabled = {
-            stage_cmd::kCloseMovieClip, doccmd::kEditLinked,   doccmd::kEditInLayout,
-            stage_cmd::kEditInPlace,    stage_cmd::kCollapse,  doccmd::kCloseSymbolEditor};
-        RemoveDisabledMenuItems(menu, &kDroppedWhenDisabled);
-      }
+  if (m_menuChoice == frame_menus::EMenuChoice::kWizard) return false;
+  bool made = false;
+  for (const cmd::Menu& m : cmd::MainMenus()) {
+    const bool isModify = m.id == cmd::kMenuModify, isEdit = m.id == cmd::kMenuEdit;
+    if (!isModify && !isEdit) continue;
+    wxMenu* menu = MainMenuOnBar(m.id);
+    if (!menu) continue;
+    if (IsMenuWithin(m_pOpeningMenu, menu) && m_pOpeningMenu != menu) continue;
+    // Not under the user's pointer: a menu on the screen waits until it
+    // has closed.
+    if (!opening && IsMenuOnScreen(menu)) {
+      m_bModelMenusStale = true;
+      continue;
     }
+    // The Edit menu asks only its dropped commands: the others stay, and
+    // some (Paste) would ask the clipboard.
+    std::string answers;
+    AnswersOfItems(m.items, this, isEdit ? &EditCommandsDroppedWhenDisabled() : nullptr, answers);
+    std::string& last = m_modelMenuAnswers[menu];
+    if (menu->GetMenuItemCount() && last == answers) {
+      // As it opens, with the keys and marks as they are now.
+      if (opening) {
+        ShowKeysInMenu(menu);
+        UpdateMenuCmdUI(menu, this);
+      }
+      continue;
+    }
+    last = answers;
+    ClearMenu(menu);
+    FillMenuFromModel(menu, m.items);
+    // With the keys the user gave the commands.
+    ShowKeysInMenu(menu);
+    UpdateMenuCmdUI(menu, this);
+    RemoveDisabledMenuItems(menu, isModify ? nullptr : &EditItemsDroppedWhenDisabled());
+    made = true;
   }
+  return made;
+}
+
+void CDorvoFrame::PrepareMenus() {
+  const bool mainMenus = m_menuChoice != frame_menus::EMenuChoice::kWizard;
+  PrepareModelMenus(true);
   // Delete of the Edit menu offers to clear just the scripts or effects of
   // the selection, and Edit Linked names the symbol, as the stage's menu.
   wxMenu* edit = mainMenus ? MainMenuOnBar(cmd::kMenuEdit) : nullptr;
@@ -2218,6 +2319,7 @@ void CDorvoFrame::RefreshPanelsForSelection() {
   // A selection the stage changes reaches every panel once the events now
   // queued are handled (one refresh for the many changes of a gesture).
   m_bSelectionRefreshPending = true;
+  m_bModelMenusStale = true;
   wxWakeUpIdle();
 }
 

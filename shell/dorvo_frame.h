@@ -354,6 +354,20 @@ class CDorvoFrame : public CXMainFrame {
   // What the list menus (recent movies and projects, the open movies) were
   // last given (command, text, help), by menu.
   std::map<const wxMenu*, std::vector<std::tuple<int, wxString, wxString>>> m_listMenus;
+  // The Edit and Modify menus made afresh from their model when what their
+  // commands answer changed (on idle, so that the toolkit sizes them for
+  // what they hold when they open); what each was last made for.
+  // `opening`: the menus are about to show (their keys and marks renewed).
+  // True when a menu was made afresh.
+  bool PrepareModelMenus(bool opening);
+  // Edit and Modify as their commands answer now when something happened
+  // since they were made, with their keys taken by the toolkit at once.
+  void RenewModelMenus();
+  std::map<const wxMenu*, std::string> m_modelMenuAnswers;
+  // Whether something happened since the commands were last asked (an
+  // event that may change what they answer): an idle frame asks nothing.
+  bool m_bModelMenusStale = true;
+  std::unique_ptr<class wxEventFilter> m_pModelMenusFilter;
   // The main menus' ids (cmd::MenuId), by their menus: the frame finds
   // them so, whatever their titles say.
   std::map<wxMenu*, UINT> m_menuIds;

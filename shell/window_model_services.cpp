@@ -87,6 +87,8 @@ CStageController* CWindowModelServices::Stage() const {
 }
 
 void CWindowModelServices::QueueRefresh(bool trees, bool framePages) {
+  // What the menus' commands answer may have changed with the movie.
+  m_frame.m_bModelMenusStale = true;
   // Inside an update scope the scope's end decides (and may refresh nothing).
   if (m_frame.m_bClosing || (m_frame.m_pMovies && m_frame.m_pMovies->IsInUpdateScope())) return;
   m_treesPending |= trees;

@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 #include <wx/menu.h>
+#include <wx/window.h>
 
 
 #include <map>
@@ -91,5 +92,28 @@ bool IsMenuItemDrawnAsRadio(const wxMenuItem* item) {
 #else
   (void)item;
   return false;
+#endif
+}
+
+bool IsMenuOnScreen(const wxMenu* menu) {
+#ifdef __WXGTK__
+  using Mapped = int (*)(void*);
+  static const auto mapped = ToolkitCall<Mapped>("gtk_widget_get_mapped");
+  return mapped && menu && menu->m_menu && mapped(menu->m_menu) != 0;
+#else
+  (void)menu;
+  return false;
+#endif
+}
+
+void TakeMenuKeysNow(wxWindow* frame) {
+#ifdef __WXGTK__
+  // The window's own signal for a change of its keys, which its toolkit
+  // otherwise sends from an idle call of its own.
+  using Emit = void (*)(void*, const char*, ...);
+  static const auto emit = ToolkitCall<Emit>("g_signal_emit_by_name");
+  if (emit && frame && frame->IsTopLevel() && frame->GetHandle()) emit(frame->GetHandle(), "keys-changed");
+#else
+  (void)frame;
 #endif
 }

@@ -10,6 +10,7 @@
 class wxMenu;
 class wxMenuItem;
 class wxUpdateUIEvent;
+class wxWindow;
 
 class CXUpdateUICmdUI : public CCmdUI {
  public:
@@ -44,3 +45,13 @@ wxString OriginalMenuItemLabel(int wxId, const wxString& current);
 void DrawMenuItemAsRadio(wxMenuItem* item);
 // Whether the item's mark is drawn as a bullet.
 bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);
+
+// Whether `menu` is open on the screen.
+bool IsMenuOnScreen(const wxMenu* menu);
+
+// The keys the menus of `frame` show, taken by the toolkit at once. It
+// reads a window's menu keys anew only once it is next idle after they
+// changed, and a key typed before then is looked up among the old ones: a
+// key given to an item, or an item that came with its key, would do
+// nothing (nor would the frame run it, since an item shows it).
+void TakeMenuKeysNow(wxWindow* frame);

@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
@@ -22,7 +23,12 @@ CXFrameWnd::~CXFrameWnd() = default;
 void CXFrameWnd::BindCommandRouting() {
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
     const UINT id = CommandFromWxId(e.GetId());
-    if (!id || !OnCmdMsg(id, CN_COMMAND, nullptr)) e.Skip();
+    // A command may close the frame (which goes once the program is idle).
+    const wxWeakRef<CXFrameWnd> self(this);
+    ++m_menuCommandsRunning;
+    const bool handled = id && OnCmdMsg(id, CN_COMMAND, nullptr);
+    if (self) --m_menuCommandsRunning;
+    if (!handled) e.Skip();
   });
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     // Menus and toolbars disable commands nobody handles; other controls

@@ -33,8 +33,16 @@ class CXFrameWnd : public wxFrame, public CCmdTarget, public CFrameBase {
   // Sets the title from a document name (empty: the application's only).
   void UpdateFrameTitleForDocument(const wxString& docName);
 
+  // Whether the command of a menu item (or of its key) is running: its
+  // item is still in use, and must not be taken from its menu until the
+  // command ends (one that waits for the screen lets the program idle).
+  bool IsRunningMenuCommand() const { return m_menuCommandsRunning > 0; }
+
  protected:
   CView* m_pActiveView = nullptr;
+
+ private:
+  int m_menuCommandsRunning = 0;
 };
 
 // The application's command target (the last stop of the route), when one

@@ -378,6 +378,7 @@ void CXMainFrame::ApplyCustomisation() {
   // through DispatchFrameKey too, with or without an item.
   if (wxMenuBar* menus = GetMenuBar())
     for (size_t i = 0; i < menus->GetMenuCount(); ++i) ShowKeysInMenu(menus->GetMenu(i));
+  TakeMenuKeysNow(this);
   SendSizeEvent();
 }
 

@@ -580,8 +580,10 @@ ShownMenu MenuAsShown(CDorvoFrame* frame, const char* title) {
 }
 
 // A menu that gained items since it was last shown (the Window menu more
-// movies, the File menu its recent movies) opens whole: tall enough for
-// all its items, with no scroll arrows hiding the movie list or Exit.
+// movies, the File menu its recent movies, the Modify menu what applies to
+// the shape selected since, the Edit menu the commands of a movie clip)
+// opens whole: tall enough for all its items, with no scroll arrows hiding
+// the movie list, Exit or the commands for the selection.
 TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
   const wxRect work = wxDisplay(0u).GetClientArea();
   // Room on the screen for every item.
@@ -602,6 +604,15 @@ TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
          for (int i = 0; i < 4; ++i)
            App()->GetRecentMovies()->Add(CString::FromUtf8(dir.File("movie" + std::to_string(i) + ".qmv")));
        }},
+      {"Modify", 'm',
+       [&] {
+         // Shown with nothing selected, then a shape drawn and selected.
+         CStageWindow* stage = m_frame->GetStage();
+         ASSERT_TRUE(stage && stage->Controller().GetTimeline());
+         stage->Controller().GetTimeline()->AddRectangleShape(CRect(400, 400, 2400, 1600));
+         ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+       }},
+      {"Edit", 'e', [&] { ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip)); }},
   };
   auto open = [&](char key) {
     PointAtMiddle(m_sim, m_frame);
@@ -612,11 +623,15 @@ TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
     m_sim.CharNow(WXK_ESCAPE);
     Pump(0.3);
   };
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
+    wxMenu* menu = bar->GetMenu(size_t(bar->FindMenu(c.title)));
     // Shown once as it is, then again with what it gained meanwhile.
     open(c.key);
     ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens";
+    const size_t before = menu->GetMenuItemCount();
     close();
     c.gain();
     if (HasFatalFailure()) return;
@@ -625,11 +640,13 @@ TEST_F(DesktopManners, MenusOpenWholeAfterTheyGainedItems) {
     ASSERT_TRUE(PumpUntil([&] { return MenuAsShown(m_frame, c.title).shown; }, 5)) << "the menu opens again";
     Pump(0.5);
     ScreenShot(std::string("menu-") + c.title);
+    EXPECT_GT(menu->GetMenuItemCount(), before) << "the menu gained items";
     const ShownMenu shown = MenuAsShown(m_frame, c.title);
     EXPECT_GE(shown.height, shown.wanted) << "the menu is " << shown.height << " px high for items of " << shown.wanted
                                           << " px";
     close();
   }
+  m_frame->GetActiveDocument()->SetModifiedFlag(FALSE);
 }
 
 }  // namespace

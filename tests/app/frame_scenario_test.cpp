@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <thread>
 
 #include <wx/accel.h>
 #include <wx/dcmemory.h>
@@ -1521,7 +1523,7 @@ TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
     check(*modify, [](wxMenuItem& item) { return item.IsEnabled(); });
     check(*edit, [&](wxMenuItem& item) {
       return item.IsEnabled() ||
-             std::find(editDropped.begin(), editDropped.end(), UINT(item.GetId())) == editDropped.end();
+             std::find(editDropped.begin(), editDropped.end(), CommandFromWxId(item.GetId())) == editDropped.end();
     });
   }
   EXPECT_TRUE(root->GetSelectedObjects().size() >= 1u);
@@ -1541,6 +1543,17 @@ TEST_F(FrameScenario, TheMenusOfferOnlyWhatApplies) {
   EXPECT_EQ(layouts->GetItemLabel(), "&Edit Layouts...");
   m_doc->SetModifiedFlag(FALSE);
 }
+
+// The frame's keyboard map as it was, put back when the scope ends.
+struct KeysBack {
+  explicit KeysBack(CDorvoFrame* f) : frame(f), keys(f->GetKeyboardMap()) {}
+  ~KeysBack() {
+    frame->GetKeyboardMap() = keys;
+    frame->ApplyCustomisation();
+  }
+  CDorvoFrame* frame;
+  KeyboardMap keys;
+};
 
 // Keys do not depend on the items the menus show: Group and Ungroup are
 // left out of a Modify menu opened with nothing selected, and their keys
@@ -1582,14 +1595,7 @@ TEST_F(FrameScenario, AKeyWorksAfterItsMenuWasShownWithoutItsItem) {
 
   // Group's key moved to Ctrl+Alt+K: the Modify menu, made again as it
   // opens, shows the new key, and the old one no longer groups.
-  struct KeysBack {
-    CDorvoFrame* frame;
-    KeyboardMap keys;
-    ~KeysBack() {
-      frame->GetKeyboardMap() = keys;
-      frame->ApplyCustomisation();
-    }
-  } back{m_frame, m_frame->GetKeyboardMap()};
+  const KeysBack back{m_frame};
   m_frame->GetKeyboardMap().Remove(doccmd::kGroup, kKeyCtrl, 'G');
   m_frame->GetKeyboardMap().Assign(doccmd::kGroup, kKeyCtrl | kKeyAlt, 'K');
   m_frame->ApplyCustomisation();
@@ -1610,6 +1616,82 @@ TEST_F(FrameScenario, AKeyWorksAfterItsMenuWasShownWithoutItsItem) {
   EXPECT_EQ(selected(), 2u) << "the old key still groups";
   sim.CharNow('K', wxMOD_CONTROL | wxMOD_ALT);
   EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "Ctrl+Alt+K did not group";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// A key that reached the menus a moment ago works when typed at once,
+// before the program was next idle: one given to Group in the keyboard
+// map, and Group's own key once a selection brought the item back into a
+// Modify menu opened without it while that menu is closed.
+TEST_F(FrameScenario, AKeyWorksAtOnceAfterItReachedTheMenus) {
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  test_support::SentInput sim;
+  CDocObj* root = m_doc->GetDocObj();
+  const auto selected = [&] { return root->GetSelectedObjects().size(); };
+  const KeysBack back{m_frame};
+  // Typed while the toolkit still has the events it is sent to handle,
+  // ahead of its own idle calls.
+  const auto typeAtOnce = [&](int key, int modifiers) {
+    sim.CharNow(key, modifiers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  const auto showModify = [&] {
+    PointAtFrame();
+    sim.CharNow('m', wxMOD_ALT);
+    Pump(0.4);
+    sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+    m_frame->GetStage()->SetFocus();
+    Pump(0.2);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    int key, modifiers;
+  } cases[] = {
+      {"an item back in a closed menu",
+       [&] {
+         // Shown with nothing selected, then closed.
+         showModify();
+         ASSERT_EQ(bar->FindItem(WxIdFromCommand(doccmd::kGroup)), nullptr);
+         ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+         wxTheApp->ProcessIdle();
+       },
+       'G', wxMOD_CONTROL},
+      {"a key given in the keyboard map",
+       [&] {
+         // Shown with Group in it.
+         ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditSelectAll));
+         showModify();
+         m_frame->GetKeyboardMap().Remove(doccmd::kGroup, kKeyCtrl, 'G');
+         m_frame->GetKeyboardMap().Assign(doccmd::kGroup, kKeyCtrl | kKeyAlt, 'K');
+         m_frame->ApplyCustomisation();
+       },
+       'K', wxMOD_CONTROL | wxMOD_ALT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two more clips to group, the keyboard on the stage.
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+    root->DeselectAllObjects();
+    m_frame->GetStage()->SetFocus();
+    Pump(0.3);
+    c.change();
+    if (HasFatalFailure()) return;
+    ASSERT_GE(selected(), 2u);
+    // The item is there, showing the key (the toolkit's key then, not the
+    // frame's).
+    wxMenuItem* group = bar->FindItem(WxIdFromCommand(doccmd::kGroup));
+    EXPECT_NE(group, nullptr) << "Group is in the closed Modify menu";
+    if (group) {
+      EXPECT_EQ(group->GetItemLabel().AfterFirst('\t'), wxAcceleratorEntry(c.modifiers, c.key).ToString());
+    }
+    typeAtOnce(c.key, c.modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return selected() == 1u; }, 3)) << "the key did not group";
+    Screenshot(m_frame, std::string("keys-at-once-") + (c.key == 'K' ? "map" : "item"));
+  }
   m_doc->SetModifiedFlag(FALSE);
 }
 

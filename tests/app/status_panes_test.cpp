@@ -8,13 +8,17 @@
 #include "dialogs/report_window.h"
 #include "app_env.h"
 #include "document/doc_command_table.h"
+#include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/status_panes.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/sent_input.h"
 
@@ -133,6 +137,63 @@ TEST(StatusPanes, AToolsTextGoesWhenAnotherToolIsChosen) {
   sim.CharNow('e');
   Pump(0.3);
   hover(30);
+  EXPECT_TRUE(PumpUntil([&] { return message().find("ellipse") != std::string::npos; }, 5)) << message();
+  CloseEveryMovieUnasked();
+}
+
+// The same with the tools picked on the palette: the rectangle tool
+// hovered over the stage and used there, then the ellipse tool's button
+// clicked. The pointer went off the stage first, which leaves the tool's
+// text where it was; the new tool's text or none follows, never the old.
+TEST(StatusPanes, AToolsTextGoesWhenAnotherToolIsPickedOnThePalette) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CStageWindow* stage = frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_NE(frame->GetPalette(), nullptr);
+  CXStatusBar* bar = frame->GetStatusBarEx();
+  ASSERT_NE(bar, nullptr);
+  test_support::SentInput sim;
+  frame->Raise();
+  auto message = [&] { return std::string(bar->GetStatusText(1).utf8_str()); };
+  auto pick = [&](unsigned command) {
+    wxWindow* button = frame->GetPalette()->FindWindow(WxIdFromCommand(command));
+    if (!button) return false;
+    const wxRect r = button->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.2);
+    sim.MouseClick();
+    Pump(0.3);
+    return true;
+  };
+  const wxSize s = stage->GetClientSize();
+  const wxPoint middle = stage->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+  ASSERT_TRUE(pick(stage_cmd::kRectangleTool));
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
+  sim.MouseMove(middle);
+  Pump(0.2);
+  sim.MouseMove(middle + wxPoint(3, 2));
+  ASSERT_TRUE(PumpUntil([&] { return message().find("rectangle") != std::string::npos; }, 5)) << message();
+  // A rectangle drawn.
+  const int before = stage->Controller().GetTimeline()->GetChildCount();
+  sim.MouseDown();
+  Pump(0.1);
+  for (int i = 1; i <= 5; ++i) {
+    sim.MouseMove(middle + wxPoint(3 + 12 * i, 2 + 8 * i));
+    Pump(0.05);
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetTimeline()->GetChildCount() > before; }, 5))
+      << "the rectangle tool drew";
+  Screenshot(frame, "status-rectangle-used");
+  ASSERT_TRUE(pick(stage_cmd::kEllipseTool));
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kEllipse; }, 5));
+  Screenshot(frame, "status-ellipse-picked");
+  EXPECT_EQ(message().find("rectangle"), std::string::npos) << "the ellipse tool in hand: " << message();
+  sim.MouseMove(middle + wxPoint(-40, -30));
+  Pump(0.2);
+  sim.MouseMove(middle + wxPoint(-37, -28));
   EXPECT_TRUE(PumpUntil([&] { return message().find("ellipse") != std::string::npos; }, 5)) << message();
   CloseEveryMovieUnasked();
 }

@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -44,6 +46,14 @@ std::string Screenshot(wxWindow* w, const std::string& suffix) {
       const wxPoint at = w->ClientToScreen(wxPoint(0, 0)) - r.GetPosition();
       const wxSize size = w->GetClientSize();
       to.Blit(at.x, at.y, size.x, size.y, &client, 0, 0);
+      // So may its status bar, which lies outside the client area (a
+      // message cleared long ago would still show).
+      auto* frame = dynamic_cast<wxFrame*>(w);
+      if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->IsShown()) {
+        wxWindowDC status(bar);
+        const wxRect b = bar->GetScreenRect();
+        to.Blit(b.x - r.x, b.y - r.y, b.width, b.height, &status, 0, 0);
+      }
     }
   }
   wxMemoryOutputStream out;
