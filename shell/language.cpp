@@ -129,8 +129,9 @@ bool LoadResourceLibrary(const CString& path) {
 
 CString LoadLanguageResources(const LanguageSearch& search) {
   const CString file = GetPrivateProfileString(u"Config", u"ResourceFile", CString(), search.iniPath.ToUtf8());
-  if (!file.IsEmpty()) {
-    // A name only: the folder it names lies in the temporary folder.
+  // A name only: the folder it names lies in the temporary folder, so a
+  // name that would reach out of it ("..", a path) is passed over.
+  if (!file.IsEmpty() && file.Find(u'/') < 0 && file != u"." && file != u"..") {
     const CString path = Join(search.tempFolder, file);
     if (LoadResourceLibrary(path)) return path;
   }

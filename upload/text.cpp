@@ -97,20 +97,25 @@ CString Format(const CString& fmt, std::initializer_list<FmtArg> args) {
     if (fmt[j] >= u'1' && fmt[j] <= u'9') {
       int k = j;
       int index = 0;
-      while (k < n && fmt[k] >= u'0' && fmt[k] <= u'9') index = index * 10 + (fmt[k++] - u'0');
+      // A text may come from the host's language library: a number of any
+      // length names no argument rather than wrapping round to one.
+      while (k < n && fmt[k] >= u'0' && fmt[k] <= u'9') {
+        if (index <= argc) index = index * 10 + (fmt[k] - u'0');
+        ++k;
+      }
       if (k < n && fmt[k] == u'!') {
         int close = fmt.Find(u'!', k + 1);
         if (close > k) {
           CString conversion = fmt.Mid(k + 1, close - k - 1);
           char16_t conv = conversion.IsEmpty() ? u's' : conversion[conversion.GetLength() - 1];
-          const FmtArg* a = index - 1 < argc ? &argv[index - 1] : nullptr;
+          const FmtArg* a = index >= 1 && index <= argc ? &argv[index - 1] : nullptr;
           out += ArgText(a, conv, 0, false);
           i = close;
           continue;
         }
       }
       // Plain "%N" with no conversion: the N-th argument as text.
-      const FmtArg* a = index - 1 < argc ? &argv[index - 1] : nullptr;
+      const FmtArg* a = index >= 1 && index <= argc ? &argv[index - 1] : nullptr;
       out += ArgText(a, u's', 0, false);
       i = k - 1;
       continue;

@@ -113,6 +113,23 @@ TEST_F(LanguageChoice, FirstSuccessWinsInTheOrderOfSettingDefaultAndLocale) {
   }
 }
 
+// The settings name a file of the temporary folder: a name that reaches out
+// of it is passed over, as an absent one is.
+TEST_F(LanguageChoice, ALibraryNamedOutsideTheTemporaryFolderIsPassedOver) {
+  for (const char* name : {"../outside", "tmp/../../outside", ".."}) {
+    SCOPED_TRACE(name);
+    LanguageSearch s;
+    s.iniPath = CString::FromUtf8(m_dir.File("Tessal4.ini"));
+    s.tempFolder = CString::FromUtf8(m_dir.File("tmp"));
+    std::filesystem::create_directories(m_dir.File("tmp"));
+    std::ofstream(m_dir.File("Tessal4.ini")) << "[Config]\nResourceFile=" << name << "\n";
+    MakeLibrary(m_dir.File("outside"), Version(), "outside");
+    EXPECT_TRUE(LoadLanguageResources(s).IsEmpty());
+    EXPECT_EQ(LoadString(7094), u"Build Date: ");
+    ResetLanguageStrings();
+  }
+}
+
 TEST_F(LanguageChoice, ALibraryOfAnotherVersionIsRefusedWithAMessageAndTheNextTried) {
   LanguageSearch s;
   s.iniPath = CString::FromUtf8(m_dir.File("Tessal4.ini"));

@@ -42,6 +42,9 @@ TEST(UploadText, FormatFillsPrintfAndPositionalInserts) {
   EXPECT_EQ(U8(Format(u"dw=%1!d!, iProd=%2!d!, bmp=%3!d!", {0, 7, -1})), "dw=0, iProd=7, bmp=-1");
   EXPECT_EQ(U8(Format(u"[%c]", {char16_t(u'\t')})), "[\t]");
   EXPECT_EQ(U8(Format(u"missing %s and %d", {})), "missing  and ");
+  // A language library's text may name any number: one too large names
+  // no argument (it wrapped round to one before the first).
+  EXPECT_EQ(U8(Format(u"[%4294967295][%2147483648!d!][%1]", {CString("a")})), "[][][a]");
   EXPECT_EQ(U8(FormatThousands(0)), "0");
   EXPECT_EQ(U8(FormatThousands(999)), "999");
   EXPECT_EQ(U8(FormatThousands(1000)), "1,000");
