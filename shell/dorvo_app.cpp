@@ -343,25 +343,26 @@ bool CDorvoApp::OnInit() {
   m_pDocManager->SetHooks(std::move(hooks));
   // Publishing needs the upload library; without it its commands stay off.
   CUpwinchModule::Instance();
-  if (g_programStart)
-    CallAfter([this] {
-      ShowTipAtStartup();
-      ShowStartupWarnings();
-    });
   // The window opens even when the named file cannot be read (the reason
   // was shown); the user then has a new movie to work on.
   if (!ProcessShellCommand(m_info) && !m_pMovies->OpenDocumentFile(CString())) return false;
-  if (g_offerCrashRecovery)
+  // The start's questions come one modal window at a time, each after the
+  // one before has closed: the recovery of movies a fault left, the tip,
+  // the warnings, then the templates. Queued apart, a later one opened
+  // inside the earlier one's loop and both stood on the screen at once.
+  if (g_offerCrashRecovery || g_programStart)
     CallAfter([this] {
-      OfferCrashRecovery([this](const CString& path) {
-        RecentListSuppressScope noRecent;
-        return dynamic_cast<CDorvoDoc*>(m_pMovies ? m_pMovies->OpenDocumentFile(path) : nullptr);
-      });
-      // After the recovery question: one modal window at a time.
+      if (g_offerCrashRecovery)
+        OfferCrashRecovery([this](const CString& path) {
+          RecentListSuppressScope noRecent;
+          return dynamic_cast<CDorvoDoc*>(m_pMovies ? m_pMovies->OpenDocumentFile(path) : nullptr);
+        });
+      if (g_programStart) {
+        ShowTipAtStartup();
+        ShowStartupWarnings();
+      }
       OfferTemplatesAtStartup();
     });
-  else if (g_programStart)
-    OfferTemplatesAtStartup();
   return true;
 }
 

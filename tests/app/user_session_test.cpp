@@ -507,6 +507,32 @@ TEST_F(UserSession, TheTipOfTheDayShowsAtStartAndFromTheHelpMenu) {
   EXPECT_GT(std::stoul(tip.substr(pos + 16, 8), nullptr, 16), 0ul) << tip;
 }
 
+// A new user's first start has both the tip and the templates dialog to
+// show: one at a time, the templates dialog only once the tip has closed
+// (both stood on the screen at once, one over the other, before).
+TEST_F(UserSession, AtTheFirstStartTheTipAndTheTemplatesComeOneAtATime) {
+  ProgramSession program(true, true);
+  program.StartWindowManager();
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(WaitForState([&] { return program.WindowTitled("Tip of the Day").has_value(); }, 60))
+      << "the tip shows at the start";
+  Pump(1.5);
+  ScreenShot("first-start-tip");
+  EXPECT_FALSE(program.WindowTitled("New Movie or Project")) << "the templates dialog waits for the tip";
+  KeyOnWindow(*program.WindowTitled("Tip of the Day"), WXK_ESCAPE);
+  ASSERT_TRUE(WaitForState([&] { return program.WindowTitled("New Movie or Project").has_value(); }, 20))
+      << "the templates dialog follows the tip";
+  EXPECT_FALSE(program.WindowTitled("Tip of the Day"));
+  ScreenShot("first-start-templates");
+  KeyOnWindow(*program.WindowTitled("New Movie or Project"), WXK_ESCAPE);
+  ASSERT_TRUE(WaitForState([&] { return !program.WindowTitled("New Movie or Project"); }, 20));
+  ASSERT_TRUE(WaitForState([&] { return program.MainWindow().has_value(); }, 20));
+  KeyOnWindow(*program.MainWindow(), 'F', wxMOD_ALT);
+  Pump(0.5);
+  m_sim.CharNow('X');
+  ASSERT_TRUE(program.WaitForEnd(20)) << "File > Exit ends the program";
+}
+
 // A user who cleared "Show tips at startup" gets the main window alone.
 TEST_F(UserSession, TheTipOfTheDayStaysAwayWhenTurnedOff) {
   ProgramSession program(false, false);
