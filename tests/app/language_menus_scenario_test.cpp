@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -253,14 +254,21 @@ class LanguagePanelsScenario : public testing::Test {
     texts +=
         "#section dialog 9311\n"
         "1001\t\"Werkzeuge\"\n"
-        "1003\t\"Ansicht\"\n";
+        "1003\t\"Ansicht\"\n"
+        "#section dialog 5179\n"
+        "1505\t\"Diese Warnung nicht mehr zeigen\"\n"
+        "4\t\"&Wiederholen\"\n"
+        "2\t\"Abbrechen\"\n";
     kovrin::test::WriteFileText(m_dir.File("texts.txt"), texts);
     ASSERT_TRUE(LoadLanguageStrings(m_dir.path()));
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_frame = FrameWithNoMovies();
     ASSERT_NE(m_frame, nullptr);
   }
-  void TearDown() override { ResetLanguageStrings(); }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    ResetLanguageStrings();
+  }
 
   kovrin::test::TempDir m_dir;
   CDorvoFrame* m_frame = nullptr;
@@ -298,6 +306,29 @@ TEST_F(LanguagePanelsScenario, TheObjectPanelAndThePaletteShowTheLibrarysWords) 
   EXPECT_FALSE(std::count(titles.begin(), titles.end(), "Tools"));
   EXPECT_FALSE(std::count(titles.begin(), titles.end(), "View"));
   Screenshot(m_frame, "05-panels-translated");
+}
+
+// A warning the user may silence, asked with Retry: its check box and
+// buttons are the library's.
+TEST_F(LanguagePanelsScenario, AMessageBoxsCheckBoxAndButtonsAreTheLibrarys) {
+  std::string checkBox, retry, cancel;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (auto* box = dynamic_cast<wxRichMessageDialog*>(&d)) {
+      checkBox = box->GetCheckBoxText().utf8_string();
+      retry = box->GetOKLabel().utf8_string();
+      cancel = box->GetCancelLabel().utf8_string();
+    }
+    return int(wxID_CANCEL);
+  });
+  MessageBoxRequest request;
+  request.text = u"Retry?";
+  request.style = MB_RETRYCANCEL | MB_ICONWARNING;
+  request.offerDontShowAgain = true;
+  const MessageBoxResult r = Services().ShowMessageBox(request);
+  EXPECT_EQ(r.answer, IDCANCEL);
+  EXPECT_EQ(checkBox, "Diese Warnung nicht mehr zeigen");
+  EXPECT_EQ(retry, "&Wiederholen");
+  EXPECT_EQ(cancel, "Abbrechen");
 }
 
 }  // namespace
