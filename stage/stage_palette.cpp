@@ -21,6 +21,8 @@
 #include "model/cached_options.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/window_helpers.h"
@@ -271,7 +273,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   // Never shorter than its scroll bar can be laid out in.
   m_top->SetMinSize(wxSize(-1, LeastScrollBarLength(this)));
   auto* top = new wxBoxSizer(wxVERTICAL);
-  m_toolsCaption = new wxStaticText(m_top, wxID_ANY, "Tools");
+  m_toolsCaption = new wxStaticText(m_top, kToolsCaptionId, "Tools");
   top->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
   auto* grid = new wxGridSizer(2, 1, 1);
   for (const SToolButton& t : kTools) {
@@ -324,7 +326,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     grid->Add(button, 0);
   }
   top->Add(grid, 0, wxALL, 2);
-  m_optionsCaption = new wxStaticText(m_top, wxID_ANY, "Options");
+  m_optionsCaption = new wxStaticText(m_top, kOptionsCaptionId, "Options");
   m_optionsCaption->SetName("options caption");
   // Hidden until a tool with an option page is current.
   m_optionsCaption->Hide();
@@ -335,7 +337,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   top->Add(m_optionsArea, 0, wxEXPAND | wxALL, 2);
   m_top->SetSizer(top);
   column->Add(m_top, 1, wxEXPAND);
-  m_viewCaption = new wxStaticText(this, wxID_ANY, "View");
+  m_viewCaption = new wxStaticText(this, kViewCaptionId, "View");
   column->Add(m_viewCaption, 0, wxLEFT, 3);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
   m_zoom = new wxTextCtrl(this, WxIdFromCommand(stage_cmd::kZoomFactor), "100%", wxDefaultPosition, wxSize(PreferredWidth() - 22, -1),
@@ -476,6 +478,10 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     if (m_zoom && wxWindow::FindFocus() != m_zoom) UpdateZoomReadout();
   });
   UpdateZoomReadout();
+  // The user's language: the group titles, and the tips the palette gives.
+  ApplyDialogTexts(this, dialog_template::kToolPalette, nullptr);
+  m_toolsTitle = m_toolsCaption->GetLabel();
+  m_viewTitle = m_viewCaption->GetLabel();
 }
 
 void CStagePalette::RegisterOptionPage(const std::string& tool, SOptionPage page) {
@@ -575,8 +581,8 @@ void CStagePalette::SetWizardRow(bool on) {
     const bool rowOnly = child == m_zoomIn || child == m_zoomOut || child == m_closeWizard;
     child->Show(on ? row : !rowOnly);
   }
-  static_cast<wxStaticText*>(m_toolsCaption)->SetLabel(on ? "Tools:" : "Tools");
-  static_cast<wxStaticText*>(m_viewCaption)->SetLabel(on ? "View:" : "View");
+  static_cast<wxStaticText*>(m_toolsCaption)->SetLabel(on ? m_toolsTitle + ":" : m_toolsTitle);
+  static_cast<wxStaticText*>(m_viewCaption)->SetLabel(on ? m_viewTitle + ":" : m_viewTitle);
   if (on) {
     LayoutWizardRow();
   } else {

@@ -96,8 +96,12 @@ class CStagePalette : public wxPanel {
   // The column's arrangement, kept while the row shows.
   wxSizer* m_column = nullptr;
   bool m_wizardRow = false;
+  // The group titles' ids, by which a language library names them.
+  static constexpr int kToolsCaptionId = 1001, kOptionsCaptionId = 1002, kViewCaptionId = 1003;
   wxWindow* m_toolsCaption = nullptr;
   wxWindow* m_viewCaption = nullptr;
+  // Their texts in the column (the wizard's row puts a colon after them).
+  wxString m_toolsTitle, m_viewTitle;
   wxWindow* m_factors = nullptr;
   wxWindow* m_zoomIn = nullptr;
   wxWindow* m_zoomOut = nullptr;

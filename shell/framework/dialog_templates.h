@@ -35,5 +35,20 @@ inline constexpr UINT kFontStyle = 9307;            // CFontStyleDlg
 inline constexpr UINT kFileDialog = 9308;           // FileDialogXP
 inline constexpr UINT kKeyboardMap = 9309;          // XKeyMapDlg
 inline constexpr UINT kToolbarCustomize = 9310;     // XToolbarCustomize
+inline constexpr UINT kToolPalette = 9311;          // CStagePalette
+
+// Docked panels that had no template of their own, by the class that names
+// the panel in layouts (those that had one give it when they are made).
+struct PanelTemplate {
+  const char16_t* panelClass;
+  UINT templateId;
+};
+inline constexpr PanelTemplate kPanels[] = {
+    {u"CTimelinePage", 9312},     {u"COutlinePage", 9313},       {u"CContentPage", 9314},
+    {u"CObjectPage", 9315},       {u"CTransformPage", 9316},     {u"CUndoHistoryPage", 9317},
+    {u"CFilterListPage", 9318},   {u"CComponentsPage", 9319},    {u"CPropListPage", 9320},
+    {u"CAuthorComponentPanel", 9321}, {u"CAuthorWizardPanel", 9322}, {u"CProjectWizardPage", 9323},
+    {u"CExportPanel", 9324},
+};
 
 }  // namespace dialog_template

@@ -61,6 +61,16 @@ void ApplyToChildren(wxWindow* parent, UINT templateId, int& unnamed, bool& appl
         applied = true;
       }
     }
+    // A tip the window gave a control itself (not the string table's, which
+    // is the language's already) is named by the control's id after the
+    // labels' ids.
+    if (child->GetId() > 0 && child->GetToolTip()) {
+      CString tip;
+      if (LookupDialogText(templateId, kToolTipFirst + DialogControlId(child->GetId()), &tip)) {
+        child->SetToolTip(ToWx(tip));
+        applied = true;
+      }
+    }
     // A tabbed part names its tabs by its pages' ids.
     if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
       for (size_t i = 0; i < book->GetPageCount(); ++i) {

@@ -23,6 +23,9 @@ class wxWindow;
 
 // The first id of the controls without one (dialog ids are below it).
 inline constexpr int kUnnamedFirst = 0x10000;
+// kToolTipFirst + id: the tip of the control `id` when the window gives it
+// one of its own (a tip from the string table is the language's anyway).
+inline constexpr int kToolTipFirst = 0x20000;
 
 // The section of the dialog `templateId` ("dialog 5142").
 std::string DialogTextSection(UINT templateId);

@@ -15,6 +15,8 @@
 #include "platform/profile.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dialog_templates.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/visual_manager.h"
 #include "shell/framework/wx_convert.h"
@@ -300,6 +302,7 @@ void XDockingDialogBar::BuildControls() {
   // Marked first: what the building calls may ask for the panel again.
   m_bBuilt = true;
   OnCreatePanel();
+  OnPanelControlsMade();
   // Built with sizers: laid out once at its fitting size, which becomes the
   // design size; the anchors move the controls from then on.
   wxSize size = GetSize();
@@ -325,6 +328,7 @@ bool XDockingDialogBar::CreateHosted(wxWindow* parent, int id) {
     return false;
   m_bBuilt = true;
   OnCreatePanel();
+  OnPanelControlsMade();
   if (wxSizer* sizer = GetSizer()) SetMinSize(sizer->GetMinSize());
   const wxSize size = GetBestSize();
   InitDesignSize(size.x, size.y);
@@ -381,7 +385,25 @@ BOOL XPanelBase::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 
 bool XPanelBase::CreatePanel(const wxString& title, UINT templateId, CustomDockManager* manager) {
   if (templateId == 0) templateId = GetTemplateId();
-  return CreateBar(manager, title, int(templateId));
+  m_nTextsTemplateId = templateId;
+  // The title is the language's caption of the panel's template.
+  CString caption;
+  const wxString shown = LookupDialogText(GetTextsTemplateId(), 0, &caption) ? ToWx(caption) : title;
+  return CreateBar(manager, shown, int(templateId));
+}
+
+UINT XPanelBase::GetTextsTemplateId() const {
+  if (m_nTextsTemplateId) return m_nTextsTemplateId;
+  if (const UINT own = GetTemplateId()) return own;
+  const CString key = GetPanelKey();
+  for (const dialog_template::PanelTemplate& p : dialog_template::kPanels)
+    if (key == p.panelClass) return p.templateId;
+  return 0;
+}
+
+void XPanelBase::ApplyLanguageTexts() {
+  // A hosted panel (inside a dialog) has its controls' texts as a docked one.
+  ApplyDialogTexts(this, GetTextsTemplateId(), nullptr);
 }
 
 void XPanelBase::OnPanelBuilt() {

@@ -195,6 +195,8 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
 
  protected:
   friend class CustomDockManager;
+  // Right after OnCreatePanel, before the controls are laid out.
+  virtual void OnPanelControlsMade() {}
   // After OnCreatePanel, once the design size is known.
   virtual void OnPanelBuilt() {}
 
@@ -243,6 +245,12 @@ class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocumen
   BOOL CanEdit() override { return TRUE; }
   BOOL IsEditable() const override { return m_bEditable; }
   virtual UINT GetTemplateId() const { return 0; }
+  // The template by which a language library names the panel's texts (its
+  // own, or ours from dialog_templates.h); 0 before CreatePanel.
+  UINT GetTextsTemplateId() const;
+  // Gives the controls the language's labels; a panel that makes its
+  // controls anew calls it again once they are made.
+  void ApplyLanguageTexts();
 
   // Commands of the panel's controls: the panel's own handlers, then the
   // main frame's route.
@@ -252,8 +260,10 @@ class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocumen
   // The tooltips of the controls; a panel made not editable before its
   // controls existed greys them now.
   void OnPanelBuilt() override;
+  void OnPanelControlsMade() override { ApplyLanguageTexts(); }
 
   BOOL m_bEditable = TRUE;
+  UINT m_nTextsTemplateId = 0;
   bool m_bUserFlag = false;
   int m_nLockCount = 0;
 };

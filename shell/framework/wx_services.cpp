@@ -14,11 +14,17 @@
 #include <wx/utils.h>
 
 #include "platform/resources.h"
+#include "shell/framework/dialog_texts.h"
 #include "shell/framework/mti_frame.h"
 #include "shell/framework/toolkit_call.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
+
+// The message dialog's template and its check box, by which a language
+// library names their texts.
+constexpr UINT kMessageTemplate = 5179;
+constexpr int kDontShowAgainId = 1505;
 
 std::function<int(wxDialog&)> g_modalHook;
 
@@ -104,8 +110,14 @@ MessageBoxResult WxServices::ShowMessageBox(const MessageBoxRequest& request) {
   if (def == IDCANCEL && (request.style & MB_TYPEMASK) != MB_OK) style |= wxCANCEL_DEFAULT;
   wxRichMessageDialog dlg(DialogParent(), ToWx(request.text),
                           request.caption.IsEmpty() ? wxString("Kovrin") : ToWx(request.caption), style);
-  if ((request.style & MB_TYPEMASK) == MB_RETRYCANCEL) dlg.SetOKCancelLabels("&Retry", "Cancel");
-  if (request.offerDontShowAgain) dlg.ShowCheckBox("Don't show this warning again", request.dontShowAgain);
+  // The buttons and the check box speak the user's language: the texts of
+  // the message dialog's template, its buttons by their answers' ids.
+  const auto text = [](int id, const char* english) {
+    CString found;
+    return LookupDialogText(kMessageTemplate, id, &found) ? ToWx(found) : wxString(english);
+  };
+  if ((request.style & MB_TYPEMASK) == MB_RETRYCANCEL) dlg.SetOKCancelLabels(text(IDRETRY, "&Retry"), text(IDCANCEL, "Cancel"));
+  if (request.offerDontShowAgain) dlg.ShowCheckBox(text(kDontShowAgainId, "Don't show this warning again"), request.dontShowAgain);
   const int r = RunModalDialog(dlg);
   MessageBoxResult out;
   out.dontShowAgain = request.offerDontShowAgain && dlg.IsCheckBoxChecked();

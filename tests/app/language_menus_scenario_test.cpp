@@ -7,6 +7,8 @@
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/richmsgdlg.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <string>
@@ -38,6 +40,7 @@
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_services.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "styles/fill_style_array.h"
 #include "styles/ui/gradient_bar.h"
@@ -228,6 +231,104 @@ TEST_F(LanguageMenusScenario, RightClicksShowTheLibrarysLabelsAndTheirItemsDoThe
   wxMenuItem* track = menu.FindItem(WxIdFromCommand(33356));
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->GetItemLabel().utf8_string(), "Als &Men\xC3\xBC verfolgen") << "the panel's own item";
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The library is there before the frame is made, as at the program's start:
+// the docked panels and the tool palette are built in its language. (Each
+// test of this program runs in a process of its own, so the frame is made
+// here, after the library.)
+class LanguagePanelsScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string texts =
+        "#section dialog 9315\n"
+        "0\t\"Objekt\"\n";
+    // The Object panel's labels without an id, each named by its place.
+    for (int n = 0; n < 400; ++n) texts += std::to_string(65536 + n) + "\t\"Wort " + std::to_string(n) + "\"\n";
+    texts +=
+        "#section dialog 9311\n"
+        "1001\t\"Werkzeuge\"\n"
+        "1003\t\"Ansicht\"\n"
+        "#section dialog 5179\n"
+        "1505\t\"Diese Warnung nicht mehr zeigen\"\n"
+        "4\t\"&Wiederholen\"\n"
+        "2\t\"Abbrechen\"\n";
+    kovrin::test::WriteFileText(m_dir.File("texts.txt"), texts);
+    ASSERT_TRUE(LoadLanguageStrings(m_dir.path()));
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    ASSERT_NE(m_frame, nullptr);
+  }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    ResetLanguageStrings();
+  }
+
+  kovrin::test::TempDir m_dir;
+  CDorvoFrame* m_frame = nullptr;
+};
+
+void CollectStaticLabels(wxWindow* w, std::vector<std::string>& out) {
+  for (wxWindow* child : w->GetChildren()) {
+    if (dynamic_cast<wxStaticText*>(child)) out.push_back(child->GetLabel().utf8_string());
+    CollectStaticLabels(child, out);
+  }
+}
+
+TEST_F(LanguagePanelsScenario, TheObjectPanelAndThePaletteShowTheLibrarysWords) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.5);
+  auto* objectPage = FindPanel<CObjectPage>();
+  ASSERT_NE(objectPage, nullptr);
+  // Its title, which its tab shows, is the caption the library gives.
+  EXPECT_EQ(objectPage->GetPanelTitle().utf8_string(), "Objekt");
+  std::vector<std::string> labels;
+  CollectStaticLabels(objectPage, labels);
+  std::string joined;
+  for (const std::string& l : labels) joined += "[" + l + "] ";
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const std::string& l) { return l.rfind("Wort ", 0) == 0; }))
+      << joined;
+  for (const char* english : {"Font:", "Size:", "Render:"})
+    EXPECT_FALSE(std::count(labels.begin(), labels.end(), english)) << english << " stayed: " << joined;
+
+  CStagePalette* palette = m_frame->GetPalette();
+  ASSERT_NE(palette, nullptr);
+  std::vector<std::string> titles;
+  CollectStaticLabels(palette, titles);
+  EXPECT_TRUE(std::count(titles.begin(), titles.end(), "Werkzeuge"));
+  EXPECT_TRUE(std::count(titles.begin(), titles.end(), "Ansicht"));
+  EXPECT_FALSE(std::count(titles.begin(), titles.end(), "Tools"));
+  EXPECT_FALSE(std::count(titles.begin(), titles.end(), "View"));
+  Screenshot(m_frame, "05-panels-translated");
+}
+
+// A warning the user may silence, asked with Retry: its check box and
+// buttons are the library's.
+TEST_F(LanguagePanelsScenario, AMessageBoxsCheckBoxAndButtonsAreTheLibrarys) {
+  std::string checkBox, retry, cancel;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (auto* box = dynamic_cast<wxRichMessageDialog*>(&d)) {
+      checkBox = box->GetCheckBoxText().utf8_string();
+      retry = box->GetOKLabel().utf8_string();
+      cancel = box->GetCancelLabel().utf8_string();
+    }
+    return int(wxID_CANCEL);
+  });
+  MessageBoxRequest request;
+  request.text = u"Retry?";
+  request.style = MB_RETRYCANCEL | MB_ICONWARNING;
+  request.offerDontShowAgain = true;
+  const MessageBoxResult r = Services().ShowMessageBox(request);
+  EXPECT_EQ(r.answer, IDCANCEL);
+  EXPECT_EQ(checkBox, "Diese Warnung nicht mehr zeigen");
+  EXPECT_EQ(retry, "&Wiederholen");
+  EXPECT_EQ(cancel, "Abbrechen");
 }
 
 }  // namespace
