@@ -123,6 +123,9 @@ class PanelScenario : public testing::Test {
     m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
     m_frame->GetDockManager()->Realize();
     Pump(0.3);
+    // Points on the panel are read once its group has stopped moving.
+    PumpUntil([&] { return bar->IsShownOnScreen(); }, 5);
+    test_support::PumpUntilSteady(bar);
   }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
   void Select(CDorvoObj* o) {
@@ -176,9 +179,11 @@ class PanelScenario : public testing::Test {
 TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   auto* timelinePage = FindPanel<CTimelinePage>();
   ASSERT_NE(timelinePage, nullptr);
-  ASSERT_TRUE(timelinePage->IsShownOnScreen());
+  ASSERT_TRUE(PumpUntil([&] { return timelinePage->IsShownOnScreen(); }, 5));
   CTimelineCtrl* timeline = timelinePage->GetTimelineCtrl();
   ASSERT_TRUE(PumpUntil([&] { return timeline->GetModel().GetChildCount() == 3; }, 3));
+  // The drag below is aimed at cells: the window settles first.
+  ASSERT_TRUE(test_support::PumpUntilSteady(timeline));
   Screenshot(m_frame, "01-timeline");
 
   // Drag the end of a's effect (row 1, last frame 9) five frames on.

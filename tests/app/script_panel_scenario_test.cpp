@@ -27,6 +27,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -2202,6 +2203,9 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   // itself off; View > Debug Panel again hides it.
   if (!shown()) MenuPick("vd");
   ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen(); }, 5));
+  // The panel's side is laid out in steps once it shows: a click aimed
+  // before its toggle stands still lands beside it.
+  ASSERT_TRUE(test_support::PumpUntilSteady(debug->GetControl(CDebugOutputPanel::kIdAutoShow)));
   Click(Centre(debug->GetControl(CDebugOutputPanel::kIdAutoShow)));
   ASSERT_TRUE(PumpUntil([&] { return !debug->IsAutoShow(); }, 3));
   Screenshot(m_frame, "debug-01-shown");
@@ -2235,9 +2239,23 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   // Pause holds the movie: no lines while paused; Play goes on.
   wxWindow* pause = debug->GetControl(CDebugOutputPanel::kIdPause);
   ASSERT_TRUE(PumpUntil([&] { return pause->IsShownOnScreen(); }, 3));
+  ASSERT_TRUE(test_support::PumpUntilSteady(pause));
   Click(Centre(pause));
   ASSERT_TRUE(PumpUntil([&] { return debug->IsPaused(); }, 3));
-  Pump(0.2);
+  // Lines the movie sent before the pause may still be on their way: the
+  // count is taken once it has stood still a while (a movie not held never
+  // stands still).
+  {
+    size_t last = ticks();
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] {
+      if (const size_t now = ticks(); now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
+    }, 5)) << "the lines go on while paused";
+  }
   const size_t held = ticks();
   Pump(0.6);
   EXPECT_EQ(ticks(), held);
@@ -2267,6 +2285,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
   wxWindow* custom = debug->GetControl(CDebugOutputPanel::kIdCustomSpeed);
   ASSERT_TRUE(PumpUntil([&] { return custom->IsEnabled(); }, 3));
+  ASSERT_TRUE(test_support::PumpUntilSteady(custom));
   Click(Centre(custom));
   Key('A', wxMOD_CONTROL);
   m_sim.Text("16");

@@ -342,9 +342,11 @@ TEST_F(ToolOptionsScenario, InAShortWindowTheToolsScrollAndTheViewGroupStays) {
   m_frame->SetSize(wxSize(frameSize.x, 520));
   ASSERT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == 520; }, 5));
   Tool('m', EStageTool::kKeyframe);
-  Pump(0.3);
+  // The page is made when the program is next idle, and the column then
+  // scrolls it into view: what follows reads where it settled.
+  ASSERT_TRUE(PumpUntil([&] { return m_palette->GetOptionPage() != nullptr; }, 5));
   wxWindow* page = m_palette->GetOptionPage();
-  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test_support::PumpUntilSteady(page));
   auto* column = dynamic_cast<wxScrolledWindow*>(page->GetParent()->GetParent());
   ASSERT_NE(column, nullptr);
   Screenshot(m_frame, "short-window-motion-path-options");
@@ -376,9 +378,9 @@ TEST_F(ToolOptionsScenario, InAShortWindowTheToolsScrollAndTheViewGroupStays) {
   EXPECT_EQ(Movie()->GetMotionPathVelocity(), 6);
   // Scrolled back, the first tools come into view and take clicks.
   column->Scroll(0, 0);
-  Pump(0.1);
   wxWindow* select = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kSelectTool), m_palette);
   ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(test_support::PumpUntilSteady(select));
   EXPECT_GE(column->ScreenToClient(select->GetScreenPosition()).y, 0);
   ClickMiddle(select);
   EXPECT_TRUE(PumpUntil([&] { return m_stage->Controller().GetToolId() == EStageTool::kSelect; }, 5));
