@@ -20,6 +20,7 @@
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_menus.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "properties/library/content_editing.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/context_menu.h"
@@ -30,6 +31,25 @@
 #include "shell/framework/menu_texts.h"
 
 namespace {
+
+// The timeline's buttons: labels and tips of the string table.
+enum : UINT {
+  kAddActionTip = 7009,
+  kAddEffectText = 7010,
+  kAddEffectTip = 7011,
+  kAddScriptText = 7014,
+  kAddText = 7015,
+  kDelScriptText = 7224,
+  kDelEffectText = 7225,
+  kDelEffectTip = 7226,
+  kDelObjectText = 7228,
+  kDelObjectTip = 7229,
+  kDelSceneText = 7230,
+  kDelEventTip = 7231,
+  kMaximizeButtonsTip = 7516,
+  kMinimizeButtonsTip = 7523,
+  kShrinkText = 7749,
+};
 
 const CString kTimelineSection(u"Timeline");
 const CString kSmallButtons(u"SmallButtons");
@@ -148,29 +168,39 @@ void CTimelinePage::UpdateButtons() {
   // Add: effects for a selected object, the timeline's script otherwise.
   // Asked at every refresh: the menu itself is built only when it opens.
   const bool hasMenu = HasAddMenu();
-  const wxString add = mode == EButtonMode::kObject ? "Add Effect" : mode == EButtonMode::kTimeline ? "Add Script" : "Add";
-  const wxString addTip =
-      !timeline ? wxString()
-      : mode == EButtonMode::kTimeline ? wxString::Format("Add an action at frame %d", frame)
-                                       : wxString::Format("Add an effect to the selected object at frame %d", frame);
+  // The texts are the string table's, so a language library names them;
+  // a frame number goes in by replacement, never through a format the
+  // library's text could steer.
+  auto text = [](UINT id) { return ToWx(LoadString(id)); };
+  auto atFrame = [&text, frame](UINT id) {
+    wxString s = text(id);
+    s.Replace("%d", wxString::Format("%d", frame), false);
+    return s;
+  };
+  const wxString add = mode == EButtonMode::kObject     ? text(kAddEffectText)
+                       : mode == EButtonMode::kTimeline ? text(kAddScriptText)
+                                                        : text(kAddText);
+  const wxString addTip = !timeline                       ? wxString()
+                          : mode == EButtonMode::kTimeline ? atFrame(kAddActionTip)
+                                                           : atFrame(kAddEffectTip);
   // The arrow is not ASCII: read it as UTF-8, not through the locale.
   show(m_pAdd, add + (hasMenu ? wxString::FromUTF8(" \u25BE") : wxString()), "+", addTip, hasMenu);
   // Delete: the selected effect, event or object.
-  wxString del = "Del Object", delTip = "Delete the selected object";
+  wxString del = text(kDelObjectText), delTip = text(kDelObjectTip);
   bool canDelete = false, objects = true;
   if (mode == EButtonMode::kObject) {
     auto* child = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
     const bool effect = child && child->GetFirstSelectedEffect();
     if (effect) {
-      del = "Del Effect";
-      delTip = "Delete the selected effect";
+      del = text(kDelEffectText);
+      delTip = text(kDelEffectTip);
     }
     objects = !effect;
     canDelete = child != nullptr;
   } else if (mode == EButtonMode::kTimeline) {
     const bool event = timeline->GetFirstSelectedEvent() != nullptr;
-    del = event ? "Del Script" : "Del Scene";
-    if (event) delTip = "Delete the selected event";
+    del = text(event ? kDelScriptText : kDelSceneText);
+    if (event) delTip = text(kDelEventTip);
     objects = !event;
     canDelete = event;
   } else {
@@ -178,7 +208,7 @@ void CTimelinePage::UpdateButtons() {
   }
   m_deleteObjects = objects;
   show(m_pDelete, del, "\u2715", delTip, canDelete);
-  show(m_pWidth, "Shrink", "\u2194", m_small ? "Maximize Buttons" : "Minimize Buttons", true);
+  show(m_pWidth, text(kShrinkText), "\u2194", text(m_small ? kMaximizeButtonsTip : kMinimizeButtonsTip), true);
 }
 
 void CTimelinePage::OnAdd() {

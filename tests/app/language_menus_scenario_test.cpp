@@ -36,6 +36,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/dock_layout.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_services.h"
@@ -246,7 +247,10 @@ namespace {
 class LanguagePanelsScenario : public testing::Test {
  protected:
   void SetUp() override {
+    // The timeline's buttons read the main table (before any section).
     std::string texts =
+        "7009\t\"Aktion bei Bild %d\"\n"
+        "7230\t\"Szene l\xC3\xB6schen\"\n"
         "#section dialog 9315\n"
         "0\t\"Objekt\"\n";
     // The Object panel's labels without an id, each named by its place.
@@ -305,6 +309,21 @@ TEST_F(LanguagePanelsScenario, TheObjectPanelAndThePaletteShowTheLibrarysWords) 
   EXPECT_TRUE(std::count(titles.begin(), titles.end(), "Ansicht"));
   EXPECT_FALSE(std::count(titles.begin(), titles.end(), "Tools"));
   EXPECT_FALSE(std::count(titles.begin(), titles.end(), "View"));
+
+  // The timeline's buttons, whose texts follow what is selected, are the
+  // library's too: nothing selected, Delete takes the scene and the Add
+  // tip names the current frame.
+  auto* timeline = FindPanel<CTimelinePage>();
+  ASSERT_NE(timeline, nullptr);
+  std::vector<std::string> buttons, tips;
+  for (wxWindow* child : timeline->GetChildren())
+    if (dynamic_cast<CXFlatButton*>(child)) {
+      buttons.push_back(child->GetLabel().utf8_string());
+      tips.push_back(child->GetToolTipText().utf8_string());
+    }
+  EXPECT_TRUE(std::count(buttons.begin(), buttons.end(), "Szene l\xC3\xB6schen"));
+  EXPECT_FALSE(std::count(buttons.begin(), buttons.end(), "Del Scene"));
+  EXPECT_TRUE(std::count(tips.begin(), tips.end(), "Aktion bei Bild 1"));
   Screenshot(m_frame, "05-panels-translated");
 }
 
