@@ -49,6 +49,24 @@ CSymbolObj* NewGroupObject() {
   return group;
 }
 
+// Whether the selected objects still have the matrices and sizes the
+// group kept of them. An edit may change them and leave the union of their
+// bounds as it was (a flip about each object's own centre, a reset of a
+// half turn); a group kept then would place them back from before it.
+bool MembersUnchanged(const SGroupRecord& record, const std::vector<CSymbolObj*>& selected) {
+  if (record.matrices.size() != selected.size() + 1 || record.sizeOf.size() != selected.size()) return false;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    CMatrix3 m;
+    selected[i]->GetMatrix(m);
+    if (!(m == record.matrices[i + 1])) return false;
+    CDoublePoint size;
+    const bool sized = CGroupTransform::GetObjectSize(selected[i], size);
+    const int s = record.sizeOf[i];
+    if (sized != (s >= 0) || (sized && !(size == record.sizes[size_t(s)]))) return false;
+  }
+  return true;
+}
+
 // Window pixels around a handle that take it; a corner also turns the
 // group up to this far outside the frame.
 constexpr double kHandleReach = 5;
@@ -92,7 +110,8 @@ CSymbolObj* CGroupTransform::GetGroupObject(const CStageController& stage) {
     if (!b.IsEmpty()) bounds.UnionWith(b);
   }
   CSymbolObj* built = GetBuiltGroupObject();
-  if (built && built->GetParentObj() == timeline && record.members == members && record.bounds == bounds)
+  if (built && built->GetParentObj() == timeline && record.members == members && record.bounds == bounds &&
+      MembersUnchanged(record, stage.GetSelectedObjects()))
     return built;
   Release(false);
   if (bounds.IsEmpty()) return nullptr;
