@@ -76,13 +76,21 @@ constexpr double kRotateReach = 15;
 
 bool CGroupTransform::IsEnabled() { return transform_as_group::IsEnabled(); }
 
-void CGroupTransform::SetEnabled(bool on) { transform_as_group::SetEnabled(on); }
+void CGroupTransform::SetEnabled(bool on) {
+  if (IsEnabled() == on) return;
+  // The frame of the old setting goes at once, not at the next look.
+  Release(false);
+  transform_as_group::SetEnabled(on);
+}
 
 bool CGroupTransform::IsActiveFor(const CStageController& stage) {
   if (!IsEnabled()) return false;
+  // Only what the user sees and may move counts: one visible object with
+  // a hidden one is no group (its frame would be that one's, its drag
+  // would move the other too).
   int movable = 0;
   for (CSymbolObj* o : stage.GetSelectedObjects())
-    if (!o->IsLocked()) ++movable;
+    if (!o->IsLocked() && !o->IsHidden()) ++movable;
   return movable > 1;
 }
 

@@ -158,6 +158,9 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
   kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
   ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
   EXPECT_FALSE(transform_as_group::IsEnabled());
+  // Let go at once, not when something next looks for it.
+  EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "turning the option off kept the group";
+  EXPECT_EQ(group->GetParentObj(), nullptr);
   EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr) << "with the option off there is no group";
   CloseEveryMovieUnasked();
   ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
@@ -404,6 +407,29 @@ TEST_F(GroupTransformScenario, ADragAfterATransformCommandKeepsWhatTheCommandDid
     EXPECT_NEAR(MatrixOf(Named(u"Blue"))[0], c.a, 1e-9);
     CloseEveryMovieUnasked();
   }
+}
+
+// Only the objects the user sees and may move make a group: one shape
+// with a hidden one selected shows no group frame around the visible one
+// (and the movie keeps no group for them).
+TEST_F(GroupTransformScenario, AHiddenObjectMakesNoGroupWithAVisibleOne) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  CSymbolObj* blue = Named(u"Blue");
+  // Blue alone hidden in the layout from the Modify menu, then both
+  // selected again.
+  Click(P(20, 20));
+  Click(CentreOf(blue));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  MenuPickByKeys(m_sim, m_frame, "mh");
+  ASSERT_TRUE(blue->IsHidden()) << "the menu did not hide the shape";
+  Click(P(20, 20));
+  Drag(P(60, 60), P(360, 300));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  Shot("hidden-01-selected");
+  EXPECT_FALSE(CGroupTransform::IsActiveFor(Stage()));
+  CDoublePoint frame[8];
+  EXPECT_FALSE(CGroupTransform::GetFrame(Stage(), frame)) << "a frame stands around the one visible object";
+  EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr);
 }
 
 // The group belongs to the movie whose selection it stands for: the view
