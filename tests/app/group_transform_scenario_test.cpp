@@ -432,6 +432,39 @@ TEST_F(GroupTransformScenario, AHiddenObjectMakesNoGroupWithAVisibleOne) {
   EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr);
 }
 
+// The group's rotation centre is the user's too: dragged with Alt its
+// reference point takes the rotation centre along, and the group built
+// again after a move of its objects keeps both where the move took them.
+TEST_F(GroupTransformScenario, TheGroupBuiltAgainKeepsTheRotationCentreTheUserPut) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  CDoublePoint frame[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  const CDoublePoint centre = group->GetCurrentReferencePointInView(false);
+  const CDoublePoint q(std::round(frame[0].x + 30), std::round(frame[0].y + 20));
+  Drag(centre, q, WXK_ALT);
+  group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  CDoublePoint turnsAbout = group->GetCurrentTransformationPointInView(false);
+  ASSERT_NEAR(turnsAbout.x, q.x, 1) << "Alt did not take the rotation centre along";
+  ASSERT_NEAR(turnsAbout.y, q.y, 1);
+  Shot("centre-01-put");
+  // Red dragged 40 pixels right: both move, and so do the points.
+  const CDoublePoint at = CentreOf(Named(u"Red"));
+  Drag(at, at + CDoublePoint(40, 0));
+  Shot("centre-02-moved");
+  group = CGroupTransform::GetBuiltGroupObject();
+  if (!group) group = CGroupTransform::GetGroupObject(Stage());
+  ASSERT_NE(group, nullptr);
+  const CDoublePoint reference = group->GetCurrentReferencePointInView(false);
+  turnsAbout = group->GetCurrentTransformationPointInView(false);
+  EXPECT_NEAR(reference.x, q.x + 40, 1);
+  EXPECT_NEAR(reference.y, q.y, 1);
+  EXPECT_NEAR(turnsAbout.x, q.x + 40, 1) << "the rebuilt group turns about its centre again";
+  EXPECT_NEAR(turnsAbout.y, q.y, 1);
+}
+
 // The group belongs to the movie whose selection it stands for: the view
 // moving to another movie, or the movie closing, lets it go at once, so
 // that it never keeps a closed movie's timeline as its parent.
