@@ -170,7 +170,7 @@ void CWindowModelServices::SyncGroupTransformTranslation(CDorvoObj* symbol) {
 
 bool CWindowModelServices::GetTransformAsGroup() { return transform_as_group::IsEnabled(); }
 
-void CWindowModelServices::SetTransformAsGroup(bool on) { transform_as_group::SetEnabled(on); }
+void CWindowModelServices::SetTransformAsGroup(bool on) { CGroupTransform::SetEnabled(on); }
 
 void CWindowModelServices::EndForeignTextEditing() {
   CStageController* stage = Stage();

@@ -49,6 +49,24 @@ CSymbolObj* NewGroupObject() {
   return group;
 }
 
+// Whether the selected objects still have the matrices and sizes the
+// group kept of them. An edit may change them and leave the union of their
+// bounds as it was (a flip about each object's own centre, a reset of a
+// half turn); a group kept then would place them back from before it.
+bool MembersUnchanged(const SGroupRecord& record, const std::vector<CSymbolObj*>& selected) {
+  if (record.matrices.size() != selected.size() + 1 || record.sizeOf.size() != selected.size()) return false;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    CMatrix3 m;
+    selected[i]->GetMatrix(m);
+    if (!(m == record.matrices[i + 1])) return false;
+    CDoublePoint size;
+    const bool sized = CGroupTransform::GetObjectSize(selected[i], size);
+    const int s = record.sizeOf[i];
+    if (sized != (s >= 0) || (sized && !(size == record.sizes[size_t(s)]))) return false;
+  }
+  return true;
+}
+
 // Window pixels around a handle that take it; a corner also turns the
 // group up to this far outside the frame.
 constexpr double kHandleReach = 5;
@@ -58,13 +76,21 @@ constexpr double kRotateReach = 15;
 
 bool CGroupTransform::IsEnabled() { return transform_as_group::IsEnabled(); }
 
-void CGroupTransform::SetEnabled(bool on) { transform_as_group::SetEnabled(on); }
+void CGroupTransform::SetEnabled(bool on) {
+  if (IsEnabled() == on) return;
+  // The frame of the old setting goes at once, not at the next look.
+  Release(false);
+  transform_as_group::SetEnabled(on);
+}
 
 bool CGroupTransform::IsActiveFor(const CStageController& stage) {
   if (!IsEnabled()) return false;
+  // Only what the user sees and may move counts: one visible object with
+  // a hidden one is no group (its frame would be that one's, its drag
+  // would move the other too).
   int movable = 0;
   for (CSymbolObj* o : stage.GetSelectedObjects())
-    if (!o->IsLocked()) ++movable;
+    if (!o->IsLocked() && !o->IsHidden()) ++movable;
   return movable > 1;
 }
 
@@ -92,7 +118,8 @@ CSymbolObj* CGroupTransform::GetGroupObject(const CStageController& stage) {
     if (!b.IsEmpty()) bounds.UnionWith(b);
   }
   CSymbolObj* built = GetBuiltGroupObject();
-  if (built && built->GetParentObj() == timeline && record.members == members && record.bounds == bounds)
+  if (built && built->GetParentObj() == timeline && record.members == members && record.bounds == bounds &&
+      MembersUnchanged(record, stage.GetSelectedObjects()))
     return built;
   Release(false);
   if (bounds.IsEmpty()) return nullptr;

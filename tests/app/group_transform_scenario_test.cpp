@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "base/values/double_rect.h"
 #include "base/values/matrix3.h"
 #include "document/doc_obj.h"
@@ -157,6 +158,9 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
   kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
   ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
   EXPECT_FALSE(transform_as_group::IsEnabled());
+  // Let go at once, not when something next looks for it.
+  EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "turning the option off kept the group";
+  EXPECT_EQ(group->GetParentObj(), nullptr);
   EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr) << "with the option off there is no group";
   CloseEveryMovieUnasked();
   ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
@@ -348,6 +352,117 @@ TEST_F(GroupTransformScenario, TheGroupTurnsAboutTheReferencePointTheUserPuts) {
   group = CGroupTransform::GetGroupObject(Stage());
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->GetStoredReferencePointKind(), 5);
+}
+
+// A command of the Transform menu may change the objects and leave the
+// union of their bounds as it was: a flip turns each about its own
+// centre, a reset of a half turn leaves each where it was. The group built
+// before it is not the selection any more: the next drag of an object
+// moves them as they are now, and the movie on disk keeps the command.
+TEST_F(GroupTransformScenario, ADragAfterATransformCommandKeepsWhatTheCommandDid) {
+  struct Case {
+    const char* name;
+    const char* before;  // menu keys before the group is built ("" for none)
+    const char* keys;    // the command's menu keys
+    double a;            // the objects' x scale after it
+  };
+  const Case cases[] = {{"flip", "", "mth", -1}, {"reset of a half turn", "mt1", "mtr", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenNewMovie());
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
+    ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+    if (*c.before) MenuPickByKeys(m_sim, m_frame, c.before);
+    // The group stands for the selection (the stage shows its frame).
+    CDoublePoint frame[8];
+    ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+    MenuPickByKeys(m_sim, m_frame, c.keys);
+    Shot(std::string("command-01-") + c.keys);
+    CSymbolObj* red = Named(u"Red");
+    CSymbolObj* blue = Named(u"Blue");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    ASSERT_NEAR(MatrixOf(red)[0], c.a, 1e-9) << "the menu command did not reach the objects";
+    CMatrix3 redLinear = MatrixOf(red), blueLinear = MatrixOf(blue);
+    const CDoubleRect redBefore = Bounds(red);
+    // One of them dragged to the right: both move, as they are now.
+    const CDoublePoint at = CentreOf(red);
+    Drag(at, at + CDoublePoint(40, 0));
+    Shot(std::string("command-02-dragged-") + c.keys);
+    EXPECT_GT(Bounds(red).left, redBefore.left + 400) << "the drag moved nothing";
+    CMatrix3 redNow = MatrixOf(red), blueNow = MatrixOf(blue);
+    for (CMatrix3* m : {&redLinear, &blueLinear, &redNow, &blueNow}) m->SetTranslation(CDoublePoint(0, 0));
+    ExpectSameMatrix(redNow, redLinear, 1e-9, "Red after the drag");
+    ExpectSameMatrix(blueNow, blueLinear, 1e-9, "Blue after the drag");
+    // And so on disk.
+    kovrin::test::TempDir dir;
+    const CString path = CString::FromUtf8(dir.File("commanded.qmv"));
+    ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
+    CloseEveryMovieUnasked();
+    ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+    ASSERT_NE(Named(u"Red"), nullptr);
+    EXPECT_NEAR(MatrixOf(Named(u"Red"))[0], c.a, 1e-9) << "the saved movie lost the command";
+    EXPECT_NEAR(MatrixOf(Named(u"Blue"))[0], c.a, 1e-9);
+    CloseEveryMovieUnasked();
+  }
+}
+
+// Only the objects the user sees and may move make a group: one shape
+// with a hidden one selected shows no group frame around the visible one
+// (and the movie keeps no group for them).
+TEST_F(GroupTransformScenario, AHiddenObjectMakesNoGroupWithAVisibleOne) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  CSymbolObj* blue = Named(u"Blue");
+  // Blue alone hidden in the layout from the Modify menu, then both
+  // selected again.
+  Click(P(20, 20));
+  Click(CentreOf(blue));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  MenuPickByKeys(m_sim, m_frame, "mh");
+  ASSERT_TRUE(blue->IsHidden()) << "the menu did not hide the shape";
+  Click(P(20, 20));
+  Drag(P(60, 60), P(360, 300));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  Shot("hidden-01-selected");
+  EXPECT_FALSE(CGroupTransform::IsActiveFor(Stage()));
+  CDoublePoint frame[8];
+  EXPECT_FALSE(CGroupTransform::GetFrame(Stage(), frame)) << "a frame stands around the one visible object";
+  EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr);
+}
+
+// The group's rotation centre is the user's too: dragged with Alt its
+// reference point takes the rotation centre along, and the group built
+// again after a move of its objects keeps both where the move took them.
+TEST_F(GroupTransformScenario, TheGroupBuiltAgainKeepsTheRotationCentreTheUserPut) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  CDoublePoint frame[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  const CDoublePoint centre = group->GetCurrentReferencePointInView(false);
+  const CDoublePoint q(std::round(frame[0].x + 30), std::round(frame[0].y + 20));
+  Drag(centre, q, WXK_ALT);
+  group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  CDoublePoint turnsAbout = group->GetCurrentTransformationPointInView(false);
+  ASSERT_NEAR(turnsAbout.x, q.x, 1) << "Alt did not take the rotation centre along";
+  ASSERT_NEAR(turnsAbout.y, q.y, 1);
+  Shot("centre-01-put");
+  // Red dragged 40 pixels right: both move, and so do the points.
+  const CDoublePoint at = CentreOf(Named(u"Red"));
+  Drag(at, at + CDoublePoint(40, 0));
+  Shot("centre-02-moved");
+  group = CGroupTransform::GetBuiltGroupObject();
+  if (!group) group = CGroupTransform::GetGroupObject(Stage());
+  ASSERT_NE(group, nullptr);
+  const CDoublePoint reference = group->GetCurrentReferencePointInView(false);
+  turnsAbout = group->GetCurrentTransformationPointInView(false);
+  EXPECT_NEAR(reference.x, q.x + 40, 1);
+  EXPECT_NEAR(reference.y, q.y, 1);
+  EXPECT_NEAR(turnsAbout.x, q.x + 40, 1) << "the rebuilt group turns about its centre again";
+  EXPECT_NEAR(turnsAbout.y, q.y, 1);
 }
 
 // The group belongs to the movie whose selection it stands for: the view
