@@ -104,6 +104,17 @@ class GroupTransformScenario : public StageScenarioFixture {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], slack) << what << " element " << i;
   }
 
+  // The movie written to `path` (and to the artifacts), then opened again
+  // as the stage's movie.
+  static void SaveMovie(const CString& path) {
+    ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
+  }
+  void ReopenMovie(const CString& path) {
+    CloseEveryMovieUnasked();
+    ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+  }
   bool m_optionWas = true;
 };
 
@@ -154,17 +165,14 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
   // one again around its selection.
   kovrin::test::TempDir dir;
   const CString path = CString::FromUtf8(dir.File("grouped.qmv"));
-  ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
-  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
+  ASSERT_NO_FATAL_FAILURE(SaveMovie(path));
   ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
   EXPECT_FALSE(transform_as_group::IsEnabled());
   // Let go at once, not when something next looks for it.
   EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "turning the option off kept the group";
   EXPECT_EQ(group->GetParentObj(), nullptr);
   EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr) << "with the option off there is no group";
-  CloseEveryMovieUnasked();
-  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(ReopenMovie(path));
   EXPECT_TRUE(transform_as_group::IsEnabled()) << "the stored group's option is not read back";
   ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
   Shot("03-reopened");
@@ -182,9 +190,7 @@ TEST_F(GroupTransformScenario, ASelectionTransformedAsOneIsAGroupObjectTheMovieK
   ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
   ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
   ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
-  CloseEveryMovieUnasked();
-  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(ReopenMovie(path));
   EXPECT_FALSE(transform_as_group::IsEnabled());
 }
 
@@ -281,11 +287,8 @@ TEST_F(GroupTransformScenario, ADragOfTheGroupWorksFromWhatTheGroupKept) {
   EXPECT_NEAR(blue.right - all.left, 2 * (blueBefore.right - all.left), 50);
   kovrin::test::TempDir dir;
   const CString path = CString::FromUtf8(dir.File("dragged.qmv"));
-  ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
-  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
-  CloseEveryMovieUnasked();
-  ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(SaveMovie(path));
+  ASSERT_NO_FATAL_FAILURE(ReopenMovie(path));
   ASSERT_NE(Named(u"Red"), nullptr);
   ExpectSameRect(Bounds(Named(u"Red")), red, 1);
   ExpectSameRect(Bounds(Named(u"Blue")), blue, 1);
@@ -397,11 +400,8 @@ TEST_F(GroupTransformScenario, ADragAfterATransformCommandKeepsWhatTheCommandDid
     // And so on disk.
     kovrin::test::TempDir dir;
     const CString path = CString::FromUtf8(dir.File("commanded.qmv"));
-    ASSERT_TRUE(ActiveMovie()->OnSaveDocument(path, nullptr));
-    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(path.ToUtf8()));
-    CloseEveryMovieUnasked();
-    ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie() && ActiveMovie(); }, 5));
+    ASSERT_NO_FATAL_FAILURE(SaveMovie(path));
+    ASSERT_NO_FATAL_FAILURE(ReopenMovie(path));
     ASSERT_NE(Named(u"Red"), nullptr);
     EXPECT_NEAR(MatrixOf(Named(u"Red"))[0], c.a, 1e-9) << "the saved movie lost the command";
     EXPECT_NEAR(MatrixOf(Named(u"Blue"))[0], c.a, 1e-9);
