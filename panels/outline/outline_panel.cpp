@@ -35,6 +35,7 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/context_menu_ids.h"
+#include "shell/framework/menu_texts.h"
 
 // The outline's tree: its hooks are the page's.
 class CSceneTree : public CXTree {
@@ -814,7 +815,11 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
         at = i;
         break;
       }
-    menu->Insert(at, wxID_ANY, timeline_menus::AddScriptMenuCaption(), timeline_menus::BuildAddScriptMenu());
+    // The same popup as the timeline's Add button: the language names its
+    // items in that menu's section.
+    wxMenu* script = timeline_menus::BuildAddScriptMenu();
+    ApplyContextMenuItemTexts(*script, context_menu_id::kTimelineAdd);
+    menu->Insert(at, wxID_ANY, timeline_menus::AddScriptMenuCaption(), script);
   }
   return menu.release();
 }

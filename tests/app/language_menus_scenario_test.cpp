@@ -27,6 +27,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/scene_obj.h"
+#include "panels/outline/outline_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_menus.h"
 #include "panels/timeline/timeline_panel.h"
@@ -35,6 +36,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/context_menu_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/dock_manager.h"
@@ -232,6 +234,30 @@ TEST_F(LanguageMenusScenario, RightClicksShowTheLibrarysLabelsAndTheirItemsDoThe
   wxMenuItem* track = menu.FindItem(WxIdFromCommand(33356));
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->GetItemLabel().utf8_string(), "Als &Men\xC3\xBC verfolgen") << "the panel's own item";
+}
+
+// The outline's menu of an object's row carries the timeline's Add Script
+// popup: its items take the texts the library gives that popup.
+TEST_F(LanguageMenusScenario, TheOutlinesScriptPopupTakesTheTimelineAddTexts) {
+  std::unique_ptr<wxMenu> english(timeline_menus::BuildAddScriptMenu());
+  UINT command = 0;
+  for (const wxMenuItem* item : english->GetMenuItems())
+    if (!command && !item->IsSeparator() && !item->GetSubMenu()) command = CommandFromWxId(item->GetId());
+  ASSERT_NE(command, 0u) << "the Add Script popup has a command";
+  const std::string texts = std::string(kTexts) + "#section context menu " +
+                            std::to_string(context_menu_id::kTimelineAdd) + "\n" + std::to_string(command) +
+                            "\t\"Skript-&Eintrag\"\n";
+  kovrin::test::WriteFileText(m_dir.File("texts.txt"), texts);
+  ASSERT_TRUE(LoadLanguageStrings(m_dir.path()));
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  outline->RefreshPanel();
+  bool movie = false;
+  std::unique_ptr<wxMenu> menu(outline->BuildMenuFor(outline->FindItem(m_shape), movie));
+  ASSERT_NE(menu, nullptr);
+  wxMenuItem* item = menu->FindItem(WxIdFromCommand(command));
+  ASSERT_NE(item, nullptr) << "the object's menu holds the script popup";
+  EXPECT_EQ(item->GetItemLabel().utf8_string(), "Skript-&Eintrag");
 }
 
 }  // namespace
