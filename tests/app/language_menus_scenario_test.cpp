@@ -182,7 +182,11 @@ TEST_F(LanguageMenusScenario, RightClicksShowTheLibrarysLabelsAndTheirItemsDoThe
       << "the translated Delete deleted the object: " << Joined(object);
   Screenshot(m_frame, "02-stage-object-deleted-by-translated-item");
   ASSERT_TRUE(m_frame->ExecuteCommand(57643)) << "undo brings the shape back";
-  ASSERT_TRUE(PumpUntil([&] { return int(m_scene->GetChildren().GetCount()) == before; }, 3));
+  // The undo restores the movie's state into new objects: the scene is
+  // looked up again, the old one is gone.
+  const auto scene = [&] { return dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead()); };
+  ASSERT_TRUE(PumpUntil([&] { return scene() && int(scene()->GetChildren().GetCount()) == before; }, 3));
+  m_scene = scene();
 
   // The Object panel's gradient bar: Point Details by its new label opens
   // the point's dialog under the library's caption.
