@@ -56,7 +56,7 @@ ExpressionEditDialog::ExpressionEditDialog(wxWindow* parent, const CString& text
                                            CSymbolObj* symbol)
     : MultilineEditboxDialog(text, PopupRectOver(field), parent), m_symbol(symbol) {
   // Made at once, so that its owner may show it before the run.
-  CreatePopup();
+  MakePopup();
   // Shown, the keyboard is the editor's, on the whole text (once the run
   // has put the text into the editor, which leaves the caret at the start).
   Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
@@ -91,10 +91,7 @@ void ExpressionEditDialog::ExchangeControl(CDataExchange* pDX) {
 
 BOOL ExpressionEditDialog::OnInitDialog() {
   // The popup's own set-up, not the plain box's.
-  if (!ControlDialog::OnInitDialog()) return FALSE;
-  // Its tick takes the mouse once the pointer is outside.
-  SetCapture(false);
-  return TRUE;
+  return ControlDialog::OnInitDialog();
 }
 
 bool ExpressionEditDialog::HandleKey(int keyCode, bool) {

@@ -4,13 +4,14 @@
 
 #include <wx/app.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "controls/picker_icons.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/popup_input.h"
 #include "shell/framework/wx_convert.h"
 
 CCheckboxButton::CCheckboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
@@ -168,11 +169,8 @@ void DropdownButtonDlg::HandleLeftDown(const wxPoint& screen) {
     // it is one of ours.
     wxWindow* under = wxFindWindowAtPoint(screen);
     if (under && under != this && wxTheApp) {
-      wxTheApp->CallAfter([screen] {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        sim.MouseDown();
-      });
+      wxWeakRef<wxWindow> target = under;
+      wxTheApp->CallAfter([target, screen] { ReplayClick(target.get(), screen, true); });
     }
   }
   Close(IDCANCEL);

@@ -1,15 +1,73 @@
 #include "controls/popup_edit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "platform/services.h"
+#include "shell/framework/popup_input.h"
 
 namespace {
 
+// The deepest shown window under a screen point, `root` itself or one of
+// its own (not its top-level children); null when the point is not in it.
+wxWindow* DeepestAt(wxWindow* root, const wxPoint& screen) {
+  if (!root || !root->IsShown() || !root->GetScreenRect().Contains(screen)) return nullptr;
+  for (wxWindow* child : root->GetChildren())
+    if (!child->IsTopLevel())
+      if (wxWindow* found = DeepestAt(child, screen)) return found;
+  return root;
+}
+
+// The windows of a top-level window that Tab goes through, in its order: a
+// window with windows inside it stands for those (a page for its fields),
+// or for itself when none of them takes the keyboard.
+void CollectTabOrder(wxWindow* parent, std::vector<wxWindow*>& out) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+    const size_t before = out.size();
+    CollectTabOrder(child, out);
+    if (out.size() == before && child->AcceptsFocusFromKeyboard()) out.push_back(child);
+  }
+}
+
+bool IsWithin(const wxWindow* window, const wxWindow* ancestor) {
+  for (; window; window = window->GetParent())
+    if (window == ancestor) return true;
+  return false;
+}
+
+// The window Tab (or Shift+Tab) reaches from `from` (a field, or a page
+// whose fields it passes), going round at the ends; null when nothing else
+// takes the keyboard.
+wxWindow* NextInTabOrder(wxWindow* from, bool forward) {
+  std::vector<wxWindow*> order;
+  CollectTabOrder(wxGetTopLevelParent(from), order);
+  // The stretch of the order that is `from` or inside it.
+  size_t first = order.size(), last = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (IsWithin(order[i], from)) {
+      first = std::min(first, i);
+      last = i;
+    }
+  std::vector<wxWindow*> others;
+  size_t at = 0;  // where `from` stands among the others
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (first < order.size() && i >= first && i <= last) continue;
+    if (first < order.size() && i < first) ++at;
+    others.push_back(order[i]);
+  }
+  if (others.empty()) return nullptr;
+  if (first == order.size()) return forward ? others.front() : others.back();
+  return forward ? others[at % others.size()] : others[(at + others.size() - 1) % others.size()];
+}
+
 constexpr UINT kEditboxTemplate = 5097;
 constexpr UINT kMultilineTemplate = 5178;
+constexpr int kTickMs = 100;
 
 }  // namespace
 
@@ -29,24 +87,59 @@ ControlDialog::~ControlDialog() {
   // that the popup is out of the way.
   if (m_bDeferred && m_deferredTarget && wxTheApp) {
     wxWeakRef<wxWindow> target = m_deferredTarget;
-    wxTheApp->CallAfter([target, at = m_deferredPoint, left = m_bDeferredLeft] {
-      if (!target) return;
-      const wxPoint client = target->ScreenToClient(at);
-      for (wxEventType type : {left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN, left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP}) {
-        wxMouseEvent e(type);
-        e.SetPosition(client);
-        e.SetEventObject(target.get());
-        target->GetEventHandler()->AddPendingEvent(e);
-      }
-    });
+    wxTheApp->CallAfter([target, at = m_deferredPoint, left = m_bDeferredLeft] { ReplayClick(target.get(), at, left); });
   }
 }
 
+bool ControlDialog::MakePopup() {
+  if (GetHandle()) return true;
+  if (!CreatePopup()) return false;
+  // It holds the mouse from the moment the user can see it: a click
+  // outside straight away commits too.
+  m_bMapTracked = TrackMapping(this, [this](bool mapped) {
+    m_bMapped = mapped;
+    if (mapped && m_pControl) Tick();
+  });
+  return true;
+}
+
+bool ControlDialog::IsOnDisplay() const { return m_bMapTracked ? m_bMapped : IsShownOnScreen(); }
+
+bool ControlDialog::CreatePopup() {
+  return GetHandle() ||
+         Create(m_pAnchorWnd, wxString(), (m_bThinBorder ? wxBORDER_SIMPLE : wxBORDER_NONE) | wxSTAY_ON_TOP);
+}
+
 int ControlDialog::DoModal() {
-  if (!GetHandle() && !Create(m_pAnchorWnd, wxString(), (m_bThinBorder ? wxBORDER_SIMPLE : wxBORDER_NONE) | wxSTAY_ON_TOP))
-    return -1;
+  if (!MakePopup()) return -1;
   PlaceOnRectangle();
-  return CXDialog::DoModal();
+  m_tabOrigin = FindTabOrigin();
+  m_nTabMove = 0;
+  const int result = CXDialog::DoModal();
+  // Tab moved on from the popup's place in its owner's tab order: once the
+  // owner takes input again (while the popup runs it takes none, and its
+  // fields would all be passed over).
+  if (m_nTabMove && wxTheApp) {
+    wxWeakRef<wxWindow> origin = m_tabOrigin;
+    const bool forward = m_nTabMove > 0;
+    wxTheApp->CallAfter([origin, forward] {
+      if (!origin) return;
+      if (wxWindow* next = NextInTabOrder(origin.get(), forward)) next->SetFocus();
+    });
+  }
+  return result;
+}
+
+wxWindow* ControlDialog::FindTabOrigin() const {
+  wxWindow* owner = GetParent();
+  if (!owner) return nullptr;
+  // The owner's field under the popup (the one it edits in place), else
+  // the one the user was on as it opened, else the owner itself.
+  if (!m_rect.IsEmpty())
+    if (wxWindow* under = DeepestAt(owner, m_rect.GetPosition() + wxPoint(1, 1)); under && under != owner)
+      return under;
+  wxWindow* focus = wxWindow::FindFocus();
+  return focus && focus != owner && IsWithin(focus, owner) ? focus : owner;
 }
 
 void ControlDialog::PlaceOnRectangle() {
@@ -84,9 +177,17 @@ BOOL ControlDialog::OnInitDialog() {
     e.Skip();
     if (m_pControl) RepositionControl();
   });
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HandleTick(wxGetMousePosition(), wxGetMouseState().LeftIsDown()); });
+  // The pointer coming in gives the mouse up at once, so that a click in
+  // the box reaches the box (not only at the next tick).
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    e.Skip();
+    if (m_bCaptured && !e.ButtonIsDown(wxMOUSE_BTN_ANY) && GetScreenRect().Contains(ClientToScreen(e.GetPosition())))
+      SetCapture(false);
+  });
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bCaptured = false; });
-  m_timer.Start(100);
+  m_timer.Start(kTickMs);
+  if (IsOnDisplay()) Tick();
   return TRUE;
 }
 
@@ -102,7 +203,7 @@ void ControlDialog::RepositionControl() {
 }
 
 void ControlDialog::SetCapture(bool on) {
-  if (on && !m_bCaptured && !wxWindow::GetCapture()) {
+  if (on && !m_bCaptured && !wxWindow::GetCapture() && IsOnDisplay()) {
     CaptureMouse();
     m_bCaptured = true;
   } else if (!on && m_bCaptured) {
@@ -127,8 +228,9 @@ bool ControlDialog::HandleKey(int keyCode, bool shift) {
       Finish(IDCANCEL);
       return true;
     case WXK_TAB:
-      // The field after (or before) the popup's owner takes the focus.
-      if (wxWindow* owner = GetParent()) owner->Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+      // The owner's field after (or before) the one the popup lies on takes
+      // the focus once the popup has gone.
+      m_nTabMove = shift ? -1 : 1;
       Finish(IDOK);
       return true;
     case WXK_RETURN:
@@ -143,9 +245,18 @@ bool ControlDialog::HandleKey(int keyCode, bool shift) {
 
 void ControlDialog::HandleButtonDown(const wxPoint& screen, bool left) {
   m_bClosedByEnter = false;
-  if (GetScreenRect().Contains(screen)) return;
-  wxWindow* target = wxFindWindowAtPoint(screen);
-  if (target == this) return;
+  if (wxWindow* own = DeepestAt(this, screen)) {
+    // On its own box while the popup held the mouse (the pointer came in
+    // without a move the popup saw): the click is the box's.
+    if (own != this) {
+      SetCapture(false);
+      ReplayClick(own, screen, left);
+    }
+    return;
+  }
+  // The owner's window there, else any.
+  wxWindow* target = DeepestAt(GetParent(), screen);
+  if (!target) target = wxFindWindowAtPoint(screen);
   if (target && OnClickOutside(target, screen, left)) return;
   if (target && m_bForwardClicks) {
     m_bDeferred = true;
@@ -155,6 +266,8 @@ void ControlDialog::HandleButtonDown(const wxPoint& screen, bool left) {
   }
   Finish(IDOK);
 }
+
+void ControlDialog::Tick() { HandleTick(wxGetMousePosition(), wxGetMouseState().LeftIsDown()); }
 
 void ControlDialog::HandleTick(const wxPoint& screen, bool buttonDown) {
   // While a button is held (a drag in the box, on its scroll bar or its
@@ -213,12 +326,6 @@ MultilineEditboxDialog::MultilineEditboxDialog(const CString& text, const wxRect
 bool MultilineEditboxDialog::CreatePopup() {
   // A sizing frame: the user may make the box larger.
   return GetHandle() || Create(m_pAnchorWnd, wxString(), wxRESIZE_BORDER | wxSTAY_ON_TOP);
-}
-
-int MultilineEditboxDialog::DoModal() {
-  if (!CreatePopup()) return -1;
-  PlaceOnRectangle();
-  return CXDialog::DoModal();
 }
 
 void MultilineEditboxDialog::RepositionControl() {

@@ -40,6 +40,8 @@ class ControlDialog : public CXDialog {
   virtual void HandleTick(const wxPoint& screen, bool buttonDown);
   // The popup holds the mouse (the pointer is outside it).
   bool IsHoldingMouse() const { return m_bCaptured; }
+  // The display shows the popup (not only asked to).
+  bool IsOnDisplay() const;
 
  protected:
   virtual wxWindow* BindControl() { return nullptr; }
@@ -48,6 +50,10 @@ class ControlDialog : public CXDialog {
   virtual void RepositionControl();
   // True: the click outside was handled and nothing more happens.
   virtual bool OnClickOutside(wxWindow*, const wxPoint&, bool) { return false; }
+  // The popup's window, made once.
+  bool MakePopup();
+  // Makes the window, in the popup's style.
+  virtual bool CreatePopup();
   void Finish(int result);
   // The popup takes exactly the owner's rectangle.
   void PlaceOnRectangle();
@@ -61,8 +67,17 @@ class ControlDialog : public CXDialog {
   wxWindow* m_pControl = nullptr;
 
  private:
+  void Tick();
+  // The field of the owner the popup lies on: Tab moves on from it.
+  wxWindow* FindTabOrigin() const;
+
   wxTimer m_timer;
   bool m_bCaptured = false;
+  bool m_bMapTracked = false;
+  bool m_bMapped = false;
+  wxWeakRef<wxWindow> m_tabOrigin;
+  // Tab (1) or Shift+Tab (-1) closed the popup.
+  int m_nTabMove = 0;
   bool m_bDeferred = false;
   wxWeakRef<wxWindow> m_deferredTarget;
   wxPoint m_deferredPoint;
@@ -97,11 +112,10 @@ class MultilineEditboxDialog : public EditboxDialog {
   MultilineEditboxDialog(const CString& text, const wxRect& screenRect, wxWindow* parent, const wxFont* font = nullptr,
                          UINT dialogId = 0, bool forwardClicks = false, bool caretAtEnd = false,
                          bool thinBorder = false);
-  int DoModal() override;
 
  protected:
   bool IsMultiline() const override { return true; }
   void RepositionControl() override;
-  // The popup's window, borderless but for its sizing frame.
-  bool CreatePopup();
+  // Borderless but for its sizing frame.
+  bool CreatePopup() override;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
