@@ -83,12 +83,16 @@ ControlDialog::ControlDialog(const wxRect& screenRect, UINT dialogId, wxWindow* 
 ControlDialog::~ControlDialog() {
   m_timer.Stop();
   if (GetHandle()) SetCapture(false);
-  // The click that closed the popup goes on to the window clicked, now
-  // that the popup is out of the way.
-  if (m_bDeferred && m_deferredTarget && wxTheApp) {
-    wxWeakRef<wxWindow> target = m_deferredTarget;
-    wxTheApp->CallAfter([target, at = m_deferredPoint, left = m_bDeferredLeft] { ReplayClick(target.get(), at, left); });
-  }
+  ReplayDeferredClick();
+}
+
+void ControlDialog::ReplayDeferredClick() {
+  // The click that closed the popup goes on to the window clicked, once the
+  // popup is out of the way.
+  if (!m_bDeferred || !m_deferredTarget || !wxTheApp) return;
+  m_bDeferred = false;
+  wxWeakRef<wxWindow> target = m_deferredTarget;
+  wxTheApp->CallAfter([target, at = m_deferredPoint, left = m_bDeferredLeft] { ReplayClick(target.get(), at, left); });
 }
 
 bool ControlDialog::MakePopup() {
@@ -184,6 +188,14 @@ BOOL ControlDialog::OnInitDialog() {
     if (m_bCaptured && !e.ButtonIsDown(wxMOUSE_BTN_ANY) && GetScreenRect().Contains(ClientToScreen(e.GetPosition())))
       SetCapture(false);
   });
+  // A button let go (in the box, on its scroll bar or frame, or outside):
+  // the popup holds the mouse again at once when the pointer is outside.
+  const auto released = [this](wxMouseEvent& e) {
+    e.Skip();
+    if (KeepsCaptureOnRelease() && !m_bCaptured) CallAfter([this] { Tick(); });
+  };
+  Bind(wxEVT_LEFT_UP, released);
+  m_pControl->Bind(wxEVT_LEFT_UP, released);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bCaptured = false; });
   m_timer.Start(kTickMs);

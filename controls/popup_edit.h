@@ -50,6 +50,12 @@ class ControlDialog : public CXDialog {
   virtual void RepositionControl();
   // True: the click outside was handled and nothing more happens.
   virtual bool OnClickOutside(wxWindow*, const wxPoint&, bool) { return false; }
+  // The click that closed the popup, kept with forwarded clicks, goes on to
+  // the window clicked (called as the popup goes).
+  virtual void ReplayDeferredClick();
+  // A button let go while the popup does not hold the mouse: it takes it
+  // again (when the pointer is outside).
+  virtual bool KeepsCaptureOnRelease() { return true; }
   // The popup's window, made once.
   bool MakePopup();
   // Makes the window, in the popup's style.
