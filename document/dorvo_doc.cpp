@@ -476,6 +476,15 @@ class OpeningMovieFile {
 
 }  // namespace
 
+// What a refused read had made goes with the movie: objects it left without
+// a parent would otherwise stay on the load-failure stack until some later
+// failed read disposed of them.
+void CDorvoDoc::DiscardFailedRead() {
+  CLoadFailObjs::DeletePartlyLoaded(0);
+  DeleteContents();
+  CDorvoObj::DeletePendingObjects();
+}
+
 bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   g_suppressTemplateOnce = false;
   m_bLoadCancelled = false;
@@ -503,8 +512,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     // Only a class stored by a newer build ends a read this way; its warning
     // is no message box here, so the refusal carries it.
     if (error) *error = NewerFileMessage(path, GetDocObj()->GetSavedByBuild(), GetDocObj()->GetCreatorString());
-    DeleteContents();
-    CDorvoObj::DeletePendingObjects();
+    DiscardFailedRead();
     return false;
   } catch (const std::exception& e) {
     // The user's Cancel on the progress ends the read without a word: the
@@ -513,8 +521,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     // Damage the readers did not foresee, or a size past memory: the file's
     // error like any other.
     if (error) *error = m_bLoadCancelled ? CString() : ExceptionMessage(e, LoadString(kDocUnreadableText));
-    DeleteContents();
-    CDorvoObj::DeletePendingObjects();
+    DiscardFailedRead();
     return false;
   }
   TouchOpenTime();

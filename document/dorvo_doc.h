@@ -283,6 +283,8 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
 
  private:
   friend class DocUpdateScope;
+  // Empties the movie after a read that failed, with what the read made.
+  void DiscardFailedRead();
   std::unique_ptr<CDocObj> m_pRoot;
   std::unique_ptr<CStateList> m_pUndo;
   int m_nUpdateScopeDepth = 0;

@@ -777,7 +777,7 @@ void CPenTool::InsertAnchor(const SPenHit& hit, CShapeRecord* record) {
   // may give the graphic a shape of its own.)
   EditShape(m_stage, g, CString(u"Add vertex to ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
     auto* edge = dynamic_cast<CEdge*>(ShapeRecordAt(g, hit.record));
-    split = edge && edge->SplitAt(hit.t, nullptr, false);
+    split = edge && edge->SplitLinked(hit.t, nullptr, false);
     return split;
   });
   if (!split) return;

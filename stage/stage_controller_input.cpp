@@ -603,8 +603,9 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
     if (part && record && code == kHitCurve && edge && t > 0.001 && t < 0.999) {
       return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
         g->NormalizePendingShape();
-        const CDoublePoint split = edge->PointAt(t);
-        if (!edge->SplitAt(t, &split, false)) return false;
+        // No point of this outline is handed on: each key shape of a tween
+        // takes its own point at the same parameter.
+        if (!edge->SplitLinked(t, nullptr, false)) return false;
         g->ResetShapeAtFrameCache();
         return true;
       });
@@ -614,9 +615,9 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
         g->NormalizePendingShape();
         bool done = false;
         if (edge) {
-          done = edge->SplitAt(1.0, nullptr, true);
+          done = edge->SplitLinked(1.0, nullptr, true);
         } else if (CShapeRecord* next = record->GetNext(); next && next->IsEdge()) {
-          done = static_cast<CEdge*>(next)->SplitAt(0.0, nullptr, true);
+          done = static_cast<CEdge*>(next)->SplitLinked(0.0, nullptr, true);
         }
         if (done) g->ResetShapeAtFrameCache();
         return done;

@@ -189,7 +189,7 @@ bool CStageController::RunPointCommand(unsigned command) {
       // was clicked, which is the start (one undo entry of its own).
       // (The split edge ends at the new vertex.)
       if (!vertex && !shapeEdit(u"End slice for ",
-                                [&](CSymbolObj&) { return edge && edge->SplitAt(t, nullptr, false); }))
+                                [&](CSymbolObj&) { return edge && edge->SplitLinked(t, nullptr, false); }))
         return false;
       CShapeRecord* vertexRecord = record;
       const auto [partIndex, index] = RecordPlace(g->GetOwnCore(), vertexRecord);
@@ -209,7 +209,7 @@ bool CStageController::RunPointCommand(unsigned command) {
     InvalidateAllWindow();
     return shapeEdit(u"Start Slice for ", [&](CSymbolObj&) {
       CShapeRecord* end = record;
-      if (!vertex && (!edge || !edge->SplitAt(t, nullptr, false))) return false;
+      if (!vertex && (!edge || !edge->SplitLinked(t, nullptr, false))) return false;
       CShapeRecords* part = start->GetOwnerList();
       return part && end->GetOwnerList() == part && part->Slice(start, end);
     });
@@ -344,10 +344,10 @@ bool CStageController::RunPointCommand(unsigned command) {
   // end of its edge (or, for the start of an outline, at the start of the
   // edge after it), so that the new vertex lies on the old one.
   return shapeEdit(vertex ? u"Inser anchor to " : u"End slice for ", [&](CSymbolObj&) {
-    if (!vertex) return edge && edge->SplitAt(t, nullptr, false);
-    if (edge) return edge->SplitAt(1.0, nullptr, true);
+    if (!vertex) return edge && edge->SplitLinked(t, nullptr, false);
+    if (edge) return edge->SplitLinked(1.0, nullptr, true);
     CShapeRecord* next = record->GetNext();
-    return next && next->IsEdge() && static_cast<CEdge*>(next)->SplitAt(0.0, nullptr, true);
+    return next && next->IsEdge() && static_cast<CEdge*>(next)->SplitLinked(0.0, nullptr, true);
   });
 }
 

@@ -42,6 +42,8 @@ class CTextObj : public CSymbolObj, public CTextContent {
 
   // ---- the object base ------------------------------------------------------------------------
   bool IsTextObj() const override { return true; }
+  // A text keeps the flag itself; its letters are not descended into.
+  void SetTextsSelectableInTimeline(bool selectable) override { SetSelectableInTimeline(selectable); }
   void DeleteContents() override;
   bool IsEquivalentTo(const CDorvoObj* other) const override;
   // The content of both texts is the same.

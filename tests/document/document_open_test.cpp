@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/content/object_stream.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -338,6 +339,9 @@ TEST_F(OpenFixture, ADamagedFileIsRefusedAndChangesNothingOpen) {
     m_windows.recent.clear();
 
     EXPECT_EQ(Open(CString::FromUtf8(file)), nullptr);
+    // What the read had made of the file is gone with it, not left for a
+    // later failed read to find.
+    EXPECT_EQ(CLoadFailObjs::GetStackSize(), 0);
     ASSERT_EQ(m_services->messages.size(), 1u);
     EXPECT_NE(m_services->messages[0].text.Find(CString::FromUtf8(c.name) + u".qmv"), -1)
         << m_services->messages[0].text.ToUtf8();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/values/bezier.h"
+#include "effects/effect_base.h"
 #include "components/authoring_options.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -34,6 +35,8 @@
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
 #include "model/stage_options.h"
 #include "model/sprite_obj.h"
 #include "model/shape_object_factory.h"
@@ -2753,6 +2756,36 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
     EXPECT_EQ(Bounds(find(u"a")), aBefore) << "Undo puts a back with the guide";
     EXPECT_NEAR(root->GetGuides()[0].position, top * 20, 0.5);
   }
+}
+
+// A vertex added on the stage to a shape with a shape tween goes into every
+// key shape too, so the tween still pairs the outlines point by point.
+TEST_F(StageControllerTest, AVertexAddedOnTheStageGoesIntoTheKeyShapesOfItsTween) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  // A motion whose end morphs to a shape of its own.
+  auto* tween = dynamic_cast<CEffectBase*>(CreateEffectForCommand(kCommandMoveEffect, &rect->GetEffectList()));
+  ASSERT_NE(tween, nullptr);
+  tween->SetStartFrame(0);
+  tween->SetDuration(10);
+  rect->AddEffect(tween);
+  tween->SetHasMorph(true);
+  ASSERT_TRUE(tween->HasTargetShape());
+  const int points = rect->GetOwnCore()->GetPointCount();
+  ASSERT_EQ(tween->GetMorphTargetShape()->GetPointCount(), points);
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  Click({250, 150}, false, 2);  // on the top edge
+  rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + 1);
+  std::vector<CShapeRecord*> linked;
+  const CShapeWithStyle* part = rect->GetOwnCore()->GetParts().GetHead();
+  rect->GetLinkedRecords(part->GetAt(part->GetHeadPosition()), linked);
+  ASSERT_EQ(linked.size(), 1u) << "the key shape keeps the outline's structure";
+  EXPECT_EQ(linked[0]->GetShapeCore()->GetPointCount(), points + 1);
 }
 
 // A double click with the select tool: a shape's edge gets a vertex (in the

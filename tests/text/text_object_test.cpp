@@ -191,6 +191,24 @@ TEST_F(TextObjectTest, TextShownFromTheNearestNamedAncestor) {
   EXPECT_EQ(t->GetDisplayText(), CString(u"menu"));
 }
 
+// An older movie's conversion sets every text's selectable-in-timeline flag
+// from the root down, the texts inside groups too.
+TEST_F(TextObjectTest, TheOldFileConversionSetsTheTextsSelectableInTimeline) {
+  CSymbolObj root;
+  auto* group = new CSymbolObj(&root);
+  root.AddChildTail(group);
+  auto* nested = new CTextObj(u"in a group", group);
+  group->AddChildTail(nested);
+  auto* top = new CTextObj(u"on top", &root);
+  root.AddChildTail(top);
+  ASSERT_TRUE(nested->IsSelectableInTimeline());
+  root.SetTextsSelectableInTimeline(false);
+  EXPECT_FALSE(nested->IsSelectableInTimeline());
+  EXPECT_FALSE(top->IsSelectableInTimeline());
+  root.SetTextsSelectableInTimeline(true);
+  EXPECT_TRUE(nested->IsSelectableInTimeline());
+}
+
 TEST_F(TextObjectTest, NamesAndIcons) {
   auto t = MakeText(u"twenty characters!!!");
   EXPECT_EQ(t->GetNameOrTypeName(), CString(u"twenty character..."));
