@@ -20,6 +20,9 @@ struct SToken {
   CString text;
   int start;
   int end;
+  // The innermost bracket open at this token is a subscript (not an array
+  // literal, a call or a block).
+  bool inSubscript = false;
   bool Punct(char16_t c) const { return kind == CScriptToken::kPunctuator && text.GetLength() == 1 && text[0] == c; }
 };
 
@@ -156,13 +159,18 @@ CString ConvertOldExpressionText(const CString& original) {
     CScriptLexer lexer(&reader);
     lexer.m_readOriginal = true;
     lexer.Reset();
+    CScriptToken previous;
+    std::vector<WORD> brackets;
     // A lexical error ends nothing: its token is passed over and the rest of
     // the text is still converted.
     for (int guard = 0; !lexer.Token().IsEnd() && guard < 10000000; ++guard) {
       const CScriptToken& t = lexer.Token();
       const int at = lexer.GetOffset();
-      if (t.kind != CScriptToken::kError)
-        tokens.push_back({t.kind, t.GetText(), lexer.OffsetOf(lexer.TokenStart()), at});
+      if (t.kind != CScriptToken::kError) {
+        const bool inSubscript = TrackBracketNesting(previous, brackets, t);
+        tokens.push_back({t.kind, t.GetText(), lexer.OffsetOf(lexer.TokenStart()), at, inSubscript});
+        previous = t;
+      }
       lexer.NextToken();
       if (lexer.GetOffset() <= at && !lexer.Token().IsEnd()) {
         lexer.SetOffset(at + 1);
@@ -173,11 +181,9 @@ CString ConvertOldExpressionText(const CString& original) {
   const int n = int(tokens.size());
   // The matching bracket of each opening one.
   std::vector<int> match(size_t(n), -1);
-  std::vector<int> inside(size_t(n), -1);  // the opening bracket directly around a token
   {
     std::vector<int> stack;
     for (int i = 0; i < n; ++i) {
-      inside[size_t(i)] = stack.empty() ? -1 : stack.back();
       const SToken& t = tokens[size_t(i)];
       if (t.Punct(u'(') || t.Punct(u'[') || t.Punct(u'{')) {
         stack.push_back(i);
@@ -192,7 +198,7 @@ CString ConvertOldExpressionText(const CString& original) {
   for (int i = 0; i < n; ++i) {
     const SToken& t = tokens[size_t(i)];
     const SToken* next = i + 1 < n ? &tokens[size_t(i + 1)] : nullptr;
-    if (t.Punct(u',') && inside[size_t(i)] >= 0 && tokens[size_t(inside[size_t(i)])].Punct(u'[')) {
+    if (t.Punct(u',') && t.inSubscript) {
       code[size_t(t.start)] = 3;
     } else if (t.Punct(u'.') && next && next->Punct(u'[')) {
       code[size_t(t.start)] = 2;

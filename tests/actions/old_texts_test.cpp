@@ -55,6 +55,9 @@ TEST(OldActionTexts, ExpressionConversion) {
       {u"_xScale", u"_xScale"},
       {u"a.[b]", u"a[b]"},
       {u"a[b, c]", u"a[b][c]"},
+      // The commas of an array literal stay, also inside a subscript.
+      {u"a = [1, 2]", u"a = [1, 2]"},
+      {u"a[f([1, 2]), c]", u"a[f([1, 2])][c]"},
       {u"a.(b)", u"a[b]"},
       {u"(clip).play", u"eval(clip).play"},
       {u"(s).toUpperCase", u"(s).toUpperCase"},
