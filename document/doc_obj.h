@@ -1422,6 +1422,11 @@ class CDocObj : public CDorvoObj,
   // and the fills that named a table entry link to its item; the tables
   // are emptied.
   void ConvertOldFileTables();
+  // Reference points as files below schema version 46 and 47 kept them:
+  // placed symbols take their master's kind (below 46), then every button,
+  // movie clip and plain symbol gets its point in the current terms
+  // (below 47).
+  void ConvertOldReferencePoints(int version);
   bool FindOldFileGradient(unsigned index, CSmartHandle<CGradient>* content) override;
   bool FindOldFileImage(unsigned index, CSmartHandle<CBitsJPEG>* content) override;
 

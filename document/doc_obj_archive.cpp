@@ -424,6 +424,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
     UpgradeLibrarySounds();
   }
   for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ResolveFrameLoadedLabels(GetChildren().GetNext(pos));
+  ConvertOldReferencePoints(v);
   // Older movies started their sounds with play effects: each becomes a
   // move effect as long as its sound.
   if (v < 51) ConvertSoundPlayEffects();
@@ -454,6 +455,11 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   }
   ApplyLoadScriptFixups(v, reparseScripts);
   if (v < 30) NormalizeSelection();
+}
+
+void CDocObj::ConvertOldReferencePoints(int version) {
+  if (version < 46) CSymbolObj::AdoptMasterReferencePoints(this);
+  if (version < 47) CSymbolObj::ConvertLegacyReferencePoints(this);
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {

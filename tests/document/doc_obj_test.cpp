@@ -16,12 +16,15 @@
 #include "geometry/shape_with_style.h"
 #include "model/model_services.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
 #include "styles/fill_style.h"
 #include "styles/line_style.h"
 #include "platform/exceptions.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/one_scene_movie.h"
 #include "text/text_obj.h"
 
 namespace doc_obj_test {
@@ -203,6 +206,36 @@ TEST(DocObjTest, TheTemplateOriginIsStoredAndOlderFilesLoadWithoutOne) {
   fresh.root->SetTemplateOrigin(CString(u"/x.qmv"));
   fresh.root->ClearMovie();
   EXPECT_TRUE(fresh.root->GetTemplateOrigin().IsEmpty());
+}
+
+// Files before schema version 46 kept a placed clip's reference point with
+// its master: opening one, the instance takes the master's kind; later
+// files keep the instance's own.
+TEST(DocObjTest, OlderFilesGivePlacedClipsTheirMastersReferencePoint) {
+  ScopedServices<> services;
+  const struct {
+    int version;
+    int kind;
+  } cases[] = {{45, 10}, {46, 6}, {81, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    test_support::SOneSceneMovie movie;
+    auto* star = new CSpriteObj(movie.root, false);
+    star->SetName(CString(u"Star"));
+    star->AddChildTail(
+        CreateRectangleShapeObject(star, CDoubleRect(0, 0, 50, 50), CColor(7, 7, 7), CString(u"point")));
+    movie.root->AddSymbolToLibrary(star, 0);
+    // A clip in the library keeps its point as an offset of its own.
+    star->SetReferencePointKind(10, false);
+    ASSERT_EQ(star->GetReferencePointKind(), 10);
+    auto* instance = new CSpriteObj(movie.scene, false);
+    movie.scene->AddChildTail(instance);
+    auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, instance->SetLibraryLink(CString(u"Star")));
+    ASSERT_NE(placed, nullptr);
+    placed->SetReferencePointKind(6, false);
+    movie.root->ConvertOldReferencePoints(c.version);
+    EXPECT_EQ(placed->GetReferencePointKind(), c.kind);
+  }
 }
 
 TEST(DocObjTest, StoredZoomIsKeptWithinTheViewLimits) {
