@@ -50,11 +50,6 @@ void SetDrawingToolsModeListener(std::function<void(bool autoRevert)> listener) 
 
 void ReloadDrawingToolsMode() { g_modeLoaded = false; }
 
-int GetFreeResourcePercentages(int& system, int& gdi, int& user) {
-  system = gdi = user = 100;
-  return user;
-}
-
 std::uint32_t QueryCpuFeatures() {
 #if defined(__i386__) || defined(__x86_64__)
   unsigned a = 0, b = 0, c = 0, d = 0;

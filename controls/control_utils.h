@@ -33,11 +33,6 @@ bool ParseTypedInt(const wxString& text, int* value);
 // All four bytes of the two packed colours are equal.
 inline bool SameColourRGBA(std::uint32_t a, std::uint32_t b) { return a == b; }
 
-// Free system, drawing and window resources in percent, as the crash
-// report shows them. This system has no such fixed pools: all three are
-// 100 (nothing measured). Returns the window-resource value.
-int GetFreeResourcePercentages(int& system, int& gdi, int& user);
-
 // The processor's MMX, SSE and SSE2 bits of standard leaf 1 (mask
 // 0x6800000) and its extended MMX, 3DNow! extensions and 3DNow! bits of
 // extended leaf 0x80000001 (mask 0xC0400000); 0 where the processor has no

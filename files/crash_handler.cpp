@@ -24,6 +24,11 @@
 #define KOVRIN_VERSION "4.0.0"
 #endif
 
+int GetFreeResourcePercentages(int& system, int& gdi, int& user) {
+  system = gdi = user = 100;
+  return user;
+}
+
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
@@ -274,6 +279,9 @@ void WriteReport(int fd, int sig, siginfo_t* info, void* context) {
     if (swapTotal >= 0 && swapFree >= 0)
       o.S("Paging File: ").Dec(swapFree >> 10).S(" MB free of ").Dec(swapTotal >> 10).S(" MB total\n");
   }
+  int system = 0, gdi = 0, user = 0;
+  GetFreeResourcePercentages(system, gdi, user);
+  o.S("\nFree Windows Resources: Sys=").Dec(system).S("% Gdi=").Dec(gdi).S("% Usr=").Dec(user).S("%\n");
   static char status[8192];
   if (ReadProc("/proc/self/status", status, sizeof status)) {
     const int64_t size = ProcValue(status, "VmSize"), rss = ProcValue(status, "VmRSS");

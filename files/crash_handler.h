@@ -21,6 +21,11 @@
 
 #include "platform/cstring.h"
 
+// Free system, drawing and window resources in percent, as the report
+// shows them. This system has no such fixed pools: all three are 100
+// (nothing measured). Returns the window-resource value.
+int GetFreeResourcePercentages(int& system, int& gdi, int& user);
+
 struct RecoveredMovie {
   CString copyPath;      // the saved copy
   CString originalPath;  // the movie's own file; empty for a new movie

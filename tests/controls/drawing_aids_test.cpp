@@ -98,11 +98,6 @@ TEST_F(DrawingAids, TheDrawingToolsModeIsWrittenOnlyWhenItChanges) {
 }
 
 TEST_F(DrawingAids, SystemQueriesAnswerWithoutMeasuringWhatDoesNotExist) {
-  int system = 0, gdi = 0, user = 0;
-  EXPECT_EQ(GetFreeResourcePercentages(system, gdi, user), 100);
-  EXPECT_EQ(system, 100);
-  EXPECT_EQ(gdi, 100);
-  EXPECT_EQ(user, 100);
   EXPECT_EQ(QueryCpuFeatures() & ~(0x6800000u | 0xC0400000u), 0u) << "only the asked feature bits";
 #if defined(__x86_64__)
   EXPECT_EQ(QueryCpuFeatures() & 0x6800000u, 0x6800000u) << "every x86-64 processor has MMX, SSE and SSE2";

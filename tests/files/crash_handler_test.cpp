@@ -74,7 +74,7 @@ TEST(CrashHandler, AFaultLeavesAReportAndACopyOfTheChangedMovie) {
   EXPECT_TRUE(crashed);
   const std::string log = kovrin::test::ReadFileText(docs.File("error.log"));
   for (const char* line : {"Fault occured in: ", "Fault occured at: ", "Tessal2 Build: ", "Operating System: ",
-                           "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000010", "Registers:",
+                           "Free Windows Resources: Sys=100% Gdi=100% Usr=100%", "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000010", "Registers:",
                            "Call stack:", "---End-of-Error-Report---"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   kovrin::test::WriteArtifact(".log", log);
