@@ -38,10 +38,16 @@ class TessalVisualManager {
   // One tab of a tab strip, and the strip's background.
   void DrawTab(wxDC& dc, const CRect& rect, const wxString& text, bool active, bool hot);
   void FillBehindTabs(wxDC& dc, const CRect& rect, bool active);
+  // The caption of a floating frame: a gradient towards the active or the
+  // inactive caption colour.
+  void DrawFloatingCaption(wxDC& dc, const CRect& rect, bool active);
   // A divider between docked panels, lighter towards the bottom of the
   // screen (`screenTop`, `screenBottom` and `workHeight` place it).
   void DrawSplitterBar(wxDC& dc, const CRect& rect, bool horizontal, int screenTop, int screenBottom,
                        int workHeight);
+  // The same for `rect` of `window`, placed by where it is on the screen
+  // and by the height of the work area of the monitor that shows it.
+  void DrawSplitterBar(wxDC& dc, wxWindow* window, const CRect& rect, bool horizontal);
   // The collapse button of a main divider: shade by state (0 normal, 1 hot,
   // 2 pressed) and an arrow towards `direction` (0 left, 1 up, 2 right,
   // 3 down).
