@@ -4,6 +4,7 @@
 // with their controls. Screenshots in the artifacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -77,9 +78,25 @@ class DesktopManners : public testing::Test {
   test_support::SentInput m_sim;
 };
 
+// The windows behind the panels of the docking layer: the dock site, its
+// sides and every panel group, docked or floating.
+std::vector<wxWindow*> DockingBackgrounds(CustomDockManager* dock) {
+  std::vector<wxWindow*> out;
+  if (wxWindow* site = dock->GetDockSite()) out.push_back(site);
+  for (int s = 0; s < kDockSideCount; ++s)
+    if (DockSideWnd* side = dock->GetSideWnd(DockSide(s))) {
+      out.push_back(side);
+      for (XTabControlBar* g : side->Groups()) out.push_back(g);
+    }
+  for (XMultiMiniFrame* f : dock->GetFloatFrames())
+    for (XTabControlBar* g : f->GetGroups()) out.push_back(g);
+  return out;
+}
+
 // A change of the desktop's colours (its theme switched) reaches the
 // docking layer's look: captions, tabs and dividers take the new face
-// colour, and the old one again when the theme goes back.
+// colour, and so do the backgrounds of the dock site, its sides and the
+// panel groups; the old one again when the theme goes back.
 TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
   const auto set = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_set");
   const auto get = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_get");
@@ -99,9 +116,19 @@ TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
   EXPECT_TRUE(changed) << "the theme changed the desktop's colours";
   EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }, 5))
       << TessalVisualManager::Get().Face().GetAsString().ToStdString();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  auto allIn = [&](const wxColour& face) {
+    const std::vector<wxWindow*> windows = DockingBackgrounds(dock);
+    return windows.size() > 3 &&
+           std::all_of(windows.begin(), windows.end(), [&](wxWindow* w) { return w->GetBackgroundColour() == face; });
+  };
+  EXPECT_TRUE(PumpUntil([&] { return allIn(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)); }, 5))
+      << "the groups and sides take the new face colour";
   Screenshot(m_frame, "desktop-colours-changed");
   set(settings, "gtk-theme-name", theme.c_str(), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == before; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return allIn(before); }, 5)) << "and the old one again";
 }
 
 // A movie clip opened on its own keeps a zoom of its own; closing it brings
