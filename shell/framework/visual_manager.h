@@ -28,7 +28,8 @@ class TessalVisualManager {
   // The panel caption: fill behind tabs, a title tab as wide as the text;
   // answers the title tab's rectangle.
   CRect DrawPanelCaption(wxDC& dc, const CRect& caption, const wxString& title, bool active);
-  // The gripper: a column of dots in the square at the caption's left.
+  // The gripper: staggered dark and light dots in shades of the colour
+  // already behind them, over whole rows of three.
   void DrawGripper(wxDC& dc, const CRect& rect);
   // A caption button: the panel menu (a small triangle), close (a cross),
   // close an edit and go back out (a cross in a frame) or a report (a page
