@@ -125,7 +125,7 @@ CRect TessalVisualManager::DrawPanelCaption(wxDC& dc, const CRect& caption, cons
   FillPixels(dc, dark, wxRect(tab.right, tab.top + 3, 1, std::max(0, int(tab.Height()) - 6)));
   const wxColour face = Sys(wxSYS_COLOUR_BTNFACE);
   GradientLine(dc, ToWx(CRect(tab.left + 1, tab.top + 1, right, tab.bottom)), face, ColourAtPercent(face, 120), true);
-  FillPixels(dc, black, wxRect(right, tab.top + 4, 1, std::max(0, int(tab.bottom - tab.top) - 4)));
+  FillPixels(dc, black, wxRect(right, tab.top + 4, 1, std::max(0, int(tab.Height()) - 4)));
   FillPixels(dc, light, wxRect(right, tab.top, 1, std::min(4, int(tab.Height()))));
   FillPixels(dc, light, wxRect(tab.left, tab.top, std::max(0, right - int(tab.left)), 1));
   FillPixels(dc, light, wxRect(tab.left, tab.top, 1, tab.Height()));
