@@ -13,6 +13,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -825,6 +826,62 @@ TEST_F(DesktopMannersUnderAWindowManager, ARestoredWindowLiesOnTheWorkArea) {
   EXPECT_TRUE(work.Contains(r)) << "restored " << r.width << " x " << r.height << " at (" << r.x << ", " << r.y
                                 << ") on a work area of " << work.width << " x " << work.height;
   EXPECT_EQ(r.GetSize(), wxSize(800, 600)) << "the size it was left at";
+}
+
+// A floating frame of panels shows in its caption whether it is the active
+// window: clicked on its caption, it runs to the active gradient colour;
+// when the user clicks back into the main frame, to the inactive one.
+TEST_F(DesktopMannersUnderAWindowManager, AFloatingFramesCaptionShowsWhetherItIsActive) {
+  const wxColour active = wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION);
+  const wxColour inactive = wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTINACTIVECAPTION);
+  ASSERT_NE(active, inactive) << "the theme tells the two apart";
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"));
+  ASSERT_NE(bar, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  dock->FloatPanel(bar->GetPanelKey(), CRect(20, 700, 380, 960));
+  dock->Realize();
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 5));
+  auto* floating = dynamic_cast<XMultiMiniFrame*>(wxGetTopLevelParent(bar));
+  ASSERT_NE(floating, nullptr);
+  // The caption's last pixel, beyond its buttons, read from the frame.
+  const CRect cap = floating->GetCaptionRect();
+  auto captionEnd = [&] {
+    floating->Refresh();
+    floating->Update();
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxWindowDC from(floating);
+      wxMemoryDC to(pixel);
+      to.Blit(0, 0, 1, 1, &from, cap.right - 1, 1);
+    }
+    const wxImage image = pixel.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+  };
+  auto near = [](const wxColour& a, const wxColour& b) {
+    return std::abs(a.Red() - b.Red()) <= 3 && std::abs(a.Green() - b.Green()) <= 3 &&
+           std::abs(a.Blue() - b.Blue()) <= 3;
+  };
+  // The middle of the caption, placed from the frame's rectangle on the
+  // screen (the frame has no decorations of the window manager).
+  const wxRect frameRect = floating->GetScreenRect();
+  m_sim.MouseMove(frameRect.x + cap.left + cap.Width() / 2, frameRect.y + cap.Height() / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return floating->IsActive(); }, 5)) << "the click made the floating frame active";
+  EXPECT_TRUE(PumpUntil([&] { return near(captionEnd(), active); }, 3))
+      << captionEnd().GetAsString().ToStdString() << " for " << active.GetAsString().ToStdString();
+  ScreenShot("floating-active");
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const wxRect onStage = stage->GetScreenRect();
+  ASSERT_FALSE(frameRect.Contains(onStage.GetPosition() + onStage.GetSize() / 2)) << "the stage's middle is clear";
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive() && !floating->IsActive(); }, 5))
+      << "the click went back to the main frame";
+  EXPECT_TRUE(PumpUntil([&] { return near(captionEnd(), inactive); }, 3))
+      << captionEnd().GetAsString().ToStdString() << " for " << inactive.GetAsString().ToStdString();
+  ScreenShot("floating-inactive");
 }
 
 }  // namespace
