@@ -2,7 +2,6 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -25,6 +24,16 @@
 namespace {
 
 wxColour Face() { return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }
+
+// The window's background is the face colour, the new one too after the
+// desktop's colours change.
+void FollowFaceColour(wxWindow* w) {
+  w->SetBackgroundColour(Face());
+  w->Bind(wxEVT_SYS_COLOUR_CHANGED, [w](wxSysColourChangedEvent& e) {
+    w->SetBackgroundColour(Face());
+    e.Skip();
+  });
+}
 
 bool BeyondDrag(const wxPoint& a, const wxPoint& b, wxWindow* w) {
   const int cx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, w));
@@ -148,11 +157,7 @@ void XSlider::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(0, 0, s.x, s.y);
     return;
   }
-  const wxRect screen = GetScreenRect();
-  const int display = wxDisplay::GetFromWindow(this);
-  const int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
-  TessalVisualManager::Get().DrawSplitterBar(dc, CRect(0, 0, s.x, s.y), !MovesHorizontally(), screen.y,
-                                             screen.GetBottom(), height);
+  TessalVisualManager::Get().DrawSplitterBar(dc, this, CRect(0, 0, s.x, s.y), !MovesHorizontally());
   if (m_bMain) TessalVisualManager::Get().DrawCollapseButton(dc, GetButtonRect(), m_nButtonState, GetArrowDirection());
 }
 
@@ -554,7 +559,7 @@ XTabControlBar::XTabControlBar(wxWindow* parent, CustomDockManager* manager, con
                                bool floating)
     : m_pManager(manager), m_active(group.active), m_bFloating(floating) {
   Create(parent, kIdGroupWnd, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
-  SetBackgroundColour(Face());
+  FollowFaceColour(this);
   for (const CString& key : group.panels)
     if (XDockingDialogBar* p = manager->FindPanel(key)) {
       m_panels.push_back(key);
@@ -746,6 +751,11 @@ XMultiMiniFrame::XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, i
   if (!m_groups.empty())
     if (XDockingDialogBar* p = m_groups[0]->GetActivePanel()) SetTitle(p->GetPanelTitle());
   Bind(wxEVT_PAINT, &XMultiMiniFrame::OnPaint, this);
+  // The caption shows whether the frame is the active window.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    RefreshRect(ToWx(GetCaptionRect()), false);
+    e.Skip();
+  });
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
     Bind(type, &XMultiMiniFrame::OnMouse, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
@@ -815,8 +825,7 @@ void XMultiMiniFrame::OnPaint(wxPaintEvent&) {
   dc.SetBrush(wxBrush(Face()));
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.DrawRectangle(0, 0, GetClientSize().x, GetClientSize().y);
-  dc.GradientFillLinear(ToWx(cap), wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION),
-                        wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION), wxEAST);
+  vm.DrawFloatingCaption(dc, cap, IsActive());
   int x = cap.right - 2;
   for (auto& b : m_buttons) {
     b.rect = CRect(x - (h - 4), 2, x, h - 2);
@@ -949,7 +958,7 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
 DockSideWnd::DockSideWnd(wxWindow* parent, CustomDockManager* manager, DockSide side)
     : m_pManager(manager), m_side(side) {
   Create(parent, kIdSideWnd + int(side), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
-  SetBackgroundColour(Face());
+  FollowFaceColour(this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutGroups(); });
 }
 
@@ -1054,9 +1063,11 @@ ViewHostWnd::ViewHostWnd(wxWindow* parent, CustomDockManager* manager) : m_pMana
 
 CRect ViewHostWnd::GetDockBand() const {
   const wxRect r = GetScreenRect();
-  // From 5 pixels below the top of the tab row, as high as the docking
-  // sensitivity (15 pixels).
-  return CRect(r.x, r.y + 5 - 15, r.x + r.width, r.y + 5 + 15);
+  // The tab row made 5 pixels higher at the bottom, and at least the band
+  // from 5 pixels below its top as high as the docking sensitivity (15
+  // pixels), which is all there is while the row is hidden.
+  const int row = IsTabRowShown() ? TabRowHeight() : 0;
+  return CRect(r.x, r.y, r.x + r.width, r.y + std::max(row + 5, 5 + 15));
 }
 
 void ViewHostWnd::SetOwnTab(const wxString& title, std::function<void(const wxRect&, bool)> layout) {
@@ -1385,7 +1396,7 @@ DWORD ViewHostWnd::HelpIdAt(const wxPoint& pt) const {
 
 DockSiteWnd::DockSiteWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {
   Create(parent, kIdDockSite, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
-  SetBackgroundColour(Face());
+  FollowFaceColour(this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutSite(); });
 }
 

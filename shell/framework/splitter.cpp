@@ -23,13 +23,6 @@ CXSplitterWnd::CXSplitterWnd(wxWindow* owner, int id, bool movesHorizontally, co
   m_nPosition = GetProfileInt(Section(id), u"collPos", kDefaultPosition);
   Bind(wxEVT_PAINT, &CXSplitterWnd::OnPaint, this);
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_RIGHT_DOWN}) Bind(type, &CXSplitterWnd::OnMouse, this);
-  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    // Esc ends the drag where the pointer is; it does not cancel.
-    if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE)
-      EndDrag();
-    else
-      e.Skip();
-  });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     if (m_bDragging) EndDrag();
   });
@@ -37,6 +30,20 @@ CXSplitterWnd::CXSplitterWnd(wxWindow* owner, int id, bool movesHorizontally, co
     const bool onButton = m_bButton && GetButtonRect().PtInRect(CPoint(e.GetX(), e.GetY()));
     e.SetCursor(wxCursor(onButton ? wxCURSOR_ARROW : m_bHorizontal ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
   });
+}
+
+CXSplitterWnd::~CXSplitterWnd() {
+  if (m_bDragging) wxEvtHandler::RemoveFilter(&m_escape);
+}
+
+int CXSplitterWnd::EscapeFilter::FilterEvent(wxEvent& e) {
+  // Esc ends the drag where the pointer is (it does not cancel), whichever
+  // window has the keyboard: the bar never takes it.
+  const wxEventType type = e.GetEventType();
+  if ((type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN) || static_cast<wxKeyEvent&>(e).GetKeyCode() != WXK_ESCAPE)
+    return Event_Skip;
+  m_splitter.EndDrag();
+  return Event_Processed;
 }
 
 CRect CXSplitterWnd::GetTrackRect() const {
@@ -84,11 +91,20 @@ bool CXSplitterWnd::IsAtFarEdge() const {
 
 void CXSplitterWnd::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void CXSplitterWnd::Draw(wxDC& dc) {
   const wxSize s = GetClientSize();
+  // A bar without the button is a plain part of the panel.
+  if (!m_bButton) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.DrawRectangle(0, 0, s.x, s.y);
+    return;
+  }
   TessalVisualManager& vm = TessalVisualManager::Get();
-  vm.DrawSplitterBar(dc, CRect(0, 0, s.x, s.y), !m_bHorizontal, GetScreenPosition().y, GetScreenPosition().y + s.y,
-                     1000);
-  if (!m_bButton) return;
+  vm.DrawSplitterBar(dc, this, CRect(0, 0, s.x, s.y), !m_bHorizontal);
   int direction = m_bHorizontal ? 2 : 3;  // towards the far side
   if (IsAtFarEdge()) direction = m_bHorizontal ? 0 : 1;
   vm.DrawCollapseButton(dc, GetButtonRect(), m_nButtonState, direction);
@@ -109,6 +125,7 @@ void CXSplitterWnd::BeginDrag(const wxPoint& ownerPt) {
   const wxPoint topLeft = GetPosition();
   m_pressOffset = ownerPt - topLeft;
   m_last = ownerPt;
+  if (!m_bDragging) wxEvtHandler::AddFilter(&m_escape);
   m_bDragging = true;
   const CPoint local(m_pressOffset.x, m_pressOffset.y);
   if (m_bButton && GetButtonRect().PtInRect(local)) {
@@ -146,6 +163,7 @@ void CXSplitterWnd::DragTo(const wxPoint& ownerPt) {
 int CXSplitterWnd::EndDrag() {
   if (!m_bDragging) return m_nPosition;
   m_bDragging = false;
+  wxEvtHandler::RemoveFilter(&m_escape);
   if (HasCapture()) ReleaseMouse();
   if (m_pFrame) {
     m_pFrame->Destroy();
@@ -174,7 +192,6 @@ void CXSplitterWnd::OnMouse(wxMouseEvent& e) {
   if (type == wxEVT_LEFT_DOWN) {
     if (HasCapture() || wxWindow::GetCapture()) return;
     CaptureMouse();
-    SetFocus();
     BeginDrag(ownerPt);
   } else if (type == wxEVT_MOTION) {
     if (m_bDragging) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/window.h>
 
 #include "platform/types.h"
@@ -24,6 +25,7 @@ class CXSplitterWnd : public wxWindow, public XTimerBase {
 
   // `owner` receives the moves (usually the panel that holds the splitter).
   CXSplitterWnd(wxWindow* owner, int id, bool movesHorizontally, const wxPoint& pos, const wxSize& size);
+  ~CXSplitterWnd() override;
 
   void SetMargins(int nearMargin, int farMargin) {
     m_nNear = nearMargin;
@@ -52,10 +54,22 @@ class CXSplitterWnd : public wxWindow, public XTimerBase {
   // Answers the position sent to the owner.
   int EndDrag();
   bool OnTimer() override;
+  // The bar's picture, as its paint draws it.
+  void Draw(wxDC& dc);
 
  private:
+  // Takes Esc from the whole program while a drag lasts.
+  class EscapeFilter : public wxEventFilter {
+   public:
+    explicit EscapeFilter(CXSplitterWnd& splitter) : m_splitter(splitter) {}
+    int FilterEvent(wxEvent& e) override;
+
+   private:
+    CXSplitterWnd& m_splitter;
+  };
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
+  EscapeFilter m_escape{*this};
   wxWindow* m_pOwner;
   bool m_bHorizontal;
   int m_nNear = 0, m_nFar = 0;

@@ -1,6 +1,8 @@
 #include "shell/framework/visual_manager.h"
 
 #include <wx/dc.h>
+#include <wx/display.h>
+#include <wx/window.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -50,6 +52,15 @@ wxColour HlsToRgb(double h, double l, double s) {
   const double p = 2 * l - q;
   auto ch = [&](double t) { return (unsigned char)std::lround(HueToRgb(p, q, t) * 255); };
   return wxColour(ch(h + 1.0 / 3), ch(h), ch(h - 1.0 / 3));
+}
+
+// Pixel rows and columns are filled rather than stroked so that they end
+// exactly where the rectangle does.
+void FillPixels(wxDC& dc, const wxColour& colour, const wxRect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(colour));
+  dc.DrawRectangle(r);
 }
 
 void GradientLine(wxDC& dc, const wxRect& r, const wxColour& a, const wxColour& b, bool horizontal) {
@@ -104,29 +115,47 @@ CRect TessalVisualManager::DrawPanelCaption(wxDC& dc, const CRect& caption, cons
   tab.right = std::min(caption.right - caption.Height() * 3 / 4, caption.left + textWidth + 2 * 4 + 4);
   tab.OffsetRect(-2, 0);
   if (tab.right < tab.left) tab.right = tab.left;
+  // The tab's frame: the soft right edge in the frame's dark colour (the
+  // highlight kept at the last colour update), the tab filled as an active
+  // one inside it, the right edge again in the black-line colour from the
+  // bottom up, then one stroke in the highlight colour up the right edge,
+  // along the top and down the left edge.
+  const wxColour dark = m_highlight, black = Sys(wxSYS_COLOUR_3DDKSHADOW), light = Sys(wxSYS_COLOUR_BTNHIGHLIGHT);
+  const int right = tab.right - 1;
+  FillPixels(dc, dark, wxRect(tab.right, tab.top + 3, 1, std::max(0, int(tab.Height()) - 6)));
   const wxColour face = Sys(wxSYS_COLOUR_BTNFACE);
-  GradientLine(dc, ToWx(CRect(tab.left + 1, tab.top + 1, tab.right - 1, tab.bottom)), face,
-               ColourAtPercent(face, 120), true);
-  dc.SetPen(wxPen(m_highlight));
-  dc.DrawLine(tab.left, tab.bottom, tab.left, tab.top);
-  dc.DrawLine(tab.left, tab.top, tab.right - 1, tab.top);
-  dc.SetPen(wxPen(Sys(wxSYS_COLOUR_3DDKSHADOW)));
-  dc.DrawLine(tab.right - 1, tab.top, tab.right - 1, tab.bottom);
+  GradientLine(dc, ToWx(CRect(tab.left + 1, tab.top + 1, right, tab.bottom)), face, ColourAtPercent(face, 120), true);
+  FillPixels(dc, black, wxRect(right, tab.top + 4, 1, std::max(0, int(tab.Height()) - 4)));
+  FillPixels(dc, light, wxRect(right, tab.top, 1, std::min(4, int(tab.Height()))));
+  FillPixels(dc, light, wxRect(tab.left, tab.top, std::max(0, right - int(tab.left)), 1));
+  FillPixels(dc, light, wxRect(tab.left, tab.top, 1, tab.Height()));
   dc.SetTextForeground(Sys(wxSYS_COLOUR_BTNTEXT));
   const int y = tab.top + (tab.Height() - dc.GetCharHeight()) / 2;
   dc.DrawText(title, tab.left + 4, y);
   return tab;
 }
 
-void TessalVisualManager::DrawGripper(wxDC& dc, const CRect& r) {
-  const wxColour bg = Sys(wxSYS_COLOUR_BTNFACE);
-  const wxColour dark = ColourAtPercent(bg, 70), light = ColourAtPercent(bg, 130);
-  for (int y = r.top + 1; y + 2 < r.bottom; y += 3) {
-    for (int x = r.left + 1; x + 2 < r.right; x += 3) {
-      dc.SetPen(wxPen(dark));
-      dc.DrawPoint(x, y);
-      dc.SetPen(wxPen(light));
-      dc.DrawPoint(x + 1, y + 1);
+void TessalVisualManager::DrawGripper(wxDC& dc, const CRect& rect) {
+  // Whole rows of three only, so that the pattern ends on a full step.
+  CRect r = rect;
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  r.bottom -= r.Height() % 3;
+  // The dots are shades of whatever the caller painted behind them; a DC
+  // that cannot be read back gets the face colour the docking windows use.
+  wxColour bg;
+  if (!dc.GetPixel(r.left + 3, r.top, &bg) || !bg.IsOk()) bg = Sys(wxSYS_COLOUR_BTNFACE);
+  // Per row phase, the columns (k modulo 6) of dark and of light dots.
+  static constexpr unsigned char kDark[6] = {0x03, 0x03, 0x00, 0x18, 0x18, 0x00};
+  static constexpr unsigned char kLight[6] = {0x00, 0x04, 0x06, 0x00, 0x20, 0x30};
+  const unsigned char* masks[2] = {kDark, kLight};
+  const wxColour colours[2] = {ColourAtPercent(bg, 70), ColourAtPercent(bg, 130)};
+  for (int shade = 0; shade < 2; ++shade) {
+    dc.SetPen(wxPen(colours[shade]));
+    for (int y = r.top; y < r.bottom; ++y) {
+      const unsigned char mask = masks[shade][(y - r.top) % 6];
+      if (!mask) continue;
+      for (int k = 0; k < r.Width(); ++k)
+        if (mask & (1u << (k % 6))) dc.DrawPoint(r.left + k, y);
     }
   }
 }
@@ -172,38 +201,55 @@ void TessalVisualManager::DrawTab(wxDC& dc, const CRect& rect, const wxString& t
   dc.DrawText(text, rect.left + 6, rect.top + (rect.Height() - dc.GetCharHeight()) / 2 - 1);
 }
 
+void TessalVisualManager::DrawFloatingCaption(wxDC& dc, const CRect& rect, bool active) {
+  GradientLine(dc, ToWx(rect), Sys(wxSYS_COLOUR_INACTIVECAPTION),
+               Sys(active ? wxSYS_COLOUR_GRADIENTACTIVECAPTION : wxSYS_COLOUR_GRADIENTINACTIVECAPTION), true);
+}
+
 void TessalVisualManager::DrawSplitterBar(wxDC& dc, const CRect& r, bool horizontal, int screenTop, int screenBottom,
                                           int workHeight) {
   if (workHeight <= 0) workHeight = 1;
-  wxColour base = FlooredColour(ColourAtPercent(Sys(wxSYS_COLOUR_3DDKSHADOW), 100 + 15 * screenTop / workHeight));
+  // Dividers lower on the screen are drawn lighter, up to 15 percent.
+  const wxColour base =
+      FlooredColour(ColourAtPercent(Sys(wxSYS_COLOUR_3DDKSHADOW), 100 + 15 * screenTop / workHeight));
   const wxColour light = Sys(wxSYS_COLOUR_3DLIGHT);
   dc.SetPen(*wxTRANSPARENT_PEN);
+  // From both edges in towards the middle, each pair of lines lighter than
+  // the one outside it; an odd middle line keeps the window's background.
   if (horizontal) {
     const int n = r.Height() / 2;
     wxColour cur = base;
     for (int i = 0; i < n; ++i) {
-      dc.SetBrush(wxBrush(i == 0 ? light : cur));
-      dc.DrawRectangle(r.left, r.top + i, r.Width(), 1);
-      dc.DrawRectangle(r.left, r.bottom - i - 1, r.Width(), 1);
+      const wxColour& c = i == 0 ? light : cur;
+      FillPixels(dc, c, wxRect(r.left, r.top + i, r.Width(), 1));
+      FillPixels(dc, c, wxRect(r.left, r.bottom - i - 1, r.Width(), 1));
       cur = ColourAtPercent(cur, 111);
     }
-    if (r.Height() % 2) {
-      dc.SetBrush(wxBrush(cur));
-      dc.DrawRectangle(r.left, r.top + n, r.Width(), 1);
-    }
   } else {
-    wxColour second = FlooredColour(ColourAtPercent(Sys(wxSYS_COLOUR_3DDKSHADOW), 100 + 15 * screenBottom / workHeight));
+    // Each column runs from the shade of the divider's top on the screen to
+    // that of its bottom.
+    wxColour second = ColourAtPercent(base, 100 + 15 * screenBottom / workHeight);
+    wxColour first = base;
     const int n = r.Width() / 2;
-    wxColour a = second, b = base;
     for (int i = 0; i < n; ++i) {
-      const wxColour s = i == 0 ? light : a, f = i == 0 ? light : b;
-      GradientLine(dc, wxRect(r.left + i, r.top, 1, r.Height()), s, f, false);
-      GradientLine(dc, wxRect(r.right - i - 1, r.top, 1, r.Height()), s, f, false);
-      a = ColourAtPercent(a, 111);
-      b = ColourAtPercent(b, 111);
+      const wxColour& s = i == 0 ? light : second;
+      const wxColour& f = i == 0 ? light : first;
+      dc.GradientFillLinear(wxRect(r.left + i, r.top, 1, r.Height()), s, f, wxNORTH);
+      dc.GradientFillLinear(wxRect(r.right - i - 1, r.top, 1, r.Height()), s, f, wxNORTH);
+      second = ColourAtPercent(second, 111);
+      first = ColourAtPercent(first, 111);
     }
-    if (r.Width() % 2) GradientLine(dc, wxRect(r.left + n, r.top, 1, r.Height()), a, b, false);
   }
+}
+
+void TessalVisualManager::DrawSplitterBar(wxDC& dc, wxWindow* window, const CRect& r, bool horizontal) {
+  // What the window's erase leaves: the background under an odd middle line.
+  FillPixels(dc, window->GetBackgroundColour(), ToWx(r));
+  const wxRect screen(window->ClientToScreen(wxPoint(r.left, r.top)), wxSize(r.Width(), r.Height()));
+  int display = wxDisplay::GetFromPoint(wxPoint(screen.x + screen.width / 2, screen.y + screen.height / 2));
+  if (display == wxNOT_FOUND) display = wxDisplay::GetFromWindow(window);
+  const int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+  DrawSplitterBar(dc, r, horizontal, screen.y, screen.y + screen.height, height);
 }
 
 int TessalVisualManager::ButtonShadePercent(int state, bool darkScheme) {

@@ -28,7 +28,8 @@ class TessalVisualManager {
   // The panel caption: fill behind tabs, a title tab as wide as the text;
   // answers the title tab's rectangle.
   CRect DrawPanelCaption(wxDC& dc, const CRect& caption, const wxString& title, bool active);
-  // The gripper: a column of dots in the square at the caption's left.
+  // The gripper: staggered dark and light dots in shades of the colour
+  // already behind them, over whole rows of three.
   void DrawGripper(wxDC& dc, const CRect& rect);
   // A caption button: the panel menu (a small triangle), close (a cross),
   // close an edit and go back out (a cross in a frame) or a report (a page
@@ -38,10 +39,16 @@ class TessalVisualManager {
   // One tab of a tab strip, and the strip's background.
   void DrawTab(wxDC& dc, const CRect& rect, const wxString& text, bool active, bool hot);
   void FillBehindTabs(wxDC& dc, const CRect& rect, bool active);
+  // The caption of a floating frame: a gradient towards the active or the
+  // inactive caption colour.
+  void DrawFloatingCaption(wxDC& dc, const CRect& rect, bool active);
   // A divider between docked panels, lighter towards the bottom of the
   // screen (`screenTop`, `screenBottom` and `workHeight` place it).
   void DrawSplitterBar(wxDC& dc, const CRect& rect, bool horizontal, int screenTop, int screenBottom,
                        int workHeight);
+  // The same for `rect` of `window`, placed by where it is on the screen
+  // and by the height of the work area of the monitor that shows it.
+  void DrawSplitterBar(wxDC& dc, wxWindow* window, const CRect& rect, bool horizontal);
   // The collapse button of a main divider: shade by state (0 normal, 1 hot,
   // 2 pressed) and an arrow towards `direction` (0 left, 1 up, 2 right,
   // 3 down).

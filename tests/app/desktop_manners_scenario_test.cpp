@@ -4,6 +4,7 @@
 // with their controls. Screenshots in the artifacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -77,9 +79,25 @@ class DesktopManners : public testing::Test {
   test_support::SentInput m_sim;
 };
 
+// The windows behind the panels of the docking layer: the dock site, its
+// sides and every panel group, docked or floating.
+std::vector<wxWindow*> DockingBackgrounds(CustomDockManager* dock) {
+  std::vector<wxWindow*> out;
+  if (wxWindow* site = dock->GetDockSite()) out.push_back(site);
+  for (int s = 0; s < kDockSideCount; ++s)
+    if (DockSideWnd* side = dock->GetSideWnd(DockSide(s))) {
+      out.push_back(side);
+      for (XTabControlBar* g : side->Groups()) out.push_back(g);
+    }
+  for (XMultiMiniFrame* f : dock->GetFloatFrames())
+    for (XTabControlBar* g : f->GetGroups()) out.push_back(g);
+  return out;
+}
+
 // A change of the desktop's colours (its theme switched) reaches the
 // docking layer's look: captions, tabs and dividers take the new face
-// colour, and the old one again when the theme goes back.
+// colour, and so do the backgrounds of the dock site, its sides and the
+// panel groups; the old one again when the theme goes back.
 TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
   const auto set = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_set");
   const auto get = ToolkitFunction<void (*)(void*, const char*, ...)>("g_object_get");
@@ -99,9 +117,19 @@ TEST_F(DesktopManners, TheDockingLookFollowsAChangeOfTheDesktopsColours) {
   EXPECT_TRUE(changed) << "the theme changed the desktop's colours";
   EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }, 5))
       << TessalVisualManager::Get().Face().GetAsString().ToStdString();
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  auto allIn = [&](const wxColour& face) {
+    const std::vector<wxWindow*> windows = DockingBackgrounds(dock);
+    return windows.size() > 3 &&
+           std::all_of(windows.begin(), windows.end(), [&](wxWindow* w) { return w->GetBackgroundColour() == face; });
+  };
+  EXPECT_TRUE(PumpUntil([&] { return allIn(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)); }, 5))
+      << "the groups and sides take the new face colour";
   Screenshot(m_frame, "desktop-colours-changed");
   set(settings, "gtk-theme-name", theme.c_str(), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return TessalVisualManager::Get().Face() == before; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return allIn(before); }, 5)) << "and the old one again";
 }
 
 // A movie clip opened on its own keeps a zoom of its own; closing it brings
@@ -798,6 +826,62 @@ TEST_F(DesktopMannersUnderAWindowManager, ARestoredWindowLiesOnTheWorkArea) {
   EXPECT_TRUE(work.Contains(r)) << "restored " << r.width << " x " << r.height << " at (" << r.x << ", " << r.y
                                 << ") on a work area of " << work.width << " x " << work.height;
   EXPECT_EQ(r.GetSize(), wxSize(800, 600)) << "the size it was left at";
+}
+
+// A floating frame of panels shows in its caption whether it is the active
+// window: clicked on its caption, it runs to the active gradient colour;
+// when the user clicks back into the main frame, to the inactive one.
+TEST_F(DesktopMannersUnderAWindowManager, AFloatingFramesCaptionShowsWhetherItIsActive) {
+  const wxColour active = wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION);
+  const wxColour inactive = wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTINACTIVECAPTION);
+  ASSERT_NE(active, inactive) << "the theme tells the two apart";
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"));
+  ASSERT_NE(bar, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  dock->FloatPanel(bar->GetPanelKey(), CRect(20, 700, 380, 960));
+  dock->Realize();
+  ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 5));
+  auto* floating = dynamic_cast<XMultiMiniFrame*>(wxGetTopLevelParent(bar));
+  ASSERT_NE(floating, nullptr);
+  // The caption's last pixel, beyond its buttons, read from the frame.
+  const CRect cap = floating->GetCaptionRect();
+  auto captionEnd = [&] {
+    floating->Refresh();
+    floating->Update();
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxWindowDC from(floating);
+      wxMemoryDC to(pixel);
+      to.Blit(0, 0, 1, 1, &from, cap.right - 1, 1);
+    }
+    const wxImage image = pixel.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+  };
+  auto near = [](const wxColour& a, const wxColour& b) {
+    return std::abs(a.Red() - b.Red()) <= 3 && std::abs(a.Green() - b.Green()) <= 3 &&
+           std::abs(a.Blue() - b.Blue()) <= 3;
+  };
+  // The middle of the caption, placed from the frame's rectangle on the
+  // screen (the frame has no decorations of the window manager).
+  const wxRect frameRect = floating->GetScreenRect();
+  m_sim.MouseMove(frameRect.x + cap.left + cap.Width() / 2, frameRect.y + cap.Height() / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return floating->IsActive(); }, 5)) << "the click made the floating frame active";
+  EXPECT_TRUE(PumpUntil([&] { return near(captionEnd(), active); }, 3))
+      << captionEnd().GetAsString().ToStdString() << " for " << active.GetAsString().ToStdString();
+  ScreenShot("floating-active");
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const wxRect onStage = stage->GetScreenRect();
+  ASSERT_FALSE(frameRect.Contains(onStage.GetPosition() + onStage.GetSize() / 2)) << "the stage's middle is clear";
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive() && !floating->IsActive(); }, 5))
+      << "the click went back to the main frame";
+  EXPECT_TRUE(PumpUntil([&] { return near(captionEnd(), inactive); }, 3))
+      << captionEnd().GetAsString().ToStdString() << " for " << inactive.GetAsString().ToStdString();
+  ScreenShot("floating-inactive");
 }
 
 }  // namespace

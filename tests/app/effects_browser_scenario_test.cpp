@@ -456,6 +456,45 @@ TEST_F(EffectsBrowserScenario, TheBarIsDraggedAndCollapsedAndKeptForTheNextRun) 
   Pump(0.2);
 }
 
+// Esc during a drag of the bar ends it where the pointer is, while the
+// keyboard stays with the tree the user was in: the panes are placed there
+// and letting go of the mouse afterwards moves nothing.
+TEST_F(EffectsBrowserScenario, EscEndsADragOfTheBarWhereThePointerIs) {
+  CXSplitPanes* panes = m_browser->GetSplitPanes();
+  ASSERT_NE(panes, nullptr);
+  CXSplitterWnd* bar = panes->GetSplitter();
+  ASSERT_NE(bar, nullptr);
+  wxWindow* preview = m_browser->GetPreview();
+  ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
+  m_tree->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 3));
+  const int before = panes->GetSashPosition();
+  ASSERT_GT(before, 100);
+  const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
+  m_sim.MouseMove(grip);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  for (int up = 20; up <= 60; up += 20) {
+    m_sim.MouseMove(grip.x, grip.y - up);
+    Pump(0.05);
+  }
+  ASSERT_TRUE(bar->HasCapture()) << "the drag goes on";
+  EXPECT_EQ(wxWindow::FindFocus(), m_tree) << "the bar takes no keyboard";
+  Screenshot(m_frame, "esc-dragging");
+  m_sim.CharNow(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !bar->HasCapture() && panes->GetSashPosition() != before; }, 3))
+      << "Esc ended the drag";
+  EXPECT_NEAR(panes->GetSashPosition(), before - 60, 1) << "where the pointer was";
+  m_sim.MouseMove(grip.x, grip.y - 90);
+  Pump(0.1);
+  m_sim.MouseUp();
+  Pump(0.3);
+  EXPECT_NEAR(panes->GetSashPosition(), before - 60, 1) << "letting go later moves nothing";
+  EXPECT_EQ(wxWindow::FindFocus(), m_tree);
+  Screenshot(m_frame, "esc-ended");
+}
+
 // A stored split above the whole height is not used.
 TEST(EffectsBrowserSplit, AStoredSplitAboveTheWholeIsIgnored) {
   ASSERT_NE(App(), nullptr);

@@ -178,6 +178,28 @@ TEST_F(Docking, PanelsDockIntoTheViewTabs) {
   dragTab(u"CReshapePage");
   EXPECT_EQ(Where(u"CReshapePage").kind, DockLocation::kFloat) << "an empty movie is no target";
   movieHasContent = true;
+  // The band is the view's tab row and 5 pixels below it: not the divider
+  // above the view, nor the view's content further down.
+  {
+    const CRect host = FromWx(dock->GetViewHost()->GetScreenRect());
+    const int row = ViewHostWnd::TabRowHeight();
+    ASSERT_TRUE(dock->GetViewHost()->IsTabRowShown());
+    DockDragController& drag = dock->Drag();
+    const CPoint start(host.left + 200, host.top + row / 2);
+    drag.Begin(DockDragController::Source::kPanel, u"CContentPage", -1, true, start, CRect(start, CSize(100, 80)));
+    struct Case {
+      const char* where;
+      int y;
+      bool intoView;
+    } cases[] = {{"over the divider above", host.top - 3, false},
+                 {"the row's top line", host.top, true},
+                 {"the row's middle", host.top + row / 2, true},
+                 {"just below the row", host.top + row + 4, true},
+                 {"in the view's content", host.top + row + 5, false}};
+    for (const Case& c : cases)
+      EXPECT_EQ(drag.HitTest(CPoint(host.left + 200, c.y)).kind == DockTarget::kView, c.intoView) << c.where;
+    drag.Cancel();
+  }
   dragTab(u"CContentPage");
   EXPECT_EQ(Where(u"CContentPage").kind, DockLocation::kView);
   EXPECT_EQ(dock->GetLayout().viewTabs.size(), 2u);
