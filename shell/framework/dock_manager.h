@@ -171,6 +171,14 @@ class CustomDockManager {
   bool IsLayoutChanged() const { return m_bLayoutChanged; }
   void ClearLayoutChanged() { m_bLayoutChanged = false; }
 
+  // What a floating frame adds around its panels: its borders, and in
+  // height its caption.
+  static CSize FloatMargins();
+  // The least size of a floating frame (its panels' minimum sizes) and its
+  // size at the panels' design sizes, both with the margins.
+  CSize FloatLeastSize(const FloatFrameState& frame) const;
+  CSize FloatDesignSize(const FloatFrameState& frame) const;
+
   // Default extents when a side has none stored.
   int DefaultExtent(DockSide side) const;
   // The smallest extent the side's panels accept.
@@ -180,6 +188,12 @@ class CustomDockManager {
   friend class DockSiteWnd;
   friend class DockSideWnd;
   void DestroyWindows();
+  // A frame floated narrower or lower than its least size comes up at its
+  // design width or height (its left and top edges kept), and so does the
+  // place its panels remember.
+  void FitFloatingFrames();
+  // The frame's panels' minimum (or design) sizes, stacked as its groups.
+  CSize FloatPanelsSize(const FloatFrameState& frame, bool design) const;
   XTabControlBar* BuildGroup(wxWindow* parent, const DockGroupState& g, bool floating);
 
   wxFrame* m_pFrame;
