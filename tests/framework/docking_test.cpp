@@ -758,8 +758,8 @@ TEST_F(Docking, AnIconKeepsItsSizeInAPanelLaidOutByAnchors) {
   EXPECT_GT(label->GetSize().x, labelWas.width) << "a label there scales";
 }
 
-// Loading a layout lays each panel out once, at its real size, however
-// often the windows around it are sized meanwhile.
+// Loading a layout lays each panel out once, at its real size, though the
+// panels are placed first and the frame takes its stored size after.
 TEST_F(Docking, ALoadedLayoutLaysEachPanelOutOnce) {
   Settle();
   auto* page = new CIconPage;
@@ -770,7 +770,10 @@ TEST_F(Docking, ALoadedLayoutLaysEachPanelOutOnce) {
   kovrin::test::TempDir dir;
   const std::string file = dir.File("icon.lyt");
   ASSERT_TRUE(frame->GetWorkspace().SaveLayout(nullptr, file));
-  // Shown narrower meanwhile.
+  // Shown narrower and lower meanwhile.
+  const wxSize was = frame->GetSize();
+  frame->SetSize(was.x - 200, was.y - 200);
+  PumpUntil([&] { return frame->GetSize().y == was.y - 200; });
   frame->BuildDefaultLayout();
   dock->DockPanel(u"CIconPage", DockSide::Left);
   Settle();
@@ -780,6 +783,7 @@ TEST_F(Docking, ALoadedLayoutLaysEachPanelOutOnce) {
   ASSERT_TRUE(frame->LoadLayoutFrom(nullptr, CString(file), &error)) << error;
   Settle();
   ASSERT_TRUE(dock->IsPanelVisible(u"CIconPage"));
+  ASSERT_EQ(frame->GetSize(), was);
   ASSERT_EQ(page->layouts.size(), 1u);
   EXPECT_EQ(page->layouts[0].Size(), FromWx(page->GetClientSize()));
 }
