@@ -464,8 +464,16 @@ CSize WithFloatMargins(const CSize& s) {
 }
 }  // namespace
 
-CSize CustomDockManager::FloatLeastSize(const FloatFrameState& frame) const {
+CSize CustomDockManager::FloatMinimumSize(const FloatFrameState& frame) const {
   return WithFloatMargins(FloatPanelsSize(frame, false));
+}
+
+CSize CustomDockManager::FloatLeastSize(const FloatFrameState& frame) const {
+  const bool captions = frame.groups.size() > 1 || (!frame.groups.empty() && frame.groups[0].panels.size() > 1);
+  const int n = int(frame.groups.size());
+  const int height = n * (captions ? XTabControlBar::LeastLength(true, m_pSite) : XTabControlBar::LeastPanelRoom(m_pSite)) +
+                     std::max(0, n - 1) * XSlider::kInnerThickness;
+  return WithFloatMargins(CSize(FloatPanelsSize(frame, false).cx, height));
 }
 
 CSize CustomDockManager::FloatDesignSize(const FloatFrameState& frame) const {
@@ -474,7 +482,7 @@ CSize CustomDockManager::FloatDesignSize(const FloatFrameState& frame) const {
 
 void CustomDockManager::FitFloatingFrames() {
   for (FloatFrameState& f : m_layout.floats) {
-    const CSize least = FloatLeastSize(f), design = FloatDesignSize(f);
+    const CSize least = FloatMinimumSize(f), design = FloatDesignSize(f);
     CRect r = f.rect;
     if (r.Width() < least.cx) r.right = r.left + design.cx;
     if (r.Height() < least.cy) r.bottom = r.top + design.cy;

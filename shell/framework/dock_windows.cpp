@@ -576,7 +576,8 @@ void XTabWnd::OnMouse(wxMouseEvent& e) {
     changed |= hotTab != m_nHotTab;
     m_nHotTab = hotTab;
     if (changed) Refresh();
-    UpdateTip(pt);
+    // No tip while a button is held.
+    if (!e.LeftIsDown()) UpdateTip(pt);
     return;
   }
   if (type == wxEVT_LEFT_UP) {
@@ -808,7 +809,7 @@ XMultiMiniFrame::XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, i
   }
   // One panel alone: the frame's caption is its caption.
   if (m_groups.size() == 1 && m_groups[0]->GetPanelKeys().size() == 1) m_groups[0]->SetCaptionShown(false);
-  // Never smaller than its panels' minimum sizes.
+  // Never too small for its panels.
   SetMinSize(ToWx(manager->FloatLeastSize(state)));
   if (!m_groups.empty())
     if (XDockingDialogBar* p = m_groups[0]->GetActivePanel()) SetTitle(p->GetPanelTitle());
@@ -990,7 +991,8 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
       b.hot = hot;
     }
     if (changed) Refresh();
-    m_tip.Track(GetCaptionRect().PtInRect(FromWx(pt)) ? ToWx(CaptionTipAt(pt)) : wxString(), pt);
+    if (!e.LeftIsDown())
+      m_tip.Track(GetCaptionRect().PtInRect(FromWx(pt)) ? ToWx(CaptionTipAt(pt)) : wxString(), pt);
     return;
   }
   if (type == wxEVT_LEFT_UP) {

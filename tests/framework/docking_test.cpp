@@ -597,9 +597,9 @@ TEST_F(Docking, EveryDragBegunOnAGripperCountsTheHintDown) {
   EXPECT_EQ(GetDockGripperCount(), 5);
 }
 
-// A panel floated lower (or narrower) than its least size plus the floating
-// frame's margins comes up at its design size plus the margins, and its
-// frame cannot be made smaller than the least size.
+// A panel floated lower (or narrower) than its minimum size plus the
+// floating frame's margins comes up at its design size plus the margins,
+// and its frame cannot be made too small for it.
 TEST_F(Docking, APanelFloatedTooSmallComesUpAtItsDesignSize) {
   Settle();
   const CSize margins = CustomDockManager::FloatMargins();
@@ -617,12 +617,12 @@ TEST_F(Docking, APanelFloatedTooSmallComesUpAtItsDesignSize) {
   EXPECT_EQ(f->GetSize(), wxSize(group.width, panel->GetDesignSize().cy + margins.cy)) << "wide enough, too low";
   EXPECT_EQ(dock->GetLayout().memory.at(u"CTimelinePage").lastFloatRect, FromWx(f->GetScreenRect()));
   Screenshot(f, "design-height");
-  const wxSize least(panel->GetMinimumSize().cx + margins.cx, panel->GetMinimumSize().cy + margins.cy);
-  EXPECT_EQ(f->GetMinSize(), least);
+  // Made smaller by hand, it keeps the panel's minimum width and the least
+  // room its panel is laid out in.
   f->SetSize(40, 40);
   Pump(0.05);
-  EXPECT_GE(f->GetSize().x, least.x);
-  EXPECT_GE(f->GetSize().y, least.y);
+  EXPECT_EQ(f->GetSize(), wxSize(panel->GetMinimumSize().cx + margins.cx,
+                                 XTabControlBar::LeastPanelRoom(f) + margins.cy));
 
   // Floated from its menu where it last floated, in a place too small both
   // ways (a layout from another screen, say).
