@@ -897,6 +897,8 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
     CUndoGroupGuard guard(doc);
     DocUpdateScope scope(doc);
     wxBusyCursor wait;
+    // The panels are laid out once, in the arrangement switched to.
+    DeferredPanelSizing deferred;
     CProjectWizardPage* wizard = FindPanelOf<CProjectWizardPage>();
     const CString key = wizard ? wizard->GetPanelKey() : CString(kWizardPanelKey);
     const bool wasVisible = wizard && dock->IsPanelVisible(key);

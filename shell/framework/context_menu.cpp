@@ -23,6 +23,11 @@ void XContextMenuManager::SetPopupHookForTesting(std::function<int(wxMenu&, cons
   PopupHook() = std::move(hook);
 }
 
+int ChoosePopupMenuItem(wxWindow* window, wxMenu& menu, const wxPoint& at) {
+  if (PopupHook()) return PopupHook()(menu, at);
+  return window ? window->GetPopupMenuSelectionFromUser(menu, at) : wxID_NONE;
+}
+
 int ContextMenuLeft(int x, int menuWidth, int monitorRight, bool rightAlign) {
   if (rightAlign || x + menuWidth <= monitorRight) return x;
   return monitorRight - menuWidth;
@@ -133,7 +138,7 @@ UINT TrackContextMenuAt(wxMenu* menu, int x, int y, wxWindow* window, bool right
   if (rightAlign) left = x - width;
   TidyMenuSeparators(menu);
   const wxPoint at = window->ScreenToClient(wxPoint(left, y));
-  const int chosen = PopupHook() ? PopupHook()(*menu, at) : window->GetPopupMenuSelectionFromUser(*menu, at);
+  const int chosen = ChoosePopupMenuItem(window, *menu, at);
   return chosen == wxID_NONE || chosen <= 0 ? 0 : CommandFromWxId(chosen);
 }
 }  // namespace

@@ -25,6 +25,11 @@ void TidyMenuSeparators(wxMenu* menu, bool dropEmptySubMenus = false);
 // command-update handlers of `target` and its route.
 void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target);
 
+// Lets the user choose from `menu`, popped up at client point `at` of
+// `window` (a test hook answers instead when one is set): the wx id of the
+// item chosen, wxID_NONE for none.
+int ChoosePopupMenuItem(wxWindow* window, wxMenu& menu, const wxPoint& at);
+
 // Whether the panel of that class is showing: shown and the front tab of
 // its group.
 bool IsPanelClassInFront(const CString& panelClass);

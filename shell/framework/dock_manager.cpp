@@ -199,7 +199,6 @@ DockTarget DockDragController::End(const CPoint& pt) {
     m_manager.SetFloatRect(frame, t.hint.IsRectEmpty() ? m_rect : t.hint);
     return t;
   }
-  const bool docks = t.kind != DockTarget::kFloat && t.kind != DockTarget::kNone;
   m_manager.Edit([&](DockLayout& l) {
     switch (t.kind) {
       case DockTarget::kFloat:
@@ -233,7 +232,6 @@ DockTarget DockDragController::End(const CPoint& pt) {
   });
   // A panel dropped on the view's tabs is the tab in front.
   if (t.kind == DockTarget::kView && m_manager.GetViewHost()) m_manager.GetViewHost()->SetOwnTabActive(false);
-  if (docks && m_byGripper) CountDownGripper();
   return t;
 }
 
@@ -377,6 +375,10 @@ void CustomDockManager::Realize() {
   // arrangement: the groups size themselves by its design size.
   for (const CString& key : m_layout.ShownPanels())
     if (XDockingDialogBar* p = FindPanel(key)) p->EnsureBuilt();
+  FitFloatingFrames();
+  // The windows are built and sized more than once: the panels lay out
+  // their controls once, at the size they end with.
+  DeferredPanelSizing deferred;
   wxWindowUpdateLocker lock(m_pSite);
   // Panels that left the view's tabs park first.
   for (XDockingDialogBar* p : m_panels)
@@ -426,6 +428,70 @@ void CustomDockManager::Realize() {
   m_shown = std::move(shown);
   for (const CString& key : gone)
     if (auto* panel = dynamic_cast<XPanelBase*>(FindPanel(key))) panel->OnHidePanel();
+}
+
+CSize CustomDockManager::FloatMargins() {
+  auto metric = [](wxSystemMetric m) {
+    const int v = wxSystemSettings::GetMetric(m);
+    return v >= 0 ? v : 2;
+  };
+  return CSize(2 * metric(wxSYS_EDGE_X) + 4, XMultiMiniFrame::CaptionHeight() + 2 * metric(wxSYS_EDGE_Y) + 4);
+}
+
+CSize CustomDockManager::FloatPanelsSize(const FloatFrameState& frame, bool design) const {
+  // One panel alone has the frame's caption; otherwise each group has its
+  // own, and dividers lie between the groups.
+  const bool captions = frame.groups.size() > 1 || (!frame.groups.empty() && frame.groups[0].panels.size() > 1);
+  CSize total;
+  for (size_t i = 0; i < frame.groups.size(); ++i) {
+    CSize group;
+    for (const CString& key : frame.groups[i].panels)
+      if (const XDockingDialogBar* p = FindPanel(key)) {
+        const CSize s = design ? p->GetDesignSize() : p->GetMinimumSize();
+        group.cx = std::max(group.cx, s.cx);
+        group.cy = std::max(group.cy, s.cy);
+      }
+    total.cx = std::max(total.cx, group.cx);
+    total.cy += group.cy + (captions ? XTabWnd::CaptionHeight() : 0) + (i ? XSlider::kInnerThickness : 0);
+  }
+  return total;
+}
+
+namespace {
+CSize WithFloatMargins(const CSize& s) {
+  const CSize m = CustomDockManager::FloatMargins();
+  return CSize(s.cx + m.cx, s.cy + m.cy);
+}
+}  // namespace
+
+CSize CustomDockManager::FloatMinimumSize(const FloatFrameState& frame) const {
+  return WithFloatMargins(FloatPanelsSize(frame, false));
+}
+
+CSize CustomDockManager::FloatLeastSize(const FloatFrameState& frame) const {
+  const bool captions = frame.groups.size() > 1 || (!frame.groups.empty() && frame.groups[0].panels.size() > 1);
+  const int n = int(frame.groups.size());
+  const int height = n * (captions ? XTabControlBar::LeastLength(true, m_pSite) : XTabControlBar::LeastPanelRoom(m_pSite)) +
+                     std::max(0, n - 1) * XSlider::kInnerThickness;
+  return WithFloatMargins(CSize(FloatPanelsSize(frame, false).cx, height));
+}
+
+CSize CustomDockManager::FloatDesignSize(const FloatFrameState& frame) const {
+  return WithFloatMargins(FloatPanelsSize(frame, true));
+}
+
+void CustomDockManager::FitFloatingFrames() {
+  for (FloatFrameState& f : m_layout.floats) {
+    const CSize least = FloatMinimumSize(f), design = FloatDesignSize(f);
+    CRect r = f.rect;
+    if (r.Width() < least.cx) r.right = r.left + design.cx;
+    if (r.Height() < least.cy) r.bottom = r.top + design.cy;
+    if (r == f.rect) continue;
+    for (const DockGroupState& g : f.groups)
+      for (const CString& key : g.panels)
+        if (CRect& last = m_layout.memory[key].lastFloatRect; last == f.rect) last = r;
+    f.rect = r;
+  }
 }
 
 XTabControlBar* CustomDockManager::GetGroupWnd(const CString& key) const {

@@ -171,6 +171,19 @@ class CustomDockManager {
   bool IsLayoutChanged() const { return m_bLayoutChanged; }
   void ClearLayoutChanged() { m_bLayoutChanged = false; }
 
+  // What a floating frame adds around its panels: its borders, and in
+  // height its caption.
+  static CSize FloatMargins();
+  // A floating frame's size at its panels' minimum sizes and at their
+  // design sizes, both with the margins: a panel floated smaller than the
+  // first comes up at the second.
+  CSize FloatMinimumSize(const FloatFrameState& frame) const;
+  CSize FloatDesignSize(const FloatFrameState& frame) const;
+  // The least size the frame may be given: its panels' minimum width, and
+  // in height the least room a group lays its panel out in (less than it
+  // the panel folds, as in a docked column), with the margins.
+  CSize FloatLeastSize(const FloatFrameState& frame) const;
+
   // Default extents when a side has none stored.
   int DefaultExtent(DockSide side) const;
   // The smallest extent the side's panels accept.
@@ -180,6 +193,12 @@ class CustomDockManager {
   friend class DockSiteWnd;
   friend class DockSideWnd;
   void DestroyWindows();
+  // A frame floated narrower or lower than its minimum size comes up at its
+  // design width or height (its left and top edges kept), and so does the
+  // place its panels remember.
+  void FitFloatingFrames();
+  // The frame's panels' minimum (or design) sizes, stacked as its groups.
+  CSize FloatPanelsSize(const FloatFrameState& frame, bool design) const;
   XTabControlBar* BuildGroup(wxWindow* parent, const DockGroupState& g, bool floating);
 
   wxFrame* m_pFrame;

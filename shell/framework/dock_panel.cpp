@@ -5,14 +5,14 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "platform/profile.h"
+#include "platform/services.h"
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dialog_templates.h"
@@ -31,8 +31,6 @@ XDockingCommonBase* XDockingCommonBase::s_first = nullptr;
 
 namespace {
 
-bool g_dockingLock = false;
-bool g_detecting = false;
 int g_gripperCount = -1;  // read from the profile on first use
 
 int& GripperCount() {
@@ -40,7 +38,7 @@ int& GripperCount() {
   return g_gripperCount;
 }
 
-bool g_deferSizing = false;
+int g_deferSizing = 0;  // nesting depth
 std::map<XDockingPanel*, CSize> g_pendingSizes;
 
 }  // namespace
@@ -68,13 +66,9 @@ bool XDockingCommonBase::HitTestGripper(const CPoint& screenPt) const {
   return hit.PtInRect(screenPt);
 }
 
-void XDockingCommonBase::SuspendDocking() {
-  if (!g_dockingLock) m_bDockingSuspended = true;
-}
+void XDockingCommonBase::SuspendDocking() { m_bDockingSuspended = true; }
 
-void XDockingCommonBase::ResumeDocking() {
-  if (!g_dockingLock) m_bDockingSuspended = false;
-}
+void XDockingCommonBase::ResumeDocking() { m_bDockingSuspended = false; }
 
 void XDockingCommonBase::DrawGripper(wxDC& dc, const CRect& square, const CRect& hit) {
   // A 9-pixel column centred in the square, shifted by a pixel when floating.
@@ -91,6 +85,7 @@ void XDockingCommonBase::DrawGripper(wxDC& dc, const CRect& square, const CRect&
 void SetDockGrippers(bool on) {
   GripperCount() = on ? 5 : 0;
   WriteProfileInt(u"Settings", u"DockGripperCount", GripperCount());
+  WarningSuppression::SetEnabled(kGripperTipsMessage, on);
   for (XDockingCommonBase* d = XDockingCommonBase::GetFirst(); d; d = d->GetNext()) d->RefreshGripper();
 }
 
@@ -103,39 +98,9 @@ void CountDownGripper() {
 }
 
 int GetDockGripperCount() { return GripperCount(); }
-bool IsGripperHintActive() { return GripperCount() > 0; }
+bool IsGripperHintActive() { return GripperCount() > 0 && WarningSuppression::ShouldDisplay(kGripperTipsMessage); }
 int GetGripperTipDelay() { return 100; }
-int GetCaptionTipDelay() {
-  // Twice the double-click time; GTK's default is 400 ms.
-  return 2 * 400;
-}
-
-void SetDockingLock(bool on) { g_dockingLock = on; }
-bool IsDockingLocked() { return g_dockingLock; }
-bool IsDetectingDragStart() { return g_detecting; }
-
-bool DetectDragStart(wxWindow* w, int x, int y, int cx, int cy) {
-  if (!w) return false;
-  if (cx < 0) cx = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, w));
-  if (cy < 0) cy = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, w));
-  g_detecting = true;
-  if (!w->HasCapture()) w->CaptureMouse();
-  bool started = false;
-  for (;;) {
-    const wxMouseState m = wxGetMouseState();
-    if (!w->HasCapture() || wxGetKeyState(WXK_ESCAPE)) break;
-    if (!m.LeftIsDown() && !m.RightIsDown() && !m.MiddleIsDown()) break;
-    if (2 * std::abs(m.GetX() - x) > cx || 2 * std::abs(m.GetY() - y) > cy) {
-      started = true;
-      break;
-    }
-    if (wxTheApp) wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (w->HasCapture()) w->ReleaseMouse();
-  g_detecting = false;
-  return started;
-}
+int GetCaptionTipDelay() { return 2 * DoubleClickTime(); }
 
 // ---------------------------------------------------------------------------
 // Panel sizes.
@@ -166,8 +131,10 @@ void XDockingPanel::ArrangeControls() {
   if (wxWindow* w = GetPanelWnd()) w->Refresh();
 }
 
-UINT XDockingPanel::GetAnchorCode(int, wxWindow*, const CRect& rect, const anchor::Step&, const CRect& mainRect) {
-  return anchor::ComputeAnchorFlags(mainRect, rect, false);
+UINT XDockingPanel::GetAnchorCode(int, wxWindow* control, const CRect& rect, const anchor::Step&,
+                                  const CRect& mainRect) {
+  // An icon keeps its size where a control there would scale.
+  return anchor::ComputeAnchorFlags(mainRect, rect, dynamic_cast<wxStaticBitmap*>(control) != nullptr);
 }
 
 void XDockingPanel::LayoutControls(const CRect& oldRect, const CRect& newRect, const CRect& designRect) {
@@ -188,10 +155,10 @@ void XDockingPanel::LayoutControls(const CRect& oldRect, const CRect& newRect, c
 
 void SetDeferredPanelSizing(bool on) {
   if (on) {
-    g_deferSizing = true;
+    ++g_deferSizing;
     return;
   }
-  g_deferSizing = false;
+  if (g_deferSizing == 0 || --g_deferSizing > 0) return;
   const std::map<XDockingPanel*, CSize> pending = std::move(g_pendingSizes);
   g_pendingSizes.clear();
   for (auto& [panel, size] : pending)
@@ -201,14 +168,7 @@ void SetDeferredPanelSizing(bool on) {
     }
 }
 
-bool IsPanelSizingDeferred() { return g_deferSizing; }
-
-void ResizeAllPanelsLater() {
-  if (!g_deferSizing) return;
-  // A panel without its controls has nothing to lay out yet.
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (bar->IsBuilt()) g_pendingSizes[bar] = bar->GetMinimumSize();
-}
+bool IsPanelSizingDeferred() { return g_deferSizing > 0; }
 
 // ---------------------------------------------------------------------------
 
@@ -344,12 +304,10 @@ void XDockingDialogBar::OnSizeEvent(wxSizeEvent& e) {
     e.Skip();
     return;
   }
+  // A size recorded for later is no change the user made.
+  const bool deferred = IsPanelSizingDeferred();
   SetPanelSize(s.x, s.y);
-  if (m_pManager) m_pManager->SetLayoutChanged();
-}
-
-void XDockingDialogBar::ApplyMinimumSize() {
-  if (m_pManager) m_pManager->RequestRealize();
+  if (m_pManager && !deferred) m_pManager->SetLayoutChanged();
 }
 
 void XDockingDialogBar::SetCover(bool on) {

@@ -46,7 +46,7 @@ class XDockingCommonBase {
   virtual bool IsGripperShifted() const { return false; }
   virtual void RefreshGripper() {}
   // Docking is off for the rest of the current drag (a drag by the title
-  // bar), and back on when it ends; nothing while the docking lock is held.
+  // bar), and back on when it ends.
   virtual void SuspendDocking();
   virtual void ResumeDocking();
   bool IsDockingSuspended() const { return m_bDockingSuspended; }
@@ -68,20 +68,21 @@ class XDockingCommonBase {
   XDockingCommonBase* m_next = nullptr;
 };
 
-// Gripper hints and the docking lock (process-wide).
+// The gripper hint (process-wide): for the first drags by a gripper the
+// caption tips come at once. The count lives in the profile; the user sees
+// and sets the hint as the display state of message 6085 on the Warnings
+// page of the preferences.
+inline constexpr int kGripperTipsMessage = 6085;
+// On: the count back at 5; off: 0. Stores both, and the message's state.
 void SetDockGrippers(bool on);
+// A drag that began on a gripper ended: one less; at 0 the hint goes off.
 void CountDownGripper();
 int GetDockGripperCount();
+// The count is above 0 and message 6085 is shown.
 bool IsGripperHintActive();
+// The wait before a caption tip shows: short while the hint is active.
 int GetGripperTipDelay();
 int GetCaptionTipDelay();
-void SetDockingLock(bool on);
-bool IsDockingLocked();
-// Captures the mouse for `w` and waits until the pointer, with a button
-// held, moves farther than (cx, cy) from (x, y) (screen): true; a release,
-// Escape or a lost capture: false. cx, cy below 0: the system drag size.
-bool DetectDragStart(wxWindow* w, int x, int y, int cx = -1, int cy = -1);
-bool IsDetectingDragStart();
 
 // Panel sizes and the anchor re-layout of a panel's controls.
 class XDockingPanel {
@@ -115,10 +116,20 @@ class XDockingPanel {
 };
 
 // While deferred, panel sizes are only recorded; ending it re-lays out each
-// recorded panel once, with its real client size.
+// recorded panel once, with its real client size. Nested: the outermost end
+// applies the sizes.
 void SetDeferredPanelSizing(bool on);
 bool IsPanelSizingDeferred();
-void ResizeAllPanelsLater();
+// Defers the panel sizing for its lifetime (a whole change of the
+// arrangement: the windows are built and sized several times over, the
+// panels' controls are laid out once, at the end).
+class DeferredPanelSizing {
+ public:
+  DeferredPanelSizing() { SetDeferredPanelSizing(true); }
+  ~DeferredPanelSizing() { SetDeferredPanelSizing(false); }
+  DeferredPanelSizing(const DeferredPanelSizing&) = delete;
+  DeferredPanelSizing& operator=(const DeferredPanelSizing&) = delete;
+};
 
 // A cover over a panel's client area that keeps its picture while the
 // layout changes under it.
@@ -172,11 +183,9 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   bool IsHosted() const { return m_bHosted; }
   CustomDockManager* GetDockManager() const { return m_pManager; }
 
-  void ApplyMinimumSize();
   CSize GetMinimumSize() const { return m_minimum; }
   void SetCover(bool on);
   bool HasCover() const { return m_pCover != nullptr; }
-  void AllowCaptionChange(int allow) { m_bCaptionChangeAllowed = allow != 0; }
   // Builds the panel's children; runs once, when the window exists (or,
   // deferred, when the panel is first wanted).
   virtual void OnCreatePanel() {}
@@ -200,7 +209,6 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   // After OnCreatePanel, once the design size is known.
   virtual void OnPanelBuilt() {}
 
-  bool m_bCaptionChangeAllowed = true;
   CCoverWnd* m_pCover = nullptr;
   CustomDockManager* m_pManager = nullptr;
   bool m_bHosted = false;

@@ -3,16 +3,20 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/stattext.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/command.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/tooltips.h"
 #include "shell/framework/visual_manager.h"
@@ -91,6 +95,53 @@ void TidySeparators(wxMenu& menu) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Caption tips.
+
+CaptionTip::~CaptionTip() {
+  Stop();
+  if (m_popup) m_popup->Destroy();
+}
+
+void CaptionTip::Track(const wxString& text, const wxPoint& pt) {
+  if (text == m_text) return;
+  Cancel();
+  m_text = text;
+  m_at = pt;
+  if (text.empty()) return;
+  m_delay = IsGripperHintActive() ? GetGripperTipDelay() : GetCaptionTipDelay();
+  StartOnce(m_delay);
+}
+
+void CaptionTip::Cancel() {
+  Stop();
+  m_text.clear();
+  m_delay = 0;
+  if (m_popup) m_popup->Hide();
+}
+
+bool CaptionTip::IsShown() const { return m_popup && m_popup->IsShown(); }
+
+void CaptionTip::Notify() {
+  if (m_text.empty() || !m_owner->IsShownOnScreen()) return;
+  if (!m_popup) {
+    m_popup = new wxPopupWindow(m_owner, wxBORDER_SIMPLE);
+    m_popup->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    m_label = new wxStaticText(m_popup, wxID_ANY, wxString());
+    m_label->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+  }
+  wxString text = m_text;
+  text.Replace("\r\n", "\n");
+  m_label->SetLabelText(text);
+  const wxSize label = m_label->GetBestSize();
+  m_label->SetSize(4, 2, label.x, label.y);
+  // Below the pointer, clear of the caption, whole on the screen.
+  const wxPoint at = m_owner->ClientToScreen(m_at) + wxPoint(0, 20);
+  const CRect r = FitInsideWorkArea(CRect(CPoint(at.x, at.y), CSize(label.x + 8, label.y + 4)), m_owner);
+  m_popup->SetSize(ToWx(r));
+  m_popup->Show();
+}
 
 // ---------------------------------------------------------------------------
 // Sliders.
@@ -435,12 +486,7 @@ void XTabWnd::UpdateTip(const wxPoint& pt) {
           XDockingDialogBar* p = m_pGroup->GetManager()->FindPanel(m_pGroup->GetPanelKeys()[size_t(tab)]);
           tip = p ? p->GetPanelTitle() : ToWx(m_pGroup->GetPanelKeys()[size_t(tab)]);
         }
-  if (GetToolTipText() != tip) {
-    if (tip.empty())
-      UnsetToolTip();
-    else
-      SetToolTip(tip);
-  }
+  m_tip.Track(tip, pt);
 }
 
 void XTabWnd::OnMouse(wxMouseEvent& e) {
@@ -452,6 +498,7 @@ void XTabWnd::OnMouse(wxMouseEvent& e) {
   const auto type = e.GetEventType();
   const bool single = m_pGroup->GetPanelKeys().size() < 2;
   if (type == wxEVT_LEAVE_WINDOW) {
+    m_tip.Cancel();
     bool changed = m_nHotTab != -1;
     m_nHotTab = -1;
     for (auto& b : m_buttons) {
@@ -470,10 +517,21 @@ void XTabWnd::OnMouse(wxMouseEvent& e) {
     return;
   }
   if (type == wxEVT_LEFT_DOWN) {
+    m_tip.Cancel();
     LayoutButtons();
     if (XCaptionButton* b = ButtonAt(pt)) {
       b->pressed = true;
       Refresh();
+      if (b->id == kCaptionMenuButton) {
+        // The panel menu opens on the press, the button drawn released
+        // again unless it keeps pressed. The menu's command may rebuild
+        // the windows: nothing of this one is touched after it.
+        Update();
+        b->pressed = b->keepPressed;
+        Refresh();
+        m_pGroup->ShowGroupMenu(ClientToScreen(wxPoint(b->rect.left, b->rect.bottom)));
+        return;
+      }
       if (!HasCapture()) CaptureMouse();
       return;
     }
@@ -507,6 +565,7 @@ void XTabWnd::OnMouse(wxMouseEvent& e) {
         byGripper = m_bGripperPressed || onTitle;
       }
       m_bDragByGripper = byGripper;
+      m_tip.Cancel();
       drag.Begin(source, panel, -1, byGripper, pressScreen, FromWx(m_pGroup->GetScreenRect()));
       drag.Move(screen);
       return;
@@ -522,27 +581,28 @@ void XTabWnd::OnMouse(wxMouseEvent& e) {
     changed |= hotTab != m_nHotTab;
     m_nHotTab = hotTab;
     if (changed) Refresh();
-    UpdateTip(pt);
+    // No tip while a button is held.
+    if (!e.LeftIsDown()) UpdateTip(pt);
     return;
   }
   if (type == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
+    const bool onGripper = std::exchange(m_bGripperPressed, false);
     if (drag.IsActive()) {
       drag.End(screen);
       m_bPressed = false;
       m_bDragByGripper = false;
+      // Every drag begun on the gripper counts, whatever it did.
+      if (onGripper) CountDownGripper();
       return;
     }
     for (auto& b : m_buttons) {
-      if (!b.pressed) continue;
+      // The panel menu opened on the press.
+      if (!b.pressed || b.id == kCaptionMenuButton) continue;
       b.pressed = false;
       Refresh();
       if (!b.rect.PtInRect(FromWx(pt))) continue;
-      if (b.id == kCaptionMenuButton) {
-        m_pGroup->ShowGroupMenu(ClientToScreen(wxPoint(b.rect.left, b.rect.bottom)));
-      } else if (b.id == kCaptionCloseButton) {
-        m_pGroup->OnGroupCommand(34004);
-      }
+      if (b.id == kCaptionCloseButton) m_pGroup->OnGroupCommand(34004);
       return;
     }
     if (m_bPressed && m_nPressTab >= 0 && m_nPressTab == TabAt(pt)) m_pGroup->SetActiveTab(m_nPressTab);
@@ -656,7 +716,7 @@ bool XTabControlBar::BuildGroupMenu(wxMenu& menu) {
 void XTabControlBar::ShowGroupMenu(const wxPoint& at) {
   wxMenu menu;
   if (!BuildGroupMenu(menu)) return;
-  const int id = GetPopupMenuSelectionFromUser(menu, ScreenToClient(at));
+  const int id = ChoosePopupMenuItem(this, menu, ScreenToClient(at));
   if (id != wxID_NONE && CommandFromWxId(id)) OnGroupCommand(CommandFromWxId(id));
 }
 
@@ -700,7 +760,13 @@ bool XTabControlBar::OnGroupCommand(UINT id) {
         wxBell();
         return true;
       }
-      m_pManager->HidePanel(key);
+      // Hidden by its own caption, a panel forgets its tab companions: shown
+      // again, it does not go back into this group.
+      m_pManager->Edit([&](DockLayout& l) {
+        l.Hide(key);
+        l.memory[key].rememberedTabs.clear();
+      });
+      panel->m_bRememberedTabs = false;
       return true;
     case 34005: {  // Hide the group
       const std::vector<CString> keys = m_panels;
@@ -748,6 +814,8 @@ XMultiMiniFrame::XMultiMiniFrame(wxWindow* parent, CustomDockManager* manager, i
   }
   // One panel alone: the frame's caption is its caption.
   if (m_groups.size() == 1 && m_groups[0]->GetPanelKeys().size() == 1) m_groups[0]->SetCaptionShown(false);
+  // Never too small for its panels.
+  SetMinSize(ToWx(manager->FloatLeastSize(state)));
   if (!m_groups.empty())
     if (XDockingDialogBar* p = m_groups[0]->GetActivePanel()) SetTitle(p->GetPanelTitle());
   Bind(wxEVT_PAINT, &XMultiMiniFrame::OnPaint, this);
@@ -874,6 +942,7 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
   const CPoint screen = FromWx(ClientToScreen(pt));
   const auto type = e.GetEventType();
   if (type == wxEVT_LEAVE_WINDOW) {
+    m_tip.Cancel();
     bool changed = false;
     for (auto& b : m_buttons) {
       changed |= b.hot;
@@ -883,11 +952,20 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
     return;
   }
   if (type == wxEVT_LEFT_DOWN) {
+    m_tip.Cancel();
     if (!GetCaptionRect().PtInRect(FromWx(pt))) return;
     for (auto& b : m_buttons)
       if (b.rect.PtInRect(FromWx(pt))) {
         b.pressed = true;
         Refresh();
+        if (b.id == kCaptionMenuButton) {
+          // As on a docked caption, the menu opens on the press.
+          Update();
+          b.pressed = b.keepPressed;
+          Refresh();
+          if (!m_groups.empty()) m_groups[0]->ShowGroupMenu(ClientToScreen(wxPoint(b.rect.left, b.rect.bottom)));
+          return;
+        }
         if (!HasCapture()) CaptureMouse();
         return;
       }
@@ -906,6 +984,7 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
       // By the gripper the frame may dock; by the title bar it only moves.
       m_bDragByGripper = m_bGripperPressed;
       if (!m_bDragByGripper) SuspendDocking();
+      m_tip.Cancel();
       const CString first = m_groups.empty() || m_groups[0]->GetPanelKeys().empty()
                                 ? CString()
                                 : m_groups[0]->GetPanelKeys()[0];
@@ -921,32 +1000,27 @@ void XMultiMiniFrame::OnMouse(wxMouseEvent& e) {
       b.hot = hot;
     }
     if (changed) Refresh();
-    if (GetCaptionRect().PtInRect(FromWx(pt))) {
-      const wxString tip = ToWx(CaptionTipAt(pt));
-      if (GetToolTipText() != tip) SetToolTip(tip);
-    }
+    if (!e.LeftIsDown())
+      m_tip.Track(GetCaptionRect().PtInRect(FromWx(pt)) ? ToWx(CaptionTipAt(pt)) : wxString(), pt);
     return;
   }
   if (type == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
+    const bool onGripper = std::exchange(m_bGripperPressed, false);
     if (drag.IsActive()) {
       drag.End(screen);
       ResumeDocking();
       m_bPressed = false;
       m_bDragByGripper = false;
+      if (onGripper) CountDownGripper();
       return;
     }
     m_bPressed = false;
     for (auto& b : m_buttons) {
-      if (!b.pressed) continue;
+      if (!b.pressed || b.id == kCaptionMenuButton) continue;
       b.pressed = false;
       Refresh();
-      if (!b.rect.PtInRect(FromWx(pt))) continue;
-      if (b.id == kCaptionCloseButton) {
-        ClosePanels();
-      } else if (!m_groups.empty()) {
-        m_groups[0]->ShowGroupMenu(ClientToScreen(wxPoint(b.rect.left, b.rect.bottom)));
-      }
+      if (b.rect.PtInRect(FromWx(pt)) && b.id == kCaptionCloseButton) ClosePanels();
       return;
     }
   }

@@ -10,6 +10,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "shell/framework/dock_layout.h"
@@ -17,6 +18,8 @@
 
 class CustomDockManager;
 class XTabControlBar;
+class wxPopupWindow;
+class wxStaticText;
 
 // Window ids of the docking layer's own windows (tests find them by id).
 enum DockWindowId : int {
@@ -42,6 +45,38 @@ struct XCaptionButton {
   bool pressed = false;
   bool keepPressed = false;
   bool hidden = false;
+};
+
+// The tip of a docking window's caption, which the window shows itself:
+// the toolkit's tips wait as long as the desktop says, a caption's come
+// after GetGripperTipDelay while the gripper hint is active, else after
+// GetCaptionTipDelay. It goes when the pointer leaves the window, presses
+// a button or moves onto a part with another tip.
+class CaptionTip : private wxTimer {
+ public:
+  explicit CaptionTip(wxWindow* owner) : m_owner(owner) {}
+  ~CaptionTip() override;
+  CaptionTip(const CaptionTip&) = delete;
+  CaptionTip& operator=(const CaptionTip&) = delete;
+  // The pointer is at `pt` (client coordinates of the owner) over a part
+  // whose tip is `text` (empty: none). The same text keeps its wait.
+  void Track(const wxString& text, const wxPoint& pt);
+  // Hides the tip and forgets its text.
+  void Cancel();
+  const wxString& GetText() const { return m_text; }
+  bool IsShown() const;
+  bool IsWaiting() const { return IsRunning(); }
+  // The wait the current text was given.
+  int GetDelay() const { return m_delay; }
+
+ private:
+  void Notify() override;
+  wxWindow* m_owner;
+  wxPopupWindow* m_popup = nullptr;
+  wxStaticText* m_label = nullptr;
+  wxString m_text;
+  wxPoint m_at;
+  int m_delay = 0;
 };
 
 // A divider between docked panels. The main slider between a side and the
@@ -111,12 +146,14 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   wxWindow* GetDockingWnd() override { return this; }
   bool IsGripperShifted() const override;
   void RefreshGripper() override { Refresh(); }
+  const CaptionTip& GetCaptionTip() const { return m_tip; }
 
  private:
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
   void UpdateTip(const wxPoint& pt);
   XTabControlBar* m_pGroup;
+  CaptionTip m_tip{this};
   std::vector<XCaptionButton> m_buttons;
   CRect m_rcTitleTab;
   int m_nHotTab = -1;
@@ -189,6 +226,7 @@ class XMultiMiniFrame : public wxFrame, public XDockingCommonBase {
   void ClosePanels();
   // The frame's caption tip for the point (client coordinates).
   CString CaptionTipAt(const wxPoint& pt) const;
+  const CaptionTip& GetCaptionTip() const { return m_tip; }
   void LayoutGroups();
   // The manager is going: the frame and its groups stop asking it anything.
   void Orphan();
@@ -203,6 +241,7 @@ class XMultiMiniFrame : public wxFrame, public XDockingCommonBase {
   std::vector<XCaptionButton> m_buttons;
   bool m_bPressed = false;
   wxPoint m_pressPos;
+  CaptionTip m_tip{this};
 };
 
 // The column of groups at one side of the dock site.

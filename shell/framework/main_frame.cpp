@@ -798,6 +798,8 @@ bool CXMainFrame::LoadLayoutFrom(const std::vector<BYTE>* stream, const CString&
     if (error) *error = "the layout path names no file";
     return false;
   }
+  // The panels are laid out once, in the arrangement loaded.
+  DeferredPanelSizing deferred;
   if (!m_pWorkspace->LoadLayout(stream, path.ToUtf8(), error)) return false;
   // The loaded arrangement replaces whatever the toggle hid.
   ForgetHiddenPanels();

@@ -13,6 +13,7 @@
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/wx_convert.h"
 
 wxDEFINE_EVENT(EVT_APPLYANDUPDATE, wxCommandEvent);
@@ -57,11 +58,6 @@ void ForwardContextMenu(wxWindow* from, const wxPoint& at) {
   wxContextMenuEvent forwarded(wxEVT_CONTEXT_MENU, from->GetId(), at);
   forwarded.SetEventObject(from);
   from->GetParent()->GetEventHandler()->ProcessEvent(forwarded);
-}
-
-int DoubleClickTime() {
-  const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
-  return ms > 0 ? ms : 500;
 }
 
 }  // namespace

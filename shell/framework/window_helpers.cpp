@@ -8,6 +8,7 @@
 #include <wx/display.h>
 #include <wx/eventfilter.h>
 #include <wx/scrolbar.h>
+#include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -166,20 +167,9 @@ void SendFocusLost(wxWindow* w, wxWindow* to) {
   w->GetEventHandler()->ProcessEvent(lost);
 }
 
-CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child) {
-  if (!child) return CRect();
-  wxRect r = child->GetScreenRect();
-  if (parent) r.SetPosition(parent->ScreenToClient(r.GetPosition()));
-  return FromWx(r);
-}
-
-void SetWindowRectNoZOrder(wxWindow* w, const CRect& r, bool noRedraw, bool noSize) {
-  if (!w) return;
-  if (noSize)
-    w->Move(r.left, r.top);
-  else
-    w->SetSize(r.left, r.top, r.Width(), r.Height());
-  if (!noRedraw) w->Refresh();
+int DoubleClickTime() {
+  const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+  return ms > 0 ? ms : 500;
 }
 
 void ApplyEditableToChildren(wxWindow* w, BOOL editable, const std::function<void(wxWindow*)>& plain) {

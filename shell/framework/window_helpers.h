@@ -61,10 +61,8 @@ bool SelectAllTextFieldText(wxWindow* w);
 // moving the focus: a box that applies its text when the focus leaves it
 // applies it now.
 void SendFocusLost(wxWindow* w, wxWindow* to);
-// The window rectangle of `child` in `parent`'s client coordinates.
-CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child);
-// Moves and sizes a window without changing its z-order.
-void SetWindowRectNoZOrder(wxWindow* w, const CRect& r, bool noRedraw = false, bool noSize = false);
+// The desktop's double-click time in milliseconds (500 when it gives none).
+int DoubleClickTime();
 
 // The work area (the screen less the desktop's panels) of the display that
 // holds the middle of `r`, else of the display `near` is on, else of the

@@ -414,8 +414,8 @@ TEST_F(DesktopManners, PanelTabsShowWholeNames) {
         // The tip over the tab names its panel whole.
         const CRect& t = face.rect;
         m_sim.MouseMove(strip->ClientToScreen(wxPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2)));
-        EXPECT_TRUE(PumpUntil([&] { return strip->GetToolTipText() == title; }, 3))
-            << "the tip over the tab reads " << strip->GetToolTipText();
+        EXPECT_TRUE(PumpUntil([&] { return strip->GetCaptionTip().GetText() == title; }, 3))
+            << "the tip over the tab reads " << strip->GetCaptionTip().GetText();
         ++pictured;
       }
       ++tabs;

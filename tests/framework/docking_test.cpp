@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/warnings_page.h"
+#include "platform/command.h"
+#include "platform/resources.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/layout_file.h"
+#include "shell/framework/window_helpers.h"
 #include "shell/framework/workspace.h"
 #include "support/artifacts.h"
 #include "test_frame.h"
@@ -507,6 +515,299 @@ TEST_F(Docking, AColumnTooShortForItsGroupsFoldsTheLastOnes) {
   PumpUntil([&] { return frame->GetClientSize() == was; });
   Settle();
   check("tall again", column->GetClientSize().y < 3 * least + 2 * XSlider::kInnerThickness);
+}
+
+
+// The tips of a caption come after a tenth of a second while the gripper
+// hint is active, else after twice the double-click time, and then show.
+TEST_F(Docking, CaptionTipsWaitLessWhileTheGripperHintIsActive) {
+  Settle();
+  XTabControlBar* left = dock->GetGroupWnd(u"CSplitPage");
+  ASSERT_NE(left, nullptr);
+  XTabWnd* caption = left->GetTabWnd();
+  const CaptionTip& tip = caption->GetCaptionTip();
+  const int slow = 2 * DoubleClickTime();
+  const struct {
+    const char* hint;
+    std::function<void()> set;
+    int wait;
+  } cases[] = {
+      {"active", [] { SetDockGrippers(true); }, 100},
+      {"its message hidden on the Warnings page",
+       [] {
+         SetDockGrippers(true);
+         WarningSuppression::SetEnabled(kGripperTipsMessage, false);
+       },
+       slow},
+      {"grippers off", [] { SetDockGrippers(false); }, slow},
+  };
+  const struct {
+    wxPoint at;
+    UINT text;
+  } parts[] = {{GripperOf(left), 6090}, {BareCaptionOf(left), 6096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    c.set();
+    for (const auto& part : parts) {
+      MouseMoveTo(caption, part.at, false);
+      EXPECT_EQ(tip.GetText(), ToWx(LoadString(part.text)));
+      EXPECT_EQ(tip.GetDelay(), c.wait);
+      EXPECT_TRUE(tip.IsWaiting());
+      EXPECT_FALSE(tip.IsShown()) << "a tip waits before it shows";
+      EXPECT_TRUE(PumpUntil([&] { return tip.IsShown(); }, 5));
+    }
+  }
+  // A press puts it away.
+  MouseDown(caption, BareCaptionOf(left));
+  MouseUp(caption, BareCaptionOf(left));
+  EXPECT_FALSE(tip.IsShown());
+  SetDockGrippers(true);
+}
+
+// Every drag begun on a gripper counts the hint down, docked or floating,
+// whatever it does; drags begun elsewhere do not. At 0 the hint is off, and
+// the Warnings page shows its message off.
+TEST_F(Docking, EveryDragBegunOnAGripperCountsTheHintDown) {
+  Settle();
+  SetDockGrippers(true);
+  ASSERT_EQ(GetDockGripperCount(), 5);
+  // By a floating frame's title bar, and by a tab out of its group.
+  XMultiMiniFrame* debug = dock->GetFloatFrame(Where(u"CDebugPage").frame);
+  ASSERT_NE(debug, nullptr);
+  const wxRect was = debug->GetScreenRect();
+  Drag(debug, wxPoint(was.width / 2, 6), wxPoint(was.x + was.width / 2 + 40, was.y + 6 + 20));
+  Settle();
+  XTabControlBar* outline = dock->GetGroupWnd(u"COutlinePage");
+  const wxRect site = dock->GetDockSite()->GetScreenRect();
+  Drag(outline->GetTabWnd(), ToWx(outline->GetTabWnd()->GetTabRects()[1].CenterPoint()),
+       wxPoint(site.x + site.width / 2, site.GetBottom() - 5));
+  Settle();
+  ASSERT_EQ(Where(u"CContentPage").side, int(DockSide::Bottom));
+  EXPECT_EQ(GetDockGripperCount(), 5) << "no drag began on a gripper";
+
+  // By the gripper of a docked panel, into the middle of the view: it floats.
+  const wxPoint middle = CentreOf(dock->GetViewHost());
+  XTabControlBar* split = dock->GetGroupWnd(u"CSplitPage");
+  Drag(split->GetTabWnd(), GripperOf(split), middle);
+  Settle();
+  ASSERT_EQ(Where(u"CSplitPage").kind, DockLocation::kFloat);
+  EXPECT_EQ(GetDockGripperCount(), 4);
+  // By its floating frame's gripper: it only moves.
+  for (int left = 3; left >= 0; --left) {
+    XMultiMiniFrame* f = dock->GetFloatFrame(Where(u"CSplitPage").frame);
+    ASSERT_NE(f, nullptr);
+    const wxPoint to = middle + wxPoint(left % 2 ? 40 : -40, 0);
+    Drag(f, wxPoint(6, 6), to);
+    Settle();
+    ASSERT_EQ(Where(u"CSplitPage").kind, DockLocation::kFloat);
+    EXPECT_EQ(GetDockGripperCount(), left);
+  }
+  EXPECT_EQ(GetProfileInt(u"Settings", u"DockGripperCount", -1), 0);
+  EXPECT_FALSE(IsGripperHintActive());
+  HiddenMessages page;
+  page.Load();
+  bool listed = false;
+  for (size_t i : page.Listed())
+    if (page.entries[i].id == kGripperTipsMessage) {
+      listed = true;
+      EXPECT_TRUE(page.entries[i].suppressed) << "the Warnings page shows the hint off";
+    }
+  EXPECT_TRUE(listed);
+  // Turned on again from there, it counts from 5.
+  SetDockGrippers(true);
+  EXPECT_TRUE(IsGripperHintActive());
+  EXPECT_EQ(GetDockGripperCount(), 5);
+}
+
+// A panel floated lower (or narrower) than its minimum size plus the
+// floating frame's margins comes up at its design size plus the margins,
+// and its frame cannot be made too small for it.
+TEST_F(Docking, APanelFloatedTooSmallComesUpAtItsDesignSize) {
+  Settle();
+  const CSize margins = CustomDockManager::FloatMargins();
+  // The Timeline's group at the top is lower than the panel wants.
+  XTabControlBar* timeline = dock->GetGroupWnd(u"CTimelinePage");
+  XDockingDialogBar* panel = dock->FindPanel(u"CTimelinePage");
+  ASSERT_TRUE(timeline && panel);
+  const wxRect group = timeline->GetScreenRect();
+  ASSERT_LT(group.height, panel->GetMinimumSize().cy + margins.cy);
+  Drag(timeline->GetTabWnd(), BareCaptionOf(timeline), CentreOf(dock->GetViewHost()));
+  Settle();
+  ASSERT_EQ(Where(u"CTimelinePage").kind, DockLocation::kFloat);
+  XMultiMiniFrame* f = dock->GetFloatFrame(Where(u"CTimelinePage").frame);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetSize(), wxSize(group.width, panel->GetDesignSize().cy + margins.cy)) << "wide enough, too low";
+  EXPECT_EQ(dock->GetLayout().memory.at(u"CTimelinePage").lastFloatRect, FromWx(f->GetScreenRect()));
+  Screenshot(f, "design-height");
+  // Made smaller by hand, it keeps the panel's minimum width and the least
+  // room its panel is laid out in.
+  f->SetSize(40, 40);
+  Pump(0.05);
+  EXPECT_EQ(f->GetSize(), wxSize(panel->GetMinimumSize().cx + margins.cx,
+                                 XTabControlBar::LeastPanelRoom(f) + margins.cy));
+
+  // Floated from its menu where it last floated, in a place too small both
+  // ways (a layout from another screen, say).
+  XDockingDialogBar* active = dock->GetGroupWnd(u"CObjectPage")->GetActivePanel();
+  ASSERT_NE(active, nullptr);
+  const CString key = active->GetPanelKey();
+  dock->Edit([&](DockLayout& l) { l.memory[key].lastFloatRect = CRect(300, 300, 340, 330); });
+  Settle();
+  ASSERT_TRUE(dock->GetGroupWnd(u"CObjectPage")->OnGroupCommand(34002));
+  Settle();
+  ASSERT_EQ(Where(key).kind, DockLocation::kFloat);
+  XMultiMiniFrame* small = dock->GetFloatFrame(Where(key).frame);
+  ASSERT_NE(small, nullptr);
+  const CSize design = active->GetDesignSize();
+  EXPECT_EQ(FromWx(small->GetScreenRect()),
+            CRect(CPoint(300, 300), CSize(design.cx + margins.cx, design.cy + margins.cy)));
+}
+
+// The panel-menu button of a caption opens its menu when it is pressed, on
+// a docked group and on a floating frame; the release opens nothing more.
+// Hide from that menu forgets the panel's tab companions (hidden by the
+// frame, a panel goes back into its group).
+TEST_F(Docking, ThePanelMenuOpensOnThePressOfItsButton) {
+  Settle();
+  std::vector<bool> hasHide;
+  int answer = wxID_NONE;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    hasHide.push_back(menu.FindItem(WxIdFromCommand(34004)) != nullptr);
+    return answer;
+  });
+  struct Unhook {
+    ~Unhook() { XContextMenuManager::SetPopupHookForTesting(nullptr); }
+  } unhook;
+  XTabWnd* outline = dock->GetGroupWnd(u"COutlinePage")->GetTabWnd();
+  XMultiMiniFrame* debug = dock->GetFloatFrame(Where(u"CDebugPage").frame);
+  ASSERT_NE(debug, nullptr);
+  const struct {
+    const char* where;
+    wxWindow* window;
+    wxPoint button;
+  } cases[] = {
+      {"docked group", outline, ToWx(outline->GetButtons()[1].rect.CenterPoint())},
+      {"floating frame", debug, ToWx(debug->GetButtons()[1].rect.CenterPoint())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    hasHide.clear();
+    MouseDown(c.window, c.button);
+    EXPECT_EQ(hasHide, std::vector<bool>{true}) << "the menu opened on the press";
+    MouseUp(c.window, c.button);
+    Pump(0.05);
+    EXPECT_EQ(hasHide.size(), 1u) << "and not again on the release";
+  }
+  EXPECT_FALSE(outline->GetButtons()[1].pressed) << "drawn released again";
+
+  // Hide from the menu of the Content tab, then shown again.
+  const CPoint content = outline->GetTabRects()[1].CenterPoint();
+  MouseDown(outline, ToWx(content));
+  MouseUp(outline, ToWx(content));
+  Settle();
+  ASSERT_EQ(dock->GetGroupWnd(u"COutlinePage")->GetActivePanel()->GetPanelKey(), CString(u"CContentPage"));
+  answer = WxIdFromCommand(34004);
+  outline = dock->GetGroupWnd(u"COutlinePage")->GetTabWnd();
+  MouseDown(outline, ToWx(outline->GetButtons()[1].rect.CenterPoint()));
+  MouseUp(outline, ToWx(outline->GetButtons()[1].rect.CenterPoint()));
+  Settle();
+  EXPECT_FALSE(dock->IsPanelVisible(u"CContentPage"));
+  XDockingDialogBar* contentPanel = dock->FindPanel(u"CContentPage");
+  EXPECT_FALSE(contentPanel->m_bRememberedTabs);
+  frame->ShowPanelBar(contentPanel);
+  Settle();
+  EXPECT_TRUE(dock->IsPanelVisible(u"CContentPage"));
+  EXPECT_NE(Where(u"CContentPage").group, Where(u"COutlinePage").group) << "not back among its old tabs";
+  // Hidden by the frame, a tab comes back to its group.
+  XDockingDialogBar* components = dock->FindPanel(u"CComponentsPage");
+  frame->HidePanelBar(components);
+  Settle();
+  frame->ShowPanelBar(components);
+  Settle();
+  EXPECT_EQ(Where(u"CComponentsPage").group, Where(u"COutlinePage").group);
+  EXPECT_EQ(Where(u"CComponentsPage").side, Where(u"COutlinePage").side);
+}
+
+// A panel laid out by anchors: a main area (the id of a property sheet's
+// tab control) with an icon and a label of the same size over its top
+// edge. It records each re-layout of its controls.
+class CIconPage : public XPanelBase {
+  DECLARE_DYNAMIC_INLINE(CIconPage, XPanelBase, "CIconPage")
+
+ public:
+  static constexpr int kMain = 12320, kIcon = 3001, kLabel = 3002;
+  std::vector<CRect> layouts;  // the new rectangle of each
+  void OnCreatePanel() override {
+    SetSize(200, 160);
+    auto* main = new wxPanel(this, kMain, wxPoint(10, 40), wxSize(180, 100));
+    main->SetBackgroundColour(*wxWHITE);
+    wxBitmap picture(32, 32);
+    new wxStaticBitmap(this, kIcon, picture, wxPoint(60, 24), wxSize(32, 32));
+    new wxStaticText(this, kLabel, "label", wxPoint(110, 24), wxSize(32, 32));
+  }
+  void LayoutControls(const CRect& oldRect, const CRect& newRect, const CRect& designRect) override {
+    layouts.push_back(newRect);
+    XPanelBase::LayoutControls(oldRect, newRect, designRect);
+  }
+};
+
+// Inside the main area's width, an icon keeps its size as the panel widens
+// while a label placed alike widens with it.
+TEST_F(Docking, AnIconKeepsItsSizeInAPanelLaidOutByAnchors) {
+  Settle();
+  auto* page = new CIconPage;
+  ASSERT_TRUE(frame->CreateDockingPanel(page, "Icon", 0, 0));
+  dock->DockPanel(u"CIconPage", DockSide::Left);
+  Settle();
+  wxWindow* icon = page->FindWindow(CIconPage::kIcon);
+  wxWindow* label = page->FindWindow(CIconPage::kLabel);
+  ASSERT_TRUE(icon && label);
+  const int width = page->GetSize().x;
+  const wxRect iconWas = icon->GetRect(), labelWas = label->GetRect();
+  // The left column widened by its main slider, away from its button.
+  XSlider* slider = dock->GetMainSlider(DockSide::Left);
+  ASSERT_NE(slider, nullptr);
+  const wxPoint press = slider->ClientToScreen(wxPoint(XSlider::kThickness / 2, 10));
+  MouseDown(slider, slider->ScreenToClient(press));
+  MouseMoveTo(slider, slider->ScreenToClient(press + wxPoint(50, 0)));
+  MouseMoveTo(slider, slider->ScreenToClient(press + wxPoint(100, 0)));
+  MouseUp(slider, slider->ScreenToClient(press + wxPoint(100, 0)));
+  Settle();
+  ASSERT_EQ(page->GetSize().x, width + 100);
+  Screenshot(page, "icon");
+  EXPECT_EQ(icon->GetSize(), iconWas.GetSize()) << "the icon keeps its size";
+  EXPECT_GT(icon->GetPosition().x, iconWas.x) << "and follows its centre";
+  EXPECT_GT(label->GetSize().x, labelWas.width) << "a label there scales";
+}
+
+// Loading a layout lays each panel out once, at its real size, though the
+// panels are placed first and the frame takes its stored size after.
+TEST_F(Docking, ALoadedLayoutLaysEachPanelOutOnce) {
+  Settle();
+  auto* page = new CIconPage;
+  ASSERT_TRUE(frame->CreateDockingPanel(page, "Icon", 0, 0));
+  dock->DockPanel(u"CIconPage", DockSide::Left);
+  dock->SetSideExtent(DockSide::Left, 320);
+  Settle();
+  kovrin::test::TempDir dir;
+  const std::string file = dir.File("icon.lyt");
+  ASSERT_TRUE(frame->GetWorkspace().SaveLayout(nullptr, file));
+  // Shown narrower and lower meanwhile.
+  const wxSize was = frame->GetSize();
+  frame->SetSize(was.x - 200, was.y - 200);
+  PumpUntil([&] { return frame->GetSize().y == was.y - 200; });
+  frame->BuildDefaultLayout();
+  dock->DockPanel(u"CIconPage", DockSide::Left);
+  Settle();
+  ASSERT_LT(page->GetSize().x, 300);
+  page->layouts.clear();
+  std::string error;
+  ASSERT_TRUE(frame->LoadLayoutFrom(nullptr, CString(file), &error)) << error;
+  Settle();
+  ASSERT_TRUE(dock->IsPanelVisible(u"CIconPage"));
+  ASSERT_EQ(frame->GetSize(), was);
+  ASSERT_EQ(page->layouts.size(), 1u);
+  EXPECT_EQ(page->layouts[0].Size(), FromWx(page->GetClientSize()));
 }
 
 }  // namespace
