@@ -1502,6 +1502,94 @@ TEST_F(ScriptPanelScenario, TheAssignmentsValueTurnsRedWhileItDoesNotParseAndOkR
   EXPECT_NE(clip->GetScriptText().Find(CString(u"n = 1 + 2;")), -1) << clip->GetScriptText().ToUtf8();
 }
 
+// An event's own dialog, opened by a double click on its row of the
+// outline, checks against the object whose script holds it: in simplified
+// scripting the expression editor beside a declaration's value refuses a
+// value that does not parse.
+TEST_F(ScriptPanelScenario, AnEventsDialogChecksItsValueAgainstItsObject) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("var speed = 4;\nonFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  CActionTree* tree = panel->GetTree();
+  int row = -1;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (size_t i = 0; i < tree->GetItems().size() && row < 0; ++i)
+      if (CEventObj* e = tree->GetItems()[i].event; e && e->GetHeaderText().ToUtf8().rfind("var speed", 0) == 0) row = int(i);
+    return row >= 0;
+  }, 3));
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  bool seen = false, refused = false, kept = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* declaration = dynamic_cast<CActionDialog*>(&dialog);
+    if (!declaration) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = declaration->GetFields();
+    EXPECT_EQ(f.GetSymbol(), clip) << "the dialog knows the clip";
+    auto* value = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Value:")));
+    wxWindow* button = f.GetExpressionButton(CString(u"Value:"));
+    if (!value || !button) {
+      ADD_FAILURE() << "the value and its button";
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    m_onDialog = [&](wxDialog& shown) {
+      auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
+      if (!popup) {
+        shown.EndModal(wxID_CANCEL);
+        return;
+      }
+      CScriptEditorCtrl* box = popup->GetEditor();
+      if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
+        ADD_FAILURE() << "the editor has the keyboard";
+        popup->EndModal(wxID_CANCEL);
+        return;
+      }
+      // The message that refuses it: given up.
+      m_onDialog = [&](wxDialog& message) {
+        refused = dynamic_cast<wxMessageDialogBase*>(&message) != nullptr;
+        Screenshot(&message, "event-value-refused");
+        message.EndModal(wxID_CANCEL);
+      };
+      m_sim.Text("4 +");
+      PumpUntil([&] { return box->GetText() == "4 +"; }, 3);
+      m_sim.Char(WXK_TAB);
+      if (!PumpUntil([&] { return !popup->IsShown(); }, 5)) {
+        ADD_FAILURE() << "the editor closes";
+        popup->EndModal(wxID_CANCEL);
+      }
+    };
+    WaitUntilStill(button);
+    ClickButton(button);
+    PumpUntil([&] { return refused; }, 5);
+    Pump(0.3);
+    kept = value->GetValue() == "4";
+    Screenshot(&dialog, "event-value-kept");
+    dialog.EndModal(wxID_CANCEL);
+  };
+  tree->EnsureVisible(row);
+  Pump(0.05);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+  MoveTo(at);
+  m_sim.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] { return seen && !m_dialog; }, 15));
+  m_onDialog = nullptr;
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(refused) << "a value that does not parse is taken";
+  EXPECT_TRUE(kept) << "the value field keeps its value";
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"var speed = 4;")), -1) << clip->GetScriptText().ToUtf8();
+}
+
 // Sets a dialog's field as its user does: types its text, ticks or clears
 // its box, picks its radio button or its choice by index, or adds the
 // rows of a list ("|" between them) with Add and types each in place.
