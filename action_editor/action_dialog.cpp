@@ -162,6 +162,9 @@ void CActionFields::Build(bool live) {
         row.leftMark = MakeMark(this);
         line->Add(row.leftMark, 0, wxALIGN_CENTER_VERTICAL);
         const bool targetList = f.suggestions && (f.id == 1029 || f.id == 1023);
+        // Always, behind its "(e)" toggle, or while the model says so.
+        const bool holdsScript = f.check || f.expression || !f.toggle.IsEmpty() || f.expressionWhen;
+        const bool severalLines = f.kind == SActionDialogField::kMultilineText;
         if (targetList) {
           // The clips and scenes to pick from, or a path typed.
           // A path is an expression: checked and coloured as it is typed.
@@ -174,26 +177,30 @@ void CActionFields::Build(bool live) {
           });
           combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Changed(); });
           control = combo;
-        } else if (f.kind == SActionDialogField::kMultilineText) {
-          control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
-        } else if (f.check || !f.toggle.IsEmpty()) {
+        } else if (holdsScript) {
           // Script checked as it is typed: red while it does not parse as
           // what the field takes now. A text that is literal or an
-          // expression is script while it is an expression only.
+          // expression is script while it is an expression only. Several
+          // lines keep their indent on Enter.
           auto* script = new CXEditForScript;
-          script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
+          if (severalLines)
+            script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
+          else
+            script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
           control = script;
+        } else if (severalLines) {
+          control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
         } else {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
         }
         // A field that holds script shows the dialog's script menu on a
         // right click (ContextMenu), not the plain edit menu.
-        if (targetList || f.check || f.expression || !f.toggle.IsEmpty() || f.expressionWhen) {
+        if (targetList || holdsScript) {
           m_scriptControls.push_back(control);
           if (auto* script = dynamic_cast<CXNoColourEditForScript*>(control)) script->m_bForwardContextMenu = true;
           if (auto* combo = dynamic_cast<CXComboBoxForScript*>(control)) combo->SetForwardContextMenu(true);
         }
-        if (live && f.kind != SActionDialogField::kMultilineText)
+        if (live && !severalLines)
           control->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
         // A text field left with a value other than the one shown.
         control->Bind(wxEVT_KILL_FOCUS, [this, index](wxFocusEvent& e) {
@@ -202,7 +209,7 @@ void CActionFields::Build(bool live) {
               entry && FromWx(entry->GetValue()) != m_shown[size_t(index)])
             Changed();
         });
-        line->Add(control, 1, f.kind == SActionDialogField::kMultilineText ? int(wxEXPAND) : int(wxALIGN_CENTER_VERTICAL));
+        line->Add(control, 1, severalLines ? int(wxEXPAND) : int(wxALIGN_CENTER_VERTICAL));
         if (f.suggestions && !targetList) {
           // The menu of ready-made values (labels, properties, windows...).
           row.menu = new wxButton(this, wxID_ANY, wxString::FromUTF8("\u25be"), wxDefaultPosition, wxDefaultSize,
@@ -227,7 +234,7 @@ void CActionFields::Build(bool live) {
           row.after = new wxStaticText(this, f.afterId ? f.afterId : int(wxID_ANY), ToWx(f.after));
           // A block's closing text sits at its bottom, as in the script.
           line->Add(row.after, 0,
-                    (f.kind == SActionDialogField::kMultilineText ? wxALIGN_BOTTOM : wxALIGN_CENTER_VERTICAL) | wxLEFT, 2);
+                    (severalLines ? wxALIGN_BOTTOM : wxALIGN_CENTER_VERTICAL) | wxLEFT, 2);
         }
         break;
       }
@@ -242,6 +249,14 @@ void CActionFields::Build(bool live) {
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
   sizer->Add(grid, 1, wxEXPAND);
   Bind(wxEVT_CONTEXT_MENU, &CActionFields::ContextMenu, this);
+  // Tab released in a script field that kept the keyboard (the form's only
+  // field): its text is applied as leaving it would.
+  Bind(EVT_APPLYANDUPDATE, [this](wxCommandEvent& e) {
+    const auto at = std::find(m_controls.begin(), m_controls.end(), e.GetEventObject());
+    if (at == m_controls.end()) return;
+    const size_t index = size_t(at - m_controls.begin());
+    if (auto* entry = dynamic_cast<wxTextEntry*>(*at); entry && FromWx(entry->GetValue()) != m_shown[index]) Changed();
+  });
   if (dynamic_cast<CActionPlaySound*>(m_action)) BuildSoundLibrary(sizer);
   SetSizer(sizer);
   WriteControls();

@@ -1012,6 +1012,8 @@ bool CScriptPanel::EditEventHeader(int index) {
     std::unique_ptr<CActionDialogModel> model = EventDialogModelFor(*event);
     if (!model) return false;
     CActionDialog dialog(this, *event, std::move(model));
+    // Checked against the object whose script holds the event.
+    dialog.SetSymbol(m_symbol);
     dialog.SetApplyOnOk(false);
     if (RunModalDialog(dialog) != wxID_OK) return false;
     const std::vector<CString> values = dialog.GetFields().ReadValues();

@@ -26,6 +26,7 @@
 #include "controls/color_menu.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/preference_pages.h"
+#include "shell/framework/script_edit.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -348,6 +349,8 @@ BOOL CScriptEditorPrefsPage::OnApply() {
   current.reformatOnLoad = false;
   current.Save();
   current.Load();
+  // The dialogs' script fields indent by the new width from now on.
+  SetScriptIndentUnit(current.indent);
   // Simplified scripting shows scripts in its own layout: the scripts of
   // every open movie are laid out so now, in one refresh.
   if ((current.simplifiedScripting || current.reformatOnLoad) && ActiveMovieWithObjects()) {

@@ -60,6 +60,14 @@ void ForwardContextMenu(wxWindow* from, const wxPoint& at) {
   from->GetParent()->GetEventHandler()->ProcessEvent(forwarded);
 }
 
+// The text colour of a script field or combo box: grey while greyed or
+// read-only, plain while literal, else red or blue by its check.
+wxColour ScriptTextColour(bool enabled, bool readOnly, bool script, bool invalid) {
+  if (!enabled || readOnly) return wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  if (!script) return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  return invalid ? CXEditForScript::InvalidColour() : CXEditForScript::ValidColour();
+}
+
 }  // namespace
 
 void SetScriptSyntaxChecker(ScriptSyntaxChecker checker) { Checker() = std::move(checker); }
@@ -189,12 +197,21 @@ bool CXNoColourEditForScript::Create(wxWindow* parent, wxWindowID id, const wxSt
   Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
     if (!HandleChar(e.GetKeyCode(), e.ControlDown(), e.ShiftDown())) e.Skip();
   });
+  // Tab that leaves the keyboard in the field (nothing else to go to, or
+  // taken by the field itself) tells the owner to apply the text; a Tab
+  // that moved the focus on, even for a moment, was a leaving of the field
+  // the owner has seen already.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_TAB) m_bTabKept = true;
+    e.Skip();
+  });
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_TAB && GetParent()) {
+    if (e.GetKeyCode() == WXK_TAB && m_bTabKept && GetParent()) {
       wxCommandEvent apply(EVT_APPLYANDUPDATE, GetId());
       apply.SetEventObject(this);
       GetParent()->GetEventHandler()->ProcessEvent(apply);
     }
+    if (e.GetKeyCode() == WXK_TAB) m_bTabKept = false;
     OnSelectionMoved();
     e.Skip();
   });
@@ -209,6 +226,7 @@ bool CXNoColourEditForScript::Create(wxWindow* parent, wxWindowID id, const wxSt
   // Selection memory: a field that is not fresh on focus gets back where it
   // was left.
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_bTabKept = false;
     if (!m_bFreshFocus) GetSelection(&m_nSavedStart, &m_nSavedEnd);
     e.Skip();
   });
@@ -378,13 +396,18 @@ bool CXEditForScript::Create(wxWindow* parent, wxWindowID id, const wxString& va
   };
   Bind(wxEVT_SET_FOCUS, focus);
   Bind(wxEVT_KILL_FOCUS, focus);
+  // The toolkit greys the field with its window without telling it.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    FollowState();
+    e.Skip();
+  });
   ApplyColours();
   OnTextChanged();
   return true;
 }
 
 void CXEditForScript::OnTextChanged() {
-  if (!m_bScriptMode || !IsThisEnabled() || !IsEditable()) return;
+  if (!m_bScriptMode || !IsEnabled() || !IsEditable()) return;
   const CString text = FromWx(GetValue());
   if (text.IsEmpty()) {
     if (m_bInvalid) {
@@ -417,19 +440,28 @@ bool CXEditForScript::CheckNow() {
 }
 
 void CXEditForScript::ApplyColours() {
-  if (!IsThisEnabled()) {
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  } else if (!IsEditable()) {
-    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  } else if (m_bScriptMode) {
-    SetForegroundColour(m_bInvalid ? InvalidColour() : ValidColour());
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  } else {
-    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  }
+  m_bEnabledSeen = IsEnabled();
+  m_bReadOnlySeen = !IsEditable();
+  SetForegroundColour(ScriptTextColour(m_bEnabledSeen, m_bReadOnlySeen, m_bScriptMode, m_bInvalid));
+  SetBackgroundColour(wxSystemSettings::GetColour(m_bEnabledSeen ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE));
   Refresh();
+}
+
+void CXEditForScript::SetEditable(bool editable) {
+  CXNoColourEditForScript::SetEditable(editable);
+  FollowState();
+}
+
+void CXEditForScript::DoEnable(bool enable) {
+  CXNoColourEditForScript::DoEnable(enable);
+  FollowState();
+}
+
+void CXEditForScript::FollowState() {
+  if (!GetHandle() || (IsEnabled() == m_bEnabledSeen && !IsEditable() == m_bReadOnlySeen)) return;
+  ApplyColours();
+  // Given back, its text is checked again.
+  OnTextChanged();
 }
 
 void CXEditForScript::OnScriptModeChanged() {
@@ -528,6 +560,10 @@ bool CXComboBoxForScript::Create(wxWindow* parent, wxWindowID id, const wxString
     if (m_bForwardContextMenu && GetParent()) ForwardContextMenu(this, e.GetPosition());
     else e.Skip();
   });
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    ApplyColour();
+    e.Skip();
+  });
   CheckNow();
   return true;
 }
@@ -546,11 +582,19 @@ bool CXComboBoxForScript::CheckNow() {
   bool invalid = false;
   if (m_bScriptMode && m_bValidate && !text.IsEmpty() && Checker())
     invalid = !RunCheck(text, !m_bCheckAsExpression, m_bCheckAsExpression, m_bCheckAsWholeScript, nullptr, nullptr);
-  if (invalid != m_bInvalid || GetForegroundColour() != (invalid ? CXEditForScript::InvalidColour()
-                                                                  : CXEditForScript::ValidColour())) {
-    m_bInvalid = invalid;
-    if (m_bScriptMode) SetForegroundColour(invalid ? CXEditForScript::InvalidColour() : CXEditForScript::ValidColour());
-    Refresh();
-  }
+  m_bInvalid = invalid;
+  ApplyColour();
   return m_bInvalid;
+}
+
+void CXComboBoxForScript::ApplyColour() {
+  const wxColour colour = ScriptTextColour(IsEnabled(), false, m_bScriptMode, m_bInvalid);
+  if (GetForegroundColour() == colour) return;
+  SetForegroundColour(colour);
+  Refresh();
+}
+
+void CXComboBoxForScript::DoEnable(bool enable) {
+  wxComboBox::DoEnable(enable);
+  if (GetHandle()) ApplyColour();
 }

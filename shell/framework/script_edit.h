@@ -21,8 +21,8 @@
 class CSymbolObj;
 class wxMenu;
 
-// Sent to the parent: Tab released in a script field (the action dialogs
-// apply the text); a popup editor finished without cancel (GetInt: its id).
+// Sent to the parent: Tab released in a script field that kept the
+// keyboard (the action dialogs apply the text); a popup editor finished without cancel (GetInt: its id).
 wxDECLARE_EVENT(EVT_APPLYANDUPDATE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_EDITPOPUP_FINISHED, wxCommandEvent);
 
@@ -105,6 +105,11 @@ class CXNoColourEditForScript : public CXEditWithContextHandler {
   bool m_bCheckExpression = false;
   bool m_bCheckWholeScript = false;
   const CSymbolObj* m_pSymbol = nullptr;
+  // Tab pressed in the field, and the field kept the keyboard since.
+  bool m_bTabKept = false;
+  // The state the field was last coloured for.
+  bool m_bEnabledSeen = true;
+  bool m_bReadOnlySeen = false;
   wxFont m_scriptFont, m_plainFont;
   long m_nSavedStart = -1, m_nSavedEnd = -1;
 };
@@ -125,10 +130,17 @@ class CXEditForScript : public CXNoColourEditForScript {
   static wxColour ValidColour() { return wxColour(79, 79, 255); }
   static wxColour InvalidColour() { return wxColour(255, 79, 79); }
   void ApplyColours();
+  void SetEditable(bool editable) override;
 
  protected:
   void OnTextChanged() override;
   void OnScriptModeChanged() override;
+  // Greyed or given back by itself (with the window it is in: seen when
+  // the window's interface is brought up to date).
+  void DoEnable(bool enable) override;
+  // Coloured anew when it is greyed or read-only other than when it was
+  // last coloured.
+  void FollowState();
 
   bool m_bInvalid = false;
   CString m_strLastValidated;
@@ -172,7 +184,13 @@ class CXComboBoxForScript : public wxComboBox {
   bool m_bCheckAsExpression = false;
   bool m_bCheckAsWholeScript = false;
 
+ protected:
+  void DoEnable(bool enable) override;
+
  private:
+  // The text's colour: grey while greyed, plain while literal, else red or
+  // blue by the check.
+  void ApplyColour();
   bool m_bScriptMode = true;
   bool m_bForwardContextMenu = false;
   bool m_bInvalid = false;

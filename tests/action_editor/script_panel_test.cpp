@@ -42,6 +42,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/script_edit.h"
 #include "shell/framework/split_panes.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
@@ -1854,6 +1855,90 @@ TEST_F(ScriptPanelTest, TheHeaderFormAsksItsRulesAgainForEachEvent) {
   first->SetFlags(kEventPress | (DWORD(7) << kEventKeyShift));
   fields->Reload(*first);
   EXPECT_EQ(fields->GetValues()[7].ToUtf8(), "0x07");
+  fields->Destroy();
+}
+
+// A dialog's text is a script field when it holds script: always (an
+// assignment's name and value, a condition, a returned value, a goto's
+// frame), or behind its "(e)" toggle, the multi-line javascript and mail
+// body among them, in which Enter keeps the indent of the line and adds a
+// level after "{". Names that are never expressions, labels and comments
+// stay plain text.
+TEST_F(ScriptPanelTest, TheDialogTextsThatHoldScriptAreScriptFields) {
+  const struct {
+    unsigned command;
+    const char* label;
+    bool script;
+  } cases[] = {
+      {kCommandAssign, "Name:", true},        {kCommandAssign, "Expression:", true},
+      {kCommandIf, "Condition:", true},       {kCommandWhile, "Condition:", true},
+      {kCommandReturn, "Value:", true},       {kCommandThrow, "Value:", true},
+      {kCommandWith, "Object:", true},        {kCommandGotoFrame, "Frame:", true},
+      {kCommandIfRandom, "Chance:", true}, {kCommandJavascript, "Javascript:", true},
+      {kCommandMailto, "Body:", true},        {kCommandMailto, "To:", true},
+      {kCommandDeclareVar, "Name:", false}, {kCommandDeclareVar, "Value:", false},
+      {kCommandCatch, "Variable:", false},    {kCommandCallFunction, "Function:", false},
+      {kCommandSetLabel, "Label:", false}, {kCommandComment, "Comment:", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " of " + std::to_string(c.command));
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
+    ASSERT_NE(action, nullptr);
+    auto* fields = new CActionFields(Frame(), *action, false);
+    wxWindow* control = fields->GetFieldControl(CString::FromUtf8(c.label));
+    ASSERT_NE(control, nullptr);
+    auto* script = dynamic_cast<CXEditForScript*>(control);
+    EXPECT_EQ(script != nullptr, c.script);
+    auto* text = dynamic_cast<wxTextCtrl*>(control);
+    ASSERT_NE(text, nullptr);
+    if (script && text->IsMultiLine()) {
+      script->ChangeValue("if (a) {");
+      script->SetInsertionPointEnd();
+      EXPECT_TRUE(script->HandleChar(WXK_RETURN, false, false));
+      EXPECT_EQ(script->GetValue(), "if (a) {\n" + wxString(' ', size_t(GetScriptIndentUnit())));
+    }
+    fields->Destroy();
+  }
+}
+
+// Tab in the assistant's form: one that moves the keyboard on, even for a
+// moment and back into the same field, applies the new text once, as
+// leaving the field does; one that leaves the keyboard in the field (its
+// press and release both there) applies it too, and over the text shown
+// nothing.
+TEST_F(ScriptPanelTest, TabInTheAssistantsFieldAppliesItsTextOnce) {
+  std::unique_ptr<CActionObj> trace(CreateActionFromCommand(kCommandTrace, nullptr));
+  ASSERT_NE(trace, nullptr);
+  auto* fields = new CActionFields(Frame(), *trace, true);
+  FillFrame(fields);
+  int changes = 0;
+  fields->SetOnChange([&] { ++changes; });
+  auto* field = dynamic_cast<CXEditForScript*>(fields->GetFieldControl(CString(u"Expression:")));
+  ASSERT_NE(field, nullptr);
+  Frame()->Raise();
+  field->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3));
+  wxUIActionSimulator sim;
+  sim.Text("2");
+  ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == "2"; }, 3)) << field->GetValue();
+  sim.Char(WXK_TAB);
+  Pump(0.3);
+  EXPECT_EQ(changes, 1) << "a Tab that moved the keyboard";
+  // Tab pressed and released while the field keeps the keyboard.
+  const auto keptTab = [&] {
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+      wxKeyEvent key(type);
+      key.m_keyCode = WXK_TAB;
+      key.SetEventObject(field);
+      field->ProcessWindowEvent(key);
+    }
+  };
+  field->ChangeValue("3");
+  keptTab();
+  EXPECT_EQ(changes, 2) << "a Tab that left the keyboard in the field";
+  fields->Reload();
+  keptTab();
+  EXPECT_EQ(changes, 2) << "nothing new typed";
   fields->Destroy();
 }
 

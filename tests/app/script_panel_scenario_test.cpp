@@ -1439,6 +1439,157 @@ TEST_F(ScriptPanelScenario, TheTraceDialogTakesTheTypedMessageAndRefusesANonExpr
   EXPECT_EQ(clip->GetScriptText().Find(CString(u"trace(hello bye)")), -1) << clip->GetScriptText().ToUtf8();
 }
 
+// The assignment's name and value are script fields, as the loop's
+// clauses are: a value that does not parse turns red a moment after it is
+// typed, OK refuses it with the check's message and gives the keyboard
+// back to it; mended there it turns blue again and OK writes it.
+TEST_F(ScriptPanelScenario, TheAssignmentsValueTurnsRedWhileItDoesNotParseAndOkRefusesIt) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipAtEmptyFrameScript(clip);
+  ASSERT_NE(panel, nullptr);
+  bool seen = false, refusedWhileOpen = false, mended = false;
+  wxString refusal;
+  OnActionDialog(seen, [&](CActionDialog& action, wxDialog& dialog) {
+    CActionFields& f = action.GetFields();
+    auto* name = dynamic_cast<CXEditForScript*>(f.GetControlById(1156));
+    auto* value = dynamic_cast<CXEditForScript*>(f.GetControlById(1161));
+    if (!name || !value) {
+      ADD_FAILURE() << "the name and the value are script fields";
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    EXPECT_TRUE(name->IsScriptMode());
+    EXPECT_TRUE(value->IsScriptMode());
+    WaitUntilStill(value);
+    Click(name->GetScreenRect().GetLeftTop() + wxPoint(12, name->GetSize().y / 2));
+    m_sim.Text("n");
+    EXPECT_TRUE(PumpUntil([&] { return name->GetValue() == "n"; }, 3)) << name->GetValue();
+    Click(value->GetScreenRect().GetLeftTop() + wxPoint(12, value->GetSize().y / 2));
+    m_sim.Text("1 +");
+    EXPECT_TRUE(PumpUntil([&] { return value->GetValue() == "1 +"; }, 3)) << value->GetValue();
+    EXPECT_TRUE(PumpUntil([&] { return value->IsInvalid(); }, 3)) << "\"1 +\" passes its check";
+    EXPECT_EQ(value->GetForegroundColour(), CXEditForScript::InvalidColour());
+    EXPECT_FALSE(name->IsInvalid());
+    Pump(0.2);
+    Screenshot(&dialog, "assign-value-invalid");
+    wxDialog* assign = &dialog;
+    m_onDialog = [&, assign, value](wxDialog& box) {
+      if (auto* message = dynamic_cast<wxMessageDialogBase*>(&box)) refusal = message->GetMessage();
+      refusedWhileOpen = assign->IsShown();
+      Screenshot(&box, "assign-value-refused");
+      box.EndModal(wxID_OK);
+      m_later->Run([&, assign, value] {
+        // Typed on at the end of the text, where the keyboard went back to.
+        if (!PumpUntil([&] { return value->HasFocus(); }, 3)) ADD_FAILURE() << "the value has the keyboard back";
+        Key(WXK_END);
+        m_sim.Text(" 2");
+        mended = PumpUntil([&] {
+          return value->GetValue() == "1 + 2" && !value->IsCheckPending() && !value->IsInvalid() &&
+                 value->GetForegroundColour() == CXEditForScript::ValidColour();
+        }, 3);
+        Pump(0.2);
+        Screenshot(assign, "assign-value-mended");
+        ClickOk(*assign, "assign mended");
+      }, 300);
+    };
+    m_later->Run([this] { m_sim.Char(WXK_RETURN); }, 300);
+  });
+  EXPECT_TRUE(panel->OnAddMenuCommand(35101));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(refusedWhileOpen) << "OK refused the value";
+  EXPECT_FALSE(refusal.IsEmpty()) << "with the check's message";
+  EXPECT_TRUE(mended) << "blue again once it parses";
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"n = 1 + 2;")), -1) << clip->GetScriptText().ToUtf8();
+}
+
+// An event's own dialog, opened by a double click on its row of the
+// outline, checks against the object whose script holds it: in simplified
+// scripting the expression editor beside a declaration's value refuses a
+// value that does not parse.
+TEST_F(ScriptPanelScenario, AnEventsDialogChecksItsValueAgainstItsObject) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("var speed = 4;\nonFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  CActionTree* tree = panel->GetTree();
+  int row = -1;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (size_t i = 0; i < tree->GetItems().size() && row < 0; ++i)
+      if (CEventObj* e = tree->GetItems()[i].event; e && e->GetHeaderText().ToUtf8().rfind("var speed", 0) == 0) row = int(i);
+    return row >= 0;
+  }, 3));
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  bool seen = false, refused = false, kept = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* declaration = dynamic_cast<CActionDialog*>(&dialog);
+    if (!declaration) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = declaration->GetFields();
+    EXPECT_EQ(f.GetSymbol(), clip) << "the dialog knows the clip";
+    auto* value = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Value:")));
+    wxWindow* button = f.GetExpressionButton(CString(u"Value:"));
+    if (!value || !button) {
+      ADD_FAILURE() << "the value and its button";
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    m_onDialog = [&](wxDialog& shown) {
+      auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
+      if (!popup) {
+        shown.EndModal(wxID_CANCEL);
+        return;
+      }
+      CScriptEditorCtrl* box = popup->GetEditor();
+      if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
+        ADD_FAILURE() << "the editor has the keyboard";
+        popup->EndModal(wxID_CANCEL);
+        return;
+      }
+      // The message that refuses it: given up.
+      m_onDialog = [&](wxDialog& message) {
+        refused = dynamic_cast<wxMessageDialogBase*>(&message) != nullptr;
+        Screenshot(&message, "event-value-refused");
+        message.EndModal(wxID_CANCEL);
+      };
+      m_sim.Text("4 +");
+      PumpUntil([&] { return box->GetText() == "4 +"; }, 3);
+      m_sim.Char(WXK_TAB);
+      if (!PumpUntil([&] { return !popup->IsShown(); }, 5)) {
+        ADD_FAILURE() << "the editor closes";
+        popup->EndModal(wxID_CANCEL);
+      }
+    };
+    WaitUntilStill(button);
+    ClickButton(button);
+    PumpUntil([&] { return refused; }, 5);
+    Pump(0.3);
+    kept = value->GetValue() == "4";
+    Screenshot(&dialog, "event-value-kept");
+    dialog.EndModal(wxID_CANCEL);
+  };
+  tree->EnsureVisible(row);
+  Pump(0.05);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+  MoveTo(at);
+  m_sim.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] { return seen && !m_dialog; }, 15));
+  m_onDialog = nullptr;
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(refused) << "a value that does not parse is taken";
+  EXPECT_TRUE(kept) << "the value field keeps its value";
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"var speed = 4;")), -1) << clip->GetScriptText().ToUtf8();
+}
+
 // Sets a dialog's field as its user does: types its text, ticks or clears
 // its box, picks its radio button or its choice by index, or adds the
 // rows of a list ("|" between them) with Add and types each in place.

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "shell/framework/flat.h"
+#include "shell/framework/script_edit.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
@@ -40,7 +41,9 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   current.keepTabs = true;
   current.fontSize = 20;
   current.lineNumbers = true;
+  current.indent = 4;
   current.Save();
+  SetScriptIndentUnit(4);
   WriteProfileInt(u"ScriptPanel", u"RefmtOnLoad", 1);
   // A movie whose scene script is indented with a tab.
   ASSERT_TRUE(FrameWithNoMovies());
@@ -120,6 +123,7 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
   SetModalHookForTesting(nullptr);
   EXPECT_TRUE(ran);
   EXPECT_EQ(current.indent, 2);
+  EXPECT_EQ(GetScriptIndentUnit(), 2) << "the dialogs' script fields indent by the new width at once";
   EXPECT_EQ(current.fontSize, 9);
   EXPECT_TRUE(current.keepTabs);
   EXPECT_FALSE(current.lineNumbers);
@@ -141,6 +145,7 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
 
   current = saved;
   current.Save();
+  SetScriptIndentUnit(saved.indent);
 }
 
 // Turning simplified scripting on and applying it lays out the scripts of

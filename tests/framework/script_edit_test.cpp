@@ -4,6 +4,9 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
+
+#include <functional>
 
 #include "shell/framework/script_edit.h"
 #include "shell/framework/wx_convert.h"
@@ -140,6 +143,50 @@ TEST_F(ScriptFields, PopupEditorCommitsOrCancels) {
   popup->ProcessWindowEvent(enter);
   EXPECT_EQ(text, u"a much longer text than the control is wide");
   EXPECT_EQ(finishedId, 78);
+}
+
+// A field greyed after it was drawn, by itself or with its whole form,
+// takes the greyed colours, a read-only one grey text; given back, it shows
+// its script colour again. A combo box whose text turns literal drops the
+// script colour.
+TEST_F(ScriptFields, GreyedAndReadOnlyFieldsChangeTheirColours) {
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  auto* field = new CXEditForScript;
+  ASSERT_TRUE(field->Create(panel, 503, "x = 1;", wxPoint(0, 0), wxSize(300, -1), 0));
+  Pump();
+  EXPECT_EQ(field->GetForegroundColour(), CXEditForScript::ValidColour());
+  const struct {
+    const char* what;
+    std::function<void(bool)> turn;
+    wxColour text, back;
+  } cases[] = {
+      {"the field greyed", [&](bool on) { field->Enable(on); }, grey, face},
+      {"its form greyed", [&](bool on) { panel->Enable(on); }, grey, face},
+      {"the field read-only", [&](bool on) { field->SetEditable(on); }, grey, window},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.turn(false);
+    Pump();
+    EXPECT_EQ(field->GetForegroundColour(), c.text);
+    EXPECT_EQ(field->GetBackgroundColour(), c.back);
+    c.turn(true);
+    Pump();
+    EXPECT_EQ(field->GetForegroundColour(), CXEditForScript::ValidColour());
+    EXPECT_EQ(field->GetBackgroundColour(), window);
+  }
+
+  auto* combo = new CXComboBoxForScript;
+  ASSERT_TRUE(combo->Create(panel, 504, "", wxPoint(0, 40), wxSize(200, -1)));
+  combo->SetValue("x @");
+  EXPECT_EQ(combo->GetForegroundColour(), CXEditForScript::InvalidColour());
+  combo->SetScriptMode(false);
+  EXPECT_EQ(combo->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT))
+      << "literal text in the script colour";
+  combo->SetScriptMode(true);
+  EXPECT_EQ(combo->GetForegroundColour(), CXEditForScript::InvalidColour());
 }
 
 TEST_F(ScriptFields, ComboBoxColoursItsText) {
