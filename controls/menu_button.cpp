@@ -281,13 +281,9 @@ CComboboxButton::CComboboxButton(wxWindow* parent, int id, bool notifyParentDial
 }
 
 void CComboboxButton::OnDrop() {
-  // The chosen item shows checked when the list opens.
-  if (wxMenu* popup = m_pMenu) {
-    for (size_t i = 0; i < popup->GetMenuItemCount(); ++i) {
-      wxMenuItem* item = popup->FindItemByPosition(i);
-      if (item->IsCheckable()) item->Check(int(i) == m_nSelPos);
-    }
-  }
+  // The chosen item shows as such whenever the list opens, as a drop-down
+  // list shows its current line.
+  CheckMenuRadioPosition(m_pMenu, m_nSelPos);
   CMenuButton::OnDrop();
   if (m_bNotifyParentDialog)
     if (auto* dlg = dynamic_cast<CXDialog*>(GetParent())) dlg->OnControlChange(this);
