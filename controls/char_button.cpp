@@ -1,101 +1,299 @@
 #include "controls/char_button.h"
 
-#include <wx/dcclient.h>
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dc.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include "platform/cstring.h"
+#include "platform/system_fonts.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
-
-constexpr int kCell = 20;
-constexpr int kGridId = 2601;
-int (*g_chooserHook)(CCharChooserDlg&) = nullptr;
 
 wxString Glyph(int code) {
   const char byte = char(code & 0xFF);
   return ToWx(CString::FromAnsi(std::string_view(&byte, 1)));
 }
 
-// The grid of characters; a click chooses one.
-class CharGrid : public wxWindow {
- public:
-  CharGrid(CCharChooserDlg* owner, const wxFont& font, int current)
-      : wxWindow(owner, kGridId, wxDefaultPosition,
-                 wxSize(CCharChooserDlg::kColumns * kCell + 1,
-                        ((CCharChooserDlg::kLast - CCharChooserDlg::kFirst) / CCharChooserDlg::kColumns + 1) * kCell + 1)),
-        m_owner(owner),
-        m_font(font),
-        m_current(current) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-      const int code = CCharChooserDlg::CodeAt(e.GetPosition());
-      if (code >= 0) m_owner->OnItemCommand(code);
-    });
-  }
+wxColour MenuColour() { return wxSystemSettings::GetColour(wxSYS_COLOUR_MENU); }
+wxColour MenuTextColour() { return wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT); }
 
- private:
-  void Paint() {
-    wxPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.Clear();
-    dc.SetFont(m_font);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-    for (int code = CCharChooserDlg::kFirst; code <= CCharChooserDlg::kLast; ++code) {
-      const wxRect r = CCharChooserDlg::CellRect(code);
-      const bool current = code == m_current;
-      dc.SetBrush(current ? wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)) : *wxTRANSPARENT_BRUSH);
-      dc.DrawRectangle(r.x, r.y, r.width + 1, r.height + 1);
-      dc.SetTextForeground(wxSystemSettings::GetColour(current ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
-      const wxString glyph = Glyph(code);
-      const wxSize extent = dc.GetTextExtent(glyph);
-      dc.DrawText(glyph, r.x + (r.width - extent.x) / 2, r.y + (r.height - extent.y) / 2);
-    }
-  }
+// A font of the face and style at a pixel height. Made from a description
+// rather than by renaming a font: the toolkit refuses to rename a font to a
+// face it does not have, where the description falls back to a face it has.
+wxFont FontOf(const wxString& face, int pixelHeight, int weight, bool italic, bool underlined, bool struck) {
+  return wxFont(wxFontInfo(wxSize(0, pixelHeight))
+                    .FaceName(face)
+                    .Weight(weight)
+                    .Italic(italic)
+                    .Underlined(underlined)
+                    .Strikethrough(struck));
+}
 
-  CCharChooserDlg* m_owner;
-  wxFont m_font;
-  int m_current;
-};
+// The font with an em of `pixelHeight` pixels on a screen of `dpi` dots
+// per inch: sized in fractional points, so that its characters scale with
+// the height (a pixel size is matched to whole points by the toolkit).
+wxFont AtHeight(const wxFont& font, int pixelHeight, int dpi) {
+  wxFont f = font;
+  f.SetFractionalPointSize(std::max(1, pixelHeight) * 72.0 / std::max(1, dpi));
+  return f;
+}
 
 }  // namespace
 
-CCharChooserDlg::CCharChooserDlg(wxWindow* opener, const wxFont& font, int start)
-    : DropdownButtonDlg(5077, opener), m_font(font), m_nStart(start) {}
+// ---------------------------------------------------------------------------
+// The grid
 
-wxRect CCharChooserDlg::CellRect(int code) {
-  const int index = code - kFirst;
-  return wxRect((index % kColumns) * kCell, (index / kColumns) * kCell, kCell, kCell);
+CCharChooserButton::CCharChooserButton(wxWindow* parent, int id)
+    : CXFlatButton(parent, id, wxString(), wxDefaultPosition, wxDefaultSize) {
+  // Push-button faces: the lit cell and the preview box are raised.
+  SetToolbarLook(false);
+  SetFont(nullptr);
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    StartTracking();
+    e.Skip();
+  });
+  // Bound after the flat button's own handlers, so these run instead of
+  // them and call them in turn.
+  const auto press = [this](wxMouseEvent& e) {
+    PressAt(e.GetPosition());
+    CXFlat::OnLButtonDown(e.GetPosition());
+  };
+  Bind(wxEVT_LEFT_DOWN, press);
+  Bind(wxEVT_LEFT_DCLICK, press);
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    if (m_pressedColumn >= 0) {
+      PressAt(e.GetPosition());
+      m_bTaken = true;
+      StopTimer();
+      // The release then clicks the button, which ends the popup.
+      SetPressed(true);
+    }
+    CXFlat::OnLButtonUp(e.GetPosition());
+  });
 }
 
-int CCharChooserDlg::CodeAt(const wxPoint& p) {
-  if (p.x < 0 || p.y < 0 || p.x >= kColumns * kCell) return -1;
-  const int code = kFirst + (p.y / kCell) * kColumns + p.x / kCell;
-  return code <= kLast ? code : -1;
+void CCharChooserButton::SetFont(const wxFont* font) {
+  if (font && font->IsOk()) {
+    wxString face = font->GetFaceName();
+    // A vertical face's characters lie on their side: the upright face.
+    if (face.StartsWith("@")) face.Remove(0, 1);
+    m_logFont = FontOf(face, kNormalHeight, font->GetNumericWeight(), font->GetStyle() != wxFONTSTYLE_NORMAL,
+                       font->GetUnderlined(), font->GetStrikethrough());
+  } else {
+    m_logFont = FontOf(ToWx(GetDefaultFontName()), kNormalHeight, wxFONTWEIGHT_NORMAL, false, false, false);
+  }
+  m_small = wxFont();
+  m_big = wxFont();
+  if (GetHandle()) Refresh(false);
+}
+
+void CCharChooserButton::SetCellSize(int width, int height) {
+  m_cellW = std::max(2, width);
+  m_cellH = std::max(2, height);
+}
+
+void CCharChooserButton::SetInitialCode(int code) {
+  m_initial = m_result = code;
+  m_hot = -1;
+  m_hotColumn = m_hotRow = -1;
+  if (GetHandle()) Refresh(false);
+}
+
+wxRect CCharChooserButton::CellRect(int column, int row) const {
+  return wxRect(m_cellW * column + m_cellW / 2, m_cellH * row + m_cellH / 2, m_cellW, m_cellH);
+}
+
+wxRect CCharChooserButton::CellRectOf(int code) const {
+  const int index = code - kFirst;
+  return CellRect(index % kColumns, index / kColumns);
+}
+
+wxRect CCharChooserButton::PreviewRect() const {
+  const int right = GetClientSize().x - (m_cellW / 2) / 2;
+  const int left = right - 3 * m_cellW;
+  const int top = m_cellW / 2;
+  const int bottom = (3 * m_cellH) / 2 + ((m_cellH / 2) * 3) / 2 + m_cellW / 2 + 6;
+  return wxRect(wxPoint(left, top), wxPoint(right - 1, bottom - 1));
+}
+
+void CCharChooserButton::TrackCursor(const wxPoint& p) {
+  const int column = p.x < m_cellW / 2 ? -1 : (p.x - m_cellW / 2) / m_cellW;
+  const int row = p.y < m_cellH / 2 ? -1 : (p.y - m_cellH / 2) / m_cellH;
+  const bool outside = column < 0 || column >= kColumns || row < 0 || row >= kRows;
+  if (column == m_hotColumn && row == m_hotRow) return;
+  const int before = m_hot;
+  m_hot = outside ? -1 : CodeOf(column, row);
+  m_result = outside ? m_initial : m_hot;
+  m_hotColumn = column;
+  m_hotRow = row;
+  // The old cell goes back to normal, the new one lights, the preview
+  // shows the new character.
+  if (before >= 0) DrawCell(nullptr, before, CellRectOf(before), false);
+  if (!outside) {
+    DrawPreview(nullptr, m_hot);
+    DrawCell(nullptr, m_hot, CellRectOf(m_hot), true);
+  } else {
+    DrawPreview(nullptr, -1);
+  }
+}
+
+bool CCharChooserButton::PressAt(const wxPoint& p) {
+  int column = (p.x - m_cellW / 2) / m_cellW;
+  int row = (p.y - m_cellH / 2) / m_cellH;
+  // The half cell right of and below the grid belongs to its last column
+  // and row.
+  if (column == kColumns && p.x < (kColumns + 1) * m_cellW) column = kColumns - 1;
+  if (row == kRows && p.y < (kRows + 1) * m_cellH) row = kRows - 1;
+  if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return false;
+  m_hot = m_result = CodeOf(column, row);
+  if (GetHandle()) {
+    Refresh(false);
+    Update();
+  }
+  m_pressedColumn = column;
+  m_pressedRow = row;
+  return true;
+}
+
+void CCharChooserButton::StartTracking() {
+  if (!m_bTaken && !IsTimerRunning()) StartTimer(100);
+}
+
+bool CCharChooserButton::OnTimer() {
+  if (m_bTaken || !GetHandle()) return false;
+  TrackCursor(ScreenToClient(wxGetMousePosition()));
+  return true;
+}
+
+void CCharChooserButton::MakeCellFonts(wxDC& dc) {
+  const int dpi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
+  m_small = AtHeight(m_logFont, kNormalHeight, dpi);
+  dc.SetFont(m_small);
+  int widest = 0, tallest = 0;
+  for (int code = kFirst + 1; code <= 254; ++code) {
+    const wxSize extent = dc.GetTextExtent(Glyph(code));
+    widest = std::max(widest, extent.x);
+    tallest = std::max(tallest, extent.y);
+  }
+  // The height counts in whole cells, the width to the pixel.
+  const double ratio = std::max(double(tallest / m_cellH), double(widest) / double(m_cellW));
+  int height = kNormalHeight;
+  if (ratio > 0) height = -int(std::ceil(-double(kNormalHeight) / ratio));
+  m_fittedHeight = std::max(1, height);
+  m_small = AtHeight(m_logFont, m_fittedHeight, dpi);
+  m_big = AtHeight(m_logFont, 3 * m_fittedHeight, dpi);
+}
+
+void CCharChooserButton::DrawItem(wxDC& dc, CRect rect, UINT) {
+  if (!m_small.IsOk() || !m_big.IsOk()) MakeCellFonts(dc);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(MenuColour()));
+  dc.DrawRectangle(ToWx(rect));
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      const int code = CodeOf(column, row);
+      DrawCell(&dc, code, CellRect(column, row), code == m_hot);
+    }
+  m_lastPreview = -2;
+  DrawPreview(&dc, -1);
+}
+
+void CCharChooserButton::DrawCell(wxDC* dc, int code, const wxRect& rect, bool hot) {
+  if (!dc) {
+    if (!GetHandle()) return;
+    RefreshRect(rect, false);
+    Update();
+    return;
+  }
+  dc->SetFont(m_small);
+  dc->SetTextForeground(MenuTextColour());
+  if (code < 0) return;
+  if (hot) {
+    CRect face = FromWx(rect);
+    DrawButtonFace(*dc, face, 0, true);
+  } else {
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetBrush(wxBrush(MenuColour()));
+    dc->DrawRectangle(rect);
+  }
+  const wxString glyph = Glyph(code);
+  const wxSize extent = dc->GetTextExtent(glyph);
+  dc->DrawText(glyph, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);
+}
+
+void CCharChooserButton::DrawPreview(wxDC* dc, int code) {
+  if (code == -1) code = GetPreviewCode();
+  if (code == m_lastPreview) return;
+  const wxRect box = PreviewRect();
+  if (!dc) {
+    // The paint draws the preview anew.
+    if (!GetHandle()) return;
+    RefreshRect(box, false);
+    Update();
+    return;
+  }
+  CRect face = FromWx(box);
+  DrawButtonFace(*dc, face, 0, false);
+  if (code >= 0) {
+    dc->SetFont(m_big);
+    dc->SetTextForeground(MenuTextColour());
+    const wxRect inside(box.x, box.y + 3, box.width, box.height - 6);
+    const wxString glyph = Glyph(code);
+    const wxSize extent = dc->GetTextExtent(glyph);
+    dc->DrawText(glyph, inside.x + (inside.width - extent.x) / 2, inside.y + (inside.height - extent.y) / 2);
+  }
+  m_lastPreview = code;
+}
+
+// ---------------------------------------------------------------------------
+// The popup
+
+CCharChooserDlg::CCharChooserDlg(wxWindow* opener) : DropdownButtonDlg(5077, opener) {}
+
+void CCharChooserDlg::SetCharFont(const wxFont* font) {
+  m_bFont = font && font->IsOk();
+  if (m_bFont) m_font = *font;
+  if (m_pGrid) m_pGrid->SetFont(m_bFont ? &m_font : nullptr);
+}
+
+void CCharChooserDlg::SetStartCode(int code) {
+  m_nStart = code;
+  if (m_pGrid) m_pGrid->SetInitialCode(code);
 }
 
 void CCharChooserDlg::CreateControls() {
-  auto* s = new wxBoxSizer(wxVERTICAL);
-  wxFont font = m_font.IsOk() ? m_font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  font.SetPixelSize(wxSize(0, 14));
-  s->Add(new CharGrid(this, font, m_nStart), 0, wxALL, 1);
-  SetSizerAndFit(s);
+  m_pGrid = new CCharChooserButton(this, kPaletteId);
+  m_pGrid->SetFont(m_bFont ? &m_font : nullptr);
+  m_pGrid->SetInitialCode(m_nStart);
+  // The grid's click (a cell let go) takes the result.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(IDOK); }, kPaletteId);
   BindPopupHandlers();
+  // While the popup holds the mouse (it was outside), a move onto the grid
+  // reaches the popup rather than the grid.
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    if (m_pGrid->GetScreenRect().Contains(ClientToScreen(e.GetPosition()))) m_pGrid->StartTracking();
+    e.Skip();
+  });
 }
 
 BOOL CCharChooserDlg::OnInitDialog() {
+  m_pGrid->SetCellSize(18, 22);
+  // A client area of 20 by 15 cells: the grid, its margins and the preview.
+  const wxSize client(CCharChooserButton::kWidthInCells * m_pGrid->GetCellWidth(),
+                      CCharChooserButton::kHeightInCells * m_pGrid->GetCellHeight());
+  SetClientSize(client);
+  m_pGrid->SetSize(wxRect(wxPoint(0, 0), client));
   DropdownButtonDlg::OnInitDialog();
-  if (wxWindow* grid = FindWindow(kGridId)) grid->SetFocus();
+  m_pGrid->SetFocus();
   return FALSE;
 }
 
-void CCharChooserDlg::OnItemCommand(int id) {
-  if (id < kFirst || id > kLast) return;
-  m_nResult = id;
-  Close(IDOK);
-}
+// ---------------------------------------------------------------------------
+// The button
 
 CCursorCharButton::CCursorCharButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : CMenuButton(parent, id, wxString(), pos, size) {
@@ -132,17 +330,16 @@ void CCursorCharButton::UpdateCaption() {
   if (GetLabel() != caption) SetLabel(caption);
 }
 
-void CCursorCharButton::SetChooserHookForTesting(int (*hook)(CCharChooserDlg&)) { g_chooserHook = hook; }
-
 void CCursorCharButton::OnDrop() {
-  CCharChooserDlg dlg(this, m_source, m_nChar);
+  CCharChooserDlg dlg(this);
+  dlg.SetCharFont(&m_source);
+  dlg.SetStartCode(m_nChar);
   SetPressed(true);
-  int result = -1;
-  if (g_chooserHook) {
-    result = g_chooserHook(dlg);
-  } else if (dlg.DoModal() == IDOK) {
-    result = dlg.m_nResult;
-  }
+  dlg.DoModal();
+  // The result follows the mouse while the popup is open: a cell clicked,
+  // or the cell under the mouse when it closed otherwise, or the character
+  // it opened on.
+  const int result = dlg.GetResultCode();
   SetPressed(false);
   if (result < 0) return;
   SetChar(result);

@@ -119,6 +119,14 @@ void DropdownButtonDlg::BindPopupHandlers() {
     e.Skip();
   });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  // Escape cancels, as in any dialog, though a popup has no Cancel button
+  // for the toolkit to press.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE)
+      Close(IDCANCEL);
+    else
+      e.Skip();
+  });
 }
 
 BOOL DropdownButtonDlg::OnInitDialog() {

@@ -10,6 +10,7 @@
 #include "controls/menu_utils.h"
 #include "controls/picker_icons.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/ddx.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/menu_texts.h"
@@ -210,6 +211,10 @@ void CMenuButton::OnDrop() {
   m_strLastText = CString();
   wxMenu* popup = m_pMenu;
   if (!GetParent() || !popup || popup->GetMenuItemCount() == 0) return;
+  // The handlers of the commands give the items their states: the
+  // button's panel first, which hands on to the frame what it does not
+  // handle itself.
+  if (HasOption(kUpdateItems)) UpdateMenuCmdUI(popup, XContextMenuManager::CommandTargetFor(this));
   if (HasOption(kRemoveGreyed)) RemoveDisabledMenuItems(popup);
   // Below the button, or above it when it does not fit below and there is
   // at least as much room above; right-aligned at the screen's edge when
@@ -281,13 +286,9 @@ CComboboxButton::CComboboxButton(wxWindow* parent, int id, bool notifyParentDial
 }
 
 void CComboboxButton::OnDrop() {
-  // The chosen item shows checked when the list opens.
-  if (wxMenu* popup = m_pMenu) {
-    for (size_t i = 0; i < popup->GetMenuItemCount(); ++i) {
-      wxMenuItem* item = popup->FindItemByPosition(i);
-      if (item->IsCheckable()) item->Check(int(i) == m_nSelPos);
-    }
-  }
+  // The chosen item shows as such whenever the list opens, as a drop-down
+  // list shows its current line.
+  CheckMenuRadioPosition(m_pMenu, m_nSelPos);
   CMenuButton::OnDrop();
   if (m_bNotifyParentDialog)
     if (auto* dlg = dynamic_cast<CXDialog*>(GetParent())) dlg->OnControlChange(this);

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
@@ -112,6 +113,32 @@ bool CheckMenuCommand(wxMenu* menu, UINT id, bool check) {
   wxMenuItem* item = holder->FindItemByPosition(size_t(position));
   if (item->IsCheckable()) item->Check(check);
   return true;
+}
+
+void CheckMenuRadioPosition(wxMenu* menu, int position) {
+  if (!menu) return;
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSeparator() || item->IsSubMenu()) continue;
+    if (!item->IsCheckable()) {
+      // The toolkit's plain items have no mark; its radio groups would
+      // keep one marked among items a separator splits.
+      const int id = item->GetId();
+      const wxString label = item->GetItemLabel(), help = item->GetHelp();
+      const bool enabled = item->IsEnabled();
+      menu->Destroy(item);
+      item = menu->Insert(i, id, label, help, wxITEM_CHECK);
+      item->Enable(enabled);
+    }
+    const bool chosen = int(i) == position;
+    if (item->IsCheck()) {
+      DrawMenuItemAsRadio(item);
+      item->Check(chosen);
+    } else if (chosen) {
+      item->Check(true);  // a radio item: its group's others clear themselves
+    }
+    ShowMenuItemAsDefault(item, chosen);
+  }
 }
 
 int SetMenuCommandText(wxMenu* menu, UINT id, const CString& text) {

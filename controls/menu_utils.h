@@ -30,6 +30,11 @@ void RemoveDisabledMenuItems(wxMenu* menu, const std::vector<UINT>* ids = nullpt
 // previous enabled state, or -1 when the command is not in the menu.
 int CheckEnableMenuItem(wxMenu* menu, UINT id, bool check, bool enable);
 bool CheckMenuCommand(wxMenu* menu, UINT id, bool check);
+// Shows the top-level item at `position` as the menu's chosen one: the
+// default item, in bold, with a bullet; every other item is plain and
+// clear (a position of no item clears them all). Plain commands become
+// check items for it, so that each keeps a mark of its own.
+void CheckMenuRadioPosition(wxMenu* menu, int position);
 // Replaces the text of every item with the command; the number changed.
 int SetMenuCommandText(wxMenu* menu, UINT id, const CString& text);
 // Replaces every occurrence of `find` in the items' texts; the number of

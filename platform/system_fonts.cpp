@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr UINT kIdDefaultFace = 7222;
 constexpr UINT kIdFontFileUnusable = 7763;  // "The font file %1 cannot be used: %2"
 constexpr UINT kIdFontDamaged = 7764;
 constexpr UINT kIdFontNoOutlines = 7765;
@@ -426,6 +427,11 @@ bool CSystemFont::GetTable(DWORD tag, std::vector<BYTE>& out) const {
     return false;
   }
   return true;
+}
+
+const CString& GetDefaultFontName() {
+  static const CString face = LoadString(kIdDefaultFace);
+  return face;
 }
 
 bool IsFontInstalled(const char16_t* face) {

@@ -136,6 +136,8 @@ bool IsFontInstalled(const char16_t* face);
 inline bool IsFontInstalled(const CString& face) { return IsFontInstalled(face.c_str()); }
 // The names of the installed families, sorted.
 std::vector<CString> GetInstalledFontFamilies();
+// The face the program uses where none is named ("Arial").
+const CString& GetDefaultFontName();
 // Forgets the family list and the opened faces (the set of installed fonts
 // changed, or the program ends).
 void ResetSystemFonts();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr UINT kIdDefaultFace = 7222;
 // Names of the render modes 0 to 5.
 constexpr UINT kIdFontTypeNames[6] = {1827, 1822, 1825, 1826, 1824, 1821};
 
@@ -19,11 +18,6 @@ bool IsAlignedFontType(int mode) { return mode != 0 && mode != 4; }
 bool IsFlashTypeFontType(int mode) { return mode == 4 || mode == 5; }
 
 CString GetFontTypeName(int mode) { return mode >= 0 && mode < 6 ? LoadString(kIdFontTypeNames[mode]) : CString(); }
-
-const CString& GetDefaultFontName() {
-  static const CString face = LoadString(kIdDefaultFace);
-  return face;
-}
 
 // ---- CFontStyleCore ---------------------------------------------------------------------------
 

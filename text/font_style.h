@@ -1,12 +1,13 @@
 // The style records of text runs: CFontStyleCore (face, size, bold, italic,
 // render mode; also the shared content of library fonts), and the three run
 // kinds of a text object, CFontStyle, CKernStyle and CColorStyle, each with
-// the number of characters it covers. Plus the render modes and the default
-// face.
+// the number of characters it covers. Plus the render modes (the default
+// face is the system fonts').
 #pragma once
 
 #include "base/values/color.h"
 #include "platform/cstring.h"
+#include "platform/system_fonts.h"  // the default face
 #include "platform/types.h"
 
 class CArchive;
@@ -20,8 +21,6 @@ bool IsAlignedFontType(int renderMode);    // every mode but 0 and 4
 bool IsFlashTypeFontType(int renderMode);  // 4, 5
 // The name the user interface shows for a render mode.
 CString GetFontTypeName(int renderMode);
-// The default face ("Arial").
-const CString& GetDefaultFontName();
 
 class CFontStyleCore {
  public:

@@ -173,6 +173,8 @@ void COutlinePage::OnCreatePanel() {
   m_pInsert = new CMenuButton(this, kInsertId, "Insert");
   m_pInsert->SetMenuResource(kInsertMenuId);
   m_pInsert->SetOption(CMenuButton::kComboLookBit, false);
+  // Its items are the frame's Insert commands, enabled as the menu bar's.
+  m_pInsert->SetOption(CMenuButton::kUpdateItems, true);
   auto button = [this](int id, const char* const (&icon)[12]) {
     auto* b = new CXFlatButton(this, id, wxString());
     b->SetIcon(PatternIcon(icon));

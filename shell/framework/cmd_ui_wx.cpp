@@ -95,6 +95,58 @@ bool IsMenuItemDrawnAsRadio(const wxMenuItem* item) {
 #endif
 }
 
+#ifdef __WXGTK__
+namespace {
+// The label widget of a menu item (its text and key).
+void* MenuItemLabel(const wxMenuItem* item) {
+  using Child = void* (*)(void*);
+  static const auto child = ToolkitCall<Child>("gtk_bin_get_child");
+  return child && item && item->GetMenuItem() ? child(item->GetMenuItem()) : nullptr;
+}
+}  // namespace
+#endif
+
+void ShowMenuItemAsDefault(wxMenuItem* item, bool on) {
+#ifdef __WXGTK__
+  using NewList = void* (*)();
+  using NewWeight = void* (*)(int);
+  using Insert = void (*)(void*, void*);
+  using Unref = void (*)(void*);
+  using SetAttributes = void (*)(void*, void*);
+  static const auto newList = ToolkitCall<NewList>("pango_attr_list_new");
+  static const auto newWeight = ToolkitCall<NewWeight>("pango_attr_weight_new");
+  static const auto insert = ToolkitCall<Insert>("pango_attr_list_insert");
+  static const auto unref = ToolkitCall<Unref>("pango_attr_list_unref");
+  static const auto set = ToolkitCall<SetAttributes>("gtk_label_set_attributes");
+  void* label = MenuItemLabel(item);
+  if (!label || !newList || !newWeight || !insert || !unref || !set) return;
+  if (!on) {
+    set(label, nullptr);
+    return;
+  }
+  constexpr int kBold = 700;
+  void* list = newList();
+  insert(list, newWeight(kBold));  // the list owns the attribute
+  set(label, list);
+  unref(list);
+#else
+  (void)item;
+  (void)on;
+#endif
+}
+
+bool IsMenuItemShownAsDefault(const wxMenuItem* item) {
+#ifdef __WXGTK__
+  using GetAttributes = void* (*)(void*);
+  static const auto get = ToolkitCall<GetAttributes>("gtk_label_get_attributes");
+  void* label = MenuItemLabel(item);
+  return get && label && get(label) != nullptr;
+#else
+  (void)item;
+  return false;
+#endif
+}
+
 bool IsMenuOnScreen(const wxMenu* menu) {
 #ifdef __WXGTK__
   using Mapped = int (*)(void*);

@@ -45,6 +45,11 @@ wxString OriginalMenuItemLabel(int wxId, const wxString& current);
 void DrawMenuItemAsRadio(wxMenuItem* item);
 // Whether the item's mark is drawn as a bullet.
 bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);
+// Shows the item's text in bold, as the menu's default item, or plain
+// again. A toolkit without the look shows it plain.
+void ShowMenuItemAsDefault(wxMenuItem* item, bool on);
+// Whether the item's text shows in bold.
+bool IsMenuItemShownAsDefault(const wxMenuItem* item);
 
 // Whether `menu` is open on the screen.
 bool IsMenuOnScreen(const wxMenu* menu);

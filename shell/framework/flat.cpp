@@ -227,29 +227,7 @@ void CXFlat::DrawBackground(wxDC& dc, CRect& rect, UINT state) {
     const int s = disabled ? 4 : pressed ? 3 : (hot || focus) ? 2 : 1;
     CXStyle(m_pWnd, CXStyle::kCombo, 1).DrawBackground(dc, s, rect);
   } else {
-    const bool toolbar = Has(kToolbarLook);
-    const bool toggle = Has(kCheckBox) || Has(kRadio) || Has(kToolbarCheckedLook);
-    bool h = hot || focus;
-    if (!toolbar && toggle) h = !checked;
-    int part = 1;
-    int s;
-    if (checked && toggle)
-      s = h ? 6 : 5;
-    else if (disabled)
-      s = 4;
-    else if (pressed || (checked && !toolbar && !toggle))
-      s = 3;
-    else if (h)
-      s = 2;
-    else
-      s = (state & ODS_DEFAULT) ? (toolbar ? 2 : 5) : 1;
-    const bool useToolbarPart = toolbar || toggle;
-    if (Has(kDropdownArrow) && rect.Width() >= 2 * rect.Height()) part = 2;
-    CXStyle(m_pWnd, useToolbarPart ? CXStyle::kToolbar : CXStyle::kButton, part).DrawBackground(dc, s, rect);
-    if (Has(kDropdownArrow) && rect.Width() < 2 * rect.Height()) {
-      rect.right -= 1;
-      rect.bottom -= 1;
-    }
+    DrawButtonFace(dc, rect, state, hot || focus);
   }
   rect.DeflateRect(1, 1);
   if (Has(kFocusRect) && focus && m_pWnd && !m_pWnd->GetLabel().empty()) {
@@ -257,6 +235,35 @@ void CXFlat::DrawBackground(wxDC& dc, CRect& rect, UINT state) {
   }
   rect.DeflateRect(1, 1);
   if (!glyph && (pressed || checked)) rect.OffsetRect(1, 1);
+}
+
+void CXFlat::DrawButtonFace(wxDC& dc, CRect& rect, UINT state, bool hot) {
+  const bool disabled = (state & ODS_DISABLED) != 0;
+  const bool pressed = (state & ODS_SELECTED) != 0;
+  const bool checked = (state & ODS_CHECKED) != 0;
+  const bool toolbar = Has(kToolbarLook);
+  const bool toggle = Has(kCheckBox) || Has(kRadio) || Has(kToolbarCheckedLook);
+  bool h = hot;
+  if (!toolbar && toggle) h = !checked;
+  int part = 1;
+  int s;
+  if (checked && toggle)
+    s = h ? 6 : 5;
+  else if (disabled)
+    s = 4;
+  else if (pressed || (checked && !toolbar && !toggle))
+    s = 3;
+  else if (h)
+    s = 2;
+  else
+    s = (state & ODS_DEFAULT) ? (toolbar ? 2 : 5) : 1;
+  const bool useToolbarPart = toolbar || toggle;
+  if (Has(kDropdownArrow) && rect.Width() >= 2 * rect.Height()) part = 2;
+  CXStyle(m_pWnd, useToolbarPart ? CXStyle::kToolbar : CXStyle::kButton, part).DrawBackground(dc, s, rect);
+  if (Has(kDropdownArrow) && rect.Width() < 2 * rect.Height()) {
+    rect.right -= 1;
+    rect.bottom -= 1;
+  }
 }
 
 void CXFlat::DrawExtra(wxDC& dc, CRect& rect, UINT state) {

@@ -131,6 +131,9 @@ class CXFlat : public CXWndMultipleInheritance {
   virtual void DrawItem(wxDC& dc, CRect rect, UINT state);
   virtual void DrawFace(wxDC& dc, CRect& rect, UINT state);
   virtual void DrawBackground(wxDC& dc, CRect& rect, UINT state);
+  // The button's face alone, in its push or toolbar look, for the
+  // owner-draw state and the hot look; `rect` shrinks to what lies inside.
+  void DrawButtonFace(wxDC& dc, CRect& rect, UINT state, bool hot);
   virtual void DrawExtra(wxDC& dc, CRect& rect, UINT state);
   virtual void DrawIcon(wxDC& dc, CRect& rect, UINT state, bool hasText);
   virtual void DrawBitmap(wxDC& dc, CRect& rect, UINT state, bool hasText);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "program_session.h"
 #include "support/popup_watch.h"
 #include "support/sent_input.h"
 #include "controls/control_utils.h"
@@ -71,6 +72,7 @@
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "shell/framework/flat_controls.h"
+#include "shell/framework/cmd_ui_wx.h"
 
 namespace app_test {
 namespace dialog_windows {
@@ -557,7 +559,8 @@ TEST_F(DialogWindows, ContentConflictMovesTheEnablingWithTheChoice) {
 // in range when their boxes are left, Play (twice: the first preview stops
 // first) and Stop, and OK writes the options into the action, which the
 // action's own fields then show.
-TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
+// A half-second tone named "beep" in the movie's library.
+void AddBeepToLibrary() {
   CDocObj* root = ActiveMovie()->GetDocObj();
   auto* core = new CMediaCharacter(root);
   std::vector<short> pcm(5512);
@@ -571,6 +574,10 @@ TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
   library->AddChildTail(item);
   item->SetCore(CSmartHandle<CMediaCore>(core));
   item->SetName(CString(u"beep"));
+}
+
+TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
+  AddBeepToLibrary();
   int devices = 0;
   std::vector<SCaptureSoundDevice*> heard;
   SetSoundPreviewDeviceFactory([&]() -> std::unique_ptr<SSoundDevice> {
@@ -667,6 +674,82 @@ TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
   EXPECT_EQ(action.GetLoopCount(), 2);
   editor.Destroy();
   SetSoundPreviewDeviceFactory(nullptr);
+}
+
+// The list of effects in "Sound Effect" opens with the action's effect
+// checked (a bullet) and shown as the list's default item, and so again
+// after another effect was chosen; the list's other items are clear.
+TEST_F(DialogWindows, SoundEffectListOpensWithTheCurrentEffectChecked) {
+  AddBeepToLibrary();
+  CActionPlaySound action(false, nullptr);
+  action.SetSoundEffect(3);  // fade out
+  auto& editor = *new CActionDialog(Frame(), action);
+  editor.Show();
+  Pump(0.2);
+  editor.SetFieldText(CString(u"Sound:"), CString(u"beep"));
+  editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  test_support::SentInput sim;
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (!dynamic_cast<CPlaySoundSettingsDlg*>(&d)) return int(wxID_CANCEL);
+    shown = true;
+    ShowAndPaint(d);
+    EXPECT_TRUE(PumpUntil([&] { return d.IsShownOnScreen(); }, 3));
+    auto* list = dynamic_cast<CComboboxButton*>(d.FindWindow(CPlaySoundSettingsDlg::kIdEffect));
+    EXPECT_NE(list, nullptr);
+    if (!list) return int(wxID_CANCEL);
+    const struct {
+      int position;
+      const char* text;
+    } cases[] = {{3, "Fade out"}, {5, "Pan right to left"}, {0, "None"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      // What the dialog's data exchange gives the list, or the choice made.
+      if (list->GetCurSelPosition() != c.position) list->SelectByPosition(c.position);
+      EXPECT_EQ(list->GetSelectedText().ToUtf8(), c.text);
+      test_support::MenuWatch menus;
+      test_support::Later later;
+      bool inspected = false;
+      std::function<void(int)> look = [&](int tries) {
+        later.Run([&, tries] {
+          if (!menus.IsOpen()) {
+            if (tries > 0) look(tries - 1);
+            return;
+          }
+          Pump(0.2);
+          inspected = true;
+          wxMenu* popup = list->GetPopupMenu();
+          EXPECT_NE(popup, nullptr);
+          for (size_t i = 0; popup && i < popup->GetMenuItemCount(); ++i) {
+            wxMenuItem* item = popup->FindItemByPosition(i);
+            if (item->IsSeparator()) continue;
+            SCOPED_TRACE(std::string(item->GetItemLabelText().utf8_str()));
+            const bool current = int(i) == c.position;
+            EXPECT_TRUE(item->IsCheckable());
+            EXPECT_EQ(item->IsCheckable() && item->IsChecked(), current);
+            EXPECT_TRUE(IsMenuItemDrawnAsRadio(item)) << "a bullet, not a tick";
+            EXPECT_EQ(IsMenuItemShownAsDefault(item), current) << "the default item";
+          }
+          ScreenShot("list-" + std::to_string(c.position));
+          sim.Char(WXK_ESCAPE);
+        }, 250);
+      };
+      look(40);
+      const wxRect r = list->GetScreenRect();
+      sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+      Pump(0.1);
+      sim.MouseClick();
+      EXPECT_TRUE(PumpUntil([&] { return inspected && !menus.IsOpen(); }, 10)) << "the list opened and closed";
+      later.Stop();
+      EXPECT_EQ(list->GetCurSelPosition(), c.position) << "Escape keeps the choice";
+    }
+    Click(d, kIdCancel);
+    d.Hide();
+    return int(wxID_CANCEL);
+  });
+  Click(editor, CActionDialog::kIdSoundEffect);
+  EXPECT_TRUE(shown);
+  editor.Destroy();
 }
 
 // A play-sound action whose name the library does not hold: no sound, so

@@ -1458,27 +1458,82 @@ TEST_F(EffectPanelScenario, TheTypewritersCursorButtonOpensTheCharacterChooser) 
   page->MakeVisible("_cursorcharacter");
   Pump(0.1);
   // The click opens the chooser on the current character in the text's
-  // font; what is chosen there becomes the cursor. (The chooser's own clicks
-  // are its window tests'; here it answers "*", so that no modal loop of it
-  // outlives the scenario on a loaded display.)
-  static bool chooserSeen;
-  static int chooserStart;
-  chooserSeen = false;
-  chooserStart = -1;
-  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg& chooser) {
-    chooserSeen = true;
-    chooserStart = chooser.GetStart();
-    return int('*');
-  });
-  const int before = typewriter->m_cursorCharacter;
-  Click(button);
-  EXPECT_TRUE(PumpUntil([&] { return chooserSeen && typewriter->m_cursorCharacter == '*'; }, 5))
-      << "chooser " << chooserSeen << ", cursor " << typewriter->m_cursorCharacter;
-  CCursorCharButton::SetChooserHookForTesting(nullptr);
-  EXPECT_EQ(chooserStart, before) << "the chooser starts on the current character";
-  page = cursorPage();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetShownText("_cursorcharacter"), "*");
+  // font. Its grid has 16 columns of 18 by 22 pixel cells from code 32,
+  // after a margin of half a cell; the mouse goes over the cells there.
+  auto cellCentre = [](wxDialog& chooser, int code) {
+    const int column = (code - 32) % 16, row = (code - 32) / 16;
+    return chooser.ClientToScreen(wxPoint(18 * column + 9 + 9, 22 * row + 11 + 11));
+  };
+  struct Round {
+    const char* name;
+    std::vector<int> over;  // the cells the mouse goes over, in order
+    bool leaveGrid;         // then out of the grid, over the preview
+    bool click;             // a click on the last cell; else Escape
+    int expected;           // the cursor afterwards
+  };
+  const int initial = typewriter->m_cursorCharacter;
+  const Round rounds[] = {
+      {"clicked", {'A', 'k', '#'}, false, true, '#'},
+      {"hot-when-escaped", {'Q', 0xE9}, false, false, 0xE9},
+      {"left-the-grid", {'x'}, true, false, 0xE9},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.name);
+    const int before = typewriter->m_cursorCharacter;
+    bool seen = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* chooser = dynamic_cast<CCharChooserDlg*>(&d);
+      if (!chooser) return int(wxID_CANCEL);
+      seen = true;
+      // Shown as its modal run shows it: in front, with the keyboard.
+      d.Show();
+      d.Raise();
+      EXPECT_TRUE(PumpUntil([&] { return d.IsShownOnScreen(); }, 3));
+      Pump(0.2);
+      EXPECT_EQ(d.GetClientSize(), wxSize(360, 330)) << "20 by 15 cells";
+      CCharChooserButton* grid = chooser->GetGrid();
+      EXPECT_TRUE(grid && grid->GetCharFont().GetFaceName() == button->GetCharFont().GetFaceName())
+          << "the characters of the text's font";
+      for (int code : round.over) {
+        m_sim.MouseMove(cellCentre(d, code));
+        // The lit cell, the preview and the result follow the mouse on the
+        // grid's 100 ms tick.
+        EXPECT_TRUE(PumpUntil([&] { return grid && grid->GetHotCode() == code; }, 2)) << code;
+        if (grid) {
+          EXPECT_EQ(grid->GetPreviewCode(), code);
+          EXPECT_EQ(grid->GetResultCode(), code);
+        }
+      }
+      Screenshot(&d, std::string("chooser-") + round.name);
+      if (round.leaveGrid) {
+        m_sim.MouseMove(d.ClientToScreen(wxPoint(330, 40)));
+        EXPECT_TRUE(PumpUntil([&] { return grid && grid->GetHotCode() < 0; }, 2)) << "nothing lit off the grid";
+        if (grid) {
+          EXPECT_EQ(grid->GetPreviewCode(), before) << "the preview shows the first character again";
+          EXPECT_EQ(grid->GetResultCode(), before);
+        }
+        Screenshot(&d, std::string("chooser-") + round.name + "-out");
+      }
+      if (round.click) {
+        m_sim.MouseClick();
+      } else {
+        m_sim.CharNow(WXK_ESCAPE);
+      }
+      EXPECT_TRUE(PumpUntil([&] { return !d.IsShown(); }, 3)) << "the chooser closes itself";
+      return 0;
+    });
+    Click(button);
+    SetModalHookForTesting(nullptr);
+    ASSERT_TRUE(seen) << "the button opens the chooser";
+    EXPECT_TRUE(PumpUntil([&] { return typewriter->m_cursorCharacter == round.expected; }, 3))
+        << "cursor " << typewriter->m_cursorCharacter << ", was " << before << ", first " << initial;
+    page = cursorPage();
+    ASSERT_NE(page, nullptr);
+    button = dynamic_cast<CCursorCharButton*>(page->GetControl("_cursorcharacter"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetChar(), round.expected);
+    EXPECT_EQ(page->GetShownText("_cursorcharacter"), CCursorCharButton::CaptionOf(round.expected));
+  }
   Shot("typewriter-cursor-chosen");
 }
 

@@ -282,6 +282,44 @@ TEST_F(TreePanelsScenario, TheOutlinesInsertMenuShowsTheKeysOfItsCommands) {
   EXPECT_EQ(keysOfScene, barKeys);
 }
 
+// The Outline's Insert button asks the commands' handlers before its menu
+// drops: an item is greyed exactly when the menu bar greys its command.
+TEST_F(TreePanelsScenario, TheOutlinesInsertMenuEnablesItsItemsAsTheMenuBarDoes) {
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Activate(outline);
+  wxWindow* insert = outline->GetButton(COutlinePage::kInsertId);
+  ASSERT_NE(insert, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return insert->IsShownOnScreen(); }, 3));
+  std::vector<std::pair<int, bool>> items;  // wx id, enabled
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator() && !item->IsSubMenu()) items.push_back({item->GetId(), item->IsEnabled()});
+    return 0;
+  });
+  const wxRect r = insert->GetScreenRect();
+  m_sim.MouseMove(r.GetPosition() + r.GetSize() / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  PumpUntil([&] { return !items.empty(); }, 3);
+  SetMenuTrackHookForTesting(nullptr);
+  ASSERT_FALSE(items.empty()) << "the button dropped its menu";
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  const int at = bar->FindMenu("Insert");
+  ASSERT_NE(at, wxNOT_FOUND);
+  bar->GetMenu(size_t(at))->UpdateUI(m_frame);
+  int greyed = 0, compared = 0;
+  for (const auto& [id, enabled] : items) {
+    wxMenuItem* barItem = bar->FindItem(id);
+    if (!barItem) continue;
+    ++compared;
+    if (!barItem->IsEnabled()) ++greyed;
+    EXPECT_EQ(enabled, barItem->IsEnabled()) << std::string(barItem->GetItemLabelText().utf8_str());
+  }
+  EXPECT_GT(compared, 0);
+  EXPECT_GT(greyed, 0) << "the menu bar greys some of them now";
+}
+
 TEST_F(TreePanelsScenario, AnOutlineFlagCellsDoubleClickKeepsTheFlagAndOpensTheAttributes) {
   CDorvoObj* shape = nullptr;
   {

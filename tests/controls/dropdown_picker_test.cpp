@@ -113,7 +113,7 @@ TEST_F(DropdownPickers, JustifyOffersThreeOrSixItemsAndFocusesTheCurrentOne) {
   EXPECT_EQ(button->GetValue(), 5);
 }
 
-TEST_F(DropdownPickers, AClickOutsideCancels) {
+TEST_F(DropdownPickers, AClickOutsideOrEscapeCancels) {
   auto* button = new CJustifyButton(m_panel, 42, wxPoint(10, 10));
   // Each case acts on the shown popup; the hook answers 0, so the result
   // is what the popup ended itself with.
@@ -128,6 +128,13 @@ TEST_F(DropdownPickers, AClickOutsideCancels) {
         const wxRect r = popup.GetScreenRect();
         popup.HandleTick(r.GetTopLeft() + wxPoint(2, 2), true);
         popup.HandleLeftUp(wxPoint(r.GetRight() + 40, r.GetTop()));
+      },
+      // Escape, though the popup has no Cancel button.
+      [](DropdownButtonDlg& popup) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(&popup);
+        popup.GetEventHandler()->ProcessEvent(key);
       },
   };
   for (const auto& act : cases) {

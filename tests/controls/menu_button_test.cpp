@@ -3,7 +3,9 @@
 // parent, and what a cancelled choice leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
 
 #include "controls/char_button.h"
 #include "controls/menu_button.h"
@@ -20,6 +24,9 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/ddx.h"
 #include "platform/resources.h"
+#include "platform/system_fonts.h"
+#include "shell/framework/wx_convert.h"
+#include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
 #include "ui_env.h"
 
@@ -256,43 +263,139 @@ TEST_F(MenuButtons, DataExchangeBindsMenuButtonsAndFillsPlainComboBoxesFromAMenu
   Screenshot(m_frame, "menu-exchange");
 }
 
-TEST(CharChooserGrid, CellsAndPointsMapToTheCodes32To255) {
+// The chooser's grid of 18 by 22 pixel cells after a margin of half a
+// cell: where a press takes a cell (the half cell right of and below the
+// grid counts as its last column and row) and where the mouse lights one.
+TEST_F(MenuButtons, TheCharacterGridTakesTheCellUnderAPressOrTheMouse) {
+  auto* grid = new CCharChooserButton(m_panel, 1295);
+  grid->SetSize(360, 330);
+  grid->SetInitialCode('Z');
   struct Case {
     wxPoint p;
-    int code;
+    int pressed;  // the code a press takes, -1 for none
+    int hot;      // the code the mouse lights, -1 for none
   };
-  const Case cases[] = {{{0, 0}, 32},   {{319, 0}, 47},   {{0, 20}, 48},  {{300, 260}, 255},
-                        {{0, 280}, -1}, {{320, 10}, -1},  {{-1, 5}, -1},  {{25, 25}, 49}};
-  for (const Case& c : cases) EXPECT_EQ(CCharChooserDlg::CodeAt(c.p), c.code) << c.p.x << "," << c.p.y;
-  for (int code : {32, 100, 255}) EXPECT_EQ(CCharChooserDlg::CodeAt(CCharChooserDlg::CellRect(code).GetPosition()), code);
+  const Case cases[] = {
+      {{9, 11}, 32, 32},          {{100, 100}, 101, 101},    {{296, 11}, 47, 47},
+      {{300, 11}, 47, -1},        {{305, 328}, 255, -1},     {{306, 11}, -1, -1},
+      {{9, 325}, 240, -1},        {{9, 330}, -1, -1},        {{8, 11}, 32, -1},
+      {{330, 40}, -1, -1} /* the preview */,
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+    grid->SetInitialCode('Z');
+    EXPECT_EQ(grid->PressAt(c.p), c.pressed >= 0);
+    EXPECT_EQ(grid->GetResultCode(), c.pressed >= 0 ? c.pressed : 'Z');
+    grid->SetInitialCode('Z');
+    grid->TrackCursor(wxPoint(150, 150));  // lights another cell first
+    grid->TrackCursor(c.p);
+    EXPECT_EQ(grid->GetHotCode(), c.hot);
+    EXPECT_EQ(grid->GetResultCode(), c.hot >= 0 ? c.hot : 'Z') << "off the grid: the first character again";
+    EXPECT_EQ(grid->GetPreviewCode(), c.hot >= 0 ? c.hot : 'Z');
+  }
+  EXPECT_EQ(grid->CellRect(0, 0), wxRect(9, 11, 18, 22));
+  EXPECT_EQ(grid->CellRect(15, 13), wxRect(279, 297, 18, 22));
+  EXPECT_EQ(grid->PreviewRect(), wxRect(302, 9, 54, 55)) << "three cells wide, right of the grid";
+}
+
+// The grid's fonts: a vertical face's "@" dropped, the default face for
+// none, and the cell font fitted at the first paint so that the widest
+// character fits a cell, with the preview's three times as high. The faces
+// are the test fonts the build pins.
+TEST_F(MenuButtons, TheCharacterGridFitsItsFontToTheCells) {
+  auto* grid = new CCharChooserButton(m_panel, 1295);
+  grid->SetSize(360, 330);
+  grid->SetCellSize(18, 22);
+  grid->SetFont(nullptr);
+  EXPECT_EQ(FromWx(grid->GetCharFont().GetFaceName()), GetDefaultFontName());
+  EXPECT_EQ(grid->GetCharFont().GetNumericWeight(), 400);
+  EXPECT_FALSE(grid->GetCharFont().GetStyle() == wxFONTSTYLE_ITALIC);
+  const wxFont vertical(wxFontInfo(wxSize(0, 30)).FaceName("@DejaVu Sans").Bold().Italic());
+  grid->SetFont(&vertical);
+  EXPECT_EQ(grid->GetCharFont().GetFaceName(), "DejaVu Sans") << "shown upright";
+  EXPECT_EQ(grid->GetCharFont().GetNumericWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(grid->GetCharFont().GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_FALSE(grid->GetCellFont().IsOk()) << "made at the next paint";
+  const char* faces[] = {"DejaVu Sans", "DejaVu Sans Mono", "FreeSerif"};
+  for (const char* face : faces) {
+    SCOPED_TRACE(face);
+    const wxFont font(wxFontInfo(12).FaceName(face));
+    grid->SetFont(&font);
+    grid->Refresh();
+    grid->Update();
+    Pump(0.1);
+    ASSERT_TRUE(grid->GetCellFont().IsOk());
+    const int height = grid->GetCellFontHeight();
+    EXPECT_NEAR(grid->GetPreviewFont().GetFractionalPointSize(), 3 * grid->GetCellFont().GetFractionalPointSize(),
+                0.01 * grid->GetCellFont().GetFractionalPointSize());
+    wxBitmap bmp(4, 4);
+    wxMemoryDC dc(bmp);
+    dc.SetFont(grid->GetCellFont());
+    int widest = 0;
+    for (int code = 33; code <= 254; ++code) {
+      const char byte = char(code);
+      widest = std::max(widest, dc.GetTextExtent(ToWx(CString::FromAnsi(std::string_view(&byte, 1)))).x);
+    }
+    EXPECT_LE(widest, 18 + 1) << "the widest character fits a cell, at " << height << " pixels";
+    EXPECT_GE(widest, 18 - 3) << "and nearly fills it, at " << height << " pixels";
+  }
+  Screenshot(m_frame, "char-grid");
 }
 
 TEST_F(MenuButtons, TheCharacterButtonShowsItsCharacterAndTakesTheChosenOne) {
   EXPECT_EQ(CCursorCharButton::CaptionOf('&'), "&&") << "an ampersand shows rather than marking a key";
   EXPECT_EQ(CCursorCharButton::CaptionOf(0xE9), wxString::FromUTF8("\xC3\xA9")) << "a byte of the ANSI code page";
   auto* b = new CCursorCharButton(m_panel, 320, wxPoint(10, 10));
+  const wxFont font(wxFontInfo(12).FaceName("DejaVu Serif"));
+  b->SetCharFont(&font);
   b->SetChar('&');
   EXPECT_EQ(b->GetLabel(), "&&");
   std::vector<Heard> heard;
   m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { heard.push_back({e.GetEventType(), e.GetId()}); });
-  static int start = 0;
-  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg& dlg) {
-    start = dlg.GetStart();
-    return int('A');
-  });
-  b->OnDrop();
-  Pump();
-  EXPECT_EQ(start, '&') << "the popup starts at the current character";
-  EXPECT_EQ(b->GetChar(), 'A');
-  EXPECT_EQ(b->GetLabel(), "A");
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].second, 320);
-  CCursorCharButton::SetChooserHookForTesting([](CCharChooserDlg&) { return -1; });
-  b->OnDrop();
-  Pump();
-  CCursorCharButton::SetChooserHookForTesting(nullptr);
-  EXPECT_EQ(b->GetChar(), 'A') << "no choice: nothing changes";
-  EXPECT_EQ(heard.size(), 1u);
+  // The popup ends as it may (a click, Escape, a click outside): the
+  // result is taken unless it is none.
+  struct Case {
+    const char* name;
+    wxPoint press;  // in the grid; off it: nothing pressed
+    bool noResult;
+    int closedWith;
+    int expected;
+  };
+  const Case cases[] = {
+      {"clicked", {18 * 1 + 9 + 9, 22 * 2 + 11 + 11}, false, IDOK, 'A'},
+      {"taken though cancelled", {18 * 2 + 9 + 9, 22 * 2 + 11 + 11}, false, IDCANCEL, 'B'},
+      {"nothing lit", {-50, -50}, false, IDCANCEL, 'B'},
+      {"no result", {18 * 3 + 9 + 9, 22 * 2 + 11 + 11}, true, IDOK, 'B'},
+  };
+  size_t heardBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = b->GetChar();
+    int start = -1;
+    wxString face;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* chooser = dynamic_cast<CCharChooserDlg*>(&d);
+      EXPECT_NE(chooser, nullptr);
+      if (!chooser || !chooser->GetGrid()) return int(IDCANCEL);
+      start = chooser->GetStartCode();
+      face = chooser->GetGrid()->GetCharFont().GetFaceName();
+      chooser->GetGrid()->PressAt(c.press);
+      if (c.noResult) chooser->GetGrid()->SetResultCode(-1);
+      return c.closedWith;
+    });
+    b->OnDrop();
+    SetModalHookForTesting(nullptr);
+    Pump();
+    EXPECT_EQ(start, before) << "the popup starts at the current character";
+    EXPECT_EQ(face, "DejaVu Serif") << "in the button's font";
+    EXPECT_EQ(b->GetChar(), c.expected);
+    EXPECT_EQ(b->GetLabel(), CCursorCharButton::CaptionOf(c.expected));
+    EXPECT_EQ(heard.size(), heardBefore + (c.noResult ? 0 : 1)) << "the parent hears of a result";
+    if (heard.size() > heardBefore) {
+      EXPECT_EQ(heard.back().second, 320);
+    }
+    heardBefore = heard.size();
+  }
   Screenshot(m_frame, "char-button");
 }
 

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include "controls/menu_utils.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/wx_convert.h"
 #include "ui_env.h"
 
@@ -113,6 +114,34 @@ TEST_F(MenuUtils, DisabledItemsCopiesAndComparisons) {
   EXPECT_NE(empty->FindItem(150), nullptr);
   ClearMenu(empty.get());
   EXPECT_EQ(empty->GetMenuItemCount(), 0u);
+}
+
+// The chosen position of a list shown in its menu: a bullet and bold text
+// on that item alone, whatever kind the items were, with the menu's items,
+// their order and their enabled state kept.
+TEST_F(MenuUtils, TheChosenPositionShowsAsTheCheckedDefaultItem) {
+  auto m = Menu("A-B[C]D");
+  m->Enable(103, false);
+  m->AppendCheckItem(105, "F")->Check(true);
+  const int cases[] = {0, 2, 4, -1, 3 /* the sub-menu: none */, 5, 0};
+  for (int position : cases) {
+    SCOPED_TRACE(position);
+    CheckMenuRadioPosition(m.get(), position);
+    EXPECT_EQ(Text(m.get()), "A-B[C]DF");
+    EXPECT_FALSE(m->IsEnabled(103)) << "a disabled item stays disabled";
+    for (size_t i = 0; i < m->GetMenuItemCount(); ++i) {
+      wxMenuItem* item = m->FindItemByPosition(i);
+      if (item->IsSeparator() || item->IsSubMenu()) continue;
+      const bool chosen = int(i) == position;
+      EXPECT_TRUE(item->IsCheck()) << i;
+      EXPECT_TRUE(IsMenuItemDrawnAsRadio(item)) << i;
+      EXPECT_EQ(item->IsChecked(), chosen) << i;
+      EXPECT_EQ(IsMenuItemShownAsDefault(item), chosen) << i;
+    }
+  }
+  EXPECT_EQ(m->FindItemByPosition(0)->GetId(), 100) << "the commands keep their ids";
+  EXPECT_EQ(m->FindItemByPosition(4)->GetId(), 103);
+  CheckMenuRadioPosition(nullptr, 0);  // no menu: nothing
 }
 
 TEST(MonitorRects, TheDesktopSpansMonitorsThatReachFarEnough) {
