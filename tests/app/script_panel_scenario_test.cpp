@@ -1576,12 +1576,18 @@ TEST_F(ScriptPanelScenario, AnEventsDialogChecksItsValueAgainstItsObject) {
     dialog.EndModal(wxID_CANCEL);
   };
   tree->EnsureVisible(row);
-  Pump(0.05);
+  WaitUntilStill(tree);
   wxRect r;
   ASSERT_TRUE(tree->GetRowRect(row, r, true));
   const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
   MoveTo(at);
-  m_sim.MouseDblClick();
+  Pump(0.2);
+  // A loaded machine may take the two clicks for two single ones: the user
+  // then double-clicks again.
+  for (int attempt = 0; attempt < 2 && !seen; ++attempt) {
+    m_sim.MouseDblClick();
+    PumpUntil([&] { return seen; }, 5);
+  }
   EXPECT_TRUE(PumpUntil([&] { return seen && !m_dialog; }, 15));
   m_onDialog = nullptr;
   EXPECT_TRUE(seen);
