@@ -338,6 +338,11 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
     EXPECT_NE(page, nullptr) << "the Effects page is one of the preferences";
     if (!page) return int(IDCANCEL);
     EXPECT_FALSE(page->FindWindow(CEffectPrefsPage::kIdBrowse)->IsEnabled()) << "the default folder: no browsing";
+    // The default folder's choice says what it does and names the folder.
+    wxWindow* useDefault = page->FindWindow(CEffectPrefsPage::kIdDefaultFolder);
+    EXPECT_EQ(useDefault->GetLabel(), "Use default effects folder");
+    EXPECT_EQ(useDefault->GetToolTipText(),
+              "Use the default effect folder\n" + wxString::FromUTF8(CEffectsLocation().GetDefaultFolder().ToUtf8()));
     auto click = [&](int id, wxEventType type) {
       wxCommandEvent e(type, id);
       e.SetEventObject(page->FindWindow(id));
