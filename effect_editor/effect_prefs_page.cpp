@@ -22,6 +22,8 @@ KOVRIN_PREFERENCE_PAGE(prefpage::kEffects, CEffectPrefsPage);
 
 namespace {
 
+const char kDefaultFolderTip[] = "Use the default effect folder";
+
 // Folders compare without regard to case and to a closing separator.
 bool SameEffectsFolder(CString a, CString b) {
   a.TrimRight(CString(u"/\\"));
@@ -74,8 +76,9 @@ void CEffectPrefsPage::CreateControls() {
   grid->Add(new CCheckboxButton(this, kIdShowSettings, "Show dialog when inserting effect", wxDefaultPosition, wxSize(-1, 22)), 0);
   top->Add(grid, 0, wxALL, 6);
   auto* folders = new wxStaticBoxSizer(wxVERTICAL, this, " Effects folder ");
-  folders->Add(new CRadioboxButton(this, kIdDefaultFolder, "Use default effects folder", wxDefaultPosition, wxSize(-1, 22)),
-               0, wxALL, 3);
+  auto* useDefault = new CRadioboxButton(this, kIdDefaultFolder, "Use default effects folder", wxDefaultPosition, wxSize(-1, 22));
+  useDefault->SetToolTip(kDefaultFolderTip);
+  folders->Add(useDefault, 0, wxALL, 3);
   auto* own = new CRadioboxButton(this, kIdOwnFolder, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22));
   own->SetToolTip("Specify an effect folder");
   folders->Add(own, 0, wxALL, 3);
@@ -107,8 +110,9 @@ void CEffectPrefsPage::CreateControls() {
 
 BOOL CEffectPrefsPage::OnInitDialog() {
   m_values.Load();
+  // The tip names the folder that choice takes.
   if (wxWindow* w = FindWindow(kIdDefaultFolder))
-    w->SetToolTip(ToWx(CEffectsLocation().GetDefaultFolder()));
+    w->SetToolTip(wxString(kDefaultFolderTip) + "\n" + ToWx(CEffectsLocation().GetDefaultFolder()));
   CXPropertyPage::OnInitDialog();
   UpdateData(FALSE);
   return TRUE;

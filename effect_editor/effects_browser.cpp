@@ -26,7 +26,6 @@
 #include "platform/services.h"
 #include "properties/images/browser_preview.h"
 #include "properties/images/picture_preview.h"
-#include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/split_panes.h"
 #include "shell/framework/context_menu_ids.h"
@@ -53,6 +52,17 @@ wxImage DefaultPreviewImage() {
   }
   return image;
 }
+
+// The object the panel's movie adds effects to: the one that owns the
+// current timeline selection (the first selected object, else the
+// timeline itself).
+CSymbolObj* CurrentObject(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  return root ? root->GetCurrentTimelineSymbol() : nullptr;
+}
+
+// The tree ends this far from the panel's top at least.
+constexpr int kTreeMinimum = 30;
 
 CString Section() { return CString(u"EffectsPanel"); }
 CString SplitKey() { return CString(u"SplitterPreviewHorizontal"); }
@@ -237,12 +247,8 @@ wxTreeItemId CEffectsTree::FindItemByText(const wxString& text) const {
 }
 
 bool CEffectsTree::HasSelectedEffect() {
-  CDorvoDoc* doc = m_document ? m_document() : nullptr;
-  for (CDorvoObj* o : page_edit::SelectedObjects(doc)) {
-    auto* symbol = dynamic_cast<CSymbolObj*>(o);
-    if (symbol && symbol->GetFirstSelectedEffect()) return true;
-  }
-  return false;
+  CSymbolObj* current = CurrentObject(m_document ? m_document() : nullptr);
+  return current && current->GetFirstSelectedEffect();
 }
 
 bool CEffectsTree::Activate(const wxTreeItemId& item, bool alternate) {
@@ -413,7 +419,7 @@ void CEffectsBrowserPage::OnCreatePanel() {
   // button: collapsed, the preview is out of sight until the button brings
   // it back.
   m_pSplitter = new CXSplitPanes(this, kSplitterId, 8);
-  m_pSplitter->SetMinimumPaneSize(30);
+  m_pSplitter->SetMinimumPaneSize(kTreeMinimum);
   m_pSplitter->EnableCollapseButton(true);
   m_pTree = new CEffectsTree(m_pSplitter, kTreeId);
   m_pPreview = new CBrowserPreview(m_pSplitter, kPreviewId);
@@ -429,14 +435,8 @@ void CEffectsBrowserPage::OnCreatePanel() {
   m_pTree->SetSelectionHook([this](const wxTreeItemId& item) { ShowPreviewOf(item); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    CallAfter([this] {
-      const int h = m_pSplitter->GetClientSize().y;
-      if (m_splitPosition >= 1.0)
-        m_pSplitter->SetSashPosition(h - m_pSplitter->GetSashSize());
-      // The preview keeps room for a picture while the panel is short.
-      else if (h > 60)
-        m_pSplitter->SetSashPosition(std::clamp(int(h * m_splitPosition), 30, h - std::min(60, h / 2)));
-    });
+    // Once the panes have followed the new size.
+    CallAfter([this] { FollowSize(); });
   });
   m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
     e.Skip();
@@ -456,14 +456,35 @@ void CEffectsBrowserPage::OnCreatePanel() {
   RefreshPanel();
 }
 
+void CEffectsBrowserPage::FollowSize() {
+  if (!m_pSplitter) return;
+  const int h = m_pSplitter->GetClientSize().y;
+  const int bar = m_pSplitter->GetSashSize();
+  if (h <= 0) return;
+  // Collapsed, the bar stays at the bottom.
+  if (m_splitPosition >= 1.0) {
+    if (m_pSplitter->GetSashPosition() != h - bar) m_pSplitter->SetSashPosition(h - bar);
+    return;
+  }
+  // Until the panel is first seen at a height that holds the tree and the
+  // bar, the stored share places the bar.
+  if (!m_laidOut) {
+    m_pSplitter->SetSashPosition(int(std::lround(h * m_splitPosition)));
+    m_laidOut = IsShownOnScreen() && h > kTreeMinimum + bar;
+    return;
+  }
+  // From then on the tree takes the whole change of height and the preview
+  // keeps its own (the panes' gravity), down to the tree's least height;
+  // the share follows where the bar is now.
+  m_splitPosition = std::clamp(double(m_pSplitter->GetSashPosition()) / h, 0.0, 1.0);
+}
+
 void CEffectsBrowserPage::RefreshPanel() {
   if (!m_pTree) return;
-  // Usable while a selected object takes effects.
-  bool usable = false;
-  for (CDorvoObj* o : page_edit::SelectedObjects(GetMovie())) {
-    auto* symbol = dynamic_cast<CSymbolObj*>(o);
-    if (symbol && symbol->CanBeTarget()) usable = true;
-  }
+  // Usable while the current object takes the effect commands (the preset
+  // ones stand for them all).
+  CSymbolObj* current = CurrentObject(GetMovie());
+  const bool usable = current && current->AcceptsEffectCommand(int(effect_menus::kFirstPresetCommand));
   if (usable) m_pTree->FillIfChanged();
   if (m_pTree->IsEnabled() != usable) m_pTree->Enable(usable);
 }

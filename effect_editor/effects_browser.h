@@ -2,14 +2,17 @@
 // everything that can go on the timeline as an effect. Its tree lists the
 // entries of the effect menu (the types, "Browse...", the "Core Effects"
 // popup) with the preset files of the effects folder in the menu's preset
-// place. A click on an entry replaces the selected effect of the selected
-// objects (or adds one when none is selected); Alt+click inserts a new one;
-// moving through the list with the arrow keys applies each entry reached as
-// a click would. Selecting a preset file shows its preview below the tree:
-// the PNG file of the same name, else the SWF file of that name played, else
-// a default picture. The tree is filled again when the effects folder
-// changes, when the effects folder's files are read again (a saved preset),
-// on "Reload" and on F5.
+// place. A click on an entry replaces the selected effects of the selected
+// objects while the current object (the one that owns the timeline's
+// selection) has a selected effect, and adds one otherwise; Alt+click
+// inserts a new one; moving through the list with the arrow keys applies
+// each entry reached as a click would. The tree is usable while the current
+// object takes the add-effect commands. Selecting a preset file shows its
+// preview below the tree: the PNG file of the same name, else the SWF file
+// of that name played, else a default picture. The tree is filled again
+// when the effects folder changes, when the effects folder's files are read
+// again (a saved preset), on "Reload" and on F5. When the panel's height
+// changes the tree takes the whole change and the preview keeps its own.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +73,9 @@ class CEffectsTree : public wxTreeCtrl {
   // The first item whose text is `text` (depth first); invalid when none.
   wxTreeItemId FindItemByText(const wxString& text) const;
   // What a press on the item does: with `alternate` (Alt held) a new
-  // effect is inserted; else the selected effect is replaced, or one is
-  // added when none is selected. False when nothing was made.
+  // effect is inserted; else the selected effect is replaced while the
+  // current object has one selected, and one is added otherwise. False
+  // when nothing was made.
   bool Activate(const wxTreeItemId& item, bool alternate);
   // The context menu at a point of the tree (over an item or not).
   void ShowContextMenu(const wxPoint& point);
@@ -132,7 +136,12 @@ class CEffectsBrowserPage : public CMoviePanel {
  private:
   CXSplitPanes* m_pSplitter = nullptr;
   CEffectsTree* m_pTree = nullptr;
+  // The bar follows a change of the panel's size (see FollowSize).
+  void FollowSize();
+
   CBrowserPreview* m_pPreview = nullptr;
   wxTimer m_showingTimer;
   double m_splitPosition = 0.9;
+  // The panel was laid out from the stored share once it was seen.
+  bool m_laidOut = false;
 };

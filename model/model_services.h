@@ -70,7 +70,8 @@ class IModelServices {
   // `symbol`'s origin is about to move onto its reference point: when it
   // is that group, what the group kept as it was built moves with it.
   virtual void SyncGroupTransformTranslation(CDorvoObj* /*symbol*/) {}
-  // The option "TransformAsGroup" of the group transform.
+  // The option "TransformAsGroup" of the group transform; a change lets a
+  // built group go at once.
   virtual bool GetTransformAsGroup() { return false; }
   virtual void SetTransformAsGroup(bool /*on*/) {}
 

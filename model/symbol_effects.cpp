@@ -953,14 +953,16 @@ bool CSymbolObj::AddShowKeyframe(int frame, const CMatrix3& matrix, const CColor
   return true;
 }
 
-bool CSymbolObj::IsAddEffectCommandEnabled(int id) {
+bool CSymbolObj::AcceptsEffectCommand(int id) {
   if (!CanBeTarget()) return false;
-  const bool menuCommand = (id >= 35001 && id <= 35005) || id == 35007 || id == 35008 || id == 35010 ||
-                           id == 35014 || (id >= 35018 && id <= 35038) || id == 35040 ||
-                           (id >= 35043 && id <= 35048) || (id >= 38000 && id <= 39999);
+  return (id >= 35001 && id <= 35005) || id == 35007 || id == 35008 || id == 35010 || id == 35014 ||
+         (id >= 35018 && id <= 35038) || id == 35040 || (id >= 35043 && id <= 35048) || (id >= 38000 && id <= 39999);
+}
+
+bool CSymbolObj::IsAddEffectCommandEnabled(int id) {
   // Only what the effect engine can make: a command without an effect
   // would add nothing.
-  return menuCommand && ::CanCreateEffectForCommand(id);
+  return AcceptsEffectCommand(id) && ::CanCreateEffectForCommand(id);
 }
 
 bool CSymbolObj::AddEffectByCommand(int id, bool flag) { return CreateEffectForCommand(id, flag ? 0 : 2) != nullptr; }

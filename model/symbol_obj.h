@@ -281,6 +281,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual void DrawToMetafile(CCanvas& dc, int option);
   virtual void OffsetWithEffects(const CDoublePoint& offset);
   // ---- effects and events by command ----
+  // The object takes the effect command (it can carry effects and the id is
+  // one of the add-effect commands), whether or not the effect engine can
+  // make that effect now (a preset file the command stands for may be gone).
+  bool AcceptsEffectCommand(int id);
+  // ... and the engine can make the effect.
   virtual bool IsAddEffectCommandEnabled(int id);
   virtual bool AddEffectByCommand(int id, bool flag);
   virtual CEffectObj* CreateEffectForCommand(int id, int mode);

@@ -8,6 +8,7 @@
 
 #include "base/values/double_rect.h"
 #include "base/values/matrix3.h"
+#include "document/doc_obj.h"
 #include "document/transform_as_group.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -85,6 +86,10 @@ void CGroupTransform::SetEnabled(bool on) {
 
 bool CGroupTransform::IsActiveFor(const CStageController& stage) {
   if (!IsEnabled()) return false;
+  // While the selection may only be given a perspective, each object keeps
+  // its own corners: a frame around them all would scale them instead.
+  CDocObj* root = stage.GetDocObj();
+  if (root && root->IsSelectionConstrained()) return false;
   // Only what the user sees and may move counts: one visible object with
   // a hidden one is no group (its frame would be that one's, its drag
   // would move the other too).

@@ -37,8 +37,9 @@ class CGroupTransform {
   static bool IsEnabled();
   // Changes and stores the option; a change lets the group go at once.
   static void SetEnabled(bool on);
-  // The option is on and the stage has more than one visible, unlocked
-  // object selected.
+  // The option is on, the stage has more than one visible, unlocked object
+  // selected, and its movie does not constrain the selection (the select
+  // tool's perspective mode).
   static bool IsActiveFor(const CStageController& stage);
   // The frame around the selected objects (window pixels: corners 0-3
   // from the top-left clockwise, edge midpoints 4-7); false when nothing

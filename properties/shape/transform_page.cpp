@@ -13,6 +13,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "model/model_services.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "properties/key_signs.h"
@@ -182,7 +183,9 @@ void CTransformPage::OnCreatePanel() {
   });
   m_group->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (m_bFilling) return;
-    transform_as_group::SetEnabled(m_group->GetValue());
+    // Through the stage, as its menu and the Reshape panel go: a group
+    // built for the selection is let go at once.
+    ModelServices().SetTransformAsGroup(m_group->GetValue());
     // The stage draws one frame around the selection, or each object's.
     if (CDorvoDoc* doc = GetMovie()) {
       DocUpdateScope scope(doc);

@@ -26,6 +26,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/effect_preset_files.h"
 #include "document/state_list.h"
 #include "effect_editor/effect_prefs_page.h"
 #include "effect_editor/effects_browser.h"
@@ -49,6 +50,7 @@
 #include "shell/framework/split_panes.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
+#include "support/wx_loop.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
 
@@ -336,6 +338,11 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
     EXPECT_NE(page, nullptr) << "the Effects page is one of the preferences";
     if (!page) return int(IDCANCEL);
     EXPECT_FALSE(page->FindWindow(CEffectPrefsPage::kIdBrowse)->IsEnabled()) << "the default folder: no browsing";
+    // The default folder's choice says what it does and names the folder.
+    wxWindow* useDefault = page->FindWindow(CEffectPrefsPage::kIdDefaultFolder);
+    EXPECT_EQ(useDefault->GetLabel(), "Use default effects folder");
+    EXPECT_EQ(useDefault->GetToolTipText(),
+              "Use the default effect folder\n" + wxString::FromUTF8(CEffectsLocation().GetDefaultFolder().ToUtf8()));
     auto click = [&](int id, wxEventType type) {
       wxCommandEvent e(type, id);
       e.SetEventObject(page->FindWindow(id));
@@ -493,6 +500,94 @@ TEST_F(EffectsBrowserScenario, EscEndsADragOfTheBarWhereThePointerIs) {
   EXPECT_NEAR(panes->GetSashPosition(), before - 60, 1) << "letting go later moves nothing";
   EXPECT_EQ(wxWindow::FindFocus(), m_tree);
   Screenshot(m_frame, "esc-ended");
+}
+
+// The main frame made shorter, then taller again: the Effects panel's tree
+// takes the whole change of height, the preview keeps its own, and the
+// share of the height the panel keeps for the tree follows the bar.
+TEST_F(EffectsBrowserScenario, AResizedPanelGivesTheChangeToTheTree) {
+  CXSplitPanes* panes = m_browser->GetSplitPanes();
+  ASSERT_NE(panes, nullptr);
+  wxWindow* preview = m_browser->GetPreview();
+  ASSERT_TRUE(PumpUntil([&] { return panes->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
+  // A preview collapsed before comes back through the bar's button.
+  if (m_browser->GetSplitPosition() >= 1.0) {
+    CXSplitterWnd* bar = panes->GetSplitter();
+    m_sim.MouseMove(bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, bar->GetSize().y / 2));
+    Pump(0.2);
+    m_sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }, 3));
+  }
+  // The bar dragged 100 pixels up: a preview taller than it starts.
+  {
+    CXSplitterWnd* bar = panes->GetSplitter();
+    const int before = panes->GetSashPosition();
+    const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
+    m_sim.MouseMove(grip);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int up = 25; up <= 100; up += 25) {
+      m_sim.MouseMove(grip.x, grip.y - up);
+      Pump(0.05);
+    }
+    m_sim.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return !bar->HasCapture() && panes->GetSashPosition() != before; }, 3));
+  }
+  const wxRect was = m_frame->GetRect();
+  const int previewHeight = preview->GetSize().y;
+  ASSERT_GT(previewHeight, 100);
+  Screenshot(m_frame, "resize-01-before");
+  struct Step {
+    const char* name;
+    int frameHeight;
+  };
+  const Step steps[] = {{"shorter", was.height - 120}, {"taller again", was.height}, {"taller", was.height + 60}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int height = panes->GetClientSize().y;
+    const int tree = m_browser->GetTree()->GetSize().y;
+    m_frame->SetSize(was.x, was.y, was.width, step.frameHeight);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == step.frameHeight; }, 3)) << "the frame kept its size";
+    ASSERT_TRUE(PumpUntil([&] { return panes->GetClientSize().y != height; }, 3)) << "the panel kept its height";
+    test_support::PumpUntilSteady(m_browser);
+    Pump(0.2);
+    const int now = panes->GetClientSize().y;
+    EXPECT_EQ(preview->GetSize().y, previewHeight) << "the preview's height changed with the panel's";
+    EXPECT_EQ(m_browser->GetTree()->GetSize().y, tree + (now - height)) << "the tree did not take the change";
+    EXPECT_EQ(panes->GetSashPosition(), m_browser->GetTree()->GetSize().y) << "the bar left the tree's end";
+    EXPECT_NEAR(m_browser->GetSplitPosition(), double(panes->GetSashPosition()) / now, 1e-9)
+        << "the share was not taken from the bar's new place";
+    Screenshot(m_frame, std::string("resize-02-") + step.name);
+  }
+  m_frame->SetSize(was);
+  Pump(0.3);
+}
+
+// The tree is usable while the current object takes the effect commands,
+// whether or not a preset file stands for one: with no preset files at
+// all the selected box still gets an effect from the tree.
+TEST_F(EffectsBrowserScenario, WithoutPresetFilesTheTreeStillServesTheSelectedObject) {
+  CEffectsLocation location;
+  location.SetMode(0);
+  m_tree->Reload();
+  ASSERT_FALSE(m_tree->FindItemByText("Plain").IsOk());
+  ASSERT_TRUE(effect_preset_files::ListPresetFiles().empty());
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !m_tree->IsEnabled(); }, 3)) << "nothing selected: the scene takes no effect";
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SelectChild(m_shape);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return m_tree->IsEnabled(); }, 3)) << "without preset files the tree stays greyed";
+  Screenshot(m_frame, "no-presets-01-usable");
+  const size_t undos = Undos();
+  ClickItem("Blur");
+  ASSERT_TRUE(PumpUntil([&] { return Effects().size() == 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
 }
 
 // A stored split above the whole height is not used.

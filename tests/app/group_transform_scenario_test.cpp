@@ -18,6 +18,7 @@
 #include "keyboard_input.h"
 #include "base/values/double_rect.h"
 #include "base/values/matrix3.h"
+#include "dialogs/reshape_panel.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/transform_as_group.h"
@@ -25,15 +26,22 @@
 #include "model/model_services.h"
 #include "model/symbol_obj.h"
 #include "platform/cstring.h"
+#include "properties/shape/transform_page.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/command_table.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_group_transform.h"
 #include "stage_scenario_fixture.h"
 #include "support/artifacts.h"
+#include "support/find_panel.h"
 #include "support/rect_shape.h"
+#include "support/wx_loop.h"
 
 namespace app_test {
 namespace {
@@ -102,6 +110,25 @@ class GroupTransformScenario : public StageScenarioFixture {
   CDoublePoint CentreOf(CSymbolObj* o) { return Stage().DocToWindow(Bounds(o).CenterPoint()); }
   static void ExpectSameMatrix(const CMatrix3& a, const CMatrix3& b, double slack, const char* what) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], slack) << what << " element " << i;
+  }
+
+  // The docked panel brought to the front of its group, as its View
+  // command shows it.
+  void ShowPanel(XDockingDialogBar* bar) {
+    if (!m_frame->GetDockManager()->GetLayout().IsShown(bar->GetPanelKey())) m_frame->ShowPanelBar(bar);
+    m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
+    m_frame->GetDockManager()->Realize();
+    Pump(0.3);
+    ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }, 5));
+    test_support::PumpUntilSteady(bar);
+  }
+  // A click in the middle of a window.
+  void ClickOn(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
   }
 
   // The movie written to `path` (and to the artifacts), then opened again
@@ -430,6 +457,95 @@ TEST_F(GroupTransformScenario, AHiddenObjectMakesNoGroupWithAVisibleOne) {
   CDoublePoint frame[8];
   EXPECT_FALSE(CGroupTransform::GetFrame(Stage(), frame)) << "a frame stands around the one visible object";
   EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr);
+}
+
+// The option turned off while a group stands for the selection lets the
+// group go at once, whichever of its switches the user takes: the stage's
+// command, the Transform panel's check box or the Reshape panel's.
+TEST_F(GroupTransformScenario, EachSwitchOfTheOptionLetsTheBuiltGroupGoAtOnce) {
+  enum class Way { kCommand, kTransformPanel, kReshapePanel };
+  struct Case {
+    const char* name;
+    Way way;
+    const char* shot;
+  };
+  const Case cases[] = {{"the stage command", Way::kCommand, "command"},
+                        {"the Transform panel", Way::kTransformPanel, "transform"},
+                        {"the Reshape panel", Way::kReshapePanel, "reshape"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transform_as_group::SetEnabled(true);
+    ASSERT_TRUE(OpenNewMovie());
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
+    ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+    CSymbolObj* group = CGroupTransform::GetGroupObject(Stage());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetParentObj(), Timeline());
+    wxWindow* box = nullptr;
+    if (c.way == Way::kTransformPanel) {
+      auto* page = test_support::FindPanel<CTransformPage>();
+      ASSERT_NE(page, nullptr);
+      ASSERT_NO_FATAL_FAILURE(ShowPanel(page));
+      box = page->GetGroup();
+    } else if (c.way == Way::kReshapePanel) {
+      auto* page = test_support::FindPanel<CReshapePage>();
+      ASSERT_NE(page, nullptr);
+      ASSERT_NO_FATAL_FAILURE(ShowPanel(page));
+      box = page->FindWindow(CReshapePage::kIdGroup);
+    }
+    if (box) {
+      ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen() && box->IsEnabled(); }, 3));
+      // The panel came up with the selection and left the group built.
+      ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+      ASSERT_NE(CGroupTransform::GetBuiltGroupObject(), nullptr);
+      ClickOn(box);
+    } else {
+      ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kTransformAsGroup));
+    }
+    Shot(std::string("switch-off-") + c.shot);
+    EXPECT_FALSE(transform_as_group::IsEnabled()) << "the switch did not turn the option off";
+    EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "turning the option off kept the group";
+    EXPECT_EQ(group->GetParentObj(), nullptr) << "the group still hangs on the timeline";
+    ActiveMovie()->SetModifiedFlag(FALSE);
+    CloseEveryMovieUnasked();
+  }
+}
+
+// The select tool's perspective mode gives each selected object its own
+// corners: the group is let go, the stage shows no frame around the
+// selection, and a drag where its corner was scales nothing. Back in the
+// plain mode the group stands for the selection again.
+TEST_F(GroupTransformScenario, ThePerspectiveModeLetsTheGroupGoAndUsesNoFrame) {
+  ASSERT_NO_FATAL_FAILURE(SelectRedAndBlue());
+  CDoublePoint frame[8];
+  ASSERT_TRUE(CGroupTransform::GetFrame(Stage(), frame));
+  CSymbolObj* group = CGroupTransform::GetBuiltGroupObject();
+  ASSERT_NE(group, nullptr);
+  Key('i');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kPerspective; }, 3));
+  ASSERT_TRUE(ActiveMovie()->GetDocObj()->IsSelectionConstrained());
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  Shot("perspective-01-no-frame");
+  EXPECT_FALSE(CGroupTransform::IsActiveFor(Stage()));
+  CDoublePoint none[8];
+  EXPECT_FALSE(CGroupTransform::GetFrame(Stage(), none)) << "the stage shows a frame around the selection";
+  EXPECT_EQ(ModelServices().GetGroupTransformObject(), nullptr) << "the model finds a group";
+  EXPECT_EQ(CGroupTransform::GetBuiltGroupObject(), nullptr) << "the group is still built";
+  EXPECT_EQ(group->GetParentObj(), nullptr);
+  // Where the frame's top-right corner was (no object's corner): a drag
+  // out of it changes neither object.
+  const CDoubleRect red = Bounds(Named(u"Red")), blue = Bounds(Named(u"Blue"));
+  Drag(frame[1], frame[1] + CDoublePoint(60, -40));
+  Shot("perspective-02-dragged");
+  ExpectSameRect(Bounds(Named(u"Red")), red, 0.01);
+  ExpectSameRect(Bounds(Named(u"Blue")), blue, 0.01);
+  // The plain mode: one frame around both again.
+  Key('v');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kPlain; }, 3));
+  Drag(P(60, 60), P(360, 300));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  EXPECT_TRUE(CGroupTransform::GetFrame(Stage(), none));
+  EXPECT_NE(CGroupTransform::GetBuiltGroupObject(), nullptr);
 }
 
 // The group's rotation centre is the user's too: dragged with Alt its
