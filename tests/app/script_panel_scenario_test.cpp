@@ -378,6 +378,25 @@ class ScriptPanelScenario : public testing::Test {
     };
   }
 
+  // The next modal dialog, when it is the expression editor, goes to
+  // `typing` once its editor has the keyboard; any other is cancelled.
+  void OnExpressionEditor(std::function<void(ExpressionEditDialog&, CScriptEditorCtrl&)> typing) {
+    m_onDialog = [typing = std::move(typing)](wxDialog& shown) {
+      auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
+      if (!popup) {
+        shown.EndModal(wxID_CANCEL);
+        return;
+      }
+      CScriptEditorCtrl* box = popup->GetEditor();
+      if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
+        ADD_FAILURE() << "the editor has the keyboard";
+        popup->EndModal(wxID_CANCEL);
+        return;
+      }
+      typing(*popup, *box);
+    };
+  }
+
   // Clicks a dialog's OK once the dialog holds still on the screen. The
   // click is taken by the dialog's own loop once the test's timer returns
   // to it; should the dialog still be open a while later, the test fails
@@ -1208,22 +1227,12 @@ TEST_F(ScriptPanelScenario, TheExpressionEditorBesideAnAssignmentsValueTakesTwoL
       ASSERT_TRUE(name && value && button) << "the name, the value and the value's button";
       name->ChangeValue("total");
       // The popup's own run: typed into as the user types.
-      m_onDialog = [&](wxDialog& shown) {
-        auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
-        if (!popup) {
-          shown.EndModal(wxID_CANCEL);
-          return;
-        }
-        CScriptEditorCtrl* box = popup->GetEditor();
-        if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
-          ADD_FAILURE() << "the editor has the keyboard";
-          popup->EndModal(wxID_CANCEL);
-          return;
-        }
+      OnExpressionEditor([&](ExpressionEditDialog& shown, CScriptEditorCtrl& box) {
+        ExpressionEditDialog* popup = &shown;
         m_sim.Text("1 +");
         m_sim.Char(WXK_RETURN);
         m_sim.Text("2");
-        typed = PumpUntil([&] { return box->GetText() == "1 +\n2"; }, 3);
+        typed = PumpUntil([&] { return box.GetText() == "1 +\n2"; }, 3);
         Screenshot(popup, std::string("expression-editor-") + c.how);
         if (c.key) {
           m_sim.Char(c.key);
@@ -1236,7 +1245,7 @@ TEST_F(ScriptPanelScenario, TheExpressionEditorBesideAnAssignmentsValueTakesTwoL
           ADD_FAILURE() << "the editor closes";
           popup->EndModal(wxID_CANCEL);
         }
-      };
+      });
       WaitUntilStill(button);
       ClickButton(button);
       EXPECT_TRUE(PumpUntil([&] { return value->GetValue() == "1 + 2"; }, 5)) << value->GetValue();
@@ -1541,18 +1550,8 @@ TEST_F(ScriptPanelScenario, AnEventsDialogChecksItsValueAgainstItsObject) {
       dialog.EndModal(wxID_CANCEL);
       return;
     }
-    m_onDialog = [&](wxDialog& shown) {
-      auto* popup = dynamic_cast<ExpressionEditDialog*>(&shown);
-      if (!popup) {
-        shown.EndModal(wxID_CANCEL);
-        return;
-      }
-      CScriptEditorCtrl* box = popup->GetEditor();
-      if (!PumpUntil([&] { return box->HasFocus(); }, 3)) {
-        ADD_FAILURE() << "the editor has the keyboard";
-        popup->EndModal(wxID_CANCEL);
-        return;
-      }
+    OnExpressionEditor([&](ExpressionEditDialog& shown, CScriptEditorCtrl& box) {
+      ExpressionEditDialog* popup = &shown;
       // The message that refuses it: given up.
       m_onDialog = [&](wxDialog& message) {
         refused = dynamic_cast<wxMessageDialogBase*>(&message) != nullptr;
@@ -1560,13 +1559,13 @@ TEST_F(ScriptPanelScenario, AnEventsDialogChecksItsValueAgainstItsObject) {
         message.EndModal(wxID_CANCEL);
       };
       m_sim.Text("4 +");
-      PumpUntil([&] { return box->GetText() == "4 +"; }, 3);
+      PumpUntil([&] { return box.GetText() == "4 +"; }, 3);
       m_sim.Char(WXK_TAB);
       if (!PumpUntil([&] { return !popup->IsShown(); }, 5)) {
         ADD_FAILURE() << "the editor closes";
         popup->EndModal(wxID_CANCEL);
       }
-    };
+    });
     WaitUntilStill(button);
     ClickButton(button);
     PumpUntil([&] { return refused; }, 5);
