@@ -154,6 +154,21 @@ class EffectsBrowserScenario : public testing::Test {
     Pump(0.6);
   }
 
+  // Presses the panel's bar beside its button and drags it `up` pixels up
+  // in `steps` moves, the button still held; gives the press's place.
+  wxPoint PressAndDragBarUp(CXSplitterWnd* bar, int up, int steps) {
+    const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
+    m_sim.MouseMove(grip);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int i = 1; i <= steps; ++i) {
+      m_sim.MouseMove(grip.x, grip.y - up * i / steps);
+      Pump(0.05);
+    }
+    return grip;
+  }
+
   TempDir m_dir;
   int m_oldMode = 0;
   CString m_oldFolder;
@@ -399,15 +414,7 @@ TEST_F(EffectsBrowserScenario, TheBarIsDraggedAndCollapsedAndKeptForTheNextRun) 
   const int before = panes->GetSashPosition();
   Screenshot(m_frame, "split-before");
   // A press beside the button and a drag of 80 pixels up.
-  const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
-  m_sim.MouseMove(grip);
-  Pump(0.1);
-  m_sim.MouseDown();
-  Pump(0.1);
-  for (int up = 20; up <= 80; up += 20) {
-    m_sim.MouseMove(grip.x, grip.y - up);
-    Pump(0.05);
-  }
+  PressAndDragBarUp(bar, 80, 4);
   Screenshot(m_frame, "split-dragging");
   m_sim.MouseUp();
   ASSERT_TRUE(PumpUntil([&] { return !bar->HasCapture() && panes->GetSashPosition() != before; }, 3));
@@ -477,15 +484,7 @@ TEST_F(EffectsBrowserScenario, EscEndsADragOfTheBarWhereThePointerIs) {
   ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 3));
   const int before = panes->GetSashPosition();
   ASSERT_GT(before, 100);
-  const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
-  m_sim.MouseMove(grip);
-  Pump(0.1);
-  m_sim.MouseDown();
-  Pump(0.1);
-  for (int up = 20; up <= 60; up += 20) {
-    m_sim.MouseMove(grip.x, grip.y - up);
-    Pump(0.05);
-  }
+  const wxPoint grip = PressAndDragBarUp(bar, 60, 3);
   ASSERT_TRUE(bar->HasCapture()) << "the drag goes on";
   EXPECT_EQ(wxWindow::FindFocus(), m_tree) << "the bar takes no keyboard";
   Screenshot(m_frame, "esc-dragging");
@@ -522,15 +521,7 @@ TEST_F(EffectsBrowserScenario, AResizedPanelGivesTheChangeToTheTree) {
   {
     CXSplitterWnd* bar = panes->GetSplitter();
     const int before = panes->GetSashPosition();
-    const wxPoint grip = bar->GetScreenPosition() + wxPoint(6, bar->GetSize().y / 2);
-    m_sim.MouseMove(grip);
-    Pump(0.1);
-    m_sim.MouseDown();
-    Pump(0.1);
-    for (int up = 25; up <= 100; up += 25) {
-      m_sim.MouseMove(grip.x, grip.y - up);
-      Pump(0.05);
-    }
+    PressAndDragBarUp(bar, 100, 4);
     m_sim.MouseUp();
     ASSERT_TRUE(PumpUntil([&] { return !bar->HasCapture() && panes->GetSashPosition() != before; }, 3));
   }
