@@ -108,6 +108,28 @@ class TreePanelsScenario : public testing::Test {
     m_frame->GetDockManager()->Realize();
     Pump(0.3);
   }
+  // Clicks the Outline's Insert button and hands the menu it drops to
+  // `read` (the menu is not shown); false when no menu dropped.
+  bool DropOutlineInsertMenu(const std::function<void(wxMenu&)>& read) {
+    auto* outline = FindPanel<COutlinePage>();
+    if (!outline) return false;
+    Activate(outline);
+    wxWindow* insert = outline->GetButton(COutlinePage::kInsertId);
+    if (!insert || !PumpUntil([&] { return insert->IsShownOnScreen(); }, 3)) return false;
+    bool dropped = false;
+    SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      dropped = true;
+      read(menu);
+      return 0;
+    });
+    const wxRect r = insert->GetScreenRect();
+    m_sim.MouseMove(r.GetPosition() + r.GetSize() / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    PumpUntil([&] { return dropped; }, 3);
+    SetMenuTrackHookForTesting(nullptr);
+    return dropped;
+  }
   // What Edit > Undo would take back ("Undo Expand Symbol"); empty when
   // nothing.
   std::string UndoText() const {
@@ -251,30 +273,17 @@ TEST_F(TreePanelsScenario, TheOutlineKeepsItsTopRowAsTheUserScrolls) {
 // made; the frame prepared it: its items show the keys their commands have,
 // as the menu bar's Insert menu does.
 TEST_F(TreePanelsScenario, TheOutlinesInsertMenuShowsTheKeysOfItsCommands) {
-  auto* outline = FindPanel<COutlinePage>();
-  ASSERT_NE(outline, nullptr);
-  Activate(outline);
-  wxWindow* insert = outline->GetButton(COutlinePage::kInsertId);
-  ASSERT_NE(insert, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return insert->IsShownOnScreen(); }, 3));
   std::vector<std::string> shown;
   std::string keysOfScene;
-  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+  ASSERT_TRUE(DropOutlineInsertMenu([&](wxMenu& menu) {
     for (wxMenuItem* item : menu.GetMenuItems()) {
       if (item->IsSeparator()) continue;
       shown.push_back(item->GetItemLabel().ToStdString());
       if (CommandFromWxId(item->GetId()) == doccmd::kInsertScene)
         keysOfScene = item->GetItemLabel().AfterFirst('\t').ToStdString();
     }
-    return 0;
-  });
-  const wxRect r = insert->GetScreenRect();
-  m_sim.MouseMove(r.GetPosition() + r.GetSize() / 2);
-  Pump(0.1);
-  m_sim.MouseClick();
-  PumpUntil([&] { return !shown.empty(); }, 3);
-  SetMenuTrackHookForTesting(nullptr);
-  ASSERT_FALSE(shown.empty()) << "the button dropped its menu";
+  })) << "the button dropped its menu";
+  ASSERT_FALSE(shown.empty());
   wxMenuItem* barItem = m_frame->GetMenuBar()->FindItem(WxIdFromCommand(doccmd::kInsertScene));
   ASSERT_NE(barItem, nullptr);
   const std::string barKeys = barItem->GetItemLabel().AfterFirst('\t').ToStdString();
@@ -285,25 +294,12 @@ TEST_F(TreePanelsScenario, TheOutlinesInsertMenuShowsTheKeysOfItsCommands) {
 // The Outline's Insert button asks the commands' handlers before its menu
 // drops: an item is greyed exactly when the menu bar greys its command.
 TEST_F(TreePanelsScenario, TheOutlinesInsertMenuEnablesItsItemsAsTheMenuBarDoes) {
-  auto* outline = FindPanel<COutlinePage>();
-  ASSERT_NE(outline, nullptr);
-  Activate(outline);
-  wxWindow* insert = outline->GetButton(COutlinePage::kInsertId);
-  ASSERT_NE(insert, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return insert->IsShownOnScreen(); }, 3));
   std::vector<std::pair<int, bool>> items;  // wx id, enabled
-  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+  ASSERT_TRUE(DropOutlineInsertMenu([&](wxMenu& menu) {
     for (wxMenuItem* item : menu.GetMenuItems())
       if (!item->IsSeparator() && !item->IsSubMenu()) items.push_back({item->GetId(), item->IsEnabled()});
-    return 0;
-  });
-  const wxRect r = insert->GetScreenRect();
-  m_sim.MouseMove(r.GetPosition() + r.GetSize() / 2);
-  Pump(0.1);
-  m_sim.MouseClick();
-  PumpUntil([&] { return !items.empty(); }, 3);
-  SetMenuTrackHookForTesting(nullptr);
-  ASSERT_FALSE(items.empty()) << "the button dropped its menu";
+  })) << "the button dropped its menu";
+  ASSERT_FALSE(items.empty());
   wxMenuBar* bar = m_frame->GetMenuBar();
   const int at = bar->FindMenu("Insert");
   ASSERT_NE(at, wxNOT_FOUND);
