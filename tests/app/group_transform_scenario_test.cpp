@@ -123,13 +123,7 @@ class GroupTransformScenario : public StageScenarioFixture {
     test_support::PumpUntilSteady(bar);
   }
   // A click in the middle of a window.
-  void ClickOn(wxWindow* w) {
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-    m_sim.MouseClick();
-    Pump(0.3);
-  }
+  void ClickOn(wxWindow* w) { test_support::ClickMiddleOf(m_sim, w); }
 
   // The movie written to `path` (and to the artifacts), then opened again
   // as the stage's movie.

@@ -149,13 +149,7 @@ class PanelScenario : public testing::Test {
     TypeIntoField(m_sim, w, text);
   }
 
-  void ClickOn(wxWindow* w) {
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-    m_sim.MouseClick();
-    Pump(0.3);
-  }
+  void ClickOn(wxWindow* w) { test_support::ClickMiddleOf(m_sim, w); }
   // Near-black pixels of a picture within `area`.
   static int DarkPixels(const wxImage& image, const wxRect& area) {
     int dark = 0;

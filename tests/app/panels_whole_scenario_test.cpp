@@ -96,11 +96,7 @@ class PanelsWholeScenario : public testing::Test {
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
   void ClickOn(wxWindow* w) {
     ASSERT_NE(w, nullptr);
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-    m_sim.MouseClick();
-    Pump(0.3);
+    test_support::ClickMiddleOf(m_sim, w);
   }
   void DragScreen(const wxPoint& from, const wxPoint& to) {
     m_sim.MouseMove(from);

@@ -7,6 +7,9 @@
 
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/window.h>
+
+#include "support/wx_loop.h"
 
 namespace test_support {
 
@@ -37,5 +40,15 @@ class SentInput : public wxUIActionSimulator {
   wxPoint m_point;
   bool m_moved = false;
 };
+
+// A click in the middle of a window as a user makes it: the pointer goes
+// there, rests, clicks, and the program is given the time to take it.
+inline void ClickMiddleOf(SentInput& sim, wxWindow* w) {
+  const wxRect r = w->GetScreenRect();
+  sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  sim.MouseClick();
+  Pump(0.3);
+}
 
 }  // namespace test_support
