@@ -154,6 +154,16 @@ class EffectsBrowserScenario : public testing::Test {
     Pump(0.6);
   }
 
+  // The panel's panes and their bar, once the preview shows and the panes
+  // have a height to share.
+  void ShownSplit(CXSplitPanes*& panes, CXSplitterWnd*& bar) {
+    panes = m_browser->GetSplitPanes();
+    ASSERT_NE(panes, nullptr);
+    bar = panes->GetSplitter();
+    ASSERT_NE(bar, nullptr);
+    wxWindow* preview = m_browser->GetPreview();
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
+  }
   // Presses the panel's bar beside its button and drags it `up` pixels up
   // in `steps` moves, the button still held; gives the press's place.
   wxPoint PressAndDragBarUp(CXSplitterWnd* bar, int up, int steps) {
@@ -404,12 +414,10 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
 // Both are kept for the next run: the split the panel starts with and the
 // place the button brings the preview back to.
 TEST_F(EffectsBrowserScenario, TheBarIsDraggedAndCollapsedAndKeptForTheNextRun) {
-  CXSplitPanes* panes = m_browser->GetSplitPanes();
-  ASSERT_NE(panes, nullptr);
-  CXSplitterWnd* bar = panes->GetSplitter();
-  ASSERT_NE(bar, nullptr);
+  CXSplitPanes* panes = nullptr;
+  CXSplitterWnd* bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShownSplit(panes, bar));
   wxWindow* preview = m_browser->GetPreview();
-  ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
   const int height = panes->GetClientSize().y;
   const int before = panes->GetSashPosition();
   Screenshot(m_frame, "split-before");
@@ -474,12 +482,9 @@ TEST_F(EffectsBrowserScenario, TheBarIsDraggedAndCollapsedAndKeptForTheNextRun) 
 // keyboard stays with the tree the user was in: the panes are placed there
 // and letting go of the mouse afterwards moves nothing.
 TEST_F(EffectsBrowserScenario, EscEndsADragOfTheBarWhereThePointerIs) {
-  CXSplitPanes* panes = m_browser->GetSplitPanes();
-  ASSERT_NE(panes, nullptr);
-  CXSplitterWnd* bar = panes->GetSplitter();
-  ASSERT_NE(bar, nullptr);
-  wxWindow* preview = m_browser->GetPreview();
-  ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen() && panes->GetClientSize().y > 200; }, 5));
+  CXSplitPanes* panes = nullptr;
+  CXSplitterWnd* bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShownSplit(panes, bar));
   m_tree->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 3));
   const int before = panes->GetSashPosition();
