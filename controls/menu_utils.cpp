@@ -1,12 +1,17 @@
 #include "controls/menu_utils.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 #include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/context_menu.h"
@@ -329,4 +334,32 @@ void CanWindowScroll(wxWindow* wnd, bool& horizontal, bool& vertical) {
   };
   horizontal = can(wxHORIZONTAL);
   vertical = can(wxVERTICAL);
+}
+
+void ArrangeMenuColumns(wxMenu* menu, const std::vector<bool>& newColumn) {
+  if (!menu || std::find(newColumn.begin(), newColumn.end(), true) == newColumn.end()) return;
+#ifdef __WXGTK__
+  // Looked up in the toolkit the program already runs on, whose headers
+  // the build does not need otherwise.
+  using Attach = void (*)(GtkWidget*, GtkWidget*, unsigned, unsigned, unsigned, unsigned);
+  static const Attach attach = [] {
+    Attach fn = nullptr;
+    void* symbol = dlsym(RTLD_DEFAULT, "gtk_menu_attach");
+    static_assert(sizeof fn == sizeof symbol);
+    std::memcpy(&fn, &symbol, sizeof fn);
+    return fn;
+  }();
+  if (!attach || !menu->m_menu) return;
+  unsigned column = 0, row = 0;
+  size_t i = 0;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (i > 0 && i < newColumn.size() && newColumn[i]) {
+      ++column;
+      row = 0;
+    }
+    if (GtkWidget* widget = item->GetMenuItem()) attach(menu->m_menu, widget, column, column + 1, row, row + 1);
+    ++row;
+    ++i;
+  }
+#endif
 }

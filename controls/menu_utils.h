@@ -56,6 +56,11 @@ CString GetMenuCommandText(wxMenu* menu, UINT id);
 // `equivalent`); sub-menus compared when `recursive`.
 bool AreMenusEqual(const wxMenu* a, const wxMenu* b, bool recursive,
                    const std::vector<std::pair<UINT, UINT>>* equivalent = nullptr);
+// Lays the menu's items out in columns: `newColumn` has a flag per item, in
+// order, set on each item that starts a column (the toolkit's own column
+// break does nothing on this desktop, so the items are placed in the
+// menu's grid of rows and columns instead). Sub-menus are left as they are.
+void ArrangeMenuColumns(wxMenu* menu, const std::vector<bool>& newColumn);
 // Shows the menu at a point of `wnd` and answers the chosen command (0 for
 // none); nothing while the Alt key is down. Flag 4 first removes the
 // disabled items.

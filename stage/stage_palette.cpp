@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "controls/control_utils.h"
 #include "controls/link_controls.h"
+#include "controls/menu_utils.h"
 #include "document/doc_obj.h"
 #include "model/cached_options.h"
 #include "shell/framework/cmd_ui_wx.h"
@@ -312,7 +314,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     button->Bind(wxEVT_LEFT_DOWN, [this, command, button](wxMouseEvent& e) {
       e.Skip();
       CStageTool* tool = ToolOfButton(command);
-      if (!tool || tool->GetMenu().empty()) return;
+      if (!tool || tool->GetMenu().items.empty()) return;
       int doubleMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
       if (doubleMs <= 0) doubleMs = 500;
       m_holdCommand = command;
@@ -672,34 +674,49 @@ CStageTool* CStagePalette::ToolOfButton(unsigned command) const {
 bool CStagePalette::ShowToolMenu(unsigned command, wxWindow* button) {
   CStageTool* tool = ToolOfButton(command);
   if (!tool) return false;
-  const std::vector<CStageTool::SMenuItem> items = tool->GetMenu();
-  if (items.empty()) return false;
+  const SFileMenu model = tool->GetMenu();
+  if (model.items.empty()) return false;
   Run(command);
-  wxMenu menu;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (!items[i].command) {
-      menu.AppendSeparator();
-      continue;
+  // Menu ids are the commands' places in `items`, from 1: the tools' own
+  // numbers may lie beyond what the toolkit takes.
+  std::vector<unsigned> items;
+  std::function<void(wxMenu&, const SFileMenu&)> fill = [&](wxMenu& into, const SFileMenu& level) {
+    std::vector<bool> columns;
+    for (const SFileMenuItem& item : level.items) {
+      columns.push_back(item.newColumn);
+      if (item.popup) {
+        auto* sub = new wxMenu;
+        fill(*sub, *item.popup);
+        into.AppendSubMenu(sub, ToWx(item.text));
+        continue;
+      }
+      if (item.IsSeparator()) {
+        into.AppendSeparator();
+        continue;
+      }
+      items.push_back(item.id);
+      const int id = int(items.size());
+      // The language names an item by its tool command.
+      const wxString text =
+          ToWx(LocalisedMenuText(ContextMenuSection(context_menu_id::kToolOptions), item.id, item.text));
+      if (item.checked)
+        into.AppendCheckItem(id, text)->Check(true);
+      else
+        into.Append(id, text);
     }
-    // Menu ids are the items' places: the tools' own numbers may lie
-    // beyond what the toolkit takes.
-    // The language names an item by its tool command.
-    const wxString text =
-        ToWx(LocalisedMenuText(ContextMenuSection(context_menu_id::kToolOptions), items[i].command, items[i].text));
-    if (items[i].checked)
-      menu.AppendCheckItem(int(i) + 1, text)->Check(true);
-    else
-      menu.Append(int(i) + 1, text);
-  }
+    ArrangeMenuColumns(&into, columns);
+  };
+  wxMenu menu;
+  fill(menu, model);
   const wxPoint menuAt = button->ClientToScreen(wxPoint(0, button->GetSize().y));
   menu.Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {
     const int id = e.GetMenuId();
-    tool->OnMenuHighlight(id >= 1 && id <= int(items.size()) ? items[size_t(id) - 1].command : 0, menuAt.x, menuAt.y);
+    tool->OnMenuHighlight(id >= 1 && id <= int(items.size()) ? items[size_t(id) - 1] : 0, menuAt.x, menuAt.y);
   });
   const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
   tool->OnMenuHighlight(0, menuAt.x, menuAt.y);
   if (chosen >= 1 && chosen <= int(items.size())) {
-    tool->RunMenuCommand(items[size_t(chosen) - 1].command);
+    tool->RunMenuCommand(items[size_t(chosen) - 1]);
     m_stage->Refresh();
   }
   return true;

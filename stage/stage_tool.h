@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/values/double_rect.h"
+#include "files/file_tree.h"
 #include "platform/cstring.h"
 
 class CStageController;
@@ -218,13 +219,8 @@ class CStageTool {
   virtual void OnViewScrolled(const CDoublePoint& /*shift*/) {}
 
   // A tool that offers a menu under its palette button (the component
-  // tools: the components to place).
-  struct SMenuItem {
-    unsigned command = 0;  // 0: a separator
-    CString text;
-    bool checked = false;
-  };
-  virtual std::vector<SMenuItem> GetMenu() { return {}; }
+  // tools: the components to place, a folder's in a submenu).
+  virtual SFileMenu GetMenu() { return {}; }
   // Runs a command of that menu; false when it is not the tool's.
   virtual bool RunMenuCommand(unsigned) { return false; }
   // A click on the button opens the menu at once (the tool has nothing to

@@ -169,12 +169,6 @@ void CComponentStageTool::DrawOverlay(IStageOverlay& overlay) {
   overlay.Polyline({a, {b.x, a.y}, b, {a.x, b.y}}, true, kFeedback, true);
 }
 
-std::vector<CStageTool::SMenuItem> CComponentStageTool::GetMenu() {
-  std::vector<SMenuItem> out;
-  for (const CComponentTool::MenuItem& item : m_tool->GetMenuItems()) out.push_back({item.command, item.text, item.checked});
-  return out;
-}
-
 bool CComponentStageTool::RunMenuCommand(unsigned command) {
   auto* custom = dynamic_cast<CCustomComponentTool*>(m_tool.get());
   switch (command) {

@@ -28,7 +28,7 @@ class CComponentStageTool : public CStageTool {
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override;
 
-  std::vector<SMenuItem> GetMenu() override;
+  SFileMenu GetMenu() override { return m_tool->GetComponentMenu(); }
   bool RunMenuCommand(unsigned command) override;
   bool WantsMenuOnClick() override { return !m_tool->HasActiveComponent(); }
   CString GetToolTip() override { return m_tool->GetToolTip(); }

@@ -130,8 +130,15 @@ void CComponentTool::Shutdown() {
 
 void CComponentTool::RemoveActiveFromList() {
   RemoveComponent(GetActiveComponentPath());
-  const std::vector<MenuItem> items = GetMenuItems();
-  if (!items.empty() && items.front().command >= kFirstCommand) LoadComponentForCommand(items.front().command);
+  // The list's first entry, when one is left.
+  LoadComponentForCommand(kFirstCommand);
+}
+
+SFileMenu CComponentTool::GetComponentMenu() {
+  RestoreActiveComponent();
+  SFileMenu menu;
+  FillComponentMenu(menu);
+  return menu;
 }
 
 CDoublePoint CComponentTool::ConstrainDragPoint(const CDoublePoint& point, const CDoublePoint& anchor) const {
@@ -200,45 +207,30 @@ CSymbolObj* CComponentTool::PlaceInRect(CDocObj& root, const CDoubleRect& rectTw
 
 // ---- the Autoshape Tool ------------------------------------------------------------------------
 
-namespace {
-
-void CollectFiles(const CFileTree& tree, std::vector<CString>& out) {
-  for (const CFileSpec& f : tree.GetFiles()) out.push_back(f.GetFullPath());
-  for (const auto& sub : tree.GetSubFolders()) CollectFiles(*sub, out);
-}
-
-}  // namespace
-
 void CStandardComponentTool::InitComponentList() {
   CComponentsLocation location;
   const CString folder = location.GetStandardComponentsPath();
   const CString builtIn = location.GetBuiltInStandardComponentsPath();
-  CFileTree tree(CString(u".qmv"));
-  tree.Scan(CFileSpec(folder), true, false);
-  if (builtIn.CompareNoCase(folder) != 0) tree.Scan(CFileSpec(builtIn), true, true);
-  m_files.clear();
-  CollectFiles(tree, m_files);
-  m_root = folder;
+  m_tree.Scan(CFileSpec(folder), true, false);
+  if (builtIn.CompareNoCase(folder) != 0) m_tree.Scan(CFileSpec(builtIn), true, true);
+  // The commands answer before the menu was first shown (a command the
+  // palette remembers, a preview).
+  UINT next = kFirstCommand;
+  m_tree.BuildMenuColumns(nullptr, CString(), 0, next, kLastCommand);
   m_emptyMessage.Empty();
-  if (m_files.empty())
+  if (m_tree.IsEmpty())
     m_emptyMessage = CString(u"Could not find any components in folder\n") + folder + u"\nor\n" + builtIn;
 }
 
 CString CStandardComponentTool::GetComponentPathForCommand(UINT command) {
-  if (command < kFirstCommand) return CString();
-  const size_t index = command - kFirstCommand;
-  return index < m_files.size() && index < 499 ? m_files[index] : CString();
+  CFileSpec file;
+  if (command < kFirstCommand || command > kLastCommand || !GetFileForCommand(command, file)) return CString();
+  return file.GetFullPath();
 }
 
-std::vector<CComponentTool::MenuItem> CStandardComponentTool::GetMenuItems() {
-  RestoreActiveComponent();
-  std::vector<MenuItem> items;
-  for (size_t i = 0; i < m_files.size() && i < 499; ++i) {
-    CString text = MakeRelativePath(m_files[i], m_root);
-    if (text.GetLength() >= m_files[i].GetLength()) text = TitleOf(m_files[i]);
-    items.push_back({kFirstCommand + UINT(i), text, m_files[i] == m_activePath});
-  }
-  return items;
+void CStandardComponentTool::FillComponentMenu(SFileMenu& menu) {
+  UINT next = kFirstCommand;
+  m_tree.BuildMenuColumns(&menu, m_activePath, 0, next, kLastCommand);
 }
 
 namespace {
@@ -331,23 +323,19 @@ void CCustomComponentTool::ClearRecentComponents() {
   SaveToolState();
 }
 
-std::vector<CComponentTool::MenuItem> CCustomComponentTool::GetMenuItems() {
-  RestoreActiveComponent();
-  std::vector<MenuItem> items;
+void CCustomComponentTool::FillComponentMenu(SFileMenu& menu) {
   CComponentsLocation location;
   const CString active = location.GetActiveFolder(), builtIn = location.GetBuiltInFolder();
   for (size_t i = 0; i < m_recent.size() && i < 10; ++i) {
     const CString& path = m_recent[i].path;
     const CString fromActive = MakeRelativePath(path, active), fromBuiltIn = MakeRelativePath(path, builtIn);
-    items.push_back({kFirstCommand + UINT(i), fromBuiltIn.GetLength() <= fromActive.GetLength() ? fromBuiltIn : fromActive,
-                     path == m_activePath});
+    menu.Add(fromBuiltIn.GetLength() <= fromActive.GetLength() ? fromBuiltIn : fromActive, kFirstCommand + UINT(i));
+    menu.items.back().checked = path == m_activePath;
   }
-  if (!m_recent.empty()) items.push_back({0, CString(), false});
-  items.push_back({kAddComponentCommand, CString(u"Add Component to Component Tool..."), false});
-  if (!m_recent.empty()) items.push_back({kClearListCommand, CString(u"Remove all components from list"), false});
-  if (!m_activePath.IsEmpty())
-    items.push_back({kRemoveActiveCommand, CString(u"Remove selected component from list"), false});
-  return items;
+  if (!m_recent.empty()) menu.Add(CString(), 0);
+  menu.Add(CString(u"Add Component to Component Tool..."), kAddComponentCommand);
+  if (!m_recent.empty()) menu.Add(CString(u"Remove all components from list"), kClearListCommand);
+  if (!m_activePath.IsEmpty()) menu.Add(CString(u"Remove selected component from list"), kRemoveActiveCommand);
 }
 
 CString CCustomComponentTool::GetToolTip() { return ComponentToolText(7882, GetActiveComponentPath()); }

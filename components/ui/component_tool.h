@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/values/double_rect.h"
+#include "files/file_tree.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -24,15 +25,10 @@ class CSymbolObj;
 class CComponentTool {
  public:
   static constexpr UINT kFirstCommand = 42500;
+  static constexpr UINT kLastCommand = 42999;
   static constexpr UINT kAddComponentCommand = 42499;
   static constexpr UINT kClearListCommand = 7683;
   static constexpr UINT kRemoveActiveCommand = 7684;
-
-  struct MenuItem {
-    UINT command = 0;  // 0: a separator
-    CString text;
-    bool checked = false;
-  };
 
   virtual ~CComponentTool();
 
@@ -64,12 +60,15 @@ class CComponentTool {
 
   virtual void InitComponentList() = 0;
   virtual CString GetComponentPathForCommand(UINT command) = 0;
-  virtual std::vector<MenuItem> GetMenuItems() = 0;
+  // The tool's menu, as its palette button shows it (the active component
+  // restored first).
+  SFileMenu GetComponentMenu();
   virtual const char16_t* GetProfileSection() const = 0;
   // The palette's tooltip: the tool text, with the active component's name.
   virtual CString GetToolTip() = 0;
 
  protected:
+  virtual void FillComponentMenu(SFileMenu& menu) = 0;
   virtual void SaveToolState() {}
   virtual void OnComponentLoaded(const CString&) {}
   virtual void OnComponentRemoved(const CString&) {}
@@ -82,20 +81,30 @@ class CComponentTool {
   bool m_firstUse = true;
 };
 
+// The component files of the standard folders: movie documents.
+class CStandardComponentFileTree : public CFileTree {
+ public:
+  CStandardComponentFileTree() : CFileTree(GetContentTreeExtension(EContentTree::kComponents)) {}
+};
+
 class CStandardComponentTool : public CComponentTool {
  public:
   void InitComponentList() override;
+  // The file the menus gave the command (each sub-folder a submenu, long
+  // levels in columns).
   CString GetComponentPathForCommand(UINT command) override;
-  std::vector<MenuItem> GetMenuItems() override;
   const char16_t* GetProfileSection() const override { return u"StandardTool"; }
   CString GetToolTip() override;
   // The message when the standard folders hold no component (empty when
   // they do), made by InitComponentList.
   const CString& GetEmptyMessage() const { return m_emptyMessage; }
+  const CFileTree& GetFileTree() const { return m_tree; }
+
+ protected:
+  void FillComponentMenu(SFileMenu& menu) override;
 
  private:
-  std::vector<CString> m_files;  // full paths, in folder order
-  CString m_root;
+  CStandardComponentFileTree m_tree;
   CString m_emptyMessage;
 };
 
@@ -109,7 +118,6 @@ class CCustomComponentTool : public CComponentTool {
 
   void InitComponentList() override;
   CString GetComponentPathForCommand(UINT command) override;
-  std::vector<MenuItem> GetMenuItems() override;
   const char16_t* GetProfileSection() const override { return u"CompTool"; }
   CString GetToolTip() override;
   void ClearRecentComponents();
@@ -118,6 +126,7 @@ class CCustomComponentTool : public CComponentTool {
   void SetClockForTesting(int64_t (*clock)()) { m_clock = clock; }
 
  protected:
+  void FillComponentMenu(SFileMenu& menu) override;
   void SaveToolState() override;
   void OnComponentLoaded(const CString& path) override;
   void OnComponentRemoved(const CString& path) override;

@@ -12,10 +12,13 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,11 @@
 #include "shell/framework/wx_services.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/popup_watch.h"
+#include "support/sent_input.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
 #include "properties/images/browser_preview.h"
@@ -52,14 +58,15 @@ namespace {
 using kovrin::test::TempDir;
 
 // A component file: a movie whose scene holds one filled rectangle of
-// `w` x `h` pixels.
-std::string WriteComponent(const TempDir& dir, const std::string& name, int w = 20, int h = 10) {
+// `w` x `h` pixels, named `shape`.
+std::string WriteComponent(const TempDir& dir, const std::string& name, int w = 20, int h = 10,
+                           const char16_t* shape = u"box") {
   CDorvoDoc doc;
   CDocObj* root = doc.GetDocObj();
   root->ResetToSingleScene();
   auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, root->GetChildren().GetHead());
   if (!scene) return std::string();
-  CGraphicObj* g = AddShape(*scene, u"box");
+  CGraphicObj* g = AddShape(*scene, shape);
   if (w != 20 || h != 10) {
     CMatrix3 m;
     g->GetMatrix(m);
@@ -120,14 +127,14 @@ TEST_F(ComponentToolModel, TheRecentListKeepsNineByPathAndReplacesTheOldest) {
   for (size_t i = 0; i < 9; ++i)
     EXPECT_EQ(CFileSpec(tool.GetRecent()[i].path).GetName(), CString::FromUtf8("c" + std::to_string(i))) << i;
   EXPECT_EQ(tool.GetActiveComponentPath(), CString::FromUtf8(files.back()));
-  const std::vector<CComponentTool::MenuItem> menu = tool.GetMenuItems();
+  const std::vector<SFileMenuItem> menu = std::move(tool.GetComponentMenu().items);
   ASSERT_EQ(menu.size(), 9u + 4u);
   EXPECT_TRUE(menu[0].checked) << "c0 is active";
   EXPECT_FALSE(menu[1].checked);
-  EXPECT_EQ(menu[9].command, 0u);
+  EXPECT_TRUE(menu[9].IsSeparator());
   EXPECT_EQ(menu[10].text, CString(u"Add Component to Component Tool..."));
-  EXPECT_EQ(menu[11].command, CComponentTool::kClearListCommand);
-  EXPECT_EQ(menu[12].command, CComponentTool::kRemoveActiveCommand);
+  EXPECT_EQ(menu[11].id, CComponentTool::kClearListCommand);
+  EXPECT_EQ(menu[12].id, CComponentTool::kRemoveActiveCommand);
   EXPECT_EQ(tool.GetComponentPathForCommand(CComponentTool::kFirstCommand + 3), tool.GetRecent()[3].path);
   EXPECT_TRUE(tool.GetComponentPathForCommand(CComponentTool::kFirstCommand + 9).IsEmpty());
 
@@ -150,7 +157,7 @@ TEST_F(ComponentToolModel, TheRecentListKeepsNineByPathAndReplacesTheOldest) {
   EXPECT_EQ(again.GetRecent().size(), 6u);
   again.ClearRecentComponents();
   EXPECT_TRUE(again.GetRecent().empty());
-  EXPECT_EQ(again.GetMenuItems().size(), 1u) << "only Add Component is left";
+  EXPECT_EQ(again.GetComponentMenu().items.size(), 1u) << "only Add Component is left";
 }
 
 TEST_F(ComponentToolModel, FilesWithoutAComponentAreRefused) {
@@ -216,9 +223,9 @@ TEST_F(ComponentToolsOnStage, AClickAndADragPlaceTheComponentAsOneUndoEntryEach)
   const std::string file = WriteComponent(m_dir, "box.qmv", 40, 20);
   ASSERT_TRUE(CustomTool()->Tool().LoadComponent(CString::FromUtf8(file)));
   EXPECT_FALSE(CustomTool()->WantsMenuOnClick());
-  const std::vector<CStageTool::SMenuItem> menu = CustomTool()->GetMenu();
-  ASSERT_FALSE(menu.empty());
-  EXPECT_TRUE(menu.front().checked);
+  const SFileMenu menu = CustomTool()->GetMenu();
+  ASSERT_FALSE(menu.items.empty());
+  EXPECT_TRUE(menu.items.front().checked);
 
   // A click: the reference point where it was clicked, at 100 %.
   const int undo = UndoCount();
@@ -677,9 +684,9 @@ TEST_F(ComponentToolsOnStage, TheToolMenuPreviewsTheHighlightedComponent) {
   kovrin::test::WriteFileText(m_dir.File("played.swf"), std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
   for (const std::string& f : {plain, played, pictured}) ASSERT_TRUE(CustomTool()->Tool().LoadComponent(CString::FromUtf8(f)));
   auto commandOf = [&](const std::string& file) {
-    for (const CStageTool::SMenuItem& item : CustomTool()->GetMenu())
-      if (item.command && CustomTool()->Tool().GetComponentPathForCommand(item.command) == CString::FromUtf8(file))
-        return item.command;
+    for (const SFileMenuItem& item : CustomTool()->GetMenu().items)
+      if (item.id && CustomTool()->Tool().GetComponentPathForCommand(item.id) == CString::FromUtf8(file))
+        return item.id;
     return 0u;
   };
   ASSERT_NE(commandOf(pictured), 0u);
@@ -703,6 +710,142 @@ TEST_F(ComponentToolsOnStage, TheToolMenuPreviewsTheHighlightedComponent) {
   EXPECT_TRUE(tool.GetMenuPreviewWindow()->IsShown());
   tool.OnMenuHighlight(0, 300, 400);
   EXPECT_FALSE(tool.GetMenuPreviewWindow()->IsShown()) << "the menu closed";
+}
+
+// The Autoshape Tool's menu is the standard folder's tree: a submenu per
+// folder (before the files), a long folder in balanced columns, each file
+// a command of its own. Opened with the right button on the tool's palette
+// button, a file picked in a submenu becomes the tool's component, which a
+// click then places on the stage.
+TEST_F(ComponentToolsOnStage, TheAutoshapeMenuOffersEachFolderAsASubmenuInColumns) {
+  const std::filesystem::path shapes = std::filesystem::path(m_dir.path()) / "Autoshapes";
+  std::filesystem::create_directories(shapes / "Arrows");
+  std::filesystem::create_directories(shapes / "Many");
+  const std::string star = WriteComponent(m_dir, "Autoshapes/star.qmv");
+  WriteComponent(m_dir, "Autoshapes/Arrows/left.qmv");
+  const std::string right = WriteComponent(m_dir, "Autoshapes/Arrows/right.qmv", 20, 10, u"right arrow");
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Autoshapes/Many/m%02d.qmv", i);
+    WriteComponent(m_dir, name);
+  }
+  ScopedComponentsFolder folder(m_dir.path());
+  auto* standard = dynamic_cast<CComponentStageTool*>(Stage().GetTool(EStageTool::kStandardComponent));
+  ASSERT_NE(standard, nullptr);
+  // As the frame reads the folders when it is built.
+  standard->Tool().InitComponentList();
+
+  auto find = [](const SFileMenu& menu, const char16_t* text) -> int {
+    for (size_t i = 0; i < menu.items.size(); ++i)
+      if (menu.items[i].text == CString(text)) return int(i);
+    return -1;
+  };
+  {
+    const SFileMenu menu = standard->GetMenu();
+    const int arrows = find(menu, u"Arrows"), many = find(menu, u"Many"), top = find(menu, u"star");
+    ASSERT_GE(arrows, 0);
+    ASSERT_GE(many, 0);
+    ASSERT_GE(top, 0);
+    EXPECT_LT(arrows, top) << "folders come before the files";
+    ASSERT_TRUE(menu.items[size_t(arrows)].popup);
+    const SFileMenu& arrowItems = *menu.items[size_t(arrows)].popup;
+    ASSERT_EQ(arrowItems.items.size(), 2u);
+    EXPECT_EQ(standard->Tool().GetComponentPathForCommand(arrowItems.items[1].id), CString::FromUtf8(right));
+    EXPECT_EQ(standard->Tool().GetComponentPathForCommand(menu.items[size_t(top)].id), CString::FromUtf8(star));
+    // 40 files: three columns of at most 14.
+    ASSERT_TRUE(menu.items[size_t(many)].popup);
+    const SFileMenu& manyItems = *menu.items[size_t(many)].popup;
+    ASSERT_EQ(manyItems.items.size(), 40u);
+    std::vector<int> breaks;
+    for (size_t i = 0; i < manyItems.items.size(); ++i)
+      if (manyItems.items[i].newColumn) breaks.push_back(int(i));
+    EXPECT_EQ(breaks, (std::vector<int>{14, 28}));
+    // Every file its own command of the tool's range.
+    std::vector<UINT> ids;
+    std::function<void(const SFileMenu&)> collect = [&](const SFileMenu& m) {
+      for (const SFileMenuItem& item : m.items) {
+        if (item.popup) collect(*item.popup);
+        else if (!item.IsSeparator()) ids.push_back(item.id);
+      }
+    };
+    collect(menu);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    ASSERT_GE(ids.size(), 43u);
+    EXPECT_GE(ids.front(), CComponentTool::kFirstCommand);
+    EXPECT_LE(ids.back(), CComponentTool::kLastCommand);
+  }
+
+  // The user opens the menu with a right click on the tool's button and
+  // types `keys` into it; the screen is taken with the last submenu open,
+  // then `last` is typed.
+  wxWindow* button = m_frame->GetPalette()->FindWindow(WxIdFromCommand(stage_cmd::kStandardComponentTool));
+  ASSERT_NE(button, nullptr);
+  wxWindow* shown = m_frame->GetStage()->GetParent();
+  test_support::MenuWatch menus;
+  test_support::Later later;
+  test_support::SentInput sim;
+  auto pick = [&](const std::vector<int>& keys, const std::vector<int>& last, const std::string& shot) {
+    bool ended = false;
+    int waited = 0;
+    std::function<void(size_t)> step = [&](size_t i) {
+      later.Run([&, i] {
+        if (!menus.IsOpen() && i == 0 && ++waited < 40) return step(0);  // the menu is on its way
+        if (!menus.IsOpen()) {
+          ended = true;
+          return;
+        }
+        if (i < keys.size()) {
+          sim.CharNow(keys[i]);
+          return step(i + 1);
+        }
+        test_support::Screenshot(shown, shot);
+        EXPECT_EQ(menus.Depth(), 2) << "the folder's submenu is open";
+        for (int key : last) sim.CharNow(key);
+        ended = true;
+      }, i == 0 ? 400 : 250);
+    };
+    menus.Reset();
+    step(0);
+    sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    test_support::PumpUntil([&] { return ended && !menus.IsOpen(); }, 20);
+    for (int tries = 0; menus.IsOpen() && tries < 5; ++tries) {
+      sim.CharNow(WXK_ESCAPE);  // a key lost on a loaded machine: the menu does not hold the test
+      test_support::Pump(0.3);
+    }
+    later.Stop();
+  };
+  const SFileMenu model = standard->GetMenu();
+  const int arrows = find(model, u"Arrows"), many = find(model, u"Many");
+  // The long folder shows its columns; Escape twice closes the menu.
+  std::vector<int> keys(size_t(many) + 1, WXK_DOWN);
+  keys.push_back(WXK_RIGHT);
+  pick(keys, {WXK_ESCAPE, WXK_ESCAPE}, "columns");
+  EXPECT_TRUE(standard->Tool().GetActiveComponentPath().IsEmpty());
+  // Down to "Arrows", Right into it, Down to "right", Return.
+  keys.assign(size_t(arrows) + 1, WXK_DOWN);
+  keys.push_back(WXK_RIGHT);
+  keys.push_back(WXK_DOWN);
+  pick(keys, {WXK_RETURN}, "submenu");
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kStandardComponent);
+  EXPECT_EQ(standard->Tool().GetActiveComponentPath(), CString::FromUtf8(right));
+  {
+    const SFileMenu again = standard->GetMenu();
+    const SFileMenu& arrowItems = *again.items[size_t(arrows)].popup;
+    EXPECT_TRUE(arrowItems.items[1].checked) << "the menu marks the chosen file";
+    EXPECT_FALSE(arrowItems.items[0].checked);
+  }
+
+  // A click on the stage places that component.
+  const int children = m_scene->GetChildren().GetCount();
+  Drag(CDoublePoint(2000, 2000), CDoublePoint(2000, 2000), false);
+  ASSERT_EQ(m_scene->GetChildren().GetCount(), children + 1);
+  auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, m_scene->GetChildren().GetTail());
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetName(), CString(u"right arrow"));
+  test_support::Pump(0.2);
+  test_support::Screenshot(m_frame, "placed");
 }
 
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
