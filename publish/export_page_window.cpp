@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "controls/menu_utils.h"
 #include "controls/mouse_anchor.h"
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
@@ -254,7 +256,9 @@ CHtmlPageWindow::CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model) : CExpo
 
 namespace {
 void AddFileMenuItems(wxMenu& menu, const SFileMenu& items) {
+  std::vector<bool> columns;
   for (const SFileMenuItem& item : items.items) {
+    columns.push_back(item.newColumn);
     if (item.popup) {
       auto* sub = new wxMenu;
       AddFileMenuItems(*sub, *item.popup);
@@ -262,10 +266,10 @@ void AddFileMenuItems(wxMenu& menu, const SFileMenu& items) {
     } else if (item.IsSeparator()) {
       menu.AppendSeparator();
     } else {
-      if (item.newColumn) menu.Break();
       menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
     }
   }
+  ArrangeMenuColumns(&menu, columns);
 }
 }  // namespace
 

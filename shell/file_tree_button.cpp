@@ -3,7 +3,9 @@
 #include <wx/menu.h>
 
 #include <functional>
+#include <vector>
 
+#include "controls/menu_utils.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
@@ -32,8 +34,9 @@ void CFileTreeButton::RebuildFromTree() {
   wxMenu* menu = GetPopupMenu();
   if (!menu) return;
   std::function<void(wxMenu&, const SFileMenu&)> fill = [&](wxMenu& into, const SFileMenu& items) {
+    std::vector<bool> columns;
     for (const SFileMenuItem& item : items.items) {
-      if (item.newColumn) into.Break();
+      columns.push_back(item.newColumn);
       if (item.popup) {
         auto* sub = new wxMenu;
         fill(*sub, *item.popup);
@@ -46,6 +49,7 @@ void CFileTreeButton::RebuildFromTree() {
         if (GetFileForCommand(item.id, file)) m_files.push_back(file.GetFullPath());
       }
     }
+    ArrangeMenuColumns(&into, columns);
   };
   fill(*menu, model);
 }
