@@ -221,13 +221,17 @@ void CFileTree::BuildMenuColumns(SFileMenu* menu, const CString& selectedPath, U
   }
 }
 
-bool CFileTree::FillMenu(SFileMenu& menu, UINT placeholder, UINT first, UINT last) {
-  if (placeholder == 0 || !menu.HasCommand(placeholder)) return false;
+void CFileTree::ForgetCommands(UINT first, UINT last) {
   auto& commands = CommandMap();
   commands.erase(commands.lower_bound(first), commands.upper_bound(last));
   auto& paths = PathMap();
   for (auto it = paths.begin(); it != paths.end();)
     it = it->second >= first && it->second <= last ? paths.erase(it) : std::next(it);
+}
+
+bool CFileTree::FillMenu(SFileMenu& menu, UINT placeholder, UINT first, UINT last) {
+  if (placeholder == 0 || !menu.HasCommand(placeholder)) return false;
+  ForgetCommands(first, last);
   if (PositionOf(menu, placeholder) >= 0) {
     UINT next = first;
     BuildMenuColumns(&menu, CString(), placeholder, next, last);

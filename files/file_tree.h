@@ -105,6 +105,10 @@ class CFileTree {
   // tree, with the commands first..last (their old map entries go first);
   // false when the placeholder is 0 or not in the menu.
   bool FillMenu(SFileMenu& menu, UINT placeholder, UINT first, UINT last);
+  // Forgets every file the commands `first`..`last` stood for, so that a
+  // menu built again from a tree with fewer files leaves no old command
+  // answering for a file no longer listed.
+  static void ForgetCommands(UINT first, UINT last);
 
   // ---- tree controls ----
   // The items under a parent item (`atRoot`: the control's root), with the

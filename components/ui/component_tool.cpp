@@ -215,6 +215,7 @@ void CStandardComponentTool::InitComponentList() {
   if (builtIn.CompareNoCase(folder) != 0) m_tree.Scan(CFileSpec(builtIn), true, true);
   // The commands answer before the menu was first shown (a command the
   // palette remembers, a preview).
+  CFileTree::ForgetCommands(kFirstCommand, kLastCommand);
   UINT next = kFirstCommand;
   m_tree.BuildMenuColumns(nullptr, CString(), 0, next, kLastCommand);
   m_emptyMessage.Empty();
@@ -229,6 +230,7 @@ CString CStandardComponentTool::GetComponentPathForCommand(UINT command) {
 }
 
 void CStandardComponentTool::FillComponentMenu(SFileMenu& menu) {
+  CFileTree::ForgetCommands(kFirstCommand, kLastCommand);
   UINT next = kFirstCommand;
   m_tree.BuildMenuColumns(&menu, m_activePath, 0, next, kLastCommand);
 }

@@ -846,6 +846,20 @@ TEST_F(ComponentToolsOnStage, TheAutoshapeMenuOffersEachFolderAsASubmenuInColumn
   EXPECT_EQ(placed->GetName(), CString(u"right arrow"));
   test_support::Pump(0.2);
   test_support::Screenshot(m_frame, "placed");
+
+  // The long folder taken away and the folders read again: the commands
+  // its files had answer for nothing now.
+  UINT last = 0;
+  {
+    const SFileMenu before = standard->GetMenu();
+    for (const SFileMenuItem& item : before.items[size_t(many)].popup->items) last = std::max(last, item.id);
+  }
+  ASSERT_FALSE(standard->Tool().GetComponentPathForCommand(last).IsEmpty());
+  std::filesystem::remove_all(shapes / "Many");
+  standard->Tool().InitComponentList();
+  EXPECT_TRUE(standard->Tool().GetComponentPathForCommand(last).IsEmpty())
+      << standard->Tool().GetComponentPathForCommand(last).ToUtf8();
+  EXPECT_EQ(find(standard->GetMenu(), u"Many"), -1);
 }
 
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
