@@ -318,6 +318,31 @@ XTabWnd::XTabWnd(XTabControlBar* group) : m_pGroup(group) {
     m_bPressed = false;
     if (m_pGroup->GetManager()->Drag().IsActive()) m_pGroup->GetManager()->Drag().Cancel();
   });
+  wxEvtHandler::AddFilter(&m_focusWatch);
+}
+
+XTabWnd::~XTabWnd() { wxEvtHandler::RemoveFilter(&m_focusWatch); }
+
+int XTabWnd::FocusWatch::FilterEvent(wxEvent& e) {
+  // A focus event tells where the focus goes: the window that gets it, or,
+  // for the one that loses it, the window it goes to (none when it leaves
+  // the program).
+  const wxEventType type = e.GetEventType();
+  if (type == wxEVT_SET_FOCUS)
+    m_caption.OnFocusMoved(dynamic_cast<wxWindow*>(e.GetEventObject()));
+  else if (type == wxEVT_KILL_FOCUS)
+    m_caption.OnFocusMoved(static_cast<wxFocusEvent&>(e).GetWindow());
+  return Event_Skip;
+}
+
+bool XTabWnd::HoldsFocus(const wxWindow* focus) const {
+  // The caption's parent is its group, which holds the group's panels.
+  wxWindow* group = GetParent();
+  return focus && group && !IsBeingDeleted() && group->IsDescendant(const_cast<wxWindow*>(focus));
+}
+
+void XTabWnd::OnFocusMoved(const wxWindow* focus) {
+  if (!IsBeingDeleted() && HoldsFocus(focus) != m_bPaintedActive) Refresh();
 }
 
 bool XTabWnd::IsGripperShifted() const { return m_pGroup->IsFloating(); }
@@ -429,18 +454,22 @@ void XTabWnd::OnPaint(wxPaintEvent&) {
   const int x = m_buttons.back().rect.left - 1;
   const CRect square(0, 0, h, h);
   const auto& keys = m_pGroup->GetPanelKeys();
+  const bool active = IsCaptionActive();
+  m_bPaintedActive = active;
   if (keys.size() < 2) {
     XDockingDialogBar* p = m_pGroup->GetActivePanel();
-    CRect caption(h, 0, x, h);
-    m_rcTitleTab = vm.DrawPanelCaption(dc, caption, p ? p->GetPanelTitle() : wxString(), true);
+    // The gripper's square first: the title tab reaches into it.
     dc.SetBrush(wxBrush(Face()));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(ToWx(square));
+    CRect caption(h, 0, x, h);
+    m_rcTitleTab = vm.DrawPanelCaption(dc, caption, p ? p->GetPanelTitle() : wxString(), active);
     CRect hit = square;
     if (m_rcTitleTab.left > hit.right) hit.right = m_rcTitleTab.left;
     DrawGripper(dc, square, hit);
+    vm.CloseCaptionBottom(dc, all, m_rcTitleTab);
   } else {
-    vm.FillBehindTabs(dc, all, true);
+    vm.FillBehindTabs(dc, all, active);
     dc.SetClippingRegion(wxRect(0, 0, x, h));
     dc.SetBrush(wxBrush(Face()));
     dc.SetPen(*wxTRANSPARENT_PEN);

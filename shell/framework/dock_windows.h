@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -121,6 +122,7 @@ class XSlider : public wxWindow {
 class XTabWnd : public wxWindow, public XDockingCommonBase {
  public:
   XTabWnd(XTabControlBar* group);
+  ~XTabWnd() override;
 
   static int CaptionHeight();
   // What a tab shows: its rectangle (client coordinates) and its panel's
@@ -147,13 +149,32 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   bool IsGripperShifted() const override;
   void RefreshGripper() override { Refresh(); }
   const CaptionTip& GetCaptionTip() const { return m_tip; }
+  // The caption is drawn active while the keyboard focus is in its group
+  // (one of its panels, or the caption itself), inactive otherwise.
+  bool IsCaptionActive() const { return HoldsFocus(wxWindow::FindFocus()); }
 
  private:
+  // Sees the keyboard focus move anywhere in the program: no event reaches
+  // the group when the focus leaves it for a window elsewhere.
+  class FocusWatch : public wxEventFilter {
+   public:
+    explicit FocusWatch(XTabWnd& caption) : m_caption(caption) {}
+    int FilterEvent(wxEvent& e) override;
+
+   private:
+    XTabWnd& m_caption;
+  };
+  bool HoldsFocus(const wxWindow* focus) const;
+  // Repaints when the focus, now on `focus` (null: outside the program),
+  // entered or left the group since the last paint.
+  void OnFocusMoved(const wxWindow* focus);
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
   void UpdateTip(const wxPoint& pt);
   XTabControlBar* m_pGroup;
   CaptionTip m_tip{this};
+  FocusWatch m_focusWatch{*this};
+  bool m_bPaintedActive = false;
   std::vector<XCaptionButton> m_buttons;
   CRect m_rcTitleTab;
   int m_nHotTab = -1;

@@ -135,6 +135,15 @@ CRect TessalVisualManager::DrawPanelCaption(wxDC& dc, const CRect& caption, cons
   return tab;
 }
 
+void TessalVisualManager::CloseCaptionBottom(wxDC& dc, const CRect& caption, const CRect& titleTab) {
+  if (caption.IsRectEmpty()) return;
+  const int y = caption.bottom - 1;
+  const int leftEnd = std::clamp(int(titleTab.left), int(caption.left), int(caption.right));
+  const int rightStart = std::clamp(int(titleTab.right), leftEnd, int(caption.right));
+  FillPixels(dc, CaptionBorder(), wxRect(caption.left, y, leftEnd - caption.left, 1));
+  FillPixels(dc, CaptionBorder(), wxRect(rightStart, y, caption.right - rightStart, 1));
+}
+
 void TessalVisualManager::DrawGripper(wxDC& dc, const CRect& rect) {
   // Whole rows of three only, so that the pattern ends on a full step.
   CRect r = rect;

@@ -28,6 +28,11 @@ class TessalVisualManager {
   // The panel caption: fill behind tabs, a title tab as wide as the text;
   // answers the title tab's rectangle.
   CRect DrawPanelCaption(wxDC& dc, const CRect& caption, const wxString& title, bool active);
+  // The line that closes a panel caption's bottom edge on both sides of its
+  // title tab, which stays open towards the panel below; in the colour of
+  // the tab's own left and top edges, so that the frame runs on unbroken.
+  void CloseCaptionBottom(wxDC& dc, const CRect& caption, const CRect& titleTab);
+  const wxColour& CaptionBorder() const { return m_highlight; }
   // The gripper: staggered dark and light dots in shades of the colour
   // already behind them, over whole rows of three.
   void DrawGripper(wxDC& dc, const CRect& rect);

@@ -31,6 +31,7 @@
 #include <wx/mstream.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -69,6 +70,9 @@
 #include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "shell/framework/layout_file.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/visual_manager.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "properties/shape/transform_page.h"
@@ -91,6 +95,7 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/wx_screenshot.h"
 #include "support/find_panel.h"
 #include "support/sent_input.h"
 #include "upload_run.h"
@@ -539,6 +544,64 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   m_sim.Char('v');
   PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3);
   Screenshot(m_frame, "select-from-stage");
+}
+
+// A docked panel's caption shows whether the keyboard is in the panel: a
+// click into the Outline panel's tree draws its caption active (its fill
+// runs to the face colour at its right end), a click on the stage inactive
+// again (to the shadow colour).
+TEST_F(FrameScenario, APanelsCaptionIsActiveWhileTheKeyboardIsInThePanel) {
+  auto* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  if (!outline->IsShownOnScreen()) m_frame->ShowPanelBar(outline);
+  ASSERT_TRUE(PumpUntil([&] { return outline->IsShownOnScreen(); }, 5));
+  wxWindow* tree = outline->GetTree();
+  ASSERT_NE(tree, nullptr);
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  const wxColour shadow = FlooredColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW));
+  const wxColour face = ColourAtPercent(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), 80);
+  auto distance = [](const wxColour& a, const wxColour& b) {
+    return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
+  };
+  auto caption = [&]() -> XTabWnd* {
+    XTabControlBar* group = dock->GetGroupWnd(outline->GetPanelKey());
+    return group ? group->GetTabWnd() : nullptr;
+  };
+  // The caption as it shows now: its fill just before its buttons, above
+  // any tab, nearer the active end.
+  auto showsActive = [&] {
+    XTabWnd* c = caption();
+    if (!c) return false;
+    const wxImage picture = test_support::WindowPicture(c);
+    const int x = c->GetButtons().back().rect.left - 2;
+    const wxColour end(picture.GetRed(x, 1), picture.GetGreen(x, 1), picture.GetBlue(x, 1));
+    return distance(end, face) < distance(end, shadow);
+  };
+  auto shot = [&](const char* suffix) {
+    test_support::FrameShotWithPart(m_frame, caption(), wxBitmap(test_support::WindowPicture(caption())),
+                                    std::string("FrameScenario.APanelsCaptionIsActiveWhileTheKeyboardIsInThePanel-") +
+                                        suffix);
+  };
+  ASSERT_NE(caption(), nullptr) << "the panel is docked";
+  auto keyboardOn = [](wxWindow* w) { return w->IsDescendant(wxWindow::FindFocus()); };
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return keyboardOn(stage); }, 3)) << "the stage took the click";
+  EXPECT_TRUE(PumpUntil([&] { return !showsActive(); }, 3)) << "inactive to begin with";
+
+  PointAtMiddle(m_sim, tree);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return keyboardOn(tree); }, 3)) << "the click went into the tree";
+  EXPECT_TRUE(PumpUntil(showsActive, 3)) << "active with the keyboard in the panel";
+  shot("active");
+
+  PointAtMiddle(m_sim, stage);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return keyboardOn(stage); }, 3)) << "the click went to the stage";
+  EXPECT_TRUE(PumpUntil([&] { return !showsActive(); }, 3)) << "inactive with the keyboard on the stage";
+  shot("inactive");
 }
 
 // A drawing tool's or the text tool's letter brings the Properties panel

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
@@ -18,9 +20,11 @@
 #include "platform/resources.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/layout_file.h"
+#include "shell/framework/visual_manager.h"
 #include "shell/framework/window_helpers.h"
 #include "shell/framework/workspace.h"
 #include "support/artifacts.h"
+#include "support/wx_screenshot.h"
 #include "test_frame.h"
 
 namespace fw_test {
@@ -726,6 +730,84 @@ TEST_F(Docking, ThePanelMenuOpensOnThePressOfItsButton) {
   Settle();
   EXPECT_EQ(Where(u"CComponentsPage").group, Where(u"COutlinePage").group);
   EXPECT_EQ(Where(u"CComponentsPage").side, Where(u"COutlinePage").side);
+}
+
+// A group's caption is drawn active while the keyboard focus is in one of
+// its panels, and repainted as the focus comes and goes: its fill then runs
+// to the face colour at its right end, else to the shadow colour. A single
+// panel's caption is closed along its bottom on both sides of its title
+// tab, which stays open towards the panel.
+TEST_F(Docking, ACaptionIsActiveWhileTheFocusIsInItsGroup) {
+  Settle();
+  const wxColour shadow = FlooredColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW));
+  const wxColour face = ColourAtPercent(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), 80);
+  auto distance = [](const wxColour& a, const wxColour& b) {
+    return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
+  };
+  auto at = [](const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  };
+  auto name = [](const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); };
+  // What the caption shows now (nothing repainted for the test): its fill
+  // just before the buttons, above any tab, lies nearer the active end.
+  auto showsActive = [&](const char16_t* key) {
+    XTabWnd* caption = dock->GetGroupWnd(key)->GetTabWnd();
+    const wxImage picture = test_support::WindowPicture(caption);
+    const wxColour end = at(picture, caption->GetButtons().back().rect.left - 2, 1);
+    return distance(end, face) < distance(end, shadow);
+  };
+  auto focusField = [&](const char16_t* key) {
+    wxWindow* field = dock->FindPanel(key)->FindWindow(1001);
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }, 3));
+  };
+  // A panel alone at the top, one alone at the left, a group of tabs.
+  const char16_t* groups[] = {u"CTimelinePage", u"CSplitPage", u"CReshapePage"};
+  ASSERT_GT(dock->GetGroupWnd(u"CReshapePage")->GetPanelKeys().size(), 1u);
+  ASSERT_TRUE(dock->FindPanel(u"CReshapePage")->IsShown()) << "the group's shown tab";
+  const struct {
+    const char* where;
+    const char16_t* focus;
+    const char16_t* active;  // the group whose caption is active
+  } cases[] = {
+      {"a field of the panel at the top", u"CTimelinePage", u"CTimelinePage"},
+      {"a field of a group's shown tab", u"CReshapePage", u"CReshapePage"},
+      {"a field of a panel in the view", u"CActionPage", nullptr},
+      {"the field at the top again", u"CTimelinePage", u"CTimelinePage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    focusField(c.focus);
+    for (const char16_t* g : groups) {
+      const bool want = c.active && CString(g) == CString(c.active);
+      SCOPED_TRACE(CString(g).ToUtf8() + (want ? " active" : " inactive"));
+      EXPECT_TRUE(PumpUntil([&] { return showsActive(g) == want; }, 3));
+      EXPECT_EQ(dock->GetGroupWnd(g)->GetTabWnd()->IsCaptionActive(), want);
+    }
+  }
+
+  // The bottom row of the caption at the top: the border colour under the
+  // gripper and past the title tab (where the row above is the caption's
+  // own), the tab's own picture under the tab.
+  XTabWnd* caption = dock->GetGroupWnd(u"CTimelinePage")->GetTabWnd();
+  caption->Refresh();
+  caption->Update();
+  const wxImage picture = test_support::WindowPicture(caption);
+  // The screen may still show the caption's earlier picture: its own is
+  // put over it.
+  test_support::FrameShotWithPart(frame, caption, wxBitmap(picture),
+                                  "Docking.ACaptionIsActiveWhileTheFocusIsInItsGroup-timeline-active");
+  const wxColour border = TessalVisualManager::Get().CaptionBorder();
+  const int bottom = picture.GetHeight() - 1;
+  const CRect tab = caption->GetTitleTabRect();
+  for (const int x : {1, int(tab.right) + 1, caption->GetButtons().back().rect.left - 2}) {
+    SCOPED_TRACE("column " + std::to_string(x));
+    EXPECT_EQ(name(at(picture, x, bottom)), name(border));
+    EXPECT_NE(name(at(picture, x, bottom - 1)), name(border)) << "a line, not the fill";
+  }
+  for (int x = tab.left + 1; x < tab.right - 1; ++x)
+    EXPECT_EQ(name(at(picture, x, bottom)), name(at(picture, x, bottom - 1))) << "open under the tab at " << x;
 }
 
 // A panel laid out by anchors: a main area (the id of a property sheet's

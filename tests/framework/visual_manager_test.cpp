@@ -140,6 +140,56 @@ TEST_F(VisualManagerPixels, ThePanelCaptionFramesItsTitleTab) {
   for (int y = 0; y < 20; ++y) EXPECT_NE(Name(canvas.At(60, y)), Name(*wxRED)) << "the caption is filled behind the tab";
 }
 
+// Behind its title tab a panel's caption runs from the floored shadow
+// colour to the face colour at 80 percent while the panel has the focus,
+// and the other way round while it has not.
+TEST_F(VisualManagerPixels, ThePanelCaptionRunsTheOtherWayWhenInactive) {
+  const wxColour shadow = FlooredColour(Sys(wxSYS_COLOUR_3DDKSHADOW));
+  const wxColour face = ColourAtPercent(Sys(wxSYS_COLOUR_BTNFACE), 80);
+  ASSERT_FALSE(Near(shadow, face, 30)) << "the theme tells the two ends apart";
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active" : "inactive");
+    Canvas canvas(240, 20, *wxRED);
+    const CRect caption(20, 0, 240, 20);
+    const CRect tab = TessalVisualManager::Get().DrawPanelCaption(canvas.DC(), caption, wxString(), active);
+    const wxColour end = canvas.At(caption.right - 1, 10);
+    EXPECT_TRUE(Near(end, active ? face : shadow, 3)) << Name(end);
+    // Just past the tab the fill is still near where it started.
+    const wxColour start = canvas.At(tab.right + 1, 10);
+    EXPECT_TRUE(Near(start, active ? shadow : face, 10)) << Name(start);
+  }
+}
+
+// The caption's bottom row is closed by a line in the caption border colour
+// on both sides of the title tab, which stays open; nothing else is drawn.
+TEST_F(VisualManagerPixels, TheCaptionsBottomLineRunsOnBothSidesOfTheTitleTab) {
+  TessalVisualManager& vm = TessalVisualManager::Get();
+  const wxColour marker(255, 0, 255);
+  ASSERT_NE(Name(vm.CaptionBorder()), Name(marker));
+  const CRect caption(4, 0, 100, 20);
+  const struct {
+    const char* name;
+    CRect tab;
+    int gapFrom, gapTo;  // the columns left open
+  } cases[] = {
+      {"a tab in the middle", CRect(30, 2, 50, 20), 30, 50},
+      {"a tab reaching past the caption's left", CRect(0, 2, 14, 20), 4, 14},
+      {"a tab reaching past the caption's right", CRect(80, 2, 120, 20), 80, 100},
+      {"no tab", CRect(), 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(110, 20, marker);
+    vm.CloseCaptionBottom(canvas.DC(), caption, c.tab);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 110; ++x) {
+        const bool line = y == caption.bottom - 1 && x >= caption.left && x < caption.right &&
+                          (x < c.gapFrom || x >= c.gapTo);
+        ASSERT_EQ(Name(canvas.At(x, y)), Name(line ? vm.CaptionBorder() : marker)) << "at " << x << "," << y;
+      }
+  }
+}
+
 // Dividers between docked panels: lines from both edges in, the outer one
 // in the light 3D colour and each further pair 11 percent lighter, from a
 // shadow colour up to 15 percent lighter the lower the divider is on the

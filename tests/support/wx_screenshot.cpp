@@ -88,4 +88,16 @@ std::string FrameShotWithPart(wxWindow* frame, wxWindow* part, const wxBitmap& p
   return kovrin::test::WriteArtifact(".png", bytes, name);
 }
 
+wxImage WindowPicture(wxWindow* w) {
+  const wxSize size = w->GetClientSize();
+  if (size.x <= 0 || size.y <= 0) return wxImage();
+  wxBitmap bmp(size.x, size.y, 24);
+  {
+    wxClientDC from(w);
+    wxMemoryDC to(bmp);
+    to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+  }
+  return bmp.ConvertToImage();
+}
+
 }  // namespace test_support
