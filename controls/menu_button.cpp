@@ -285,10 +285,39 @@ CComboboxButton::CComboboxButton(wxWindow* parent, int id, bool notifyParentDial
   SetLeftText(true);
 }
 
+namespace {
+
+// The menu level (the menu or one of its sub-menus) that holds `item`.
+wxMenu* LevelHolding(wxMenu* menu, const wxMenuItem* item) {
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const wxMenuItem* at = menu->FindItemByPosition(i);
+    if (at == item) return menu;
+    if (at->IsSubMenu())
+      if (wxMenu* found = LevelHolding(at->GetSubMenu(), item)) return found;
+  }
+  return nullptr;
+}
+
+// Shows the item at `position` of the level `holder` as the chosen one and
+// clears the marks of every other level (the chosen item may lie in a
+// sub-menu, where its position counts).
+void MarkChosenItem(wxMenu* menu, const wxMenu* holder, int position) {
+  for (wxMenuItem* item : menu->GetMenuItems())
+    if (item->IsSubMenu()) MarkChosenItem(item->GetSubMenu(), holder, position);
+  CheckMenuRadioPosition(menu, menu == holder ? position : -1);
+}
+
+}  // namespace
+
 void CComboboxButton::OnDrop() {
   // The chosen item shows as such whenever the list opens, as a drop-down
   // list shows its current line.
-  CheckMenuRadioPosition(m_pMenu, m_nSelPos);
+  int position = -1;
+  const wxMenuItem* chosen = m_pMenu && m_nSelId ? FindItem(m_pMenu, kById, m_nSelId, CString(), position) : nullptr;
+  if (wxMenu* holder = chosen && position == m_nSelPos ? LevelHolding(m_pMenu, chosen) : nullptr)
+    MarkChosenItem(m_pMenu, holder, position);
+  else
+    CheckMenuRadioPosition(m_pMenu, m_nSelPos);
   CMenuButton::OnDrop();
   if (m_bNotifyParentDialog)
     if (auto* dlg = dynamic_cast<CXDialog*>(GetParent())) dlg->OnControlChange(this);

@@ -15,11 +15,13 @@
 #include "shell/framework/flat_controls.h"
 #include "controls/backup_prefs_page.h"
 #include "controls/color_menu.h"
+#include "controls/menu_utils.h"
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/flat.h"
 #include "shell/framework/shell_launch.h"
@@ -28,6 +30,7 @@
 #include "shell/template_prefs_page.h"
 #include "shell/file_tree_button.h"
 #include "files/file_tree.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/command_ids.h"
 #include "shell/update_check.h"
 #include "shell/update_prefs_page.h"
@@ -464,6 +467,22 @@ TEST(PreferencesDialog, TheTemplatesPageListsSubFoldersAndOkOrCancelSetsTheProgr
       const std::vector<CString>& listed = page->GetFiles(CTemplatePrefsPage::kMovieKind);
       EXPECT_NE(std::find(listed.begin(), listed.end(), wide), listed.end());
       EXPECT_TRUE(files->SelectById(command));
+      // The list opens with the chosen template marked in its own folder,
+      // and nothing of the top level marked in its place.
+      bool dropped = false;
+      SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+        dropped = true;
+        for (wxMenuItem* item : menu.GetMenuItems()) {
+          if (item->IsSubMenu() || item->IsSeparator()) continue;
+          EXPECT_FALSE(item->IsChecked() || IsMenuItemShownAsDefault(item)) << item->GetItemLabelText();
+        }
+        const wxMenuItem* chosen = sub ? sub->GetSubMenu()->FindItem(WxIdFromCommand(UINT(command))) : nullptr;
+        EXPECT_TRUE(chosen && chosen->IsChecked() && IsMenuItemShownAsDefault(chosen));
+        return 0;
+      });
+      files->OnDrop();
+      SetMenuTrackHookForTesting(nullptr);
+      EXPECT_TRUE(dropped);
       page->OnDefaultFileChosen(CTemplatePrefsPage::kMovieKind);
       EXPECT_EQ(page->m_kinds[CTemplatePrefsPage::kMovieKind].defaultFile, wide);
       EXPECT_EQ(files->GetLabel(), "wide");
