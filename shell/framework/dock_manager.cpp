@@ -482,6 +482,7 @@ CSize CustomDockManager::FloatDesignSize(const FloatFrameState& frame) const {
 
 void CustomDockManager::FitFloatingFrames() {
   for (FloatFrameState& f : m_layout.floats) {
+    if (std::find(m_userFloatRects.begin(), m_userFloatRects.end(), f.rect) != m_userFloatRects.end()) continue;
     const CSize least = FloatMinimumSize(f), design = FloatDesignSize(f);
     CRect r = f.rect;
     if (r.Width() < least.cx) r.right = r.left + design.cx;
@@ -627,6 +628,11 @@ void CustomDockManager::SetFloatGroupLengths(int frame, int index, int a, int b)
 void CustomDockManager::SetFloatRect(int frame, const CRect& rect) {
   if (frame < 0 || frame >= int(m_layout.floats.size())) return;
   m_layout.floats[size_t(frame)].rect = rect;
+  if (std::find(m_userFloatRects.begin(), m_userFloatRects.end(), rect) == m_userFloatRects.end()) {
+    // The last places are enough: a frame is on one of them.
+    if (m_userFloatRects.size() >= 64) m_userFloatRects.erase(m_userFloatRects.begin());
+    m_userFloatRects.push_back(rect);
+  }
   for (const auto& g : m_layout.floats[size_t(frame)].groups)
     for (const CString& p : g.panels) m_layout.memory[p].lastFloatRect = rect;
   m_bLayoutChanged = true;

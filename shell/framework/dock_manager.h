@@ -195,7 +195,8 @@ class CustomDockManager {
   void DestroyWindows();
   // A frame floated narrower or lower than its minimum size comes up at its
   // design width or height (its left and top edges kept), and so does the
-  // place its panels remember.
+  // place its panels remember. A place the user gave a frame himself is
+  // left as it is.
   void FitFloatingFrames();
   // The frame's panels' minimum (or design) sizes, stacked as its groups.
   CSize FloatPanelsSize(const FloatFrameState& frame, bool design) const;
@@ -221,5 +222,7 @@ class CustomDockManager {
   bool m_realizePending = false;
   int m_realizeCount = 0;
   bool m_bLayoutChanged = false;
+  // The places the user gave floating frames (by moving or sizing them).
+  std::vector<CRect> m_userFloatRects;
   bool m_bDestroying = false;
 };

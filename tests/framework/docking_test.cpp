@@ -649,6 +649,15 @@ TEST_F(Docking, APanelFloatedTooSmallComesUpAtItsDesignSize) {
   Pump(0.05);
   EXPECT_EQ(f->GetSize(), wxSize(panel->GetMinimumSize().cx + margins.cx,
                                  XTabControlBar::LeastPanelRoom(f) + margins.cy));
+  // Left there by the user (as a drag of its title records it), it stays
+  // that small when the layout is built again.
+  const CRect placed = FromWx(f->GetScreenRect());
+  dock->SetFloatRect(f->GetIndex(), placed);
+  dock->Realize();
+  Settle();
+  f = dock->GetFloatFrame(Where(u"CTimelinePage").frame);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetSize().y, placed.Height()) << "a rebuild put the design height back";
 
   // Floated from its menu where it last floated, in a place too small both
   // ways (a layout from another screen, say).
