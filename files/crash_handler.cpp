@@ -268,20 +268,20 @@ void WriteReport(int fd, int sig, siginfo_t* info, void* context) {
   else
     o.S("UNKNOWN");
   o.C('\n');
+  int system = 0, gdi = 0, user = 0;
+  GetFreeResourcePercentages(system, gdi, user);
+  o.S("\nFree Windows Resources: Sys=").Dec(system).S("% Gdi=").Dec(gdi).S("% Usr=").Dec(user).S("%\n");
   static char mem[8192];
   if (ReadProc("/proc/meminfo", mem, sizeof mem)) {
     const int64_t total = ProcValue(mem, "MemTotal"), avail = ProcValue(mem, "MemAvailable");
     const int64_t swapTotal = ProcValue(mem, "SwapTotal"), swapFree = ProcValue(mem, "SwapFree");
     if (total > 0 && avail >= 0) {
-      o.S("\nMemory in use: ").Dec((total - avail) * 100 / total).S("% in use\n");
+      o.S("Memory in use: ").Dec((total - avail) * 100 / total).S("% in use\n");
       o.S("Physical Memory: ").Dec(avail >> 10).S(" MB free of ").Dec(total >> 10).S(" MB total\n");
     }
     if (swapTotal >= 0 && swapFree >= 0)
       o.S("Paging File: ").Dec(swapFree >> 10).S(" MB free of ").Dec(swapTotal >> 10).S(" MB total\n");
   }
-  int system = 0, gdi = 0, user = 0;
-  GetFreeResourcePercentages(system, gdi, user);
-  o.S("\nFree Windows Resources: Sys=").Dec(system).S("% Gdi=").Dec(gdi).S("% Usr=").Dec(user).S("%\n");
   static char status[8192];
   if (ReadProc("/proc/self/status", status, sizeof status)) {
     const int64_t size = ProcValue(status, "VmSize"), rss = ProcValue(status, "VmRSS");

@@ -77,6 +77,12 @@ TEST(CrashHandler, AFaultLeavesAReportAndACopyOfTheChangedMovie) {
                            "Free Windows Resources: Sys=100% Gdi=100% Usr=100%", "Exception code: 0000000B SIGSEGV", "Fault address:  0000000000000010", "Registers:",
                            "Call stack:", "---End-of-Error-Report---"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  // The resources come right after the system, before the memory.
+  EXPECT_NE(log.find("\n\nFree Windows Resources: "), std::string::npos) << log;
+  EXPECT_LT(log.find("Operating System: "), log.find("Free Windows Resources: "));
+  if (log.find("Memory in use: ") != std::string::npos) {
+    EXPECT_LT(log.find("Free Windows Resources: "), log.find("Memory in use: "));
+  }
   kovrin::test::WriteArtifact(".log", log);
 
   const PendingRecovery pending = ReadPendingRecovery();
