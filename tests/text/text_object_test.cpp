@@ -191,9 +191,9 @@ TEST_F(TextObjectTest, TextShownFromTheNearestNamedAncestor) {
   EXPECT_EQ(t->GetDisplayText(), CString(u"menu"));
 }
 
-// An older movie's conversion sets every text's selectable-in-timeline flag
-// from the root down, the texts inside groups too.
-TEST_F(TextObjectTest, TheOldFileConversionSetsTheTextsSelectableInTimeline) {
+// The walk that sets the texts' selectable-in-timeline flag from the root
+// down reaches every text, those inside groups too, and each keeps it.
+TEST_F(TextObjectTest, TheSelectableInTimelineWalkSetsEveryText) {
   CSymbolObj root;
   auto* group = new CSymbolObj(&root);
   root.AddChildTail(group);
