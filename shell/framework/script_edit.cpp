@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -235,6 +236,14 @@ bool CXNoColourEditForScript::Create(wxWindow* parent, wxWindowID id, const wxSt
       const long start = std::max(0L, m_nSavedStart), end = std::max(0L, m_nSavedEnd);
       CallAfter([this, start, end] { SetSelection(start, end); });
       m_nSavedStart = m_nSavedEnd = -1;
+    } else if (m_bFreshFocus && IsMultiLine() && !wxGetMouseState().LeftIsDown() &&
+               GetNumberOfLines() * GetCharHeight() > GetClientSize().y) {
+      // A fresh field holding more lines than it shows is entered at its
+      // top; a click keeps the caret where it put it.
+      CallAfter([this] {
+        SetInsertionPoint(0);
+        ShowPosition(0);
+      });
     }
     e.Skip();
   });

@@ -149,6 +149,36 @@ TEST_F(ScriptFields, PopupEditorCommitsOrCancels) {
 // takes the greyed colours, a read-only one grey text; given back, it shows
 // its script colour again. A combo box whose text turns literal drops the
 // script colour.
+// A fresh multi-line field that holds more lines than it shows is entered
+// at its top when the keyboard comes to it other than by a click; one that
+// shows all its lines keeps its caret.
+TEST_F(ScriptFields, AFreshLongFieldIsEnteredAtItsTop) {
+  wxString lines;
+  for (int i = 0; i < 60; ++i) lines += wxString::Format("line%d = %d;\n", i, i);
+  const struct {
+    const char* what;
+    wxString text;
+    bool toTop;
+  } cases[] = {{"more lines than it shows", lines, true}, {"all lines shown", "a = 1;\nb = 2;", false}};
+  auto* other = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 200), wxSize(100, -1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* field = new CXEditForScript;
+    ASSERT_TRUE(field->Create(panel, 505, c.text, wxPoint(0, 0), wxSize(300, 80), wxTE_MULTILINE));
+    Pump();
+    field->SetInsertionPointEnd();
+    const long end = field->GetInsertionPoint();
+    ASSERT_GT(end, 0);
+    other->SetFocus();
+    Pump();
+    field->SetFocus();
+    Pump();
+    EXPECT_EQ(field->GetInsertionPoint(), c.toTop ? 0 : end);
+    field->Destroy();
+    Pump();
+  }
+}
+
 TEST_F(ScriptFields, GreyedAndReadOnlyFieldsChangeTheirColours) {
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
   const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
