@@ -305,6 +305,45 @@ int XTabWnd::CaptionHeight() {
   return h;
 }
 
+// Installed while any caption exists, so that every event of the program
+// passes one filter however many groups there are.
+class XTabWnd::FocusWatch : public wxEventFilter {
+ public:
+  static void Add(XTabWnd* caption) {
+    FocusWatch& watch = Instance();
+    if (watch.m_captions.empty()) wxEvtHandler::AddFilter(&watch);
+    watch.m_captions.push_back(caption);
+  }
+  static void Remove(XTabWnd* caption) {
+    FocusWatch& watch = Instance();
+    std::erase(watch.m_captions, caption);
+    if (watch.m_captions.empty()) wxEvtHandler::RemoveFilter(&watch);
+  }
+  int FilterEvent(wxEvent& e) override {
+    // A focus event tells where the focus goes: the window that gets it,
+    // or, for the one that loses it, the window it goes to (none when it
+    // leaves the program).
+    const wxEventType type = e.GetEventType();
+    const wxWindow* focus = nullptr;
+    if (type == wxEVT_SET_FOCUS)
+      focus = dynamic_cast<wxWindow*>(e.GetEventObject());
+    else if (type == wxEVT_KILL_FOCUS)
+      focus = static_cast<wxFocusEvent&>(e).GetWindow();
+    else
+      return Event_Skip;
+    // A repaint never adds or removes a caption, so the list holds.
+    for (XTabWnd* caption : m_captions) caption->OnFocusMoved(focus);
+    return Event_Skip;
+  }
+
+ private:
+  static FocusWatch& Instance() {
+    static FocusWatch watch;
+    return watch;
+  }
+  std::vector<XTabWnd*> m_captions;
+};
+
 XTabWnd::XTabWnd(XTabControlBar* group) : m_pGroup(group) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(group, kIdTabWnd, wxDefaultPosition, wxSize(-1, CaptionHeight()), wxBORDER_NONE);
@@ -318,22 +357,11 @@ XTabWnd::XTabWnd(XTabControlBar* group) : m_pGroup(group) {
     m_bPressed = false;
     if (m_pGroup->GetManager()->Drag().IsActive()) m_pGroup->GetManager()->Drag().Cancel();
   });
-  wxEvtHandler::AddFilter(&m_focusWatch);
+  FocusWatch::Add(this);
 }
 
-XTabWnd::~XTabWnd() { wxEvtHandler::RemoveFilter(&m_focusWatch); }
+XTabWnd::~XTabWnd() { FocusWatch::Remove(this); }
 
-int XTabWnd::FocusWatch::FilterEvent(wxEvent& e) {
-  // A focus event tells where the focus goes: the window that gets it, or,
-  // for the one that loses it, the window it goes to (none when it leaves
-  // the program).
-  const wxEventType type = e.GetEventType();
-  if (type == wxEVT_SET_FOCUS)
-    m_caption.OnFocusMoved(dynamic_cast<wxWindow*>(e.GetEventObject()));
-  else if (type == wxEVT_KILL_FOCUS)
-    m_caption.OnFocusMoved(static_cast<wxFocusEvent&>(e).GetWindow());
-  return Event_Skip;
-}
 
 bool XTabWnd::HoldsFocus(const wxWindow* focus) const {
   // The caption's parent is its group, which holds the group's panels.

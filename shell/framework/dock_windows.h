@@ -154,16 +154,9 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   bool IsCaptionActive() const { return HoldsFocus(wxWindow::FindFocus()); }
 
  private:
-  // Sees the keyboard focus move anywhere in the program: no event reaches
-  // the group when the focus leaves it for a window elsewhere.
-  class FocusWatch : public wxEventFilter {
-   public:
-    explicit FocusWatch(XTabWnd& caption) : m_caption(caption) {}
-    int FilterEvent(wxEvent& e) override;
-
-   private:
-    XTabWnd& m_caption;
-  };
+  // One watch of the keyboard focus for every caption (no event reaches a
+  // group when the focus leaves it for a window elsewhere).
+  class FocusWatch;
   bool HoldsFocus(const wxWindow* focus) const;
   // Repaints when the focus, now on `focus` (null: outside the program),
   // entered or left the group since the last paint.
@@ -173,7 +166,6 @@ class XTabWnd : public wxWindow, public XDockingCommonBase {
   void UpdateTip(const wxPoint& pt);
   XTabControlBar* m_pGroup;
   CaptionTip m_tip{this};
-  FocusWatch m_focusWatch{*this};
   bool m_bPaintedActive = false;
   std::vector<XCaptionButton> m_buttons;
   CRect m_rcTitleTab;
