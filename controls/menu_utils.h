@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <wx/menu.h>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
+#include "shell/framework/wx_convert.h"
 
-class wxMenu;
 class wxPoint;
 class wxWindow;
 
@@ -61,6 +63,27 @@ bool AreMenusEqual(const wxMenu* a, const wxMenu* b, bool recursive,
 // break does nothing on this desktop, so the items are placed in the
 // menu's grid of rows and columns instead). Sub-menus are left as they are.
 void ArrangeMenuColumns(wxMenu* menu, const std::vector<bool>& newColumn);
+// Builds `into` from a menu model whose items have `popup` (a model of the
+// same kind, or none), `IsSeparator()`, `text` and `newColumn`: sub-menus
+// and separators as the model has them, each command through
+// `append(menu, item)`, and each level laid out in its columns.
+template <class Model, class Append>
+void BuildMenuFromModel(wxMenu& into, const Model& model, const Append& append) {
+  std::vector<bool> columns;
+  for (const auto& item : model.items) {
+    columns.push_back(item.newColumn);
+    if (item.popup) {
+      auto* sub = new wxMenu;
+      BuildMenuFromModel(*sub, *item.popup, append);
+      into.AppendSubMenu(sub, ToWx(item.text));
+    } else if (item.IsSeparator()) {
+      into.AppendSeparator();
+    } else {
+      append(into, item);
+    }
+  }
+  ArrangeMenuColumns(&into, columns);
+}
 // Shows the menu at a point of `wnd` and answers the chosen command (0 for
 // none); nothing while the Alt key is down. Flag 4 first removes the
 // disabled items.

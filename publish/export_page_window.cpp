@@ -256,20 +256,9 @@ CHtmlPageWindow::CHtmlPageWindow(std::unique_ptr<CHtmlExportPage> model) : CExpo
 
 namespace {
 void AddFileMenuItems(wxMenu& menu, const SFileMenu& items) {
-  std::vector<bool> columns;
-  for (const SFileMenuItem& item : items.items) {
-    columns.push_back(item.newColumn);
-    if (item.popup) {
-      auto* sub = new wxMenu;
-      AddFileMenuItems(*sub, *item.popup);
-      menu.AppendSubMenu(sub, ToWx(item.text));
-    } else if (item.IsSeparator()) {
-      menu.AppendSeparator();
-    } else {
-      menu.Append(WxIdFromCommand(item.id), ToWx(item.text));
-    }
-  }
-  ArrangeMenuColumns(&menu, columns);
+  BuildMenuFromModel(menu, items, [](wxMenu& into, const SFileMenuItem& item) {
+    into.Append(WxIdFromCommand(item.id), ToWx(item.text));
+  });
 }
 }  // namespace
 

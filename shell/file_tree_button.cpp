@@ -33,25 +33,11 @@ void CFileTreeButton::RebuildFromTree() {
   if (!GetContentTree(m_kind).FillMenu(model, kFilesPlaceholder, m_first, m_last)) return;
   wxMenu* menu = GetPopupMenu();
   if (!menu) return;
-  std::function<void(wxMenu&, const SFileMenu&)> fill = [&](wxMenu& into, const SFileMenu& items) {
-    std::vector<bool> columns;
-    for (const SFileMenuItem& item : items.items) {
-      columns.push_back(item.newColumn);
-      if (item.popup) {
-        auto* sub = new wxMenu;
-        fill(*sub, *item.popup);
-        into.AppendSubMenu(sub, ToWx(item.text));
-      } else if (item.IsSeparator()) {
-        into.AppendSeparator();
-      } else {
-        into.AppendCheckItem(WxIdFromCommand(item.id), ToWx(item.text));
-        CFileSpec file;
-        if (GetFileForCommand(item.id, file)) m_files.push_back(file.GetFullPath());
-      }
-    }
-    ArrangeMenuColumns(&into, columns);
-  };
-  fill(*menu, model);
+  BuildMenuFromModel(*menu, model, [&](wxMenu& into, const SFileMenuItem& item) {
+    into.AppendCheckItem(WxIdFromCommand(item.id), ToWx(item.text));
+    CFileSpec file;
+    if (GetFileForCommand(item.id, file)) m_files.push_back(file.GetFullPath());
+  });
 }
 
 bool CFileTreeButton::SelectFile(const CString& path) {

@@ -680,34 +680,18 @@ bool CStagePalette::ShowToolMenu(unsigned command, wxWindow* button) {
   // Menu ids are the commands' places in `items`, from 1: the tools' own
   // numbers may lie beyond what the toolkit takes.
   std::vector<unsigned> items;
-  std::function<void(wxMenu&, const SFileMenu&)> fill = [&](wxMenu& into, const SFileMenu& level) {
-    std::vector<bool> columns;
-    for (const SFileMenuItem& item : level.items) {
-      columns.push_back(item.newColumn);
-      if (item.popup) {
-        auto* sub = new wxMenu;
-        fill(*sub, *item.popup);
-        into.AppendSubMenu(sub, ToWx(item.text));
-        continue;
-      }
-      if (item.IsSeparator()) {
-        into.AppendSeparator();
-        continue;
-      }
-      items.push_back(item.id);
-      const int id = int(items.size());
-      // The language names an item by its tool command.
-      const wxString text =
-          ToWx(LocalisedMenuText(ContextMenuSection(context_menu_id::kToolOptions), item.id, item.text));
-      if (item.checked)
-        into.AppendCheckItem(id, text)->Check(true);
-      else
-        into.Append(id, text);
-    }
-    ArrangeMenuColumns(&into, columns);
-  };
   wxMenu menu;
-  fill(menu, model);
+  BuildMenuFromModel(menu, model, [&](wxMenu& into, const SFileMenuItem& item) {
+    items.push_back(item.id);
+    const int id = int(items.size());
+    // The language names an item by its tool command.
+    const wxString text =
+        ToWx(LocalisedMenuText(ContextMenuSection(context_menu_id::kToolOptions), item.id, item.text));
+    if (item.checked)
+      into.AppendCheckItem(id, text)->Check(true);
+    else
+      into.Append(id, text);
+  });
   const wxPoint menuAt = button->ClientToScreen(wxPoint(0, button->GetSize().y));
   menu.Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {
     const int id = e.GetMenuId();
